@@ -1,0 +1,144 @@
+#include "screen/display_services.h"
+
+#include <algorithm>
+
+namespace telvo {
+namespace {
+
+// Registers 0..15 of a colour text mode after a mode set, and the border.
+constexpr PaletteSet kPowerOnPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                     0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+
+ColourTable StandardColourRegisters() {
+  ColourTable t{};
+  for (int n = 0; n < 64; ++n) {
+    auto bit = [n](int b) { return (n >> b) & 1; };
+    t[n * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
+    t[n * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
+    t[n * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
+  }
+  return t;
+}
+
+}  // namespace
+
+DisplayServices::DisplayServices(AdapterKind adapter, uint8_t initialMode)
+    : adapter_(adapter), palette_(kPowerOnPalette), dac_(StandardColourRegisters()) {
+  if (adapter_ == AdapterMonochrome) initialMode = 7;
+  SetMode(initialMode);
+}
+
+Cell DisplayServices::ReadCell(std::size_t index) const {
+  return index < BufferCells ? cells_[index] : Cell{0xFF, 0xFF};
+}
+
+void DisplayServices::WriteCell(std::size_t index, Cell cell) {
+  if (index < BufferCells) cells_[index] = cell;
+}
+
+void DisplayServices::WriteChar(std::size_t index, uint8_t ch) {
+  if (index < BufferCells) cells_[index].Char = ch;
+}
+
+void DisplayServices::WriteAttr(std::size_t index, uint8_t attr) {
+  if (index < BufferCells) cells_[index].Attr = attr;
+}
+
+uint8_t DisplayServices::BiosByte(uint16_t offset) const { return offset < bios_.size() ? bios_[offset] : 0; }
+
+uint16_t DisplayServices::BiosWord(uint16_t offset) const {
+  return static_cast<uint16_t>(BiosByte(offset) | (BiosByte(offset + 1) << 8));
+}
+
+void DisplayServices::SetBiosByte(uint16_t offset, uint8_t value) {
+  if (offset < bios_.size()) bios_[offset] = value;
+}
+
+void DisplayServices::SetMode(uint8_t mode) {
+  bool mono = mode == 7;
+  bios_[BiosVideoMode] = mode;
+  bios_[BiosColumns] = (mode <= 1) ? 40 : 80;
+  bios_[BiosRowsMinusOne] = 24;
+  uint16_t crtc = mono ? 0x3B4 : 0x3D4;
+  bios_[BiosCrtcPort] = crtc & 0xFF;
+  bios_[BiosCrtcPort + 1] = crtc >> 8;
+  bios_[BiosModeControl] = 0x29;  // 80 columns, video on, blink
+  std::fill(cells_.begin(), cells_.end(), Cell{0x20, 0x07});
+  cursors_.fill(CursorState{0, 0, static_cast<uint8_t>(mono ? 12 : 6), static_cast<uint8_t>(mono ? 13 : 7)});
+  palette_ = kPowerOnPalette;
+  blink_ = true;
+}
+
+void DisplayServices::SetCursorShape(uint8_t first, uint8_t last) {
+  for (CursorState& c : cursors_) {
+    c.First = first;
+    c.Last = last;
+  }
+}
+
+void DisplayServices::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  CursorState& c = cursors_[page & 7];
+  c.Row = row;
+  c.Column = column;
+}
+
+CursorState DisplayServices::GetCursor(uint8_t page) const { return cursors_[page & 7]; }
+
+void DisplayServices::SetPaletteRegisters(const PaletteSet& set) {
+  if (adapter_ >= AdapterEga) palette_ = set;
+}
+
+void DisplayServices::SetBlinkBit(uint8_t on) {
+  if (adapter_ >= AdapterEga) blink_ = on != 0;
+}
+
+void DisplayServices::LoadFont8x8(uint8_t /*block*/) {
+  uint8_t rows = CondensedRows();
+  if (rows != 0) bios_[BiosRowsMinusOne] = static_cast<uint8_t>(rows - 1);
+}
+
+uint8_t DisplayServices::CondensedRows() const {
+  switch (adapter_) {
+    case AdapterVga: return 50;
+    case AdapterEga: return 43;
+    default: return 0;
+  }
+}
+
+void DisplayServices::QueryAdapter(Registers& r) const {
+  bool ega = adapter_ >= AdapterEga && CondensedRows() != 0;
+  bool vga = adapter_ == AdapterVga && CondensedRows() != 0;
+  if (r.ax == 0x1C00 && vga) {
+    r.ax = (r.ax & 0xFF00) | 0x1C;
+  } else if (r.ax == 0x1200 && r.bl() == 0x32 && vga) {
+    r.ax = (r.ax & 0xFF00) | 0x12;
+  } else if (r.ax == 0x1200 && r.bl() == 0x10 && ega) {
+    r.bx = 0x0003;  // BH 0: colour; BL 3: 256 KiB
+    r.cx = 0x0009;  // switch settings of a colour EGA/VGA
+  }
+}
+
+uint8_t DisplayServices::PortIn(uint16_t port) const {
+  // A display without a real retrace is always in one: no wait ever blocks.
+  if (port == PortStatus) return 0x09;
+  return 0xFF;
+}
+
+void DisplayServices::PortOut(uint16_t port, uint8_t value) {
+  if (port == PortDacWriteIndex) {
+    dacIndex_ = static_cast<uint16_t>(value * 3);
+  } else if (port == PortDacData) {
+    if (adapter_ == AdapterVga) dac_[dacIndex_] = value & 0x3F;
+    dacIndex_ = static_cast<uint16_t>((dacIndex_ + 1) % dac_.size());
+  } else if (port == BiosWord(BiosCrtcPort) + 4 && adapter_ < AdapterEga) {
+    blink_ = (value & 0x20) != 0;
+  }
+}
+
+void DisplayServices::Wait(uint32_t microseconds) {
+  Present();
+  waited_ += microseconds;
+  Sleep(microseconds);
+}
+
+}  // namespace telvo

@@ -1,0 +1,28 @@
+// A fresh in-memory VGA display and scripted keyboard for each test, installed
+// as TELVO's services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "screen/services.h"
+
+namespace telvo::testing {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Install(AdapterVga); }
+  void TearDown() override { InstallServices(nullptr, nullptr); }
+
+  void Install(AdapterKind adapter, uint8_t mode = 3) {
+    display = std::make_unique<DisplayServices>(adapter, mode);
+    keyboard = std::make_unique<ScriptedKeyboard>();
+    InstallServices(display.get(), keyboard.get());
+  }
+
+  std::unique_ptr<DisplayServices> display;
+  std::unique_ptr<ScriptedKeyboard> keyboard;
+};
+
+}  // namespace telvo::testing
