@@ -1,7 +1,4 @@
 // TELVO's entry point.
-#include <cstdio>
+#include "app/program.h"
 
-int main() {
-  std::puts("TELVO Version 3.1 by The Tinkerman: the file panel is not built yet.");
-  return 0;
-}
+int main() { return telvo::RunProgram(); }
