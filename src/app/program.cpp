@@ -1,19 +1,93 @@
 #include "app/program.h"
 
-#include "screen/services.h"
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "app/closing_image.h"
+#include "app/file_panel.h"
+#include "app/main_screen.h"
+#include "errors/error_report.h"
+#include "errors/run_time_error.h"
+#include "screen/colours.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "store/app_state.h"
+#include "store/dos_services.h"
+#include "store/entries.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/message_boxes.h"
 
 namespace telvo {
+namespace {
 
-// Until the file panel exists: a screen of every code-page-437 glyph in every
-// colour, left with Esc.
+constexpr uint8_t CursorNormal = 0;
+constexpr uint8_t CursorHidden = 1;
+constexpr uint8_t ScrollIndicatorAttr = 0x17;
+
+// The save question and the store's notices, shown in TELVO's message boxes.
+void InstallStoreMessages() {
+  // Filled in when the store's hooks are known.
+}
+
+void ShowClosingImage() {
+  const uint8_t r = ScreenRows();
+  RestoreRect(1, static_cast<uint8_t>(r / 2 - 11), 80, static_cast<uint8_t>(r / 2 + 13),
+              std::span<const uint8_t>(ClosingImage).subspan(ClosingImageHeaderBytes));
+}
+
+}  // namespace
+
+void StartUp() {
+  AppState.StartDir = GetCurrentDir();
+  AppState.CurrentPath = ExpandPath(AppState.StartDir);
+  ScanDirectory(AppState.CurrentPath);
+  AppState.LastAsciiChar = 120;
+  AppState.AsciiListPage = 1;
+  AppState.InsertMode = true;
+  AppState.IsNormalScreen = true;
+  AppState.Clipboard.clear();
+  SetCursorType(CursorHidden);
+  DrawMainScreen();
+}
+
+void RunFilePanel() {
+  const uint8_t r = ScreenRows();
+  AppState.FilePanel = std::make_unique<FilePanel>(
+      2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true, 3,
+      static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
+  AppState.FilePanel->Colours[PickScroll] = ScrollIndicatorAttr;
+  AppState.FilePanel->Run();
+  AppState.FilePanel.reset();
+}
+
+void ShutDown() {
+  ClearScreen(0x07);
+  if (!AppState.IsNormalScreen) NormalScreen();
+  SetCursorType(CursorHidden);
+  SetPaletteRegisters(StandardPalette);
+  SetBlink(1);
+  ShowClosingImage();
+  GotoXY(1, static_cast<uint8_t>(ScreenRows() - 2));
+  SetCursorType(CursorNormal);
+}
+
 int RunProgram() {
-  DisplayServices& d = Display();
-  for (int i = 0; i < 80 * 25; ++i)
-    d.WriteCell(static_cast<std::size_t>(i), Cell{static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i / 80 * 16 + 15)});
-  d.SetCursorShape(14, 0);
-  while (Keyboard().WaitKey().Char != 0x1B) {
+  try {
+    ScreenInit();
+    InitDialogToolkit();
+    InitMessageBoxSettings();
+    InstallErrorReport();
+    InstallStoreMessages();
+    StartUp();
+    RunFilePanel();
+    ShutDown();
+  } catch (const RunTimeError& e) {
+    return Terminate(e.Code, e.Address);
+  } catch (const std::bad_alloc&) {
+    return Terminate(ErrorHeapOverflow, ImageAddress(nullptr));
   }
-  return 0;
+  return Terminate(0, std::nullopt);
 }
 
 }  // namespace telvo

@@ -1,0 +1,120 @@
+#include "app/file_panel.h"
+
+#include "app/main_screen.h"
+#include "app/panel_windows.h"
+#include "screen/text/text_helpers.h"
+#include "store/app_state.h"
+#include "store/descript_file.h"
+#include "store/dos_services.h"
+#include "store/entries.h"
+
+namespace telvo {
+namespace {
+
+constexpr char Blank = ' ';
+constexpr uint8_t HelpPageGlobal = 1;
+
+// Key codes of the file panel's commands.
+constexpr KeyCode KeyEnter = 0x000D, KeyBackspace = 0xEA62, KeyTab = 0xEA60, KeyRight = 0x4D00;
+constexpr KeyCode KeyCtrlX = 0x0018, KeyCtrlC = 0x0003, KeyCtrlV = 0x0016, KeyCtrlD = 0x0004, KeyCtrlQ = 0x0011;
+constexpr KeyCode KeyAltF9 = 0x7000, KeyF1 = 0x3B00, KeyF2 = 0x3C00, KeyF6 = 0x4000, KeyF8 = 0x4200;
+constexpr KeyCode KeyDel = 0x5300, KeyF9 = 0x4300, KeyF10 = 0x4400, KeyAltX = 0x2D00, KeyEsc = 0x001B;
+
+}  // namespace
+
+bool IsPlaceholder(const FileEntry& entry) { return entry.Name == PlaceholderName; }
+
+std::string FileItemText(int16_t index) {
+  const FileEntry& entry = AppState.EntryList->At(index - 1);
+  std::string tag = "<SUB-DIR>";
+  if (entry.Name == "..") OverwriteAt(2, tag, "UP-");
+  std::string line = DisplayName(entry.Name);
+  if (entry.IsDir)
+    line += PadRight("   " + tag, 12, Blank);
+  else
+    line += PadLeft(IntToStrSep(entry.Size), 12, Blank).substr(0, 12);
+  const std::string& description = entry.Description;
+  line = PadRight(line + " ---------> ", 36, Blank) + PadRight(description, 41, Blank);
+  if (description.size() > 40) line[76] = '\x10';
+  if (IsPlaceholder(entry)) line = CenterText("No files in this directory", 77, Blank);
+  return " " + line;
+}
+
+void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
+  FileEntry& entry = AppState.EntryList->At(index - 1);
+  AppState.CurrentEntry = &entry;
+  switch (key) {
+    case KeyEnter:
+      if (entry.IsDir && AskToSave()) EnterSelected();
+      break;
+    case KeyBackspace:
+      if (AskToSave()) GoToParent();
+      break;
+    case KeyTab:
+    case KeyRight:
+      if (!IsPlaceholder(entry)) EditDescription(entry);
+      break;
+    case KeyCtrlX:
+      AppState.Clipboard = entry.Description.str();
+      entry.Description.clear();
+      AppState.Modified = true;
+      panel.Refresh();
+      break;
+    case KeyCtrlC:
+      AppState.Clipboard = entry.Description.str();
+      panel.Refresh();
+      break;
+    case KeyCtrlV:
+      SetDescription(entry, AppState.Clipboard);
+      AppState.Modified = true;
+      panel.Refresh();
+      break;
+    case KeyCtrlD:
+      if (!entry.Description.empty()) AppState.Modified = true;
+      entry.Description.clear();
+      panel.Refresh();
+      break;
+    case KeyCtrlQ:
+      ShowClipboard("");
+      break;
+    case KeyAltF9:
+      ToggleScreen();
+      break;
+    case KeyF1:
+      ShowHelp(HelpPageGlobal);
+      break;
+    case KeyF2:
+      WriteDescriptions();
+      break;
+    case KeyF6:
+      RenameEntry();
+      break;
+    case KeyF8:
+    case KeyDel:
+      DeleteEntry();
+      break;
+    case KeyF9:
+      ShowAbout();
+      break;
+    case KeyF10:
+      if (AskToSave()) ChangeDrive();
+      break;
+    case KeyAltX:
+      if (AskToSave()) {
+        ChangeDir(AppState.StartDir);  // a failure is ignored: TELVO ends where it is
+        panel.Finished = true;
+      }
+      break;
+    case KeyEsc:
+      if (!AskToSave()) key = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }
+void FilePanel::HandleKey(int16_t index, KeyCode& key) { FilePanelKey(*this, index, key); }
+void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
+
+}  // namespace telvo

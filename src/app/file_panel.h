@@ -1,0 +1,35 @@
+// The file panel: the pick list on the main screen that shows the entries of
+// the directory and carries TELVO's main commands. It adds nothing to the
+// pick list's fields; it supplies the item text, the key dispatch and the
+// information panel drawn before every key.
+//
+// The panel relies on the entry list never being empty while it runs: an
+// empty directory holds the "No files" placeholder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/picklist/pick_list.h"
+
+namespace telvo {
+
+class FileEntry;
+
+class FilePanel : public PickList {
+ public:
+  using PickList::PickList;
+
+  std::string GetItemText(int16_t index) override;
+  void HandleKey(int16_t index, KeyCode& key) override;
+  void ShowCurrent(int16_t index) override;
+};
+
+// The 78-character list line of item `index` (1-based).
+std::string FileItemText(int16_t index);
+// Runs the command of `key` on item `index`; may set key to 0 or the panel's Finished.
+void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key);
+// Whether an entry is the "No files" placeholder of an empty directory.
+bool IsPlaceholder(const FileEntry& entry);
+
+}  // namespace telvo
