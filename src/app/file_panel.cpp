@@ -2,6 +2,7 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
+#include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr char Blank = ' ';
 constexpr uint8_t HelpPageGlobal = 1;
 
-// Key codes of the file panel's commands.
-constexpr KeyCode KeyEnter = 0x000D, KeyBackspace = 0xEA62, KeyTab = 0xEA60, KeyRight = 0x4D00;
-constexpr KeyCode KeyCtrlX = 0x0018, KeyCtrlC = 0x0003, KeyCtrlV = 0x0016, KeyCtrlD = 0x0004, KeyCtrlQ = 0x0011;
-constexpr KeyCode KeyAltF9 = 0x7000, KeyF1 = 0x3B00, KeyF2 = 0x3C00, KeyF6 = 0x4000, KeyF8 = 0x4200;
-constexpr KeyCode KeyDel = 0x5300, KeyF9 = 0x4300, KeyF10 = 0x4400, KeyAltX = 0x2D00, KeyEsc = 0x001B;
 
 }  // namespace
 
@@ -90,7 +86,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       RenameEntry();
       break;
     case KeyF8:
-    case KeyDel:
+    case KeyDelete:
       DeleteEntry();
       break;
     case KeyF9:

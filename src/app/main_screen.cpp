@@ -11,9 +11,7 @@
 namespace telvo {
 namespace {
 
-constexpr uint8_t FrameDouble = 5;
 constexpr uint8_t LineSingle = 0;
-constexpr uint8_t CursorHidden = 1;
 constexpr char Blank = ' ';
 constexpr char DoubleLine = static_cast<char>(0xCD);
 const std::string Dash = "-" + RepeatChar(19, ' ');

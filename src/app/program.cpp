@@ -16,13 +16,11 @@
 #include "store/dos_services.h"
 #include "store/entries.h"
 #include "ui/dialogs/dialog_colors.h"
-#include "ui/dialogs/message_boxes.h"
+#include "ui/dialogs/message_box.h"
 
 namespace telvo {
 namespace {
 
-constexpr uint8_t CursorNormal = 0;
-constexpr uint8_t CursorHidden = 1;
 constexpr uint8_t ScrollIndicatorAttr = 0x17;
 
 // The save question and the store's notices, shown in TELVO's message boxes.
@@ -75,6 +73,7 @@ void ShutDown() {
 int RunProgram() {
   try {
     ScreenInit();
+    InstallScreenErrorReset();
     InitDialogToolkit();
     InitMessageBoxSettings();
     InstallErrorReport();

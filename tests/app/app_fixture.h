@@ -1,0 +1,113 @@
+// What the whole-program tests share: a real temporary directory tree that
+// TELVO starts in, a keyboard that types KeyCodes and keeps a picture of the
+// screen each time TELVO asks for a key, and fresh program-wide records for
+// every test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/keyboard.h"
+#include "screen/services.h"
+#include "testing/screen_snapshot.h"
+
+namespace telvo::testing {
+
+// The key event that ReadKey turns into `code`.
+inline KeyEvent Key(KeyCode code) {
+  switch (code) {
+    case KeyTab: return {0x09, 0x0F};
+    case KeyBackspace: return {0x08, 0x0E};
+    case KeyEnter: return {0x0D, 0x1C};
+    case KeyEsc: return {0x1B, 0x01};
+    default: break;
+  }
+  const uint8_t ch = code & 0xFF, scan = code >> 8;
+  if (ch == 0) return {0, scan, false, false};
+  // Ctrl+letter keys carry the letter's scan code; the scan code does not
+  // matter to ReadKey for the others.
+  static const uint8_t letterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (ch >= 1 && ch <= 26) return {ch, letterScans[ch - 1], true, false};
+  return {ch, 0};
+}
+
+// A scripted keyboard that keeps the whole screen as text each time TELVO
+// waits for a key, so that a test can look at any moment of a run.
+class RecordingKeyboard : public ScriptedKeyboard {
+ public:
+  void Keys(std::initializer_list<KeyCode> codes) {
+    for (KeyCode c : codes) Type({Key(c)});
+  }
+  void Text(const std::string& s) {
+    for (unsigned char c : s) Type({KeyEvent{c, 0}});
+  }
+  KeyEvent WaitKey() override {
+    const DisplayServices& d = Display();
+    Screens.push_back(ScreenText(d, 1, 1, d.Columns(), d.Rows()));
+    return ScriptedKeyboard::WaitKey();
+  }
+  std::vector<std::string> Screens;
+};
+
+// A temporary directory tree that the test runs in; the working directory
+// is given back and the tree removed afterwards.
+class TempTree {
+ public:
+  TempTree() {
+    std::string templ = (std::filesystem::temp_directory_path() / "telvo-app.XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    Root = templ;
+    Old = std::filesystem::current_path();
+  }
+  ~TempTree() {
+    std::error_code ec;
+    std::filesystem::current_path(Old, ec);
+    std::filesystem::remove_all(Root, ec);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  // A local time stamp, as TELVO shows it.
+  static time_t Local(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day, tm.tm_hour = hour, tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+  }
+  static void Stamp(const std::filesystem::path& p, time_t t) {
+    struct timespec ts[2] = {{t, 0}, {t, 0}};
+    utimensat(AT_FDCWD, p.c_str(), ts, 0);
+  }
+  void File(const std::string& rel, std::size_t size, time_t t = Local(2024, 11, 5, 14, 7)) {
+    std::ofstream(Root / rel, std::ios::binary) << std::string(size, 'x');
+    Stamp(Root / rel, t);
+  }
+  void Bytes(const std::string& rel, const std::string& bytes) {
+    std::ofstream(Root / rel, std::ios::binary) << bytes;
+  }
+  void Dir(const std::string& rel, time_t t = Local(2024, 11, 5, 14, 7)) {
+    std::filesystem::create_directories(Root / rel);
+    Stamp(Root / rel, t);
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(Root / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& rel) const { return std::filesystem::exists(Root / rel); }
+  void Enter(const std::string& rel = "") { std::filesystem::current_path(Root / rel); }
+
+  std::filesystem::path Root;
+  std::filesystem::path Old;
+};
+
+}  // namespace telvo::testing
