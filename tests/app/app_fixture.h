@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,9 +55,11 @@ class RecordingKeyboard : public ScriptedKeyboard {
   KeyEvent WaitKey() override {
     const DisplayServices& d = Display();
     Screens.push_back(ScreenText(d, 1, 1, d.Columns(), d.Rows()));
+    if (OnWait) OnWait();
     return ScriptedKeyboard::WaitKey();
   }
   std::vector<std::string> Screens;
+  std::function<void()> OnWait;  // runs each time TELVO waits for a key
 };
 
 // A temporary directory tree that the test runs in; the working directory
@@ -64,7 +67,8 @@ class RecordingKeyboard : public ScriptedKeyboard {
 class TempTree {
  public:
   TempTree() {
-    std::string templ = (std::filesystem::temp_directory_path() / "telvo-app.XXXXXX").string();
+    // An 8.3 name, so that TELVO shows the directory under its own name.
+    std::string templ = (std::filesystem::temp_directory_path() / "TVXXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     Root = templ;
     Old = std::filesystem::current_path();

@@ -1,0 +1,122 @@
+// The file panel's list line and the information panel for single entries:
+// every column of the 78-character line, and the six values with their
+// attribute flags, dashes and date text.
+#include <gtest/gtest.h>
+
+#include "app/file_panel.h"
+#include "app/main_screen.h"
+#include "store/app_state.h"
+#include "store/entries.h"
+#include "testing/screen_snapshot.h"
+#include "testing/services_fixture.h"
+
+namespace telvo {
+namespace {
+
+using testing::ScreenAttrs;
+using testing::ScreenText;
+
+class FileItemTest : public testing::ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    AppState = AppStateRecord{};
+    AppState.EntryList = std::make_unique<EntryList>();
+  }
+  void TearDown() override {
+    AppState = AppStateRecord{};
+    ServicesTest::TearDown();
+  }
+  FileEntry& Add(const std::string& name, int64_t size, uint8_t attr, uint32_t time, const std::string& description) {
+    AppState.EntryList->Insert(CreateEntry(name, size, attr, time));
+    FileEntry& e = AppState.EntryList->At(AppState.EntryList->Count() - 1);
+    SetDescription(e, description);
+    return e;
+  }
+};
+
+TEST_F(FileItemTest, ListLineColumns) {
+  const std::string d40(40, 'd');
+  struct Case {
+    std::string name;
+    int64_t size;
+    uint8_t attr;
+    std::string description;
+    std::string line;
+  } cases[] = {
+      {"..", 0, 0x10, "", " ..              <UP--DIR> --------->                                          "},
+      {"DOCS", 0, 0x10, "Manuals", " DOCS            <SUB-DIR> ---------> Manuals                                  "},
+      {"README.TXT", 1000, 0x20, d40, " README   TXT        1,000 ---------> " + d40 + " "},
+      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT    1,234,567 ---------> " + d40 + "\x10"},
+      {"HUGE.ISO", 12345678901, 0x20, "", " HUGE     ISO 12,345,678,9 --------->                                          "},
+      {"A.B", 0, 0x20, "x", " A        B              0 ---------> x                                        "},
+  };
+  for (const Case& c : cases) Add(c.name, c.size, c.attr, 0, c.description);
+  for (int16_t i = 0; i < static_cast<int16_t>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(FileItemText(i + 1), cases[i].line);
+    EXPECT_EQ(FileItemText(i + 1).size(), 78u);
+  }
+}
+
+TEST_F(FileItemTest, PlaceholderLine) {
+  Add("No files", 0, 0, 0, "");
+  EXPECT_EQ(FileItemText(1), " " + std::string(25, ' ') + "No files in this directory" + std::string(26, ' '));
+}
+
+// 5 November 2024, 14:07 in DOS packing.
+constexpr uint32_t Nov5 = (uint32_t{(2024 - 1980) << 9 | 11 << 5 | 5} << 16) | (14 << 11 | 7 << 5);
+
+TEST_F(FileItemTest, InformationPanelValues) {
+  Add("README.TXT", 1234567, 0x21, Nov5, std::string(100, 'r'));
+  Add("DOCS", 0, 0x12, Nov5, "");
+  AppState.CurrentPath = "C:\\WORK";
+  ShowInfo(1);
+  EXPECT_EQ(ScreenText(*display, 16, 19, 35, 24),
+            "README.TXT          \n"
+            "1,234,567           \n"
+            "05-11-2024 14:07    \n"
+            "ARC R/O hid sys dir \n"
+            "2                   \n"
+            "1,234,567           \n");
+  EXPECT_EQ(ScreenAttrs(*display, 16, 22, 18, 22), "1E1E1E\n");  // ARC set
+  EXPECT_EQ(ScreenAttrs(*display, 20, 22, 22, 22), "1E1E1E\n");  // R/O set
+  EXPECT_EQ(ScreenAttrs(*display, 24, 22, 26, 22), "181818\n");  // hid clear
+  const std::string r40(40, 'r'), blank40(40, ' ');
+  EXPECT_EQ(ScreenText(*display, 39, 19, 78, 24), r40 + "\n" + r40 + "\n" + std::string(20, 'r') +
+                                                      std::string(20, ' ') + "\n" + blank40 + "\n" + blank40 +
+                                                      "\n" + blank40 + "\n");
+  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25).substr(0, 10), " C:\\WORK ═");
+  ShowInfo(2);
+  EXPECT_EQ(ScreenText(*display, 16, 19, 35, 22),
+            "DOCS                \n"
+            "-                   \n"
+            "05-11-2024 14:07    \n"
+            "arc r/o HID sys DIR \n");
+  EXPECT_EQ(ScreenText(*display, 39, 19, 78, 19), std::string(40, ' ') + "\n");
+}
+
+TEST_F(FileItemTest, PlaceholderShowsDashesAndModifiedMark) {
+  Add("No files", 0, 0, 0, "");
+  AppState.CurrentPath = "C:\\";
+  AppState.Modified = true;
+  ShowInfo(1);
+  const std::string dash = "-                   \n";
+  EXPECT_EQ(ScreenText(*display, 16, 19, 35, 24), dash + dash + dash + dash + dash + dash);
+  EXPECT_EQ(ScreenText(*display, 78, 25, 78, 25), "☼\n");
+  EXPECT_EQ(ScreenAttrs(*display, 78, 25, 78, 25), "1B\n");
+  AppState.Modified = false;
+  ShowInfo(1);
+  EXPECT_EQ(ScreenText(*display, 78, 25, 78, 25), "═\n");
+  EXPECT_EQ(ScreenAttrs(*display, 78, 25, 78, 25), "19\n");
+}
+
+TEST(TwoDigits, PadsOneDigit) {
+  EXPECT_EQ(TwoDigits(5), "05");
+  EXPECT_EQ(TwoDigits(14), "14");
+  EXPECT_EQ(TwoDigits(2024), "2024");
+  EXPECT_EQ(TwoDigits(0), "00");
+}
+
+}  // namespace
+}  // namespace telvo

@@ -1,0 +1,341 @@
+// The whole program on the in-memory display: TELVO started in a real
+// temporary tree, driven by scripted keys, looked at before every key it
+// reads, and checked afterwards on the screen, in the tree and in the
+// working directory it leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/closing_image.h"
+#include "app/program.h"
+#include "errors/run_time_error.h"
+#include "screen/colours.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "store/app_state.h"
+#include "store/dos_services.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/message_box.h"
+
+namespace telvo {
+namespace {
+
+using testing::Key;
+using testing::ScreenAttrs;
+using testing::ScreenText;
+
+const std::string Header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
+const std::string ReadMe = "Read me first: this file tells what the tree is for and how the files in it were made, step by step.";
+
+// What TELVO showed and held when it asked for a key.
+struct Moment {
+  std::string Path;
+  std::string Entry;  // the entry under the cursor
+  bool Modified = false;
+  std::string Clipboard;
+  std::string Description;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = std::make_unique<DisplayServices>(AdapterVga, 3);
+    keyboard = std::make_unique<testing::RecordingKeyboard>();
+    InstallServices(display.get(), keyboard.get());
+    Termination() = TerminationState{};
+    AppState = AppStateRecord{};
+    VideoState = VideoStateRecord{};
+    CursorStack = CursorStackRecord{};
+    WindowStack = WindowStackRecord{};
+    WindowSettings = WindowSettingsRecord{};
+    keyboard->OnWait = [this] {
+      Moment m;
+      m.Path = AppState.CurrentPath.str();
+      m.Modified = AppState.Modified;
+      m.Clipboard = AppState.Clipboard.str();
+      if (AppState.FilePanel && AppState.EntryList) {
+        const FileEntry& e = AppState.EntryList->At(AppState.FilePanel->Current - 1);
+        m.Entry = e.Name.str();
+        m.Description = e.Description.str();
+      }
+      moments.push_back(m);
+    };
+  }
+  void TearDown() override {
+    AppState = AppStateRecord{};
+    InstallServices(nullptr, nullptr);
+  }
+
+  // A small tree: "..", DOCS, README.TXT in that order on every file system.
+  void SmallTree() {
+    tree.Dir("DOCS");
+    tree.File("README.TXT", 1000);
+    tree.Bytes("DESCRIPT.ION", Header + "DOCS Manuals\r\nREADME.TXT " + ReadMe + "\r\n");
+    tree.Enter();
+  }
+
+  int Run() { return RunProgram(); }
+
+  testing::TempTree tree;
+  std::unique_ptr<DisplayServices> display;
+  std::unique_ptr<testing::RecordingKeyboard> keyboard;
+  std::vector<Moment> moments;
+};
+
+std::string Row(const std::string& screen, int row) {
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(keyboard->Screens.size(), 3u);
+  const std::string path = AppState.CurrentPath.str();
+  const std::string pathLine = " " + path + " " + std::string(70 - path.size() - 1, '=');
+  std::string bottom = "╚═══";
+  for (char c : pathLine) bottom += c == '=' ? "═" : std::string(1, c);
+  bottom += "═══╝";
+  const std::string blankRow = "║" + std::string(78, ' ');
+  const std::string expected =
+      "                       TELVO Version 3.1 by The Tinkerman                       \n"
+      "╔══ Filename ══════ Size ══════════════════════════ Description ═══════════════╗\n"
+      "║ ..              <UP--DIR> --------->                                         ↑\n"
+      "║ DOCS            <SUB-DIR> ---------> Manuals                                 ░\n"
+      "║ README   TXT        1,000 ---------> Read me first: this file tells what the ►░\n" +
+      blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow +
+      "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "█\n" +
+      blankRow + "↓\n" +
+      "╟───────────────────────────────────┬── Full Description ──────────────────────╢\n"
+      "║        Name: README.TXT           │ Read me first: this file tells what the  ║\n"
+      "║        Size: 1,000                │ tree is for and how the files in it were ║\n"
+      "║   Date&Time: 05-11-2024 14:07     │  made, step by step.                     ║\n"
+      "║  Attributes: ARC r/o hid sys dir  │                                          ║\n"
+      "║ Total files: 3                    │                                          ║\n"
+      "║ Total sizes: 1,000                │                                          ║\n" +
+      bottom + "\n";
+  EXPECT_EQ(keyboard->Screens[2], expected);
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST_F(ProgramTest, MainScreenColours) {
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown});
+  // The colours while the panel runs, at the third key.
+  std::string attrs;
+  PaletteSet palette{};
+  bool blink = true;
+  int waits = 0;
+  keyboard->OnWait = [&] {
+    if (++waits != 3) return;
+    attrs = ScreenAttrs(*display, 1, 1, 80, 25);
+    palette = display->PaletteRegisters();
+    blink = display->BlinkOn();
+  };
+  EXPECT_EQ(Run(), 0);
+  auto cells = [&](int row, int col, int n) { return Row(attrs, row).substr((col - 1) * 2, n * 2); };
+  EXPECT_EQ(cells(1, 1, 80), Repeat("0A", 80));                        // title
+  EXPECT_EQ(cells(2, 1, 13), Repeat("19", 3) + Repeat("1B", 10));      // frame, " Filename "
+  EXPECT_EQ(cells(3, 2, 78), Repeat("17", 78));                        // an item
+  EXPECT_EQ(cells(5, 2, 78), Repeat("30", 78));                        // the bar on README.TXT
+  EXPECT_EQ(cells(3, 80, 1), "17");                                    // scroll indicator
+  EXPECT_EQ(cells(18, 1, 22), Repeat("19", 22));                       // divider, search field
+  EXPECT_EQ(cells(18, 40, 18), Repeat("1B", 18));                      // " Full Description "
+  EXPECT_EQ(cells(19, 3, 12), Repeat("17", 12));                       // label
+  EXPECT_EQ(cells(19, 16, 20), Repeat("1E", 20));                      // value
+  EXPECT_EQ(cells(22, 16, 3) + cells(22, 20, 3), Repeat("1E", 3) + Repeat("18", 3));  // ARC set, r/o clear
+  EXPECT_EQ(cells(19, 39, 40), Repeat("17", 40));                      // full description
+  EXPECT_EQ(cells(25, 1, 80), Repeat("19", 80));                       // path line, no mark
+  EXPECT_EQ(palette, StartPalette);
+  EXPECT_FALSE(blink) << "bright backgrounds while TELVO runs";
+}
+
+TEST_F(ProgramTest, CondensedScreenKeepsTheEntry) {
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown, KeyAltF9, KeyAltF9});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(keyboard->Screens.size(), 5u);
+  const std::string& condensed = keyboard->Screens[3];
+  EXPECT_EQ(std::count(condensed.begin(), condensed.end(), '\n'), 50);
+  EXPECT_EQ(Row(condensed, 43).substr(0, 4), "╟───");
+  EXPECT_EQ(Row(condensed, 42), "║" + std::string(78, ' ') + "↓");
+  EXPECT_EQ(Row(condensed, 44).substr(0, 33), "║        Name: README.TXT");
+  EXPECT_EQ(Row(condensed, 50).substr(0, 9), "╚═══ C:\\");
+  EXPECT_EQ(moments[3].Entry, "README.TXT");
+  const std::string& normal = keyboard->Screens[4];
+  EXPECT_EQ(std::count(normal.begin(), normal.end(), '\n'), 25);
+  EXPECT_EQ(normal, keyboard->Screens[2]);
+  EXPECT_EQ(moments[4].Entry, "README.TXT");
+}
+
+TEST_F(ProgramTest, EnterAndBackspaceReselectTheDirectoryLeft) {
+  tree.Dir("A/B/C");
+  tree.File("A/X.TXT", 3);
+  tree.Enter("A");
+  keyboard->Keys({KeyDown, KeyEnter, KeyDown, KeyEnter, KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter, KeyHome,
+                  KeyEnter});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 11u);
+  const std::string a = moments[0].Path;
+  const std::string root = a.substr(0, a.rfind('\\'));
+  const std::pair<std::string, std::string> want[] = {
+      {a, ".."},      {a, "B"},    {a + "\\B", ".."}, {a + "\\B", "C"}, {a + "\\B\\C", ".."}, {a + "\\B", "C"},
+      {a, "B"},       {root, "A"}, {a, ".."},          {a, ".."},         {root, "A"},
+  };
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(testing::Message() << "before key " << i + 1);
+    EXPECT_EQ(moments[i].Path, want[i].first);
+    EXPECT_EQ(moments[i].Entry, want[i].second);
+  }
+}
+
+TEST_F(ProgramTest, ClipboardKeysAndModified) {
+  tree.File("ONE.TXT", 1);
+  tree.Bytes("DESCRIPT.ION", Header + "ONE.TXT first\r\n");
+  tree.Enter();
+  struct Step {
+    KeyCode key;
+    bool modified;
+    std::string clipboard, description;
+  } steps[] = {
+      {KeyCtrlC, false, "first", "first"},  // copy changes nothing
+      {KeyCtrlD, true, "first", ""},        // clear a description
+      {KeyCtrlV, true, "first", "first"},   // paste
+      {KeyF2, false, "first", "first"},     // save
+      {KeyCtrlX, true, "first", ""},        // cut
+      {KeyF2, false, "first", ""},          // save: no description left, no file
+      {KeyCtrlD, false, "first", ""},       // clearing nothing changes nothing
+      {KeyCtrlX, true, "", ""},             // cutting nothing still counts as a change
+  };
+  keyboard->Keys({KeyDown});  // from ".." to ONE.TXT
+  for (const Step& s : steps) keyboard->Keys({s.key});
+  keyboard->Keys({KeyF2});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(moments.size(), std::size(steps) + 2);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "after key 0x" << std::hex << steps[i].key << " (step " << i + 1 << ")");
+    EXPECT_EQ(moments[i + 2].Entry, "ONE.TXT");
+    EXPECT_EQ(moments[i + 2].Modified, steps[i].modified);
+    EXPECT_EQ(moments[i + 2].Clipboard, steps[i].clipboard);
+    EXPECT_EQ(moments[i + 2].Description, steps[i].description);
+  }
+  EXPECT_FALSE(tree.Exists("DESCRIPT.ION"));
+}
+
+TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {
+  tree.File("ONE.TXT", 1);
+  tree.Bytes("DESCRIPT.ION", Header + "one.txt \xFF" "blank first\r\n");
+  tree.Enter();
+  // The tree's root is a sub-directory, so ".." comes first.
+  keyboard->Keys({KeyDown, KeyCtrlC, KeyUp, KeyCtrlV, KeyF2});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + ".. \xFF" "blank first\r\nONE.TXT \xFF" "blank first\r\n");
+  const auto attr = GetFileAttr("DESCRIPT.ION");
+  ASSERT_TRUE(attr.has_value());
+  EXPECT_EQ(*attr & 0x22, 0x22) << "hidden and archive";
+}
+
+TEST_F(ProgramTest, SaveQuestionAnswers) {
+  const std::string before = Header + "DOCS Manuals\r\nREADME.TXT " + ReadMe + "\r\n";
+  struct Case {
+    const char* name;
+    char answer;
+    std::string file;  // DESCRIPT.ION afterwards
+    bool running;      // the panel went on after the answer
+  } cases[] = {
+      {"Yes writes", 'y', Header + "DOCS Manuals\r\n", false},
+      {"No leaves without writing", 'n', before, false},
+      {"Cancel keeps running", 'c', before, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    moments.clear();
+    SmallTree();
+    keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyEsc});
+    keyboard->Text(std::string(1, c.answer));
+    if (c.running) {
+      keyboard->Keys({KeyUp, KeyEsc});
+      keyboard->Text("n");
+    }
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(tree.Read("DESCRIPT.ION"), c.file);
+    // Moments 0..3 are the panel's keys, 4 the question's.
+    ASSERT_EQ(moments.size(), c.running ? 8u : 5u);
+    if (c.running) {
+      EXPECT_TRUE(moments[5].Modified) << "Cancel keeps the change";
+      EXPECT_EQ(moments[5].Entry, "README.TXT");
+      EXPECT_EQ(moments[6].Entry, "DOCS") << "the panel took the next key";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyEnter, KeyEsc});
+  keyboard->Text("n");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 6u);
+  EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[3]) << "Enter on a file changes nothing";
+}
+
+TEST_F(ProgramTest, CommandKeysEndTheSearch) {
+  SmallTree();
+  keyboard->Text("R");
+  keyboard->Keys({KeyCtrlC});
+  keyboard->Text("D");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(moments.size(), 4u);
+  EXPECT_EQ(moments[1].Entry, "README.TXT");
+  EXPECT_EQ(Row(keyboard->Screens[1], 18).substr(0, 7), "╟─R");
+  EXPECT_EQ(Row(keyboard->Screens[2], 18).substr(0, 9), "╟──");
+  EXPECT_EQ(moments[3].Entry, "DOCS") << "a new search, not \"RD\"";
+}
+
+TEST_F(ProgramTest, EscLeavesInTheDirectoryShownAltXInTheStartDirectory) {
+  tree.Dir("SUB");
+  for (KeyCode leave : {KeyEsc, KeyAltX}) {
+    SCOPED_TRACE(leave == KeyEsc ? "Esc" : "Alt+X");
+    SetUp();
+    tree.Enter();
+    const auto start = std::filesystem::current_path();
+    keyboard->Keys({KeyDown, KeyEnter, leave});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(std::filesystem::current_path(), leave == KeyEsc ? start / "SUB" : start);
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, ClosingScreenAfterTheCondensedScreen) {
+  SmallTree();
+  keyboard->Keys({KeyAltF9});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(display->Rows(), 25);
+  for (int i = 0; i < 80 * 25; ++i) {
+    const Cell c = display->ReadCell(static_cast<std::size_t>(i));
+    ASSERT_EQ(c.Char, ClosingImage[ClosingImageHeaderBytes + 2 * i]) << i;
+    ASSERT_EQ(c.Attr, ClosingImage[ClosingImageHeaderBytes + 2 * i + 1]) << i;
+  }
+  const CursorState cursor = display->GetCursor(0);
+  EXPECT_EQ(cursor.Column, 0);
+  EXPECT_EQ(cursor.Row, 22);
+  EXPECT_EQ(cursor.First, 6);
+  EXPECT_EQ(cursor.Last, 7);
+  EXPECT_EQ(display->PaletteRegisters(), StandardPalette);
+  EXPECT_TRUE(display->BlinkOn());
+  EXPECT_TRUE(AppState.IsNormalScreen);
+}
+
+}  // namespace
+}  // namespace telvo
