@@ -7,7 +7,8 @@
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/dos_services.h"
-#include "store/entries.h"
+#include "store/directory_scan.h"
+#include "store/file_entry.h"
 
 namespace telvo {
 namespace {
@@ -18,12 +19,12 @@ constexpr uint8_t HelpPageGlobal = 1;
 
 }  // namespace
 
-bool IsPlaceholder(const FileEntry& entry) { return entry.Name == PlaceholderName; }
+bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
   std::string tag = "<SUB-DIR>";
-  if (entry.Name == "..") OverwriteAt(2, tag, "UP-");
+  if (entry.Name.str() == "..") OverwriteAt(2, tag, "UP-");
   std::string line = DisplayName(entry.Name);
   if (entry.IsDir)
     line += PadRight("   " + tag, 12, Blank);
@@ -80,7 +81,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       ShowHelp(HelpPageGlobal);
       break;
     case KeyF2:
-      WriteDescriptions();
+      SaveDescriptions();
       break;
     case KeyF6:
       RenameEntry();

@@ -126,7 +126,8 @@ void ToggleScreen() {
   SetCursorType(CursorHidden);
   GotoXY(80, r);
   DrawMainScreen();
-  PickList& panel = *AppState.FilePanel;
+  if (!AppState.FilePanel) return;
+  FilePanel& panel = *AppState.FilePanel;
   panel.SearchY = r - 7;
   panel.ScrollBottom = r - 8;
   panel.SetRowsAndCount(r - 10, static_cast<int16_t>(AppState.EntryList->Count()));

@@ -7,6 +7,7 @@
 #include "app/closing_image.h"
 #include "app/file_panel.h"
 #include "app/main_screen.h"
+#include "app/store_messages.h"
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
@@ -14,7 +15,7 @@
 #include "screen/video.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
-#include "store/entries.h"
+#include "store/directory_scan.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -23,11 +24,6 @@ namespace {
 
 constexpr uint8_t ScrollIndicatorAttr = 0x17;
 
-// The save question and the store's notices, shown in TELVO's message boxes.
-void InstallStoreMessages() {
-  // Filled in when the store's hooks are known.
-}
-
 void ShowClosingImage() {
   const uint8_t r = ScreenRows();
   RestoreRect(1, static_cast<uint8_t>(r / 2 - 11), 80, static_cast<uint8_t>(r / 2 + 13),
@@ -35,6 +31,18 @@ void ShowClosingImage() {
 }
 
 }  // namespace
+
+uint8_t AskInRedBox(std::string_view question) { return YesNoCancelBox(question, true); }
+
+void TellInBox(std::string_view message, bool red) { InfoBox(message, red); }
+
+void ResetFilePanel(int count, int current) {
+  if (!AppState.FilePanel) return;
+  FilePanel& panel = *AppState.FilePanel;
+  panel.SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(count));
+  panel.Current = static_cast<int16_t>(current);
+  panel.Refresh();
+}
 
 void StartUp() {
   AppState.StartDir = GetCurrentDir();
@@ -51,12 +59,13 @@ void StartUp() {
 
 void RunFilePanel() {
   const uint8_t r = ScreenRows();
-  AppState.FilePanel = std::make_unique<FilePanel>(
+  auto panel = std::make_unique<FilePanel>(
       2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true, 3,
       static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
-  AppState.FilePanel->Colours[PickScroll] = ScrollIndicatorAttr;
-  AppState.FilePanel->Run();
-  AppState.FilePanel.reset();
+  AppState.FilePanel = panel.get();
+  panel->Colours[PickScroll] = ScrollIndicatorAttr;
+  panel->Run();
+  AppState.FilePanel = nullptr;
 }
 
 void ShutDown() {

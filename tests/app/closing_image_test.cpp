@@ -27,7 +27,7 @@ TEST(ClosingImage, BlankRowsAroundThePicture) {
   EXPECT_EQ(AttrAt(1, 1), 0);
   for (int row : {1, 21, 22, 23, 24, 25})
     for (int col = row == 1 ? 2 : 1; col <= 80; ++col) {
-      SCOPED_TRACE(testing::Message() << "col " << col << " row " << row);
+      SCOPED_TRACE(::testing::Message() << "col " << col << " row " << row);
       EXPECT_EQ(CharAt(col, row), 0x20);
       EXPECT_EQ(AttrAt(col, row), 0x07);
     }
@@ -53,7 +53,7 @@ TEST(ClosingImage, LogoBlocksAndLettersInTheirColours) {
   int blocks = 0;
   for (int row = 2; row <= 20; ++row)
     for (int col = 1; col <= 80; ++col) {
-      SCOPED_TRACE(testing::Message() << "col " << col << " row " << row);
+      SCOPED_TRACE(::testing::Message() << "col " << col << " row " << row);
       const uint8_t ch = CharAt(col, row), attr = AttrAt(col, row);
       const bool block = ch >= 0xDB && ch <= 0xDF;
       const bool boxLine = ch >= 0xB3 && ch <= 0xDA;

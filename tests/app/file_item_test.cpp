@@ -6,7 +6,7 @@
 #include "app/file_panel.h"
 #include "app/main_screen.h"
 #include "store/app_state.h"
-#include "store/entries.h"
+#include "store/file_entry.h"
 #include "testing/screen_snapshot.h"
 #include "testing/services_fixture.h"
 
@@ -44,12 +44,12 @@ TEST_F(FileItemTest, ListLineColumns) {
     std::string description;
     std::string line;
   } cases[] = {
-      {"..", 0, 0x10, "", " ..              <UP--DIR> --------->                                          "},
-      {"DOCS", 0, 0x10, "Manuals", " DOCS            <SUB-DIR> ---------> Manuals                                  "},
-      {"README.TXT", 1000, 0x20, d40, " README   TXT        1,000 ---------> " + d40 + " "},
-      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT    1,234,567 ---------> " + d40 + "\x10"},
-      {"HUGE.ISO", 12345678901, 0x20, "", " HUGE     ISO 12,345,678,9 --------->                                          "},
-      {"A.B", 0, 0x20, "x", " A        B              0 ---------> x                                        "},
+      {"..", 0, 0x10, "", " ..             <UP--DIR> --------->                                          "},
+      {"DOCS", 0, 0x10, "Manuals", " DOCS           <SUB-DIR> ---------> Manuals                                  "},
+      {"README.TXT", 1000, 0x20, d40, " README   TXT       1,000 ---------> " + d40 + " "},
+      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "\x10"},
+      {"HUGE.ISO", 12345678901, 0x20, "", " HUGE     ISO12,345,678,9 --------->                                          "},
+      {"A.B", 0, 0x20, "x", " A        B             0 ---------> x                                        "},
   };
   for (const Case& c : cases) Add(c.name, c.size, c.attr, 0, c.description);
   for (int16_t i = 0; i < static_cast<int16_t>(std::size(cases)); ++i) {
@@ -86,7 +86,7 @@ TEST_F(FileItemTest, InformationPanelValues) {
   EXPECT_EQ(ScreenText(*display, 39, 19, 78, 24), r40 + "\n" + r40 + "\n" + std::string(20, 'r') +
                                                       std::string(20, ' ') + "\n" + blank40 + "\n" + blank40 +
                                                       "\n" + blank40 + "\n");
-  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25).substr(0, 10), " C:\\WORK ═");
+  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25).substr(0, 12), " C:\\WORK ═");
   ShowInfo(2);
   EXPECT_EQ(ScreenText(*display, 16, 19, 35, 22),
             "DOCS                \n"

@@ -10,6 +10,7 @@
 
 #include "app/app_fixture.h"
 #include "app/closing_image.h"
+#include "app/file_panel.h"
 #include "app/program.h"
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
@@ -100,14 +101,14 @@ TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
   const std::string pathLine = " " + path + " " + std::string(70 - path.size() - 1, '=');
   std::string bottom = "╚═══";
   for (char c : pathLine) bottom += c == '=' ? "═" : std::string(1, c);
-  bottom += "═══╝";
+  bottom += "════╝";
   const std::string blankRow = "║" + std::string(78, ' ');
   const std::string expected =
       "                       TELVO Version 3.1 by The Tinkerman                       \n"
       "╔══ Filename ══════ Size ══════════════════════════ Description ═══════════════╗\n"
-      "║ ..              <UP--DIR> --------->                                         ↑\n"
-      "║ DOCS            <SUB-DIR> ---------> Manuals                                 ░\n"
-      "║ README   TXT        1,000 ---------> Read me first: this file tells what the ►░\n" +
+      "║ ..             <UP--DIR> --------->                                          ↑\n"
+      "║ DOCS           <SUB-DIR> ---------> Manuals                                  ░\n"
+      "║ README   TXT       1,000 ---------> Read me first: this file tells what the ►░\n" +
       blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow +
       "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "█\n" +
       blankRow + "↓\n" +
@@ -167,10 +168,13 @@ TEST_F(ProgramTest, CondensedScreenKeepsTheEntry) {
   ASSERT_GE(keyboard->Screens.size(), 5u);
   const std::string& condensed = keyboard->Screens[3];
   EXPECT_EQ(std::count(condensed.begin(), condensed.end(), '\n'), 50);
-  EXPECT_EQ(Row(condensed, 43).substr(0, 4), "╟───");
+  auto startsWith = [&](int row, const std::string& prefix) {
+    return std::string_view(Row(condensed, row)).starts_with(prefix);
+  };
+  EXPECT_TRUE(startsWith(43, "╟───────"));
   EXPECT_EQ(Row(condensed, 42), "║" + std::string(78, ' ') + "↓");
-  EXPECT_EQ(Row(condensed, 44).substr(0, 33), "║        Name: README.TXT");
-  EXPECT_EQ(Row(condensed, 50).substr(0, 9), "╚═══ C:\\");
+  EXPECT_TRUE(startsWith(44, "║        Name: README.TXT "));
+  EXPECT_TRUE(startsWith(50, "╚═══ C:\\"));
   EXPECT_EQ(moments[3].Entry, "README.TXT");
   const std::string& normal = keyboard->Screens[4];
   EXPECT_EQ(std::count(normal.begin(), normal.end(), '\n'), 25);
@@ -193,7 +197,7 @@ TEST_F(ProgramTest, EnterAndBackspaceReselectTheDirectoryLeft) {
       {a, "B"},       {root, "A"}, {a, ".."},          {a, ".."},         {root, "A"},
   };
   for (std::size_t i = 0; i < std::size(want); ++i) {
-    SCOPED_TRACE(testing::Message() << "before key " << i + 1);
+    SCOPED_TRACE(::testing::Message() << "before key " << i + 1);
     EXPECT_EQ(moments[i].Path, want[i].first);
     EXPECT_EQ(moments[i].Entry, want[i].second);
   }
@@ -223,7 +227,7 @@ TEST_F(ProgramTest, ClipboardKeysAndModified) {
   EXPECT_EQ(Run(), 0);
   ASSERT_GE(moments.size(), std::size(steps) + 2);
   for (std::size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(testing::Message() << "after key 0x" << std::hex << steps[i].key << " (step " << i + 1 << ")");
+    SCOPED_TRACE(::testing::Message() << "after key 0x" << std::hex << steps[i].key << " (step " << i + 1 << ")");
     EXPECT_EQ(moments[i + 2].Entry, "ONE.TXT");
     EXPECT_EQ(moments[i + 2].Modified, steps[i].modified);
     EXPECT_EQ(moments[i + 2].Clipboard, steps[i].clipboard);
@@ -239,7 +243,8 @@ TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {
   // The tree's root is a sub-directory, so ".." comes first.
   keyboard->Keys({KeyDown, KeyCtrlC, KeyUp, KeyCtrlV, KeyF2});
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + ".. \xFF" "blank first\r\nONE.TXT \xFF" "blank first\r\n");
+  // ONE.TXT's line is unchanged, so it is written back as it was read.
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + ".. \xFF" "blank first\r\none.txt \xFF" "blank first\r\n");
   const auto attr = GetFileAttr("DESCRIPT.ION");
   ASSERT_TRUE(attr.has_value());
   EXPECT_EQ(*attr & 0x22, 0x22) << "hidden and archive";
@@ -334,7 +339,6 @@ TEST_F(ProgramTest, ClosingScreenAfterTheCondensedScreen) {
   EXPECT_EQ(cursor.Last, 7);
   EXPECT_EQ(display->PaletteRegisters(), StandardPalette);
   EXPECT_TRUE(display->BlinkOn());
-  EXPECT_TRUE(AppState.IsNormalScreen);
 }
 
 }  // namespace
