@@ -119,8 +119,13 @@ void DisplayServices::QueryAdapter(Registers& r) const {
 }
 
 uint8_t DisplayServices::PortIn(uint16_t port) const {
-  // A display without a real retrace is always in one: no wait ever blocks.
-  if (port == PortStatus) return 0x09;
+  // A display without a real beam: every read of the status port moves it
+  // between a retrace (vertical and horizontal, 0x09) and drawing (0x00), so
+  // each wait on the port ends at its next read or the one after.
+  if (port == PortStatus) {
+    retrace_ = !retrace_;
+    return retrace_ ? 0x09 : 0x00;
+  }
   return 0xFF;
 }
 

@@ -137,6 +137,7 @@ class DisplayServices {
   bool blink_ = true;
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
+  mutable bool retrace_ = false;  // the status port's phase
 };
 
 }  // namespace telvo
