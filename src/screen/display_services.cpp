@@ -99,9 +99,12 @@ void DisplayServices::LoadFont8x8(uint8_t /*block*/) {
 
 uint8_t DisplayServices::CondensedRows() const {
   switch (adapter_) {
-    case AdapterVga: return 50;
-    case AdapterEga: return 43;
-    default: return 0;
+    case AdapterVga:
+      return 50;
+    case AdapterEga:
+      return 43;
+    default:
+      return 0;
   }
 }
 

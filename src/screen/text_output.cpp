@@ -37,7 +37,9 @@ void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
 
 }  // namespace
 
-void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) { WriteCellsFrom(column, row, attr, s); }
+void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
+  WriteCellsFrom(column, row, attr, s);
+}
 
 void WriteChars(uint8_t column, uint8_t row, std::string_view s) {
   std::size_t index = CellIndex(column, row);
@@ -77,7 +79,9 @@ void WriteCentered(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, std::
 }
 
 void DrawScrollBar(uint8_t column, uint8_t top, uint8_t bottom, uint8_t attr, int32_t pos, int32_t total) {
-  auto put = [&](int r, uint8_t ch) { WriteCellsFrom(column, r, attr, std::string_view(reinterpret_cast<const char*>(&ch), 1)); };
+  auto put = [&](int r, uint8_t ch) {
+    WriteCellsFrom(column, r, attr, std::string_view(reinterpret_cast<const char*>(&ch), 1));
+  };
   put(top, ScrollBarChars.Up);
   put(bottom, ScrollBarChars.Down);
   for (int r = top + 1; r <= bottom - 1; ++r) put(r, ScrollBarChars.Track);
@@ -100,7 +104,8 @@ void ClearScreen(uint8_t attr) {
 void FillAttr(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr) {
   int count = x2 - x1 + 1;
   if (count <= 0) return;
-  for (int row = y1; row <= y2; ++row) WriteAttr(x1, static_cast<uint8_t>(row), attr, static_cast<uint16_t>(count));
+  for (int row = y1; row <= y2; ++row)
+    WriteAttr(x1, static_cast<uint8_t>(row), attr, static_cast<uint16_t>(count));
 }
 
 void ClearRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr) {
@@ -149,7 +154,8 @@ void RestoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<const
   std::size_t at = 0;
   for (int row = y1; row <= y2; ++row) {
     std::size_t index = CellIndex(x1, row);
-    for (int i = 0; i < width && at + 1 < bytes.size(); ++i, at += 2) PutCell(index++, Cell{bytes[at], bytes[at + 1]});
+    for (int i = 0; i < width && at + 1 < bytes.size(); ++i, at += 2)
+      PutCell(index++, Cell{bytes[at], bytes[at + 1]});
   }
 }
 

@@ -55,14 +55,22 @@ enum LineEntry : int {
 // Every code-page-437 character with a line of one weight leaving the cell in
 // one direction.
 using NeighbourSet = std::array<uint8_t, 13>;
-constexpr NeighbourSet kDownSingle{0xDA, 0xC2, 0xBF, 0xB3, 0xC3, 0xC5, 0xB4, 0xD5, 0xD1, 0xB8, 0xC6, 0xD8, 0xB5};
-constexpr NeighbourSet kDownDouble{0xC9, 0xCB, 0xBB, 0xBA, 0xCC, 0xCE, 0xB9, 0xD6, 0xD2, 0xB7, 0xC7, 0xD7, 0xB6};
-constexpr NeighbourSet kUpSingle{0xB3, 0xC3, 0xC5, 0xB4, 0xC0, 0xC1, 0xD9, 0xC6, 0xD8, 0xB5, 0xD4, 0xCF, 0xBE};
-constexpr NeighbourSet kUpDouble{0xBA, 0xCC, 0xCE, 0xB9, 0xC8, 0xCA, 0xBC, 0xC7, 0xD7, 0xB6, 0xD3, 0xD0, 0xBD};
-constexpr NeighbourSet kRightSingle{0xDA, 0xC4, 0xC2, 0xC3, 0xC5, 0xC0, 0xC1, 0xD6, 0xD2, 0xC7, 0xD7, 0xD3, 0xD0};
-constexpr NeighbourSet kRightDouble{0xC9, 0xCD, 0xCB, 0xCC, 0xCE, 0xC8, 0xCA, 0xD5, 0xD1, 0xC6, 0xD8, 0xD4, 0xCF};
-constexpr NeighbourSet kLeftSingle{0xC4, 0xC2, 0xBF, 0xC5, 0xB4, 0xC1, 0xD9, 0xD2, 0xB7, 0xD7, 0xB6, 0xD0, 0xBD};
-constexpr NeighbourSet kLeftDouble{0xCD, 0xCB, 0xBB, 0xCE, 0xB9, 0xCA, 0xBC, 0xD1, 0xB8, 0xD8, 0xB5, 0xCF, 0xBE};
+constexpr NeighbourSet kDownSingle{0xDA, 0xC2, 0xBF, 0xB3, 0xC3, 0xC5, 0xB4,
+                                   0xD5, 0xD1, 0xB8, 0xC6, 0xD8, 0xB5};
+constexpr NeighbourSet kDownDouble{0xC9, 0xCB, 0xBB, 0xBA, 0xCC, 0xCE, 0xB9,
+                                   0xD6, 0xD2, 0xB7, 0xC7, 0xD7, 0xB6};
+constexpr NeighbourSet kUpSingle{0xB3, 0xC3, 0xC5, 0xB4, 0xC0, 0xC1, 0xD9,
+                                 0xC6, 0xD8, 0xB5, 0xD4, 0xCF, 0xBE};
+constexpr NeighbourSet kUpDouble{0xBA, 0xCC, 0xCE, 0xB9, 0xC8, 0xCA, 0xBC,
+                                 0xC7, 0xD7, 0xB6, 0xD3, 0xD0, 0xBD};
+constexpr NeighbourSet kRightSingle{0xDA, 0xC4, 0xC2, 0xC3, 0xC5, 0xC0, 0xC1,
+                                    0xD6, 0xD2, 0xC7, 0xD7, 0xD3, 0xD0};
+constexpr NeighbourSet kRightDouble{0xC9, 0xCD, 0xCB, 0xCC, 0xCE, 0xC8, 0xCA,
+                                    0xD5, 0xD1, 0xC6, 0xD8, 0xD4, 0xCF};
+constexpr NeighbourSet kLeftSingle{0xC4, 0xC2, 0xBF, 0xC5, 0xB4, 0xC1, 0xD9,
+                                   0xD2, 0xB7, 0xD7, 0xB6, 0xD0, 0xBD};
+constexpr NeighbourSet kLeftDouble{0xCD, 0xCB, 0xBB, 0xCE, 0xB9, 0xCA, 0xBC,
+                                   0xD1, 0xB8, 0xD8, 0xB5, 0xCF, 0xBE};
 
 bool InSet(const NeighbourSet& set, uint8_t ch) { return std::find(set.begin(), set.end(), ch) != set.end(); }
 
@@ -135,8 +143,8 @@ void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr, uint8
 void DrawHLine(uint8_t x1, uint8_t x2, uint8_t row, uint8_t attr, uint8_t kind) {
   const LineTable& table = DoubleKind(kind) ? kHorizontalDouble : kHorizontalSingle;
   auto draw = [&](int column, LineGroup group) {
-    uint8_t ch = Junction(table, group, CharAt(column, row - 1), kDownSingle, kDownDouble, CharAt(column, row + 1),
-                          kUpSingle, kUpDouble);
+    uint8_t ch = Junction(table, group, CharAt(column, row - 1), kDownSingle, kDownDouble,
+                          CharAt(column, row + 1), kUpSingle, kUpDouble);
     PutChar(column, row, attr, ch);
   };
   draw(x1, GroupFirstEnd);
@@ -147,8 +155,8 @@ void DrawHLine(uint8_t x1, uint8_t x2, uint8_t row, uint8_t attr, uint8_t kind) 
 void DrawVLine(uint8_t column, uint8_t y1, uint8_t y2, uint8_t attr, uint8_t kind) {
   const LineTable& table = DoubleKind(kind) ? kVerticalDouble : kVerticalSingle;
   auto draw = [&](int row, LineGroup group) {
-    uint8_t ch = Junction(table, group, CharAt(column - 1, row), kRightSingle, kRightDouble, CharAt(column + 1, row),
-                          kLeftSingle, kLeftDouble);
+    uint8_t ch = Junction(table, group, CharAt(column - 1, row), kRightSingle, kRightDouble,
+                          CharAt(column + 1, row), kLeftSingle, kLeftDouble);
     PutChar(column, row, attr, ch);
   };
   draw(y1, GroupFirstEnd);
@@ -186,12 +194,14 @@ void OpenWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_
   // The box's outline moved two columns right and one row down, in dark grey
   // over the characters beneath.
   uint8_t shade = WindowSettings.WindowShadowAttr;
-  for (int row = y + 1; row <= y2 + 1; ++row) WriteAttr(static_cast<uint8_t>(x2 + 1), static_cast<uint8_t>(row), shade, 2);
-  WriteAttr(static_cast<uint8_t>(x + 2), static_cast<uint8_t>(y2 + 1), shade, static_cast<uint16_t>(x2 - x + 1));
+  for (int row = y + 1; row <= y2 + 1; ++row)
+    WriteAttr(static_cast<uint8_t>(x2 + 1), static_cast<uint8_t>(row), shade, 2);
+  WriteAttr(static_cast<uint8_t>(x + 2), static_cast<uint8_t>(y2 + 1), shade,
+            static_cast<uint16_t>(x2 - x + 1));
 }
 
-void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_t hotAttr, uint8_t style,
-                      std::string_view title) {
+void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_t hotAttr,
+                      uint8_t style, std::string_view title) {
   OpenWindow(x, y, w, h, attr, style);
   if (title.empty()) return;
   std::string t = "[ ~" + std::string(title) + "~ ]";

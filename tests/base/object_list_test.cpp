@@ -92,7 +92,8 @@ TEST(ObjectList, GrowingPast16380IsRunTimeError214) {
   for (int i = 0; i < MaxCollectionSize; ++i) stepped.Insert(std::make_unique<Item>(i));
   EXPECT_EQ(stepped.Capacity(), MaxCollectionSize);
   EXPECT_EQ(RunTimeErrorOf([&] { stepped.Insert(std::make_unique<Item>(0)); }), ErrorCollectionOverflow);
-  EXPECT_EQ(RunTimeErrorOf([] { ObjectList<Item> tooBig(MaxCollectionSize + 1, 1); }), ErrorCollectionOverflow);
+  EXPECT_EQ(RunTimeErrorOf([] { ObjectList<Item> tooBig(MaxCollectionSize + 1, 1); }),
+            ErrorCollectionOverflow);
 }
 
 }  // namespace

@@ -51,12 +51,15 @@ TEST_F(KeyboardTest, ReadKeyTranslatesCollidingKeys) {
 
 TEST_F(KeyboardTest, TestKeyEventsReadBackAsTheirCodes) {
   // Every key of the table a test can type by its code.
-  for (KeyCode k : {KeyCtrlC, KeyCtrlD, KeyCtrlE, KeyCtrlL, KeyEnter, KeyCtrlQ, KeyCtrlR, KeyCtrlV, KeyCtrlX,
-                    KeyCtrlY, KeyCtrlZ, KeyEsc, KeySpace, KeyCode{'C'}, KeyCode{'c'}, KeyCode{0xFF}, KeyShiftTab,
-                    KeyAltA, KeyAltD, KeyAlt1, KeyAlt4, KeyAltX, KeyAltB, KeyF1, KeyF10, KeyHome, KeyUp, KeyPgUp,
-                    KeyLeft, KeyRight, KeyEnd, KeyDown, KeyPgDn, KeyInsert, KeyDelete, KeyAltF9, KeyCtrlPgDn,
-                    KeyCtrlPgUp, KeyTab, KeyBackspace, KeyCtrlBackspace, KeyAltSpace, KeyCtrlM, KeyCtrlI, KeyCtrlH,
-                    KeyAltO, KeyAltC, KeyAltY, KeyAltN}) {
+  for (KeyCode k : {KeyCtrlC,    KeyCtrlD,     KeyCtrlE,     KeyCtrlL,      KeyEnter,         KeyCtrlQ,
+                    KeyCtrlR,    KeyCtrlV,     KeyCtrlX,     KeyCtrlY,      KeyCtrlZ,         KeyEsc,
+                    KeySpace,    KeyCode{'C'}, KeyCode{'c'}, KeyCode{0xFF}, KeyShiftTab,      KeyAltA,
+                    KeyAltD,     KeyAlt1,      KeyAlt4,      KeyAltX,       KeyAltB,          KeyF1,
+                    KeyF10,      KeyHome,      KeyUp,        KeyPgUp,       KeyLeft,          KeyRight,
+                    KeyEnd,      KeyDown,      KeyPgDn,      KeyInsert,     KeyDelete,        KeyAltF9,
+                    KeyCtrlPgDn, KeyCtrlPgUp,  KeyTab,       KeyBackspace,  KeyCtrlBackspace, KeyAltSpace,
+                    KeyCtrlM,    KeyCtrlI,     KeyCtrlH,     KeyAltO,       KeyAltC,          KeyAltY,
+                    KeyAltN}) {
     keyboard->Type({Key(k)});
     EXPECT_EQ(ReadKey(), k) << std::hex << k;
   }
@@ -78,11 +81,11 @@ TEST_F(KeyboardTest, AltLetterFollowsTheKeyboardRows) {
     KeyCode key;
     uint8_t letter;
   } cases[] = {
-      {0x1000, 'Q'}, {0x1900, 'P'}, {0x1E00, 'A'}, {0x2600, 'L'}, {0x2C00, 'Z'}, {0x3200, 'M'},
+      {0x1000, 'Q'},  {0x1900, 'P'},  {0x1E00, 'A'},  {0x2600, 'L'},  {0x2C00, 'Z'}, {0x3200, 'M'},
       {KeyAltO, 'O'}, {KeyAltC, 'C'}, {KeyAltY, 'Y'}, {KeyAltN, 'N'}, {0x7800, '1'}, {0x8000, '9'},
-      {0x8100, '0'}, {0x0F00, 0},   {0x1A00, 0},   {0x1D00, 0},   {0x2700, 0},   {0x2B00, 0},
-      {0x3300, 0},   {0x3B00, 0},   {0x7700, 0},   {0x8200, 0},   {0x1E41, 0},   {0x0041, 0},
-      {KeyTab, 0},   {0x0000, 0},
+      {0x8100, '0'},  {0x0F00, 0},    {0x1A00, 0},    {0x1D00, 0},    {0x2700, 0},   {0x2B00, 0},
+      {0x3300, 0},    {0x3B00, 0},    {0x7700, 0},    {0x8200, 0},    {0x1E41, 0},   {0x0041, 0},
+      {KeyTab, 0},    {0x0000, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(AltLetter(c.key), c.letter) << std::hex << c.key;
 }

@@ -66,10 +66,10 @@ TEST_F(TextOutputTest, CentredTextStartsAfterTheSmallerHalf) {
     const char* text;
     int left, right, start;
   } cases[] = {
-      {"abcd", 1, 10, 4},           // (10 - 4) / 2 = 3 spare on the left
-      {"abc", 1, 10, 4},            // 7 spare: 3 left, 4 right
-      {"abcdefghij", 1, 10, 1},     // exactly as wide
-      {"abcdefghijkl", 1, 10, 1},   // wider: from left, uncut, to column 12
+      {"abcd", 1, 10, 4},          // (10 - 4) / 2 = 3 spare on the left
+      {"abc", 1, 10, 4},           // 7 spare: 3 left, 4 right
+      {"abcdefghij", 1, 10, 1},    // exactly as wide
+      {"abcdefghijkl", 1, 10, 1},  // wider: from left, uncut, to column 12
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -87,8 +87,8 @@ TEST_F(TextOutputTest, ScrollBarThumbFollowsThePosition) {
     int32_t pos, total;
     int thumbRow;  // 0: no thumb
   } cases[] = {
-      {1, 100, 3}, {50, 100, 7}, {99, 100, 10}, {87, 100, 9}, {100, 100, 10}, {0, 100, 0}, {101, 100, 0}, {-3, 100, 0},
-      {1, 0, 0},   {1, 1, 3},
+      {1, 100, 3}, {50, 100, 7},  {99, 100, 10}, {87, 100, 9}, {100, 100, 10},
+      {0, 100, 0}, {101, 100, 0}, {-3, 100, 0},  {1, 0, 0},    {1, 1, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "pos " << c.pos << " of " << c.total);

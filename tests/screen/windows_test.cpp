@@ -19,7 +19,9 @@ using testing::ScreenText;
 
 class WindowsTest : public testing::ServicesTest {
  protected:
-  std::string Screen() const { return ScreenText(*display, 1, 1, 80, 25) + ScreenAttrs(*display, 1, 1, 80, 25); }
+  std::string Screen() const {
+    return ScreenText(*display, 1, 1, 80, 25) + ScreenAttrs(*display, 1, 1, 80, 25);
+  }
 
   // A screen with something in every cell, so that a wrong restore shows.
   void DrawBusyScreen() {
@@ -138,7 +140,8 @@ TEST_F(WindowsTest, ShadowOnlyWhereItFits) {
     EXPECT_EQ(saved.y1, c.y);
     EXPECT_EQ(saved.x2, c.savedX2);
     EXPECT_EQ(saved.y2, c.savedY2);
-    EXPECT_EQ(saved.Buffer.size(), static_cast<std::size_t>(saved.x2 - saved.x1 + 1) * (saved.y2 - saved.y1 + 1));
+    EXPECT_EQ(saved.Buffer.size(),
+              static_cast<std::size_t>(saved.x2 - saved.x1 + 1) * (saved.y2 - saved.y1 + 1));
 
     int x2 = c.x + c.w, y2 = c.y + c.h;
     // The shadow: two columns right of the box from its second row to one
