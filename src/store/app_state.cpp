@@ -1,0 +1,7 @@
+#include "store/app_state.h"
+
+namespace telvo {
+
+AppStateRecord AppState;
+
+}  // namespace telvo

@@ -1,0 +1,42 @@
+// AppState: the program-wide state of TELVO, one record for the whole run.
+// Every field starts at its documented value; tests reset the record by
+// assigning a fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "screen/text/bounded_text.h"
+#include "store/file_entry.h"
+
+namespace telvo {
+
+class FilePanel;  // the application's file panel, a pick list
+
+struct AppStateRecord {
+  AppStateRecord() = default;
+  AppStateRecord(AppStateRecord&&) = default;
+  AppStateRecord& operator=(AppStateRecord&&) = default;
+  // The entries go first, while TotalSize (which they count down) still exists.
+  ~AppStateRecord() { EntryList.reset(); }
+
+  std::unique_ptr<telvo::EntryList> EntryList;
+  telvo::FilePanel* FilePanel = nullptr;  // owned by the application while it runs
+  int64_t TotalSize = 0;
+  std::array<BoundedText<240>, 6> DescriptionLines;
+  BoundedText<240> Clipboard;
+  bool Modified = false;
+  FileEntry* CurrentEntry = nullptr;  // an entry of EntryList, not owned
+  Text StartDir;
+  Text CurrentPath;
+  Text ReselectName;
+  uint8_t LastAsciiChar = 120;
+  uint8_t AsciiListPage = 1;
+  bool InsertMode = true;
+  bool IsNormalScreen = true;
+};
+
+extern AppStateRecord AppState;
+
+}  // namespace telvo

@@ -1,0 +1,30 @@
+// Short names: how a Linux file name is shown to TELVO as a DOS 8.3 name.
+//
+// A host name that is a valid 8.3 name once upper-cased is shown upper-cased
+// (readme.txt -> README.TXT). Any other name gets an alias that depends only
+// on the bytes of that one name, never on its neighbours or the read order, so
+// an alias stays the same while other files come and go:
+//   first character, five base-36 hash digits, "~", one more digit, and the
+//   extension when it is 1 to 3 valid characters   ("LO7JQ0~4.TXT").
+// Case twins (a.txt beside A.TXT) are the one place where a neighbour matters:
+// the all-upper-case spelling keeps the plain name (else the smallest spelling
+// in byte order does) and the others get aliases, so no two entries of a
+// directory share a plain name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace telvo {
+
+// True for a character that a DOS short name may hold (after upper-casing).
+bool IsShortNameChar(unsigned char c);
+// True when name (any case) is a valid 8.3 name: 1-8 characters, at most one
+// dot, then 1-3 characters, every one of them allowed.
+bool IsValidShortName(std::string_view name);
+// The ASCII letters made upper case, every other byte as it is.
+std::string UpperAscii(std::string_view s);
+// The alias of a host name, from its exact bytes (case-sensitive).
+std::string ShortAlias(std::string_view hostName);
+
+}  // namespace telvo

@@ -1,0 +1,601 @@
+#include "store/dos_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "store/dos_attrib.h"
+#include "store/dos_names.h"
+
+namespace telvo {
+namespace {
+
+// ---- Drives ---------------------------------------------------------------
+
+struct Drive {
+  bool Ready = false;
+  std::string Root;                 // host directory, no trailing "/" except "/" itself
+  std::vector<std::string> Dir;     // its current directory as DOS components
+};
+
+struct DriveTable {
+  bool Loaded = false;
+  std::array<Drive, 26> Drives;
+};
+
+DriveTable& Table() {
+  static DriveTable table;
+  if (!table.Loaded) {
+    table.Loaded = true;
+    table.Drives = {};
+    table.Drives['C' - 'A'] = Drive{true, "/", {}};
+    if (const char* env = std::getenv("TELVO_DRIVES")) {
+      std::string_view rest(env);
+      while (!rest.empty()) {
+        std::size_t semi = rest.find(';');
+        std::string_view item = rest.substr(0, semi);
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+        if (item.size() < 3 || item[1] != '=' || item[2] != '/') continue;
+        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+        if (letter < 'A' || letter > 'Z') continue;
+        std::string root(item.substr(2));
+        if (char* real = realpath(root.c_str(), nullptr)) {
+          root = real;
+          std::free(real);
+        }
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        table.Drives[static_cast<std::size_t>(letter - 'A')] = Drive{true, root, {}};
+      }
+    }
+  }
+  return table;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+// ---- Directory listings ---------------------------------------------------
+
+struct HostEntry {
+  std::string Host;
+  std::string Dos;
+  unsigned char Type = DT_UNKNOWN;
+};
+
+struct Listing {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  timespec Mtime{};
+  std::vector<HostEntry> Entries;  // in the directory's own order
+  std::unordered_map<std::string, std::size_t> ByDos;
+  std::unordered_map<std::string, std::size_t> ByHost;
+};
+
+bool SameStamp(const Listing& l, const struct stat& st) {
+  return l.Dev == st.st_dev && l.Ino == st.st_ino && l.Mtime.tv_sec == st.st_mtim.tv_sec &&
+         l.Mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& st) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  auto l = std::make_shared<Listing>();
+  l->Dev = st.st_dev;
+  l->Ino = st.st_ino;
+  l->Mtime = st.st_mtim;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    l->Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
+  }
+  closedir(d);
+  // Spellings that upper-case to one valid short name: the all-upper one
+  // keeps the plain name, else the smallest in byte order; the rest get aliases.
+  std::unordered_map<std::string, std::size_t> owner;
+  owner.reserve(l->Entries.size());
+  for (std::size_t i = 0; i < l->Entries.size(); ++i) {
+    const std::string& host = l->Entries[i].Host;
+    if (!IsValidShortName(host)) continue;
+    std::string plain = UpperAscii(host);
+    auto [it, fresh] = owner.emplace(plain, i);
+    if (fresh) continue;
+    const std::string& held = l->Entries[it->second].Host;
+    bool better = host == plain || (held != plain && host < held);
+    if (better) it->second = i;
+  }
+  l->ByDos.reserve(l->Entries.size());
+  l->ByHost.reserve(l->Entries.size());
+  for (std::size_t i = 0; i < l->Entries.size(); ++i) {
+    HostEntry& e = l->Entries[i];
+    bool plain = false;
+    if (IsValidShortName(e.Host)) {
+      auto it = owner.find(UpperAscii(e.Host));
+      plain = it != owner.end() && it->second == i;
+    }
+    e.Dos = plain ? UpperAscii(e.Host) : ShortAlias(e.Host);
+    if (plain) l->ByDos[e.Dos] = i;
+    l->ByHost.emplace(e.Host, i);
+  }
+  // An alias never hides a plain name that happens to be spelled the same.
+  for (std::size_t i = 0; i < l->Entries.size(); ++i) l->ByDos.emplace(l->Entries[i].Dos, i);
+  return l;
+}
+
+std::unordered_map<std::string, std::shared_ptr<Listing>>& Cache() {
+  static std::unordered_map<std::string, std::shared_ptr<Listing>> cache;
+  return cache;
+}
+
+// The listing of a host directory; fresh forces a new read.
+std::shared_ptr<Listing> GetListing(const std::string& dir, bool fresh) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  auto& cache = Cache();
+  auto it = cache.find(dir);
+  if (!fresh && it != cache.end() && SameStamp(*it->second, st)) return it->second;
+  auto l = ReadListing(dir, st);
+  if (!l) return nullptr;
+  if (cache.size() > 64) cache.clear();
+  cache[dir] = l;
+  return l;
+}
+
+bool HostEntryExists(const std::string& dir, const std::string& name) {
+  struct stat st;
+  return fstatat(AT_FDCWD, JoinHost(dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The host name of the entry that a DOS name means inside a host directory.
+std::optional<std::string> LookupHost(const std::string& dir, const std::string& dosName) {
+  std::string upper = UpperAscii(dosName);
+  // The all-upper spelling always owns its plain name.
+  if (IsValidShortName(upper) && HostEntryExists(dir, upper)) return upper;
+  for (bool fresh : {false, true}) {
+    auto l = GetListing(dir, fresh);
+    if (!l) return std::nullopt;
+    auto it = l->ByDos.find(upper);
+    if (it != l->ByDos.end() && HostEntryExists(dir, l->Entries[it->second].Host))
+      return l->Entries[it->second].Host;
+  }
+  return std::nullopt;
+}
+
+// The DOS name of a host entry inside a host directory.
+std::string DosNameOf(const std::string& dir, const std::string& host) {
+  std::string upper = UpperAscii(host);
+  if (host == upper && IsValidShortName(host)) return host;
+  for (bool fresh : {false, true}) {
+    if (auto l = GetListing(dir, fresh)) {
+      auto it = l->ByHost.find(host);
+      if (it != l->ByHost.end()) return l->Entries[it->second].Dos;
+    }
+  }
+  return ShortAlias(host);
+}
+
+// ---- DOS paths ------------------------------------------------------------
+
+struct DosPath {
+  int Drive = 0;                        // 0 = A
+  std::vector<std::string> Components;  // upper case, "." and ".." resolved
+};
+
+std::vector<std::string> SplitComponents(std::string_view s) {
+  std::vector<std::string> out;
+  std::string part;
+  for (char ch : s) {
+    if (ch == '\\' || ch == '/') {
+      if (!part.empty()) out.push_back(part);
+      part.clear();
+    } else {
+      part += ch;
+    }
+  }
+  if (!part.empty()) out.push_back(part);
+  return out;
+}
+
+// Where the process's working directory lies: its drive and DOS components.
+DosPath CurrentLocation() {
+  DriveTable& t = Table();
+  DosPath at;
+  at.Drive = 'C' - 'A';
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return at;
+  std::string cwd(buf);
+  std::size_t best = 0;
+  bool found = false;
+  for (int i = 0; i < 26; ++i) {
+    const Drive& d = t.Drives[static_cast<std::size_t>(i)];
+    if (!d.Ready) continue;
+    const std::string& r = d.Root;
+    bool inside = r == "/" ? true
+                           : cwd.compare(0, r.size(), r) == 0 && (cwd.size() == r.size() || cwd[r.size()] == '/');
+    std::size_t len = r == "/" ? 1 : r.size();
+    if (inside && (!found || len > best)) {
+      best = len;
+      at.Drive = i;
+      found = true;
+    }
+  }
+  if (!found) return at;
+  const std::string& root = t.Drives[static_cast<std::size_t>(at.Drive)].Root;
+  std::string rest = root == "/" ? cwd.substr(1) : cwd.substr(std::min(cwd.size(), root.size() + 1));
+  std::string dir = root;
+  for (const std::string& host : SplitComponents(rest)) {
+    at.Components.push_back(DosNameOf(dir, host));
+    dir = JoinHost(dir, host);
+  }
+  return at;
+}
+
+std::vector<std::string> DriveDir(int drive, const DosPath& here) {
+  if (drive == here.Drive) return here.Components;
+  return Table().Drives[static_cast<std::size_t>(drive)].Dir;
+}
+
+bool ParsePath(std::string_view path, DosPath& out) {
+  DosPath here = CurrentLocation();
+  out.Drive = here.Drive;
+  if (path.size() >= 2 && path[1] == ':') {
+    unsigned char l = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (l < 'A' || l > 'Z') return false;
+    out.Drive = l - 'A';
+    path.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = DriveDir(out.Drive, here);
+  for (const std::string& c : SplitComponents(path)) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(UpperAscii(c));
+  }
+  out.Components = std::move(parts);
+  return true;
+}
+
+std::string FormatPath(const DosPath& p) {
+  std::string s(1, static_cast<char>('A' + p.Drive));
+  s += ":\\";
+  for (std::size_t i = 0; i < p.Components.size(); ++i) {
+    if (i) s += '\\';
+    s += p.Components[i];
+  }
+  return s;
+}
+
+// The host directory of the first `count` components of p.
+std::optional<std::string> ResolveDirs(const DosPath& p, std::size_t count) {
+  const Drive& d = Table().Drives[static_cast<std::size_t>(p.Drive)];
+  if (!d.Ready) return std::nullopt;
+  std::string dir = d.Root;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto host = LookupHost(dir, p.Components[i]);
+    if (!host) return std::nullopt;
+    dir = JoinHost(dir, *host);
+  }
+  return dir;
+}
+
+// ---- Attributes -----------------------------------------------------------
+
+std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
+  char buf[256];
+  ssize_t n = getxattr(path.c_str(), DosAttribXattr, buf, sizeof buf);
+  if (n < 0) return std::nullopt;
+  return ParseDosAttrib(std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
+struct EntryFacts {
+  uint8_t Attr = 0;
+  int64_t Size = 0;
+  uint32_t Time = 0;
+};
+
+EntryFacts FactsOf(const std::string& path, std::string_view name, unsigned char dtype, bool dotEntry) {
+  EntryFacts f;
+  struct stat st;
+  bool ok = stat(path.c_str(), &st) == 0;
+  if (!ok && lstat(path.c_str(), &st) == 0) {
+    // A dangling link is an ordinary file.
+    f.Attr = AttrArchive;
+    f.Time = PackDosTime(st.st_mtime);
+  } else if (!ok) {
+    // Seen in the directory but not reachable (no search right on it).
+    f.Attr = dtype == DT_DIR ? AttrDirectory : AttrArchive;
+  } else {
+    if (S_ISDIR(st.st_mode)) {
+      f.Attr = AttrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+      f.Attr = AttrArchive;
+      f.Size = st.st_size;
+    } else {
+      f.Attr = AttrSystem;
+    }
+    if ((st.st_mode & 0222) == 0) f.Attr |= AttrReadOnly;
+    f.Time = PackDosTime(st.st_mtime);
+  }
+  if (dotEntry) return f;
+  if (auto x = ReadDosAttrib(path)) {
+    f.Attr = static_cast<uint8_t>(f.Attr | (*x & (AttrHidden | AttrSystem)));
+  } else if (!name.empty() && name[0] == '.') {
+    f.Attr |= AttrHidden;
+  }
+  return f;
+}
+
+// DOS matching of an 8.3 pattern: each half padded with blanks, "*" fills
+// the rest of its half with "?", and "?" matches any character or the pad.
+std::string Expand83(std::string_view name, std::size_t& extStart) {
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto half = [](std::string_view s, std::size_t width) {
+    std::string out;
+    for (char ch : s) {
+      if (out.size() == width) break;
+      if (ch == '*') {
+        out.resize(width, '?');
+        break;
+      }
+      out += ch;
+    }
+    out.resize(width, ' ');
+    return out;
+  };
+  extStart = 8;
+  return half(base, 8) + half(ext, 3);
+}
+
+bool MatchPattern(const std::string& pattern, const std::string& name) {
+  if (name == "." || name == "..") return pattern == "*.*" || pattern == "*" || pattern == name;
+  std::size_t es = 0;
+  std::string p = Expand83(pattern, es), n = Expand83(name, es);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+std::function<int64_t()>& MemoryProbe() {
+  static std::function<int64_t()> probe;
+  return probe;
+}
+
+}  // namespace
+
+// ---- Searches -------------------------------------------------------------
+
+struct SearchState {
+  std::string Dir;
+  std::string Pattern;
+  uint8_t Mask = 0;
+  std::vector<HostEntry> Entries;  // ".", ".." first in a sub-directory
+  std::size_t Next = 0;
+};
+
+void ReloadDriveTable() {
+  Table().Loaded = false;
+  Cache().clear();
+}
+
+std::string GetCurrentDir() { return FormatPath(CurrentLocation()); }
+
+std::string ExpandPath(std::string_view path) {
+  DosPath p;
+  if (!ParsePath(path, p)) return UpperAscii(path);
+  return FormatPath(p);
+}
+
+bool ChangeDir(std::string_view path) {
+  DosPath target;
+  if (!ParsePath(path, target)) return false;
+  auto host = ResolveDirs(target, target.Components.size());
+  if (!host) return false;
+  struct stat st;
+  if (stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  DosPath here = CurrentLocation();
+  if (chdir(host->c_str()) != 0) return false;
+  DriveTable& t = Table();
+  t.Drives[static_cast<std::size_t>(here.Drive)].Dir = here.Components;
+  t.Drives[static_cast<std::size_t>(target.Drive)].Dir = target.Components;
+  return true;
+}
+
+int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
+  rec.State.reset();
+  std::size_t cut = pattern.find_last_of("\\:/");
+  std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
+  std::string filePart = UpperAscii(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
+  DosPath dir;
+  if (!ParsePath(dirPart, dir)) return DosPathNotFound;
+  auto host = ResolveDirs(dir, dir.Components.size());
+  if (!host) return DosPathNotFound;
+  if (filePart.empty()) return DosFileNotFound;
+  auto state = std::make_shared<SearchState>();
+  state->Dir = *host;
+  state->Pattern = filePart;
+  state->Mask = mask;
+  bool wild = filePart.find_first_of("*?") != std::string::npos;
+  if (!dir.Components.empty()) {
+    state->Entries.push_back(HostEntry{".", ".", DT_DIR});
+    state->Entries.push_back(HostEntry{"..", "..", DT_DIR});
+  }
+  if (wild) {
+    auto l = GetListing(*host, true);
+    if (!l) return DosPathNotFound;
+    state->Entries.insert(state->Entries.end(), l->Entries.begin(), l->Entries.end());
+  } else if (filePart != "." && filePart != "..") {
+    state->Entries.clear();
+    if (auto name = LookupHost(*host, filePart)) state->Entries.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
+  }
+  rec.State = state;
+  int r = FindNext(rec);
+  return r == DosNoMoreFiles ? DosFileNotFound : r;
+}
+
+int FindNext(SearchRec& rec) {
+  SearchState* s = rec.State.get();
+  if (!s) return DosNoMoreFiles;
+  while (s->Next < s->Entries.size()) {
+    const HostEntry& e = s->Entries[s->Next++];
+    if (!MatchPattern(s->Pattern, e.Dos)) continue;
+    bool dot = e.Host == "." || e.Host == "..";
+    EntryFacts f = FactsOf(JoinHost(s->Dir, e.Host), e.Host, e.Type, dot);
+    if ((f.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
+    rec.Name = e.Dos;
+    rec.Attr = f.Attr;
+    rec.Size = f.Size;
+    rec.Time = f.Time;
+    return DosOk;
+  }
+  return DosNoMoreFiles;
+}
+
+// ---- Host locations -------------------------------------------------------
+
+std::optional<HostLocation> LocateHost(std::string_view dosPath) {
+  DosPath p;
+  if (!ParsePath(dosPath, p) || p.Components.empty()) return std::nullopt;
+  auto dir = ResolveDirs(p, p.Components.size() - 1);
+  if (!dir) return std::nullopt;
+  HostLocation loc;
+  loc.Dir = *dir;
+  const std::string& leaf = p.Components.back();
+  if (auto host = LookupHost(*dir, leaf)) {
+    loc.Name = *host;
+    loc.Exists = true;
+  } else {
+    // Other Linux file managers look for the lower-case spelling.
+    loc.Name = leaf == "DESCRIPT.ION" ? std::string("descript.ion") : leaf;
+  }
+  return loc;
+}
+
+void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }
+
+std::optional<uint8_t> GetFileAttr(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return std::nullopt;
+  return FactsOf(JoinHost(loc->Dir, loc->Name), loc->Name, DT_UNKNOWN, false).Attr;
+}
+
+bool SetFileAttr(std::string_view name, uint8_t attr) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return false;
+  std::string path = JoinHost(loc->Dir, loc->Name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  mode_t mode = st.st_mode & 07777;
+  mode_t wanted = mode;
+  if (attr & AttrReadOnly) {
+    wanted = mode & ~mode_t(0222);
+  } else if ((mode & 0222) == 0) {
+    wanted = mode | 0200;
+  }
+  if (wanted != mode && chmod(path.c_str(), wanted) != 0) return false;
+  uint32_t stored = attr & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive);
+  if (S_ISDIR(st.st_mode)) stored |= AttrDirectory;
+  char old[256];
+  ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
+  std::string value = ComposeDosAttrib(n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(),
+                                       stored);
+  if (setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) != 0) {
+    // Without user extended attributes only read-only can be kept.
+    return errno == ENOTSUP || errno == EOPNOTSUPP;
+  }
+  return true;
+}
+
+bool RenameFile(std::string_view oldName, std::string_view newName) {
+  if (!IsValidShortName(newName)) return false;
+  auto loc = LocateHost(oldName);
+  if (!loc || !loc->Exists) return false;
+  std::string newHost(newName);
+  if (auto other = LookupHost(loc->Dir, UpperAscii(newName)); other && *other != loc->Name) return false;
+  if (newHost == loc->Name) return true;
+  std::string from = JoinHost(loc->Dir, loc->Name), to = JoinHost(loc->Dir, newHost);
+  ForgetDirectory(loc->Dir);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that refuses the flag: a new link fails when the name is
+  // taken, and only then does the old name go.
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    return unlink(from.c_str()) == 0;
+  }
+  if (lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool EraseFile(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return false;
+  std::string path = JoinHost(loc->Dir, loc->Name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return false;
+  }
+  ForgetDirectory(loc->Dir);
+  return unlink(path.c_str()) == 0;
+}
+
+// ---- Memory and time ------------------------------------------------------
+
+int64_t FreeMemory() {
+  if (MemoryProbe()) return MemoryProbe()();
+  int64_t free = INT64_MAX;
+  struct sysinfo si;
+  if (sysinfo(&si) == 0)
+    free = static_cast<int64_t>((static_cast<uint64_t>(si.freeram) + si.bufferram) * si.mem_unit);
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      unsigned long pages = 0;
+      if (std::fscanf(f, "%lu", &pages) == 1) {
+        int64_t used = static_cast<int64_t>(pages) * sysconf(_SC_PAGESIZE);
+        free = std::min<int64_t>(free, static_cast<int64_t>(rl.rlim_cur) - used);
+      }
+      std::fclose(f);
+    }
+  }
+  return free;
+}
+
+void SetFreeMemoryProbe(std::function<int64_t()> probe) { MemoryProbe() = std::move(probe); }
+
+uint32_t PackDosTime(std::time_t t) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return 0;
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1u << 5 | 1u) << 16;  // 1 January 1980, 00:00:00
+  if (year > 2107) {
+    return ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  }
+  uint32_t date = static_cast<uint32_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  uint32_t time = static_cast<uint32_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  return date << 16 | time;
+}
+
+}  // namespace telvo

@@ -1,0 +1,107 @@
+// The DOS file, directory and memory services of TELVO on Linux.
+//
+// This layer is the only code of TELVO that calls the Linux file system.
+// Everything above it speaks drive letters, backslash paths, upper-case 8.3
+// names and attribute bytes:
+//  - Drives: C: is the host root "/"; more drives come from the environment
+//    variable TELVO_DRIVES ("D=/mnt/usb;E=/srv/files"). A letter without an
+//    entry is a drive that is not ready. Each drive keeps its own current
+//    directory; the current drive's is the process's working directory.
+//  - Names: see dos_names.h. Every component of a DOS path resolves to
+//    exactly one host entry; aliases resolve back through a per-directory
+//    map cached by device, inode and modification time.
+//  - Attributes: directory from the file type (links followed), archive on
+//    every regular file, read-only when no write bit is set, hidden and
+//    system from user.DOSATTRIB (else a leading dot means hidden). FIFOs,
+//    sockets and devices are system files.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/text/bounded_text.h"
+
+namespace telvo {
+
+// Result codes of the searches.
+inline constexpr int DosOk = 0;
+inline constexpr int DosFileNotFound = 2;
+inline constexpr int DosPathNotFound = 3;
+inline constexpr int DosNoMoreFiles = 18;
+
+inline constexpr uint8_t AttrReadOnly = 0x01;
+inline constexpr uint8_t AttrHidden = 0x02;
+inline constexpr uint8_t AttrSystem = 0x04;
+inline constexpr uint8_t AttrVolumeLabel = 0x08;
+inline constexpr uint8_t AttrDirectory = 0x10;
+inline constexpr uint8_t AttrArchive = 0x20;
+inline constexpr uint8_t AttrAnyFile = 0x3F;
+
+// Reads TELVO_DRIVES again and forgets every drive's current directory
+// (start-up does it once; tests do it after changing the variable).
+void ReloadDriveTable();
+
+// The current directory of the current drive: "C:\DIR\SUB", a root "C:\".
+std::string GetCurrentDir();
+// The fully qualified, upper-case form of path with "." and ".." resolved
+// (relative to the current directory of its drive). Nothing is looked up.
+std::string ExpandPath(std::string_view path);
+// Makes path (with or without a drive letter) the current directory and its
+// drive the current drive. A failure changes nothing.
+bool ChangeDir(std::string_view path);
+
+struct SearchState;
+
+// One entry of a directory search.
+struct SearchRec {
+  BoundedText<12> Name;
+  uint8_t Attr = 0;
+  int64_t Size = 0;
+  uint32_t Time = 0;  // DOS packing: date in the high word, time in the low word
+  std::shared_ptr<SearchState> State;
+};
+
+// pattern: a DOS path whose last piece may hold "*" and "?" ("C:\DIR\*.*").
+// Entries come in the directory's own order, "." and ".." first in a
+// sub-directory; hidden, system and directory entries only when their bit is
+// in mask. Both answer DosOk or an error code.
+int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// The attribute byte of an existing entry, as a search would give it.
+std::optional<uint8_t> GetFileAttr(std::string_view name);
+// Read-only maps onto the write bits, hidden and system go to user.DOSATTRIB.
+// A file system without user extended attributes is not a failure.
+bool SetFileAttr(std::string_view name, uint8_t attr);
+// Renames within the directory of oldName. newName must be a bare, valid 8.3
+// name; a target that exists under any spelling or alias is never replaced.
+bool RenameFile(std::string_view oldName, std::string_view newName);
+// Deletes a file; fails on a directory and on a read-only file.
+bool EraseFile(std::string_view name);
+
+// The memory still available to the process, in bytes.
+int64_t FreeMemory();
+// Tests make memory run short without exhausting the machine; an empty
+// function goes back to the real measure.
+void SetFreeMemoryProbe(std::function<int64_t()> probe);
+
+// DOS packing of a modification time in local time, clamped to 1980..2107.
+uint32_t PackDosTime(std::time_t t);
+
+// Where a DOS path lives on the host. The directory must exist; the last
+// piece may be missing (then Name is the spelling to create it with).
+struct HostLocation {
+  std::string Dir;   // host directory, absolute
+  std::string Name;  // host name inside Dir
+  bool Exists = false;
+};
+std::optional<HostLocation> LocateHost(std::string_view dosPath);
+// Forgets what is cached about a host directory after TELVO changed it.
+void ForgetDirectory(const std::string& hostDir);
+
+}  // namespace telvo

@@ -1,0 +1,31 @@
+#include "store/file_entry.h"
+
+#include "screen/text/text_helpers.h"
+#include "store/app_state.h"
+#include "store/dos_services.h"
+
+namespace telvo {
+
+FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
+
+std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
+  auto e = std::make_unique<FileEntry>();
+  e->Name = name;
+  e->Size = size;
+  e->Attr = attr;
+  e->Time = time;
+  e->IsDir = (attr & AttrDirectory) != 0;
+  AppState.TotalSize += size;
+  return e;
+}
+
+const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
+
+void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
+
+std::string DisplayName(std::string_view name) {
+  if (name == "..") return ".." + std::string(10, ' ');
+  return PadRight(FileNameOnly(name), 8, ' ') + " " + PadRight(FileExtOnly(name), 3, ' ');
+}
+
+}  // namespace telvo

@@ -1,0 +1,7 @@
+#include "store/store_hooks.h"
+
+namespace telvo {
+
+StoreHooksRecord StoreHooks;
+
+}  // namespace telvo

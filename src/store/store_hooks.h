@@ -1,0 +1,33 @@
+// What the description store needs from the user interface, which it does
+// not know: the application sets these when it starts; tests set their own.
+// An unset question is answered Cancel, so nothing is ever lost for want of
+// a dialog; unset messages and panel updates are skipped.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace telvo {
+
+inline constexpr char SaveQuestionText[] = "Save DESCRIPT.ION?";
+inline constexpr char WriteErrorText[] = "Error writing DESCRIPT.ION";
+inline constexpr char TooManyEntriesText[] = "Too many entries: the list is incomplete";
+inline constexpr char LowMemoryText[] = "Not enough memory: the list is incomplete";
+
+inline constexpr int AnswerYes = 1;
+inline constexpr int AnswerNo = 2;
+inline constexpr int AnswerCancel = 3;
+
+struct StoreHooksRecord {
+  // A Yes/No/Cancel question in the red scheme: 1 Yes, 2 No, 3 Cancel.
+  std::function<int(std::string_view question)> AskYesNoCancel;
+  // A message box with one OK button, red when red is set.
+  std::function<void(std::string_view message, bool red)> Inform;
+  // After a reload: the file panel takes the new count and puts its cursor
+  // on item current (1-based), then redraws.
+  std::function<void(int count, int current)> ResetFilePanel;
+};
+
+extern StoreHooksRecord StoreHooks;
+
+}  // namespace telvo

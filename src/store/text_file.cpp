@@ -1,0 +1,179 @@
+#include "store/text_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "errors/run_time_error.h"
+#include "store/dos_services.h"
+
+namespace telvo {
+namespace {
+
+constexpr std::size_t kChunk = 65536;
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+TextFile::~TextFile() { Abandon(); }
+
+void TextFile::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (writing_ && !temp_.empty()) unlink(temp_.c_str());
+  writing_ = false;
+  temp_.clear();
+}
+
+bool TextFile::Fill() {
+  if (pos_ < buf_.size()) return true;
+  if (fd_ < 0 || eof_) return false;
+  buf_.resize(kChunk);
+  pos_ = 0;
+  for (;;) {
+    ssize_t n = read(fd_, buf_.data(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RunError(ErrorDiskRead);
+    buf_.resize(static_cast<std::size_t>(n));
+    if (n == 0) eof_ = true;
+    return n > 0;
+  }
+}
+
+bool OpenTextForReading(TextFile& f, std::string_view name) {
+  f.Abandon();
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return false;
+  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  f.fd_ = fd;
+  f.eof_ = false;
+  f.buf_.clear();
+  f.pos_ = 0;
+  return true;
+}
+
+bool EndOfText(TextFile& f) {
+  if (!f.Fill()) return true;
+  if (f.buf_[f.pos_] == kEndOfFile) {
+    f.eof_ = true;
+    f.buf_.clear();
+    f.pos_ = 0;
+    return true;
+  }
+  return false;
+}
+
+std::string ReadRawLine(TextFile& f) {
+  std::string line;
+  while (!EndOfText(f)) {
+    char c = f.buf_[f.pos_++];
+    if (c == '\r') {
+      if (f.Fill() && f.buf_[f.pos_] == '\n') ++f.pos_;
+      break;
+    }
+    if (c == '\n') break;
+    if (line.size() < MaxRawLine) line += c;
+  }
+  return line;
+}
+
+Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
+
+bool CreateTextForWriting(TextFile& f, std::string_view name) {
+  f.Abandon();
+  f.failed_ = false;
+  auto loc = LocateHost(name);
+  if (!loc) return false;
+  f.dir_ = loc->Dir;
+  f.target_ = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  struct stat st;
+  f.hadTarget_ = false;
+  if (lstat(f.target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISREG(st.st_mode)) {
+      f.hadTarget_ = true;
+      f.mode_ = st.st_mode & 07777;
+      f.uid_ = st.st_uid;
+      f.gid_ = st.st_gid;
+    }
+  }
+  if (!f.hadTarget_) {
+    mode_t mask = umask(0);
+    umask(mask);
+    f.mode_ = 0666 & ~mask;
+  }
+  std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + ".telvo-save-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  f.fd_ = fd;
+  f.temp_ = temp;
+  f.writing_ = true;
+  f.buf_.clear();
+  return true;
+}
+
+void TextFile::Flush() {
+  std::size_t done = 0;
+  while (!failed_ && done < buf_.size()) {
+    ssize_t n = write(fd_, buf_.data() + done, buf_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buf_.clear();
+}
+
+void WriteText(TextFile& f, std::string_view text) {
+  if (!f.writing_) return;
+  f.buf_.append(text);
+  if (f.buf_.size() >= kChunk) f.Flush();
+}
+
+void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
+
+bool CloseText(TextFile& f) {
+  if (!f.writing_) {
+    f.Abandon();
+    return true;
+  }
+  f.Flush();
+  bool ok = !f.failed_;
+  ok = ok && fsync(f.fd_) == 0;
+  ok = ok && fchmod(f.fd_, f.mode_) == 0;
+  if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
+    // Keeping the owner needs the right to give files away; without it the
+    // file is the user's own, which is no reason to fail the save.
+    if (fchown(f.fd_, f.uid_, f.gid_) == 0) ok = fchmod(f.fd_, f.mode_) == 0;
+  }
+  int fd = f.fd_;
+  f.fd_ = -1;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(f.temp_.c_str(), f.target_.c_str()) == 0;
+  ForgetDirectory(f.dir_);
+  if (!ok) {
+    f.Abandon();
+    return false;
+  }
+  f.temp_.clear();
+  f.writing_ = false;
+  int dfd = open(f.dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = dfd >= 0 && fsync(dfd) == 0;
+  if (dfd >= 0) close(dfd);
+  return synced;
+}
+
+}  // namespace telvo

@@ -1,0 +1,75 @@
+// Text files as TELVO reads and writes them: lines of code-page bytes.
+//
+// Reading: a line ends at CR (an LF right after it is skipped) and also at a
+// lone LF, the line end of files written on Linux. The byte 0x1A ends the
+// file. ReadLine gives at most 255 characters of a line; ReadRawLine gives
+// the whole line (up to MaxRawLine bytes) so that a description file's lines
+// can be written back exactly as they were. A read error after the file was
+// opened is a run-time error.
+//
+// Writing never touches the old file until the new one is complete: the text
+// goes to a temporary file in the same directory, and CloseText flushes and
+// fsyncs it, gives it the old file's mode (and owner where allowed), renames
+// it over the target and fsyncs the directory. A failure anywhere on that way
+// removes the temporary file, leaves the old file as it was and makes
+// CloseText answer false. A file abandoned without CloseText is dropped too.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "screen/text/bounded_text.h"
+
+namespace telvo {
+
+inline constexpr std::size_t MaxRawLine = 65536;
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+ private:
+  friend bool OpenTextForReading(TextFile&, std::string_view);
+  friend bool EndOfText(TextFile&);
+  friend std::string ReadRawLine(TextFile&);
+  friend bool CreateTextForWriting(TextFile&, std::string_view);
+  friend void WriteText(TextFile&, std::string_view);
+  friend void WriteLineEnd(TextFile&);
+  friend bool CloseText(TextFile&);
+  bool Fill();
+  void Flush();
+  void Abandon();
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool eof_ = false;
+  bool failed_ = false;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::string dir_, temp_, target_;
+  bool hadTarget_ = false;
+  mode_t mode_ = 0;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+};
+
+// name: a DOS path. Only regular files open; a missing file, a directory, a
+// FIFO or a device is a failure (never a wait).
+bool OpenTextForReading(TextFile& f, std::string_view name);
+bool EndOfText(TextFile& f);
+Text ReadLine(TextFile& f);
+std::string ReadRawLine(TextFile& f);
+
+bool CreateTextForWriting(TextFile& f, std::string_view name);
+void WriteText(TextFile& f, std::string_view text);
+void WriteLineEnd(TextFile& f);
+// Reading: closes. Writing: completes the save as described above.
+bool CloseText(TextFile& f);
+
+}  // namespace telvo
