@@ -1,15 +1,12 @@
 #include "app/program.h"
 
 #include <memory>
-#include <new>
-#include <optional>
 
 #include "app/closing_image.h"
 #include "app/file_panel.h"
 #include "app/main_screen.h"
 #include "app/store_messages.h"
 #include "errors/error_report.h"
-#include "errors/run_time_error.h"
 #include "screen/colours.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -80,22 +77,18 @@ void ShutDown() {
 }
 
 int RunProgram() {
-  try {
-    ScreenInit();
-    InstallScreenErrorReset();
-    InitDialogToolkit();
-    InitMessageBoxSettings();
-    InstallErrorReport();
-    InstallStoreMessages();
-    StartUp();
-    RunFilePanel();
-    ShutDown();
-  } catch (const RunTimeError& e) {
-    return Terminate(e.Code, e.Address);
-  } catch (const std::bad_alloc&) {
-    return Terminate(ErrorHeapOverflow, ImageAddress(nullptr));
-  }
-  return Terminate(0, std::nullopt);
+  // Set-up of the libraries, in the order their records depend on. The
+  // terminal platform around this has already given the error report its
+  // way of resetting the screen; a run-time error from here on unwinds to it.
+  ScreenInit();
+  InitDialogToolkit();
+  InitMessageBoxSettings();
+  InstallErrorReport();
+  InstallStoreMessages();
+  StartUp();
+  RunFilePanel();
+  ShutDown();
+  return 0;
 }
 
 }  // namespace telvo

@@ -20,28 +20,10 @@
 
 #include "screen/keyboard.h"
 #include "screen/services.h"
+#include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
 
 namespace telvo::testing {
-
-// The key event that ReadKey turns into `code`.
-inline KeyEvent Key(KeyCode code) {
-  switch (code) {
-    case KeyTab: return {0x09, 0x0F};
-    case KeyBackspace: return {0x08, 0x0E};
-    case KeyEnter: return {0x0D, 0x1C};
-    case KeyEsc: return {0x1B, 0x01};
-    default: break;
-  }
-  const uint8_t ch = code & 0xFF, scan = code >> 8;
-  if (ch == 0) return {0, scan, false, false};
-  // Ctrl+letter keys carry the letter's scan code; the scan code does not
-  // matter to ReadKey for the others.
-  static const uint8_t letterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (ch >= 1 && ch <= 26) return {ch, letterScans[ch - 1], true, false};
-  return {ch, 0};
-}
 
 // A scripted keyboard that keeps the whole screen as text each time TELVO
 // waits for a key, so that a test can look at any moment of a run.
