@@ -1,0 +1,118 @@
+// TELVO as its users run it: the built program in a pseudo-terminal, read
+// through a real terminal emulator, started in a real directory tree, driven
+// by the bytes a terminal sends for each key, and left with Esc or Alt+X.
+// Afterwards the tree's DESCRIPT.ION is checked byte for byte, the --cwd-file
+// names the directory TELVO handed back, and the terminal shows the closing
+// screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/terminal_harness.h"
+
+namespace telvo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
+
+// The bytes an xterm sends.
+const std::string Down = "\x1b[B", Up = "\x1b[A", F2 = "\x1bOQ", Enter = "\r", Backspace = "\x7f";
+const std::string Esc = "\x1b", AltX = "\x1bx", CtrlX = "\x18", CtrlV = "\x16";
+
+class AppSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "TEXXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    root = templ;
+    fs::create_directory(root / "SUB");
+    Write("SUB/INNER.TXT", "inner");
+    Write("NOTES.TXT", "some notes");
+    Write("DESCRIPT.ION", Header + "NOTES.TXT Notes from Monday\r\n");
+    cwdFile = root.string() + ".cwd";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::remove(cwdFile, ec);
+  }
+  void Write(const std::string& rel, const std::string& bytes) {
+    std::ofstream(root / rel, std::ios::binary) << bytes;
+  }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  PtyOptions Options() {
+    PtyOptions o;
+    o.Cwd = root.string();
+    o.Args = {"--cwd-file", cwdFile};
+    return o;
+  }
+  fs::path root;
+  std::string cwdFile;
+};
+
+TEST_F(AppSession, EditSaveBrowseAndLeaveWithEsc) {
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("TELVO Version 3.1 by The Tinkerman")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForText("Notes from Monday"));
+  // "..", SUB, NOTES.TXT: cut the notes' description and paste it onto SUB.
+  t.Send(Down + Down);
+  ASSERT_TRUE(t.WaitForText("Name: NOTES.TXT"));
+  t.Send(CtrlX);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(Up + CtrlV);
+  ASSERT_TRUE(t.WaitForText("Notes from Monday"));
+  EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "☼") << "the modified mark";
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; })) << t.Screen().AllText();
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"), Header + "SUB Notes from Monday\r\n");
+  // Into SUB and leave from there: TELVO hands SUB back.
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitForText("INNER"));
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForText("Thanks")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  const std::string closing = t.Screen().AllText();
+  EXPECT_NE(closing.find("██████ Thanks ████████ for ██████████ using ██████████████"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("By The Tinkerman"), std::string::npos);
+  EXPECT_EQ(Read(cwdFile), (root / "SUB").string());
+}
+
+TEST_F(AppSession, SaveQuestionOnAltXAndBackToTheStartDirectory) {
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Notes from Monday"));
+  t.Send(Down + Enter);  // into SUB: nothing changed, nothing asked
+  ASSERT_TRUE(t.WaitForText("INNER"));
+  t.Send(Backspace);
+  ASSERT_TRUE(t.WaitForText("Notes from Monday"));
+  t.Send(Down + CtrlX);  // the bar was put back on SUB; NOTES.TXT is next
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(Up + Enter);  // into SUB again: asks first
+  ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?")) << t.Screen().AllText();
+  t.Send("c");  // Cancel: stays, still modified
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Save DESCRIPT.ION?") == std::string::npos; }));
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"), Header + "NOTES.TXT Notes from Monday\r\n");
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?"));
+  t.Send("y");
+  ASSERT_TRUE(t.WaitForText("INNER"));
+  EXPECT_FALSE(fs::exists(root / "DESCRIPT.ION")) << "no description left, no file";
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForText("Thanks")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_EQ(Read(cwdFile), root.string()) << "Alt+X goes back to where TELVO started";
+}
+
+}  // namespace
+}  // namespace telvo::e2e
