@@ -295,6 +295,31 @@ TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
   EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[3]) << "Enter on a file changes nothing";
 }
 
+TEST_F(ProgramTest, DriveKeyAsksBeforeLosingChanges) {
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyF10});
+  keyboard->Text("c");
+  keyboard->Keys({KeyF2});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 7u);
+  EXPECT_NE(keyboard->Screens[4].find("Save DESCRIPT.ION?"), std::string::npos) << keyboard->Screens[4];
+  EXPECT_TRUE(moments[5].Modified) << "Cancel changes nothing";
+  EXPECT_EQ(moments[5].Path, moments[3].Path);
+  EXPECT_EQ(keyboard->Screens[5], keyboard->Screens[3]) << "the box is gone without a trace";
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + "DOCS Manuals\r\n");
+}
+
+TEST_F(ProgramTest, NoCondensedScreenWithoutEgaOrVga) {
+  display = std::make_unique<DisplayServices>(AdapterColour, 3);
+  InstallServices(display.get(), keyboard.get());
+  SmallTree();
+  keyboard->Keys({KeyAltF9});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(keyboard->Screens.size(), 2u);
+  EXPECT_EQ(keyboard->Screens[1], keyboard->Screens[0]);
+  EXPECT_TRUE(AppState.IsNormalScreen);
+}
+
 TEST_F(ProgramTest, CommandKeysEndTheSearch) {
   SmallTree();
   keyboard->Text("R");
