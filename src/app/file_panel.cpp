@@ -6,8 +6,8 @@
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
-#include "store/dos_services.h"
 #include "store/directory_scan.h"
+#include "store/dos_services.h"
 #include "store/file_entry.h"
 
 namespace telvo {
@@ -15,7 +15,6 @@ namespace {
 
 constexpr char Blank = ' ';
 constexpr uint8_t HelpPageGlobal = 1;
-
 
 }  // namespace
 

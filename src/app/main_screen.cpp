@@ -41,7 +41,8 @@ constexpr Flag Flags[] = {
 // Date and time of a packed DOS time stamp: day-month-year hour:minute.
 std::string DateTimeText(uint32_t time) {
   const uint16_t date = static_cast<uint16_t>(time >> 16), clock = static_cast<uint16_t>(time & 0xFFFF);
-  const uint16_t year = static_cast<uint16_t>(1980 + (date >> 9)), month = (date >> 5) & 0x0F, day = date & 0x1F;
+  const uint16_t year = static_cast<uint16_t>(1980 + (date >> 9)), month = (date >> 5) & 0x0F,
+                 day = date & 0x1F;
   const uint16_t hour = clock >> 11, minute = (clock >> 5) & 0x3F;
   return TwoDigits(day) + "-" + TwoDigits(month) + "-" + TwoDigits(year) + " " + TwoDigits(hour) + ":" +
          TwoDigits(minute);
@@ -68,7 +69,8 @@ void DrawMainScreen() {
   WriteStr(20, 2, HeaderAttr, " Size ");
   WriteStr(52, 2, HeaderAttr, " Description ");
   WriteStr(40, r - 7, HeaderAttr, " Full Description ");
-  const char* labels[] = {"       Name:", "       Size:", "  Date&Time:", " Attributes:", "Total files:", "Total sizes:"};
+  const char* labels[] = {
+      "       Name:", "       Size:", "  Date&Time:", " Attributes:", "Total files:", "Total sizes:"};
   for (uint8_t k = 0; k < 6; ++k) WriteStr(3, static_cast<uint8_t>(r - 6 + k), LabelAttr, labels[k]);
   GotoXY(80, r);
 }

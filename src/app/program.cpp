@@ -11,8 +11,8 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "store/app_state.h"
-#include "store/dos_services.h"
 #include "store/directory_scan.h"
+#include "store/dos_services.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -57,8 +57,8 @@ void StartUp() {
 void RunFilePanel() {
   const uint8_t r = ScreenRows();
   auto panel = std::make_unique<FilePanel>(
-      2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true, 3,
-      static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
+      2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true,
+      3, static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
   AppState.FilePanel = panel.get();
   panel->Colours[PickScroll] = ScrollIndicatorAttr;
   panel->Run();

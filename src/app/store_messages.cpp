@@ -7,7 +7,9 @@
 namespace telvo {
 
 void InstallStoreMessages() {
-  StoreHooks.AskYesNoCancel = [](std::string_view question) { return static_cast<int>(AskInRedBox(question)); };
+  StoreHooks.AskYesNoCancel = [](std::string_view question) {
+    return static_cast<int>(AskInRedBox(question));
+  };
   StoreHooks.Inform = [](std::string_view message, bool red) { TellInBox(message, red); };
   StoreHooks.ResetFilePanel = [](int count, int current) { ResetFilePanel(count, current); };
 }

@@ -13,8 +13,12 @@ namespace telvo {
 namespace {
 
 uint16_t Word(std::size_t i) { return static_cast<uint16_t>(ClosingImage[i] | ClosingImage[i + 1] << 8); }
-uint8_t CharAt(int col, int row) { return ClosingImage[ClosingImageHeaderBytes + ((row - 1) * 80 + col - 1) * 2]; }
-uint8_t AttrAt(int col, int row) { return ClosingImage[ClosingImageHeaderBytes + ((row - 1) * 80 + col - 1) * 2 + 1]; }
+uint8_t CharAt(int col, int row) {
+  return ClosingImage[ClosingImageHeaderBytes + ((row - 1) * 80 + col - 1) * 2];
+}
+uint8_t AttrAt(int col, int row) {
+  return ClosingImage[ClosingImageHeaderBytes + ((row - 1) * 80 + col - 1) * 2 + 1];
+}
 
 TEST(ClosingImage, HeaderNamesItsSize) {
   EXPECT_EQ(Word(0), 80);

@@ -27,7 +27,8 @@ class FileItemTest : public testing::ServicesTest {
     AppState = AppStateRecord{};
     ServicesTest::TearDown();
   }
-  FileEntry& Add(const std::string& name, int64_t size, uint8_t attr, uint32_t time, const std::string& description) {
+  FileEntry& Add(const std::string& name, int64_t size, uint8_t attr, uint32_t time,
+                 const std::string& description) {
     AppState.EntryList->Insert(CreateEntry(name, size, attr, time));
     FileEntry& e = AppState.EntryList->At(AppState.EntryList->Count() - 1);
     SetDescription(e, description);
@@ -45,10 +46,12 @@ TEST_F(FileItemTest, ListLineColumns) {
     std::string line;
   } cases[] = {
       {"..", 0, 0x10, "", " ..             <UP--DIR> --------->                                          "},
-      {"DOCS", 0, 0x10, "Manuals", " DOCS           <SUB-DIR> ---------> Manuals                                  "},
+      {"DOCS", 0, 0x10, "Manuals",
+       " DOCS           <SUB-DIR> ---------> Manuals                                  "},
       {"README.TXT", 1000, 0x20, d40, " README   TXT       1,000 ---------> " + d40 + " "},
       {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "\x10"},
-      {"HUGE.ISO", 12345678901, 0x20, "", " HUGE     ISO12,345,678,9 --------->                                          "},
+      {"HUGE.ISO", 12345678901, 0x20, "",
+       " HUGE     ISO12,345,678,9 --------->                                          "},
       {"A.B", 0, 0x20, "x", " A        B             0 ---------> x                                        "},
   };
   for (const Case& c : cases) Add(c.name, c.size, c.attr, 0, c.description);
@@ -61,7 +64,8 @@ TEST_F(FileItemTest, ListLineColumns) {
 
 TEST_F(FileItemTest, PlaceholderLine) {
   Add("No files", 0, 0, 0, "");
-  EXPECT_EQ(FileItemText(1), " " + std::string(25, ' ') + "No files in this directory" + std::string(26, ' '));
+  EXPECT_EQ(FileItemText(1),
+            " " + std::string(25, ' ') + "No files in this directory" + std::string(26, ' '));
 }
 
 // 5 November 2024, 14:07 in DOS packing.

@@ -2,6 +2,8 @@
 // temporary tree, driven by scripted keys, looked at before every key it
 // reads, and checked afterwards on the screen, in the tree and in the
 // working directory it leaves behind.
+#include "app/program.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "app/app_fixture.h"
 #include "app/closing_image.h"
 #include "app/file_panel.h"
-#include "app/program.h"
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
 #include "screen/video.h"
@@ -29,7 +30,8 @@ using testing::ScreenAttrs;
 using testing::ScreenText;
 
 const std::string Header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
-const std::string ReadMe = "Read me first: this file tells what the tree is for and how the files in it were made, step by step.";
+const std::string ReadMe =
+    "Read me first: this file tells what the tree is for and how the files in it were made, step by step.";
 
 // What TELVO showed and held when it asked for a key.
 struct Moment {
@@ -109,9 +111,9 @@ TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
       "║ ..             <UP--DIR> --------->                                          ↑\n"
       "║ DOCS           <SUB-DIR> ---------> Manuals                                  ░\n"
       "║ README   TXT       1,000 ---------> Read me first: this file tells what the ►░\n" +
-      blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow +
-      "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "█\n" +
-      blankRow + "↓\n" +
+      blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" +
+      blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" + blankRow + "░\n" +
+      blankRow + "█\n" + blankRow + "↓\n" +
       "╟───────────────────────────────────┬── Full Description ──────────────────────╢\n"
       "║        Name: README.TXT           │ Read me first: this file tells what the  ║\n"
       "║        Size: 1,000                │ tree is for and how the files in it were ║\n"
@@ -145,18 +147,18 @@ TEST_F(ProgramTest, MainScreenColours) {
   };
   EXPECT_EQ(Run(), 0);
   auto cells = [&](int row, int col, int n) { return Row(attrs, row).substr((col - 1) * 2, n * 2); };
-  EXPECT_EQ(cells(1, 1, 80), Repeat("0A", 80));                        // title
-  EXPECT_EQ(cells(2, 1, 13), Repeat("19", 3) + Repeat("1B", 10));      // frame, " Filename "
-  EXPECT_EQ(cells(3, 2, 78), Repeat("17", 78));                        // an item
-  EXPECT_EQ(cells(5, 2, 78), Repeat("30", 78));                        // the bar on README.TXT
-  EXPECT_EQ(cells(3, 80, 1), "17");                                    // scroll indicator
-  EXPECT_EQ(cells(18, 1, 22), Repeat("19", 22));                       // divider, search field
-  EXPECT_EQ(cells(18, 40, 18), Repeat("1B", 18));                      // " Full Description "
-  EXPECT_EQ(cells(19, 3, 12), Repeat("17", 12));                       // label
-  EXPECT_EQ(cells(19, 16, 20), Repeat("1E", 20));                      // value
+  EXPECT_EQ(cells(1, 1, 80), Repeat("0A", 80));                                       // title
+  EXPECT_EQ(cells(2, 1, 13), Repeat("19", 3) + Repeat("1B", 10));                     // frame, " Filename "
+  EXPECT_EQ(cells(3, 2, 78), Repeat("17", 78));                                       // an item
+  EXPECT_EQ(cells(5, 2, 78), Repeat("30", 78));                                       // the bar on README.TXT
+  EXPECT_EQ(cells(3, 80, 1), "17");                                                   // scroll indicator
+  EXPECT_EQ(cells(18, 1, 22), Repeat("19", 22));                                      // divider, search field
+  EXPECT_EQ(cells(18, 40, 18), Repeat("1B", 18));                                     // " Full Description "
+  EXPECT_EQ(cells(19, 3, 12), Repeat("17", 12));                                      // label
+  EXPECT_EQ(cells(19, 16, 20), Repeat("1E", 20));                                     // value
   EXPECT_EQ(cells(22, 16, 3) + cells(22, 20, 3), Repeat("1E", 3) + Repeat("18", 3));  // ARC set, r/o clear
-  EXPECT_EQ(cells(19, 39, 40), Repeat("17", 40));                      // full description
-  EXPECT_EQ(cells(25, 1, 80), Repeat("19", 80));                       // path line, no mark
+  EXPECT_EQ(cells(19, 39, 40), Repeat("17", 40));                                     // full description
+  EXPECT_EQ(cells(25, 1, 80), Repeat("19", 80));                                      // path line, no mark
   EXPECT_EQ(palette, StartPalette);
   EXPECT_FALSE(blink) << "bright backgrounds while TELVO runs";
 }
@@ -186,15 +188,15 @@ TEST_F(ProgramTest, EnterAndBackspaceReselectTheDirectoryLeft) {
   tree.Dir("A/B/C");
   tree.File("A/X.TXT", 3);
   tree.Enter("A");
-  keyboard->Keys({KeyDown, KeyEnter, KeyDown, KeyEnter, KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter, KeyHome,
-                  KeyEnter});
+  keyboard->Keys({KeyDown, KeyEnter, KeyDown, KeyEnter, KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter,
+                  KeyHome, KeyEnter});
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(moments.size(), 11u);
   const std::string a = moments[0].Path;
   const std::string root = a.substr(0, a.rfind('\\'));
   const std::pair<std::string, std::string> want[] = {
-      {a, ".."},      {a, "B"},    {a + "\\B", ".."}, {a + "\\B", "C"}, {a + "\\B\\C", ".."}, {a + "\\B", "C"},
-      {a, "B"},       {root, "A"}, {a, ".."},          {a, ".."},         {root, "A"},
+      {a, ".."}, {a, "B"},    {a + "\\B", ".."}, {a + "\\B", "C"}, {a + "\\B\\C", ".."}, {a + "\\B", "C"},
+      {a, "B"},  {root, "A"}, {a, ".."},         {a, ".."},        {root, "A"},
   };
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(::testing::Message() << "before key " << i + 1);
@@ -227,7 +229,8 @@ TEST_F(ProgramTest, ClipboardKeysAndModified) {
   EXPECT_EQ(Run(), 0);
   ASSERT_GE(moments.size(), std::size(steps) + 2);
   for (std::size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(::testing::Message() << "after key 0x" << std::hex << steps[i].key << " (step " << i + 1 << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "after key 0x" << std::hex << steps[i].key << " (step " << i + 1 << ")");
     EXPECT_EQ(moments[i + 2].Entry, "ONE.TXT");
     EXPECT_EQ(moments[i + 2].Modified, steps[i].modified);
     EXPECT_EQ(moments[i + 2].Clipboard, steps[i].clipboard);
@@ -238,13 +241,18 @@ TEST_F(ProgramTest, ClipboardKeysAndModified) {
 
 TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {
   tree.File("ONE.TXT", 1);
-  tree.Bytes("DESCRIPT.ION", Header + "one.txt \xFF" "blank first\r\n");
+  tree.Bytes("DESCRIPT.ION", Header +
+                                 "one.txt \xFF"
+                                 "blank first\r\n");
   tree.Enter();
   // The tree's root is a sub-directory, so ".." comes first.
   keyboard->Keys({KeyDown, KeyCtrlC, KeyUp, KeyCtrlV, KeyF2});
   EXPECT_EQ(Run(), 0);
   // ONE.TXT's line is unchanged, so it is written back as it was read.
-  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + ".. \xFF" "blank first\r\none.txt \xFF" "blank first\r\n");
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header +
+                                           ".. \xFF"
+                                           "blank first\r\none.txt \xFF"
+                                           "blank first\r\n");
   const auto attr = GetFileAttr("DESCRIPT.ION");
   ASSERT_TRUE(attr.has_value());
   EXPECT_EQ(*attr & 0x22, 0x22) << "hidden and archive";

@@ -67,7 +67,8 @@ TEST_F(AppSession, EditSaveBrowseAndLeaveWithEsc) {
   t.Send(Down + Down);
   ASSERT_TRUE(t.WaitForText("Name: NOTES.TXT"));
   t.Send(CtrlX);
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
   t.Send(Up + CtrlV);
   ASSERT_TRUE(t.WaitForText("Notes from Monday"));
   EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "☼") << "the modified mark";
@@ -83,7 +84,8 @@ TEST_F(AppSession, EditSaveBrowseAndLeaveWithEsc) {
   EXPECT_EQ(t.ExitCode(), 0);
   EXPECT_TRUE(t.ModesRestored());
   const std::string closing = t.Screen().AllText();
-  EXPECT_NE(closing.find("██████ Thanks ████████ for ██████████ using ██████████████"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("██████ Thanks ████████ for ██████████ using ██████████████"), std::string::npos)
+      << closing;
   EXPECT_NE(closing.find("By The Tinkerman"), std::string::npos);
   EXPECT_EQ(Read(cwdFile), (root / "SUB").string());
 }
@@ -96,11 +98,13 @@ TEST_F(AppSession, SaveQuestionOnAltXAndBackToTheStartDirectory) {
   t.Send(Backspace);
   ASSERT_TRUE(t.WaitForText("Notes from Monday"));
   t.Send(Down + CtrlX);  // the bar was put back on SUB; NOTES.TXT is next
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
   t.Send(Up + Enter);  // into SUB again: asks first
   ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?")) << t.Screen().AllText();
   t.Send("c");  // Cancel: stays, still modified
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Save DESCRIPT.ION?") == std::string::npos; }));
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Save DESCRIPT.ION?") == std::string::npos; }));
   EXPECT_EQ(Read(root / "DESCRIPT.ION"), Header + "NOTES.TXT Notes from Monday\r\n");
   t.Send(Enter);
   ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?"));
