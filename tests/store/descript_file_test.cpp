@@ -1,0 +1,251 @@
+// DESCRIPT.ION through real files: what a write and a read give back, the
+// lines of other programs and of unlisted files that must survive, the bytes
+// that must not cut the file, and the save question.
+#include "store/descript_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <map>
+
+#include "store/app_state.h"
+#include "store/directory_scan.h"
+#include "store/dos_services.h"
+#include "store/store_hooks.h"
+#include "temp_tree.h"
+
+namespace telvo {
+namespace {
+
+class DescriptFile : public testing::TempTree {
+ protected:
+  void Scan() {
+    AppState.CurrentPath = "T:\\";
+    ScanDirectory("T:\\");
+  }
+  FileEntry* Entry(const std::string& name) {
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
+    ADD_FAILURE() << "no entry " << name;
+    return nullptr;
+  }
+  std::string DescriptionOf(const std::string& name) { return Entry(name)->Description.str(); }
+};
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
+  const std::string col40(40, 'x');
+  struct Case {
+    const char* what;
+    std::string written;
+    std::string readBack;
+  } cases[] = {
+      {"plain", "A plain description", "A plain description"},
+      {"blank first", " starts with a blank", " starts with a blank"},
+      {"blank in column 1 of line 2", col40 + " second", col40 + " second"},
+      {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6), Repeat(" " + std::string(39, 'y'), 6)},
+      {"0xFF in position 2", "a\xFF" "b", "a\xFF" "b"},
+      {"0xFF in position 1 comes back a blank", "\xFF" "abc", " abc"},
+      {"0xFF in position 41 comes back a blank", col40 + "\xFF" "z", col40 + " z"},
+      {"full length", std::string(240, 'q'), std::string(240, 'q')},
+      {"trailing blanks go", std::string(235, 'w') + "     ", std::string(235, 'w')},
+      {"CR, LF and 0x1A become blanks", "a\rb\nc\x1A" "d", "a b c d"},
+      {"CR last", "end\r", "end"},
+      {"high bytes", "\x80\xB0\xDB\xFE", "\x80\xB0\xDB\xFE"},
+  };
+  File("target.txt");
+  File("after.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scan();
+    SetDescription(*Entry("TARGET.TXT"), c.written);
+    SetDescription(*Entry("AFTER.TXT"), "the line after it");
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_FALSE(AppState.Modified);
+    Scan();
+    EXPECT_EQ(DescriptionOf("TARGET.TXT"), c.readBack);
+    EXPECT_EQ(DescriptionOf("AFTER.TXT"), "the line after it") << "no byte may cut the file";
+  }
+}
+
+TEST_F(DescriptFile, ReaderRules) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string name;  // entry that gets a description, "" for none
+    std::string text;
+  } cases[] = {
+      {"name upper-cased, both blanks dropped", "readme.txt  Two blanks", "README.TXT", "Two blanks"},
+      {"blanks around", "   readme.txt   padded   ", "README.TXT", "padded"},
+      {"name alone", "README.TXT", "", ""},
+      {"empty line", "", "", ""},
+      {"comment", "; README.TXT comment", "", ""},
+      {"blank before ; is no comment", " ;x y", "", ""},
+      {"long line read to 255", "README.TXT " + std::string(300, 'l'), "README.TXT", std::string(240, 'l')},
+      {"0xFF first", "README.TXT \xFF" "x", "README.TXT", " x"},
+  };
+  File("readme.txt");
+  File(";x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.line + "\r\n");
+    Scan();
+    EXPECT_EQ(DescriptionOf("README.TXT"), c.name == "README.TXT" ? c.text : "");
+  }
+  File("descript.ion", "readme.txt first\r\nREADME.TXT second\nReadMe.Txt last\r\n");
+  Scan();
+  EXPECT_EQ(DescriptionOf("README.TXT"), "last");
+}
+
+TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
+  const std::string longText = std::string(300, 'L') + "\x04" "4DOS data";
+  for (const char* f : {"readme.txt", "keep.txt", "edit.txt", "dup.txt", "delete.txt", "rename.txt", "new.txt"})
+    File(f);
+  const std::string old = std::string(DescriptHeader) + "\n"
+                          "; another program's comment\n"
+                          "\"long file name.txt\" A quoted long name\n"
+                          "GONE.TXT deleted outside\n"
+                          "readme.txt " + longText + "\n"
+                          "keep.txt   kept   as it was\n"
+                          "EDIT.TXT to be edited\n"
+                          "DUP.TXT first\n"
+                          "DUP.TXT second\n"
+                          "DELETE.TXT deleted in TELVO\n"
+                          "RENAME.TXT renamed in TELVO\n"
+                          "RENAMED.TXT stale line of a file that is gone\n";
+  File("descript.ion", old);
+  Scan();
+  EXPECT_EQ(DescriptionOf("README.TXT"), longText.substr(0, 240));
+  SetDescription(*Entry("EDIT.TXT"), "edited");
+  SetDescription(*Entry("NEW.TXT"), "new");
+  // What the file panel does for a delete and a rename.
+  EntryList& list = *AppState.EntryList;
+  list.FreeItem(list.IndexOf(Entry("DELETE.TXT")));
+  ASSERT_TRUE(RenameFile("T:\\RENAME.TXT", "RENAMED.TXT"));
+  Entry("RENAME.TXT")->Name = "RENAMED.TXT";
+  ASSERT_TRUE(WriteDescriptions());
+
+  std::map<std::string, std::string> lineOf = {
+      {"README.TXT", "readme.txt " + longText},   {"KEEP.TXT", "keep.txt   kept   as it was"},
+      {"EDIT.TXT", "EDIT.TXT edited"},            {"DUP.TXT", "DUP.TXT second"},
+      {"RENAMED.TXT", "RENAMED.TXT renamed in TELVO"}, {"NEW.TXT", "NEW.TXT new"},
+  };
+  // Entries' lines come in list order (the directory's own), the kept ones after them.
+  auto expected = [&] {
+    const EntryList& now = *AppState.EntryList;
+    std::string text = std::string(DescriptHeader) + "\r\n";
+    for (int i = 0; i < now.Count(); ++i)
+      if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\r\n";
+    return text + "; another program's comment\r\n\"long file name.txt\" A quoted long name\r\n"
+                  "GONE.TXT deleted outside\r\n";
+  };
+  EXPECT_EQ(Read("descript.ion"), expected());
+
+  // Read and written again, nothing changes but the order the directory now has.
+  Scan();
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), expected());
+}
+
+TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
+  File("a.txt");
+  Scan();
+  SetDescription(*Entry("A.TXT"), "described");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_TRUE(testing::HostExists(Host("descript.ion"))) << "a new file is spelled the Linux way";
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT described\r\n");
+  if (HasUserXattrs()) {
+    EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
+  }
+
+  // An existing read-only file in another spelling is replaced without complaint.
+  unlink(Host("descript.ion").c_str());
+  File("DESCRIPT.ION", "A.TXT old\r\n");
+  chmod(Host("DESCRIPT.ION").c_str(), 0444);
+  Scan();
+  SetDescription(*Entry("A.TXT"), "newer");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("DESCRIPT.ION"), std::string(DescriptHeader) + "\r\nA.TXT newer\r\n");
+  EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
+
+  // No description left: no file at all, even a read-only one.
+  Scan();
+  SetDescription(*Entry("A.TXT"), "");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("DESCRIPT.ION")));
+  EXPECT_FALSE(AppState.Modified);
+
+  // The placeholder of an empty directory: nothing created, nothing deleted.
+  Dir("empty");
+  AppState.CurrentPath = "T:\\EMPTY";
+  ScanDirectory("T:\\EMPTY");
+  EXPECT_EQ(AppState.EntryList->Count(), 1);  // ".."
+  AppState = AppStateRecord{};
+  std::string emptyRoot = Host("empty");
+  setenv("TELVO_DRIVES", ("E=" + emptyRoot).c_str(), 1);
+  ReloadDriveTable();
+  ScanDirectory("E:\\");
+  ASSERT_EQ(AppState.EntryList->At(0).Name.str(), PlaceholderName);
+  AppState.Modified = true;
+  EXPECT_TRUE(WriteDescriptions());
+  EXPECT_TRUE(AppState.Modified);
+  EXPECT_FALSE(testing::HostExists(emptyRoot + "/descript.ion"));
+}
+
+TEST_F(DescriptFile, AskToSaveAnswers) {
+  File("a.txt");
+  std::vector<std::string> shown;
+  int answer = AnswerCancel;
+  int asked = 0;
+  StoreHooks.AskYesNoCancel = [&](std::string_view q) {
+    ++asked;
+    EXPECT_EQ(q, "Save DESCRIPT.ION?");
+    return answer;
+  };
+  StoreHooks.Inform = [&](std::string_view m, bool red) {
+    EXPECT_TRUE(red);
+    shown.emplace_back(m);
+  };
+  struct Case {
+    const char* what;
+    bool modified;
+    int answer;
+    bool canWrite;
+    bool result;
+    bool modifiedAfter;
+    bool written;
+  } cases[] = {
+      {"nothing unsaved", false, AnswerYes, true, true, false, false},
+      {"yes", true, AnswerYes, true, true, false, true},
+      {"yes, but the save fails", true, AnswerYes, false, false, true, false},
+      {"no", true, AnswerNo, true, true, true, false},
+      {"cancel", true, AnswerCancel, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("descript.ion"));
+    if (!c.canWrite) Dir("descript.ion");  // a directory where the file should go
+    Scan();
+    SetDescription(*Entry("A.TXT"), "text");
+    AppState.Modified = c.modified;
+    asked = 0;
+    shown.clear();
+    answer = c.answer;
+    EXPECT_EQ(AskToSave(), c.result);
+    EXPECT_EQ(asked, c.modified ? 1 : 0);
+    EXPECT_EQ(AppState.Modified, c.modifiedAfter);
+    EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
+    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{} : std::vector<std::string>{"Error writing DESCRIPT.ION"});
+  }
+}
+
+}  // namespace
+}  // namespace telvo

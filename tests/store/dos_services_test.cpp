@@ -1,0 +1,338 @@
+// The DOS view of real directory trees: search order and masks, attributes,
+// names and aliases, drives and paths, rename and erase.
+#include "store/dos_services.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "store/dos_names.h"
+#include "store/file_helpers.h"
+#include "temp_tree.h"
+
+namespace telvo {
+namespace {
+
+using testing::TempTree;
+
+struct Found {
+  std::string Name;
+  uint8_t Attr;
+  int64_t Size;
+};
+
+std::vector<Found> Search(const std::string& pattern, uint8_t mask) {
+  std::vector<Found> out;
+  SearchRec rec;
+  for (int r = FindFirst(pattern, mask, rec); r == DosOk; r = FindNext(rec))
+    out.push_back(Found{rec.Name.str(), rec.Attr, rec.Size});
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<Found>& found) {
+  std::vector<std::string> out;
+  for (const Found& f : found) out.push_back(f.Name);
+  return out;
+}
+
+// The host directory's own order, in DOS names, as the searches must keep it.
+std::vector<std::string> HostOrder(const std::string& dir) {
+  std::vector<std::string> out;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.push_back(e->d_name);
+  closedir(d);
+  return out;
+}
+
+class DosServices : public TempTree {};
+
+TEST_F(DosServices, SearchKeepsTheDirectoryOrderAndHonoursTheMask) {
+  Dir("sub");
+  Dir(".hdir");
+  File("readme.txt", "hello");
+  File(".profile");
+  File("descript.ion");
+  ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0644), 0);
+  for (int i = 0; i < 30; ++i) File("f" + std::to_string(i));
+
+  std::vector<std::string> all;
+  for (const std::string& host : HostOrder(root))
+    all.push_back(IsValidShortName(host) ? UpperAscii(host) : ShortAlias(host));
+  EXPECT_EQ(Names(Search("T:\\*.*", AttrAnyFile)), all) << "the drive's root has no \".\" or \"..\"";
+
+  std::vector<std::string> files;
+  for (const std::string& n : all)
+    if (n != "SUB" && n != ShortAlias(".hdir") && n != "PIPE") files.push_back(n);
+  EXPECT_EQ(Names(Search("T:\\*.*", AttrReadOnly | AttrHidden | AttrArchive)), files)
+      << "files and hidden files, no system files, no directories";
+
+  std::vector<std::string> plain;
+  for (const std::string& n : files)
+    if (n != ShortAlias(".profile")) plain.push_back(n);
+  EXPECT_EQ(Names(Search("T:\\*.*", 0)), plain);
+
+  File("sub/x");
+  auto sub = Names(Search("T:\\SUB\\*.*", AttrAnyFile));
+  EXPECT_EQ(sub, (std::vector<std::string>{".", "..", "X"}));
+  EXPECT_EQ(Names(Search("T:\\SUB\\*.*", 0)), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(Names(Search("T:\\README.*", AttrAnyFile)), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_EQ(Names(Search("T:\\F?.*", AttrAnyFile)).size(), 10u);
+}
+
+TEST_F(DosServices, AttributesAndSizes) {
+  Dir("dir");
+  File("plain", "12345");
+  File("locked", "x");
+  chmod(Host("locked").c_str(), 0444);
+  File(".dotfile");
+  ASSERT_EQ(symlink("nowhere", Host("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("dir", Host("dirlink").c_str()), 0);
+  ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
+  File("big");
+  ASSERT_EQ(truncate(Host("big").c_str(), 3221225472LL), 0);  // sparse, 3 GiB
+
+  struct Case {
+    const char* dos;
+    uint8_t attr;
+    int64_t size;
+  } cases[] = {
+      {"T:\\DIR", AttrDirectory, 0},
+      {"T:\\PLAIN", AttrArchive, 5},
+      {"T:\\LOCKED", AttrArchive | AttrReadOnly, 1},
+      {"T:\\DANGLING", AttrArchive, 0},
+      {"T:\\DIRLINK", AttrDirectory, 0},
+      {"T:\\FIFO", AttrSystem, 0},
+      {"T:\\BIG", AttrArchive, 3221225472LL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    auto f = Search(c.dos, AttrAnyFile);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].Attr, c.attr);
+    EXPECT_EQ(f[0].Size, c.size);
+  }
+  EXPECT_EQ(GetFileAttr("T:\\" + ShortAlias(".dotfile")), AttrArchive | AttrHidden);
+}
+
+TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
+  if (!HasUserXattrs()) GTEST_SKIP() << "this file system keeps no user extended attributes";
+  File("shown");
+  File("hidden");
+  File("system");
+  File(".unhidden");
+  setxattr(Host("hidden").c_str(), "user.DOSATTRIB", "0x22", 4, 0);
+  setxattr(Host("system").c_str(), "user.DOSATTRIB", "0x24\0", 5, 0);
+  setxattr(Host(".unhidden").c_str(), "user.DOSATTRIB", "0x20", 4, 0);
+  EXPECT_EQ(GetFileAttr("T:\\SHOWN"), AttrArchive);
+  EXPECT_EQ(GetFileAttr("T:\\HIDDEN"), AttrArchive | AttrHidden);
+  EXPECT_EQ(GetFileAttr("T:\\SYSTEM"), AttrArchive | AttrSystem);
+  EXPECT_EQ(GetFileAttr("T:\\" + ShortAlias(".unhidden")), AttrArchive);
+  EXPECT_EQ(Names(Search("T:\\*.*", AttrReadOnly | AttrHidden | AttrArchive)).size(), 3u) << "no system file";
+
+  // Written as the hex string, read-only onto the write bits.
+  EXPECT_TRUE(SetFileAttr("T:\\SHOWN", AttrReadOnly | AttrHidden | AttrArchive));
+  char value[64] = {};
+  ASSERT_GT(getxattr(Host("shown").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
+  EXPECT_STREQ(value, "0x23");
+  struct stat st;
+  stat(Host("shown").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  EXPECT_EQ(GetFileAttr("T:\\SHOWN"), AttrReadOnly | AttrHidden | AttrArchive);
+  EXPECT_TRUE(SetFileAttr("T:\\SHOWN", AttrArchive));
+  EXPECT_EQ(GetFileAttr("T:\\SHOWN"), AttrArchive);
+
+  // A version 5 blob is patched in place and keeps its creation time.
+  std::string blob("\0\0\5\0\5\0\0\0\1\0\0\0\x20\0\0\0ABCDEFGH", 24);
+  setxattr(Host("system").c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0);
+  EXPECT_TRUE(SetFileAttr("T:\\SYSTEM", AttrHidden | AttrArchive));
+  char got[64];
+  ssize_t n = getxattr(Host("system").c_str(), "user.DOSATTRIB", got, sizeof got);
+  ASSERT_EQ(n, 24);
+  EXPECT_EQ(std::string(got + 16, 8), "ABCDEFGH");
+  EXPECT_EQ(GetFileAttr("T:\\SYSTEM"), AttrHidden | AttrArchive);
+}
+
+TEST_F(DosServices, WithoutUserXattrsOnlyTheDotHidesAndSettingIsNoFailure) {
+  std::string mnt = Host("ram");
+  Dir("ram");
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::EnterOwnNamespace(); !e.empty()) return e;
+    if (mount("ramfs", mnt.c_str(), "ramfs", 0, nullptr) != 0) return "SKIP: cannot mount a ramfs here";
+    testing::WriteHostFile(mnt + "/plain", "x");
+    testing::WriteHostFile(mnt + "/.dot", "x");
+    if (setxattr((mnt + "/plain").c_str(), "user.x", "1", 1, 0) == 0) return "SKIP: this ramfs keeps user xattrs";
+    if (GetFileAttr("T:\\RAM\\" + ShortAlias(".dot")) != (AttrArchive | AttrHidden)) return "dot file not hidden";
+    if (!SetFileAttr("T:\\RAM\\PLAIN", AttrHidden | AttrArchive)) return "ENOTSUP reported as a failure";
+    if (GetFileAttr("T:\\RAM\\PLAIN") != AttrArchive) return "hidden although nothing could keep it";
+    if (!SetFileAttr("T:\\RAM\\PLAIN", AttrReadOnly | AttrArchive)) return "read-only failed";
+    if (GetFileAttr("T:\\RAM\\PLAIN") != (AttrReadOnly | AttrArchive)) return "read-only not kept in the mode";
+    return "";
+  }));
+}
+
+TEST_F(DosServices, TimesArePackedInLocalTimeAndClamped) {
+  const char* oldTz = getenv("TZ");
+  std::string saved = oldTz ? oldTz : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  struct Case {
+    std::time_t t;
+    uint32_t packed;
+  } cases[] = {
+      // 2024-02-29 13:45:58
+      {1709214358, (44u << 9 | 2u << 5 | 29u) << 16 | (13u << 11 | 45u << 5 | 29u)},
+      {0, (1u << 5 | 1u) << 16},                           // 1970: 1 January 1980
+      {4354819200LL, (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u)},  // 2108
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(PackDosTime(c.t), c.packed);
+  }
+  File("old");
+  timespec times[2] = {{0, 0}, {0, 0}};
+  utimensat(AT_FDCWD, Host("old").c_str(), times, 0);
+  SearchRec rec;
+  ASSERT_EQ(FindFirst("T:\\OLD", AttrAnyFile, rec), DosOk);
+  EXPECT_EQ(rec.Time, (1u << 5 | 1u) << 16);
+  if (oldTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(DosServices, AliasesResolveBackAndStayAcrossUnrelatedChanges) {
+  File("Long File Name.txt", "long");
+  File("a.txt", "lower");
+  File("A.TXT", "upper");
+  File("Mixed.Txt", "mixed");
+  std::string alias = ShortAlias("Long File Name.txt");
+  EXPECT_EQ(Search("T:\\" + alias, AttrAnyFile).size(), 1u);
+  auto loc = LocateHost("T:\\" + alias);
+  ASSERT_TRUE(loc && loc->Exists);
+  EXPECT_EQ(loc->Name, "Long File Name.txt");
+
+  // Case twins: the all-upper spelling keeps the plain name.
+  EXPECT_EQ(LocateHost("T:\\A.TXT")->Name, "A.TXT");
+  EXPECT_EQ(LocateHost("T:\\" + ShortAlias("a.txt"))->Name, "a.txt");
+  EXPECT_EQ(LocateHost("t:\\mixed.txt")->Name, "Mixed.Txt");
+
+  for (int i = 0; i < 40; ++i) File("other file " + std::to_string(i) + ".txt");
+  unlink(Host("a.txt").c_str());
+  EXPECT_EQ(LocateHost("T:\\" + alias)->Name, "Long File Name.txt");
+  auto names = Names(Search("T:\\*.*", AttrAnyFile));
+  EXPECT_NE(std::find(names.begin(), names.end(), alias), names.end());
+
+  // DESCRIPT.ION in any spelling; a new one is spelled the Linux way.
+  EXPECT_EQ(LocateHost("T:\\DESCRIPT.ION")->Name, "descript.ion");
+  EXPECT_FALSE(LocateHost("T:\\DESCRIPT.ION")->Exists);
+  File("Descript.Ion");
+  EXPECT_EQ(LocateHost("T:\\DESCRIPT.ION")->Name, "Descript.Ion");
+}
+
+TEST_F(DosServices, DrivesAndPaths) {
+  Dir("sub");
+  Dir("sub/deep");
+  Dir("long directory");
+  EXPECT_EQ(GetCurrentDir(), "T:\\");
+  struct Expand {
+    const char* in;
+    const char* out;
+  } expands[] = {
+      {"t:\\sub\\..\\x", "T:\\X"}, {"sub", "T:\\SUB"},  {"C:\\A\\.\\B\\..", "C:\\A"},
+      {"\\", "T:\\"},              {"T:\\..\\..", "T:\\"}, {"t:", "T:\\"},
+  };
+  for (const Expand& e : expands) {
+    SCOPED_TRACE(e.in);
+    EXPECT_EQ(ExpandPath(e.in), e.out);
+  }
+
+  EXPECT_TRUE(ChangeDir("T:\\SUB\\DEEP"));
+  char cwd[4096];
+  EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), Host("sub/deep"));
+  EXPECT_EQ(GetCurrentDir(), "T:\\SUB\\DEEP");
+  EXPECT_TRUE(ChangeDir(".."));
+  EXPECT_EQ(GetCurrentDir(), "T:\\SUB");
+
+  // Each drive keeps its own current directory.
+  EXPECT_TRUE(ChangeDir("C:\\"));
+  EXPECT_EQ(GetCurrentDir(), "C:\\");
+  EXPECT_EQ(ExpandPath("T:DEEP"), "T:\\SUB\\DEEP");
+  EXPECT_TRUE(ChangeDir("T:"));
+  EXPECT_EQ(GetCurrentDir(), "T:\\SUB");
+
+  // Failures change nothing: a drive that is not ready, a missing directory, a file.
+  File("sub/file");
+  for (const char* bad : {"Q:\\", "Q:", "T:\\NOWHERE", "T:\\SUB\\FILE", "1:\\"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ChangeDir(bad));
+    EXPECT_EQ(GetCurrentDir(), "T:\\SUB");
+  }
+
+  std::string alias = ShortAlias("long directory");
+  EXPECT_TRUE(ChangeDir("T:\\" + alias));
+  EXPECT_EQ(GetCurrentDir(), "T:\\" + alias);
+}
+
+TEST_F(DosServices, RenameNeverReplacesAndStaysInItsDirectory) {
+  Dir("sub");
+  File("a.txt", "A");
+  File("b.txt", "B");
+  File("readme.txt", "R");
+  File("Long Name.doc", "L");
+  struct Case {
+    const char* from;
+    std::string to;
+    bool ok;
+  } cases[] = {
+      {"T:\\A.TXT", "B.TXT", false},                       // taken
+      {"T:\\A.TXT", "b.txt", false},                       // taken in another spelling
+      {"T:\\A.TXT", ShortAlias("Long Name.doc"), false},   // taken by an alias
+      {"T:\\A.TXT", "..\\X.TXT", false},
+      {"T:\\A.TXT", "SUB\\X.TXT", false},
+      {"T:\\A.TXT", "C:X.TXT", false},
+      {"T:\\A.TXT", "TOOLONGNAME.TXT", false},
+      {"T:\\A.TXT", "", false},
+      {"T:\\MISSING", "X.TXT", false},
+      {"T:\\README.TXT", "README.TXT", true},  // only the case changes
+      {"T:\\A.TXT", "C.TXT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    EXPECT_EQ(RenameFile(c.from, c.to), c.ok);
+  }
+  EXPECT_EQ(Read("b.txt"), "B");
+  EXPECT_EQ(Read("Long Name.doc"), "L");
+  EXPECT_EQ(Read("README.TXT"), "R");
+  EXPECT_FALSE(testing::HostExists(Host("readme.txt")));
+  EXPECT_EQ(Read("C.TXT"), "A");
+  EXPECT_FALSE(testing::HostExists(Host("sub/X.TXT")));
+  // Relative to the current directory.
+  EXPECT_TRUE(RenameFile("C.TXT", "D.TXT"));
+  EXPECT_EQ(Read("D.TXT"), "A");
+}
+
+TEST_F(DosServices, EraseAndTheFileHelpers) {
+  Dir("dir");
+  File("gone", "x");
+  File("locked", "x");
+  chmod(Host("locked").c_str(), 0444);
+  EXPECT_TRUE(FileExists("T:\\DIR"));
+  EXPECT_TRUE(FileExists("T:\\*.*"));
+  EXPECT_FALSE(FileExists("T:\\NOTHING"));
+  EXPECT_EQ(DeleteFile("T:\\NOTHING"), DeleteNoSuchEntry);
+  EXPECT_EQ(DeleteFile("T:\\DIR"), DeleteFailed);
+  EXPECT_EQ(DeleteFile("T:\\LOCKED"), DeleteFailed);
+  EXPECT_EQ(DeleteFile("T:\\GONE"), DeleteDone);
+  EXPECT_FALSE(testing::HostExists(Host("gone")));
+  EXPECT_TRUE(testing::HostExists(Host("locked")));
+  EXPECT_TRUE(testing::HostExists(Host("dir")));
+}
+
+}  // namespace
+}  // namespace telvo

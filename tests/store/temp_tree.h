@@ -1,0 +1,165 @@
+// A real temporary directory tree mounted as drive T: for the store's tests,
+// with AppState and the store's hooks reset around each test, and a way to
+// run a piece of a test in a child process (for faults and other users).
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "store/app_state.h"
+#include "store/dos_services.h"
+#include "store/store_hooks.h"
+
+namespace telvo::testing {
+
+inline std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteHostFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool HostExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Runs body in a forked child and gives back what it answered: "" for
+// success, "SKIP: why" when the machine cannot run it, anything else is the
+// failure. The child has its own copy of AppState and ends with _exit.
+inline std::string RunInChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    close(fds[0]);
+    std::string answer;
+    try {
+      answer = body();
+    } catch (...) {
+      answer = "the child threw an exception";
+    }
+    ssize_t ignored = write(fds[1], answer.data(), answer.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) answer.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
+  return answer;
+}
+
+// In a child: a user namespace with a mount namespace of its own, so that a
+// small file system can be mounted without being root outside.
+inline std::string EnterOwnNamespace() {
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "SKIP: no user namespaces here (unshare failed)";
+  auto put = [](const char* file, const std::string& text) {
+    int fd = open(file, O_WRONLY);
+    if (fd < 0) return false;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
+  };
+  put("/proc/self/setgroups", "deny");
+  if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+      !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+    return "SKIP: cannot map the user namespace";
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "SKIP: cannot make mounts private";
+  return "";
+}
+
+// In a child: become the unprivileged user 65534 (CI runs as root).
+inline std::string BecomeNobody() {
+  if (geteuid() != 0) return "";  // already an ordinary user
+  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+    return "SKIP: cannot switch to user 65534";
+  return "";
+}
+
+#define TELVO_CHILD_RESULT(answer)                                              \
+  do {                                                                          \
+    std::string telvo_answer = (answer);                                        \
+    if (telvo_answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << telvo_answer.substr(6); \
+    EXPECT_EQ(telvo_answer, "");                                                \
+  } while (0)
+
+class TempTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/telvo-store-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    chmod(root.c_str(), 0755);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldCwd = cwd;
+    setenv("TELVO_DRIVES", ("T=" + root).c_str(), 1);
+    ReloadDriveTable();
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    AppState = AppStateRecord{};
+    StoreHooks = StoreHooksRecord{};
+  }
+
+  void TearDown() override {
+    AppState = AppStateRecord{};
+    StoreHooks = StoreHooksRecord{};
+    SetFreeMemoryProbe(nullptr);
+    if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd;
+    std::error_code ec;
+    std::filesystem::permissions(root, std::filesystem::perms::all, ec);
+    for (auto& p : std::filesystem::recursive_directory_iterator(
+             root, std::filesystem::directory_options::skip_permission_denied, ec))
+      if (p.is_directory(ec)) std::filesystem::permissions(p.path(), std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(root, ec);
+    unsetenv("TELVO_DRIVES");
+    ReloadDriveTable();
+  }
+
+  std::string Host(const std::string& rel) const { return rel.empty() ? root : root + "/" + rel; }
+  void File(const std::string& rel, std::string_view bytes = "") { WriteHostFile(Host(rel), bytes); }
+  void Dir(const std::string& rel) { ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel; }
+  std::string Read(const std::string& rel) const { return ReadHostFile(Host(rel)); }
+
+  // Whether this tree's file system keeps user extended attributes.
+  bool HasUserXattrs() {
+    File(".xattr-probe");
+    bool ok = setxattr(Host(".xattr-probe").c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(Host(".xattr-probe").c_str());
+    return ok;
+  }
+
+  std::string root;
+  std::string oldCwd;
+};
+
+}  // namespace telvo::testing

@@ -1,0 +1,30 @@
+// Lists the DOS directory given as its argument, gives the first file a new
+// description and saves. Its exit code tells the outcome, since a fault
+// injector may stop it from writing anything else:
+//   0 saved and Modified cleared, 10 save failed with Modified still set,
+//   other codes are faults of the save itself.
+#include <cstdio>
+
+#include "store/app_state.h"
+#include "store/descript_file.h"
+#include "store/directory_scan.h"
+#include "store/dos_services.h"
+
+int main(int argc, char** argv) {
+  using namespace telvo;
+  if (argc < 3) return 2;
+  if (!ChangeDir(argv[1])) return 3;
+  AppState.CurrentPath = ExpandPath(argv[1]);
+  ScanDirectory(AppState.CurrentPath.str());
+  EntryList& list = *AppState.EntryList;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!list.At(i).IsDir) {
+      SetDescription(list.At(i), argv[2]);
+      break;
+    }
+  }
+  AppState.Modified = true;
+  bool ok = WriteDescriptions();
+  if (ok) return AppState.Modified ? 4 : 0;
+  return AppState.Modified ? 10 : 5;
+}
