@@ -16,35 +16,11 @@
 #include "screen/keyboard_services.h"
 #include "screen/services.h"
 #include "screen/text/text_helpers.h"
+#include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
+#include "testing/services_fixture.h"
 
 namespace telvo::testing {
-
-// The key event that ReadKey turns into code.
-inline KeyEvent Key(KeyCode code) {
-  switch (code) {
-    case KeyTab: return KeyEvent{0x09, 0x0F};
-    case KeyBackspace: return KeyEvent{0x08, 0x0E};
-    case KeyCtrlBackspace: return KeyEvent{0x7F, 0x0E, true};
-    default: break;
-  }
-  if ((code & 0xFF) != 0) return KeyEvent{static_cast<uint8_t>(code & 0xFF), 0};
-  const uint8_t scan = static_cast<uint8_t>(code >> 8);
-  const bool alt = (scan >= 0x10 && scan <= 0x32) || (scan >= 0x78 && scan <= 0x81) || scan == 0x70;
-  return KeyEvent{0, scan, false, alt};
-}
-
-inline std::vector<KeyEvent> Keys(std::initializer_list<KeyCode> codes) {
-  std::vector<KeyEvent> out;
-  for (KeyCode c : codes) out.push_back(Key(c));
-  return out;
-}
-
-inline std::vector<KeyEvent> Typed(const std::string& text) {
-  std::vector<KeyEvent> out;
-  for (unsigned char c : text) out.push_back(Key(c));
-  return out;
-}
 
 // One picture of the screen: every cell and the cursor.
 struct Frame {
@@ -52,7 +28,9 @@ struct Frame {
   CursorState Cursor;
   int Columns = 80;
 
-  Cell At(int column, int row) const { return Cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)]; }
+  Cell At(int column, int row) const {
+    return Cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
+  }
   std::string Text(int x1, int y1, int x2, int y2) const {
     std::string out;
     for (int row = y1; row <= y2; ++row, out += '\n')
@@ -92,9 +70,7 @@ class RecordingDisplay : public DisplayServices {
   std::vector<Frame> delays;
 
  protected:
-  void Sleep(uint32_t /*microseconds*/) override {
-    delays.push_back(TakeFrame(*this));
-  }
+  void Sleep(uint32_t /*microseconds*/) override { delays.push_back(TakeFrame(*this)); }
 };
 
 class UiTest : public ::testing::Test {
@@ -103,11 +79,16 @@ class UiTest : public ::testing::Test {
     display = std::make_unique<RecordingDisplay>(AdapterVga, 3);
     keyboard = std::make_unique<RecordingKeyboard>();
     InstallServices(display.get(), keyboard.get());
+    ResetScreenRecords();
+    ScreenInit();
   }
-  void TearDown() override { InstallServices(nullptr, nullptr); }
+  void TearDown() override {
+    InstallServices(nullptr, nullptr);
+    ResetScreenRecords();
+  }
 
   void Type(std::initializer_list<KeyCode> codes) { keyboard->Type(Keys(codes)); }
-  void Type(const std::string& text) { keyboard->Type(Typed(text)); }
+  void Type(const std::string& text) { keyboard->Type(TextKeys(text)); }
 
   std::string Text(int x1, int y1, int x2, int y2) const { return ScreenText(*display, x1, y1, x2, y2); }
   std::string Attrs(int x1, int y1, int x2, int y2) const { return ScreenAttrs(*display, x1, y1, x2, y2); }

@@ -44,9 +44,10 @@ TEST_F(ButtonBarTest, SchemesGiveTheirBackgroundToFrameTextAndShadow) {
     const DialogColorsRecord& d = DialogColors;
     EXPECT_EQ(std::vector<uint8_t>({d.FrameAttr, d.TitleAttr, d.LabelAttr, d.TextAttr, d.ShadowAttr}),
               std::vector<uint8_t>({c.frame, c.title, c.label, c.text, c.shadow}));
-    EXPECT_EQ(std::vector<uint8_t>({d.FieldAttr, d.FieldEditAttr, d.ButtonAttr, d.ButtonHotAttr, d.SelectedAttr,
-                                    d.SelectedHotAttr, d.DefaultAttr, d.DefaultHotAttr, d.DisabledAttr}),
-              std::vector<uint8_t>({0x07, 0x0F, 0x70, 0x74, 0xF0, 0xF4, 0x71, 0x74, 0x78}));
+    EXPECT_EQ(
+        std::vector<uint8_t>({d.FieldAttr, d.FieldEditAttr, d.ButtonAttr, d.ButtonHotAttr, d.SelectedAttr,
+                              d.SelectedHotAttr, d.DefaultAttr, d.DefaultHotAttr, d.DisabledAttr}),
+        std::vector<uint8_t>({0x07, 0x0F, 0x70, 0x74, 0xF0, 0xF4, 0x71, 0x74, 0x78}));
   }
 }
 

@@ -294,8 +294,11 @@ TEST_F(SearchTest, SearchCases) {
       {"leading blanks are ignored", {"zzz", "   apple"}, "ap", 2, "AP.................."},
       {"no match keeps text and position", {"abc", "abd", "xyz"}, "abx", 1, "AB.................."},
       {"a later letter still extends", {"abc", "abd", "xyz"}, "abxd", 2, "ABD................."},
-      {"no match at all leaves the field", {"abc"}, "q", 1, "...................."},
-      {"the 21st character is ignored", {"x", std::string(25, 'A')}, std::string(21, 'a'), 2,
+      {"no match at all leaves the screen alone", {"abc"}, "q", 1, std::string(20, '~')},
+      {"the 21st character is ignored",
+       {"x", std::string(25, 'A')},
+       std::string(21, 'a'),
+       2,
        std::string(20, 'A')},
       {"national lower case finds upper case", {"abc", nat}, "\xA0\xA1", 2, "\x80\x81.................."},
       {"digits and punctuation", {"a", "1-2"}, "1-", 2, "1-.................."},
@@ -304,14 +307,15 @@ TEST_F(SearchTest, SearchCases) {
     SCOPED_TRACE(c.name);
     SetUp();
     TestList list(c.items, 5);
-    keyboard->Type(testing::Typed(c.typed));
-    keyboard->Type({testing::Key(KeyAltX)});  // ends the run without touching the field
+    keyboard->Type(testing::TextKeys(c.typed));
+    keyboard->Type({testing::Key(KeyAltX)});
     list.Run();
     EXPECT_EQ(list.Current, c.current);
-    EXPECT_EQ(list.SearchText.size(), std::min<std::size_t>(c.field.find('.'), 20));
+    // The field as it stood before the last key, which ends the search.
     std::string expected;
     for (unsigned char ch : c.field) AppendUtf8(expected, Cp437ToUnicode[ch]);
-    EXPECT_EQ(SearchField(), expected + "\n");
+    EXPECT_EQ(keyboard->frames.back().Text(40, 20, 59, 20), expected + "\n");
+    EXPECT_EQ(SearchField(), "....................\n");
     TearDown();
   }
 }
