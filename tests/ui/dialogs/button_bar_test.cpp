@@ -171,6 +171,24 @@ TEST_F(ButtonBarTest, OkOnlyBarEndsOnEscWithoutAPress) {
   }
 }
 
+TEST_F(ButtonBarTest, EscChoosesTheFirstCancelButtonOrElseTheLastButton) {
+  ButtonBar twoCancels;
+  twoCancels.AddButton("    ~O~K    ", KeyAltO, 10, 10, ButtonDefault);
+  twoCancels.AddButton("  ~C~ancel  ", KeyAltC, 25, 10, ButtonCancel);
+  twoCancels.AddButton("  ~Q~uit  ", KeyAltQ, 40, 10, ButtonCancel);
+  Type({KeyEsc});
+  twoCancels.Run();
+  EXPECT_EQ(twoCancels.Selected, 2);
+
+  ButtonBar noCancel;
+  noCancel.AddButton("    ~Y~es    ", KeyAltY, 10, 12, ButtonDefault);
+  noCancel.AddButton("    ~N~o    ", KeyAltN, 25, 12, ButtonNormal);
+  Type({KeyEsc});
+  noCancel.Run();
+  EXPECT_EQ(noCancel.Selected, 2);
+  EXPECT_EQ(noCancel.LastKey, KeyEsc);
+}
+
 TEST_F(ButtonBarTest, StandaloneBarIgnoresCodesOtherDialogsRegistered) {
   std::string name = "OLD.TXT";
   {
