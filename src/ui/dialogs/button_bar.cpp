@@ -11,8 +11,8 @@
 namespace telvo {
 namespace {
 
-constexpr char kMarkLeft = 0x10;   // ►
-constexpr char kMarkRight = 0x11;  // ◄
+constexpr char kMarkLeft = 0x10;                        // ►
+constexpr char kMarkRight = 0x11;                       // ◄
 constexpr char kShadowRight = static_cast<char>(0xDC);  // ▄
 constexpr char kShadowBelow = static_cast<char>(0xDF);  // ▀
 
@@ -109,8 +109,8 @@ void ButtonBar::AnimatePress() {
   const std::string face = MarkedFace(b.Label);
   const uint8_t shadow = DialogColors.ShadowAttr;
   WriteStr(b.Column, b.Row, shadow, " ");
-  WriteHotkey(static_cast<uint8_t>(b.Column + 1), b.Row, DialogColors.SelectedAttr, DialogColors.SelectedHotAttr,
-              face);
+  WriteHotkey(static_cast<uint8_t>(b.Column + 1), b.Row, DialogColors.SelectedAttr,
+              DialogColors.SelectedHotAttr, face);
   WriteStr(static_cast<uint8_t>(b.Column + 1), static_cast<uint8_t>(b.Row + 1), shadow,
            RepeatChar(static_cast<uint8_t>(w), ' '));
   DelayMs(100);
@@ -155,14 +155,23 @@ void ButtonBar::Run() {
     }
     switch (k) {
       case KeyUp:
-      case KeyLeft: StepSelection(-1); break;
+      case KeyLeft:
+        StepSelection(-1);
+        break;
       case KeyDown:
-      case KeyRight: StepSelection(+1); break;
+      case KeyRight:
+        StepSelection(+1);
+        break;
       case KeyHome:
-      case KeyPgUp: Selected = 1; break;
+      case KeyPgUp:
+        Selected = 1;
+        break;
       case KeyEnd:
-      case KeyPgDn: Selected = static_cast<uint8_t>(Count()); break;
-      default: break;
+      case KeyPgDn:
+        Selected = static_cast<uint8_t>(Count());
+        break;
+      default:
+        break;
     }
     if (HotMatch != 0) {
       Selected = HotMatch;

@@ -21,7 +21,7 @@ namespace telvo {
 enum ButtonKind : uint8_t {
   ButtonDefault = 0,  // starts selected; Enter in a form's field presses it
   ButtonNormal = 1,
-  ButtonCancel = 2,   // the button Esc chooses
+  ButtonCancel = 2,  // the button Esc chooses
 };
 
 class Button : public Object {

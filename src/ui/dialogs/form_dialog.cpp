@@ -17,7 +17,13 @@ FormControl::FormControl(ControlKind kind, uint8_t column, uint8_t row, std::str
 
 FormDialog::FormDialog(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t scheme,
                        uint8_t frameStyle, std::string_view title)
-    : Column(column), Row(row), Width(width), Height(height), FrameStyle(frameStyle), Title(title), Controls(1, 1) {
+    : Column(column),
+      Row(row),
+      Width(width),
+      Height(height),
+      FrameStyle(frameStyle),
+      Title(title),
+      Controls(1, 1) {
   HotkeyRegistry.ForeignHotkey = false;
   ClearHotkeys();
   SetDialogColors(scheme);
@@ -37,8 +43,9 @@ void FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::strin
                                std::string& variable, uint8_t maxLen) {
   auto control = std::make_unique<FormControl>(ControlField, static_cast<uint8_t>(Column + labelColumn),
                                                static_cast<uint8_t>(Row + labelRow), label, key);
-  control->Field = std::make_unique<InputField>(static_cast<uint8_t>(Column + fieldColumn),
-                                                static_cast<uint8_t>(Row + fieldRow), width, type, variable, maxLen);
+  control->Field =
+      std::make_unique<InputField>(static_cast<uint8_t>(Column + fieldColumn),
+                                   static_cast<uint8_t>(Row + fieldRow), width, type, variable, maxLen);
   control->Field->TabLeaves = true;
   Controls.Insert(std::move(control));
 }
@@ -56,7 +63,8 @@ ButtonBar* FormDialog::LastButtonRow() const {
   return last.Kind == ControlButtonRow ? last.Bar.get() : nullptr;
 }
 
-void FormDialog::AddFormButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind) {
+void FormDialog::AddFormButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row,
+                               ButtonKind kind) {
   if (ButtonBar* bar = LastButtonRow())
     bar->AddButton(label, key, static_cast<uint8_t>(Column + column), static_cast<uint8_t>(Row + row), kind);
 }

@@ -19,7 +19,12 @@ bool Refused(uint8_t type, uint8_t c) {
 
 InputField::InputField(uint8_t column, uint8_t row, uint8_t width, uint8_t type, std::string& variable,
                        uint8_t maxLen)
-    : Column(static_cast<uint8_t>(column + 2)), Row(row), Width(width), Type(type), Variable(variable), MaxLen(maxLen) {
+    : Column(static_cast<uint8_t>(column + 2)),
+      Row(row),
+      Width(width),
+      Type(type),
+      Variable(variable),
+      MaxLen(maxLen) {
   if (Type == FieldFileName) Variable = RemoveChar(Variable, ' ').substr(0, MaxLen);
   LoadText();
 }
@@ -31,12 +36,21 @@ void InputField::Store() { Variable = Text.str().substr(0, MaxLen); }
 void InputField::NormalizeFieldText() {
   uint8_t mode;
   switch (Type) {
-    case FieldLower: mode = CaseLower; break;
+    case FieldLower:
+      mode = CaseLower;
+      break;
     case FieldUpper:
-    case FieldFileName: mode = CaseUpper; break;
-    case FieldCapitalized: mode = CaseCapitalize; break;
-    case FieldProper: mode = CaseProper; break;
-    default: return;
+    case FieldFileName:
+      mode = CaseUpper;
+      break;
+    case FieldCapitalized:
+      mode = CaseCapitalize;
+      break;
+    case FieldProper:
+      mode = CaseProper;
+      break;
+    default:
+      return;
   }
   Text = ChangeCaseHigh(mode, ChangeCase(mode, Text.str()));
 }
@@ -49,7 +63,8 @@ void InputField::DrawField(uint8_t attr) {
   WriteStr(static_cast<uint8_t>(Column - 2), Row, frame, "[ ");
   WriteStr(Column, Row, attr, shown);
   const int blanks = std::max<int>(Width - static_cast<int>(len) + 1, 0);
-  WriteStr(static_cast<uint8_t>(Column + len), Row, frame, RepeatChar(static_cast<uint8_t>(blanks), ' ') + "]");
+  WriteStr(static_cast<uint8_t>(Column + len), Row, frame,
+           RepeatChar(static_cast<uint8_t>(blanks), ' ') + "]");
 }
 
 void InputField::EditField() {
@@ -72,8 +87,12 @@ void InputField::EditField() {
       case KeyRight:
         if (p < t.size()) ++p;
         break;
-      case KeyHome: p = 0; break;
-      case KeyEnd: p = t.size(); break;
+      case KeyHome:
+        p = 0;
+        break;
+      case KeyEnd:
+        p = t.size();
+        break;
       case KeyBackspace:
         if (p > 0) t.erase(--p, 1);
         break;

@@ -31,10 +31,10 @@ class MessageBox {
     Left = s.CenterHorizontally ? static_cast<uint8_t>(ScreenColumns() / 2 - s.Width / 2) : s.Column;
     Top = s.CenterVertically ? static_cast<uint8_t>(ScreenRows() / 2 - s.Height / 2) : s.Row;
     if (!s.KeepColors) SetDialogColors(red ? SchemeRed : SchemeMagenta);
-    OpenTitledWindow(Left, Top, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr, s.FrameStyle,
-                     "Information");
-    WriteCentered(Left, static_cast<uint8_t>(Left + s.Width), static_cast<uint8_t>(Top + 3), DialogColors.TextAttr,
-                  text);
+    OpenTitledWindow(Left, Top, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr,
+                     s.FrameStyle, "Information");
+    WriteCentered(Left, static_cast<uint8_t>(Left + s.Width), static_cast<uint8_t>(Top + 3),
+                  DialogColors.TextAttr, text);
   }
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;

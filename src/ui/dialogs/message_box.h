@@ -10,10 +10,10 @@
 namespace telvo {
 
 struct MessageBoxSettingsRecord {
-  uint8_t Column = 15;   // left frame column when not centred horizontally
-  uint8_t Row = 8;       // top frame row when not centred vertically
-  uint8_t Width = 52;    // the frame spans left .. left + Width
-  uint8_t Height = 8;    // the frame spans top .. top + Height
+  uint8_t Column = 15;  // left frame column when not centred horizontally
+  uint8_t Row = 8;      // top frame row when not centred vertically
+  uint8_t Width = 52;   // the frame spans left .. left + Width
+  uint8_t Height = 8;   // the frame spans top .. top + Height
   uint8_t FrameStyle = 4;
   bool CenterHorizontally = false;
   bool CenterVertically = true;

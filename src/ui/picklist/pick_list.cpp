@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "screen/video.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
+#include "screen/video.h"
 
 namespace telvo {
 namespace {
@@ -22,9 +22,9 @@ std::string SearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, Cha
 
 }  // namespace
 
-PickList::PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable, bool searchOn,
-                   uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll, uint8_t scrollX,
-                   uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet)
+PickList::PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable,
+                   bool searchOn, uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll,
+                   uint8_t scrollX, uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet)
     : X(x),
       Y(y),
       Rows(rows),
@@ -82,7 +82,8 @@ void PickList::Refresh() {
   if (first + Rows - 1 > Count) first = Count - (Rows - 1);
   if (Current < 1) Current = 1;
   if (Current > Count) Current = Count;
-  if (Current - (CursorRow - 1) + (Rows - 1) > Count) CursorRow = static_cast<uint8_t>(Rows - (Count - Current));
+  if (Current - (CursorRow - 1) + (Rows - 1) > Count)
+    CursorRow = static_cast<uint8_t>(Rows - (Count - Current));
   if (Rows > Current) CursorRow = static_cast<uint8_t>(Current);
   if (Rows != MaxRows) ClearWindow(false);
   DrawWindow(static_cast<int16_t>(first));
@@ -113,7 +114,8 @@ void PickList::DrawItem(int16_t index, uint8_t row, bool isCurrent) {
 }
 
 void PickList::ClearWindow(bool callHook) {
-  ClearRect(X, Y, static_cast<uint8_t>(X + Width - 1), static_cast<uint8_t>(Y + MaxRows - 1), Colours[PickWindow]);
+  ClearRect(X, Y, static_cast<uint8_t>(X + Width - 1), static_cast<uint8_t>(Y + MaxRows - 1),
+            Colours[PickWindow]);
   if (callHook) ShowEmpty();
 }
 
@@ -183,8 +185,12 @@ void PickList::Run() {
       IncrementalSearch(key);
     } else {
       switch (key) {
-        case KeyUp: MoveUp(); break;
-        case KeyDown: MoveDown(); break;
+        case KeyUp:
+          MoveUp();
+          break;
+        case KeyDown:
+          MoveDown();
+          break;
         case KeyPgUp:
           CursorRow = 1;
           Current = static_cast<int16_t>(std::max(Current - (Rows - 1), 1));
@@ -207,8 +213,11 @@ void PickList::Run() {
           Current = Count;
           ScrollTo(Count);
           break;
-        case KeyEsc: Finished = true; break;
-        default: break;
+        case KeyEsc:
+          Finished = true;
+          break;
+        default:
+          break;
       }
     }
     if (ShowScroll && Count > 0) DrawScrollIndicator();

@@ -35,8 +35,8 @@ class PickList {
   // The constructor draws nothing; Run draws the window at its first pass.
   // colourSet 0 is the blue set, any other value the magenta one.
   PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable, bool searchOn,
-           uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll, uint8_t scrollX, uint8_t scrollTop,
-           uint8_t scrollBottom, uint8_t colourSet);
+           uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll, uint8_t scrollX,
+           uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet);
   PickList(const PickList&) = delete;
   PickList& operator=(const PickList&) = delete;
 
