@@ -374,5 +374,59 @@ TEST_F(ProgramTest, ClosingScreenAfterTheCondensedScreen) {
   EXPECT_TRUE(display->BlinkOn());
 }
 
+// A drive of its own (TELVO_DRIVES) gives the tree a root, for the cases that
+// only a drive's root shows.
+class DriveRootTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    tree.Dir("DRV");
+    setenv("TELVO_DRIVES", ("D=" + (tree.Root / "DRV").string()).c_str(), 1);
+    ReloadDriveTable();
+  }
+  void TearDown() override {
+    unsetenv("TELVO_DRIVES");
+    ReloadDriveTable();
+    ProgramTest::TearDown();
+  }
+};
+
+TEST_F(DriveRootTest, EmptyRootShowsOnlyThePlaceholder) {
+  tree.Enter("DRV");
+  keyboard->Keys({KeyTab, KeyF2, KeyBackspace, KeyCtrlX});
+  // F2 writes nothing here, so the change stays and leaving asks; Yes leaves.
+  keyboard->Keys({KeyF2, KeyEsc});
+  keyboard->Text("y");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 7u);  // six keys of the panel, one of the question
+  for (const Moment& m : moments) {
+    EXPECT_EQ(m.Path, "D:\\");
+    EXPECT_EQ(m.Entry, "No files");
+  }
+  const std::string& screen = keyboard->Screens[3];
+  EXPECT_EQ(Row(screen, 3),
+            "║ " + std::string(25, ' ') + "No files in this directory" + std::string(26, ' ') + "↑");
+  for (int row = 19; row <= 24; ++row)
+    EXPECT_EQ(Row(screen, row).substr(0, 38), Row(screen, 19).substr(0, 38));
+  EXPECT_TRUE(std::string_view(Row(screen, 19)).starts_with("║        Name: -                    │"));
+  EXPECT_TRUE(std::string_view(Row(screen, 22)).starts_with("║  Attributes: -                    │"));
+  EXPECT_TRUE(std::string_view(Row(screen, 25)).starts_with("╚═══ D:\\ ═══"));
+  EXPECT_FALSE(tree.Exists("DRV/DESCRIPT.ION")) << "F2 on the placeholder writes nothing";
+  EXPECT_TRUE(moments[4].Modified) << "Ctrl+X counts as a change even here";
+  EXPECT_TRUE(moments[5].Modified) << "and F2 does not clear it";
+}
+
+TEST_F(DriveRootTest, AltXReturnsToTheRootItStartedIn) {
+  tree.Dir("DRV/SUB");
+  tree.Enter("DRV");
+  keyboard->Keys({KeyEnter, KeyAltX});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 2u);
+  EXPECT_EQ(moments[0].Path, "D:\\");
+  EXPECT_EQ(moments[1].Path, "D:\\SUB");
+  EXPECT_EQ(AppState.StartDir.str(), "D:\\");
+  EXPECT_EQ(std::filesystem::current_path(), tree.Root / "DRV");
+}
+
 }  // namespace
 }  // namespace telvo
