@@ -406,8 +406,8 @@ TEST_F(DriveRootTest, EmptyRootShowsOnlyThePlaceholder) {
   const std::string& screen = keyboard->Screens[3];
   EXPECT_EQ(Row(screen, 3),
             "║ " + std::string(25, ' ') + "No files in this directory" + std::string(26, ' ') + "↑");
-  for (int row = 19; row <= 24; ++row)
-    EXPECT_EQ(Row(screen, row).substr(0, 38), Row(screen, 19).substr(0, 38));
+  for (int row = 19; row <= 24; ++row)  // the values in columns 16 to 35, after "║" and the label
+    EXPECT_EQ(Row(screen, row).substr(3 + 14, 20), "-" + std::string(19, ' ')) << "row " << row;
   EXPECT_TRUE(std::string_view(Row(screen, 19)).starts_with("║        Name: -                    │"));
   EXPECT_TRUE(std::string_view(Row(screen, 22)).starts_with("║  Attributes: -                    │"));
   EXPECT_TRUE(std::string_view(Row(screen, 25)).starts_with("╚═══ D:\\ ═══"));
