@@ -52,7 +52,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyCtrlX:
       AppState.Clipboard = entry.Description.str();
-      entry.Description.clear();
+      SetDescription(entry, "");
       AppState.Modified = true;
       panel.Refresh();
       break;
@@ -67,7 +67,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyCtrlD:
       if (!entry.Description.empty()) AppState.Modified = true;
-      entry.Description.clear();
+      SetDescription(entry, "");
       panel.Refresh();
       break;
     case KeyCtrlQ:
