@@ -137,12 +137,14 @@ TEST_F(ProgramTest, MainScreenColours) {
   // The colours while the panel runs, at the third key.
   std::string attrs;
   PaletteSet palette{};
+  ColourTable colours{};
   bool blink = true;
   int waits = 0;
   keyboard->OnWait = [&] {
     if (++waits != 3) return;
     attrs = ScreenAttrs(*display, 1, 1, 80, 25);
     palette = display->PaletteRegisters();
+    colours = display->ColourRegisters();
     blink = display->BlinkOn();
   };
   EXPECT_EQ(Run(), 0);
@@ -160,6 +162,7 @@ TEST_F(ProgramTest, MainScreenColours) {
   EXPECT_EQ(cells(19, 39, 40), Repeat("17", 40));                                     // full description
   EXPECT_EQ(cells(25, 1, 80), Repeat("19", 80));                                      // path line, no mark
   EXPECT_EQ(palette, StartPalette);
+  EXPECT_EQ(colours, ProgramColourTable);
   EXPECT_FALSE(blink) << "bright backgrounds while TELVO runs";
 }
 
@@ -178,6 +181,19 @@ TEST_F(ProgramTest, CondensedScreenKeepsTheEntry) {
   EXPECT_TRUE(startsWith(44, "║        Name: README.TXT "));
   EXPECT_TRUE(startsWith(50, "╚═══ C:\\"));
   EXPECT_EQ(moments[3].Entry, "README.TXT");
+  // The same screen as on 25 rows, with 40 list rows: the title, the header
+  // line and the three items (the indicator aside) at the top, the divider,
+  // the panel and the path line moved down by 25 rows.
+  const std::string& before = keyboard->Screens[2];
+  for (int row = 1; row <= 2; ++row) EXPECT_EQ(Row(condensed, row), Row(before, row));
+  for (int row = 3; row <= 5; ++row) {
+    const std::string r = Row(condensed, row), b = Row(before, row);
+    EXPECT_EQ(r.substr(0, r.size() - 3), b.substr(0, b.size() - 3)) << "row " << row;
+  }
+  for (int row = 6; row <= 41; ++row)
+    EXPECT_TRUE(std::string_view(Row(condensed, row)).starts_with("║" + std::string(78, ' ')))
+        << "row " << row;
+  for (int row = 43; row <= 50; ++row) EXPECT_EQ(Row(condensed, row), Row(before, row - 25)) << "row " << row;
   const std::string& normal = keyboard->Screens[4];
   EXPECT_EQ(std::count(normal.begin(), normal.end(), '\n'), 25);
   EXPECT_EQ(normal, keyboard->Screens[2]);
