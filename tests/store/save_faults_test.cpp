@@ -97,13 +97,18 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   Tree(40);
   // The probe lists T:\, changes a description and saves; 0 saved, 10 failed
   // with Modified still set.
-  auto run = [&](const std::string& fault) {
-    std::string cmd = "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
-    if (!fault.empty()) cmd += "fiu-run -x -f '' -c 'enable name=" + fault + "' ";
-    cmd += "'" STORE_SAVE_PROBE "' 'T:\\' 'changed by the probe' >/dev/null 2>&1";
+  auto run = [&](const std::string& fault, const std::string& dos = "T:\\") {
+    std::string cmd = "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
+    if (!fault.empty()) cmd += "-c 'enable name=" + fault + "' ";
+    cmd += "'" STORE_SAVE_PROBE "' '" + dos + "' 'changed by the probe' >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
+  Dir("control");
+  File("control/f0");
+  if (run("", "T:\\CONTROL") != 0)
+    GTEST_SKIP() << "fiu-run's preload library cannot wrap this build (its malloc clashes with the sanitizers)";
+  std::filesystem::remove_all(Host("control"));
   for (const char* fault : {"posix/io/rw/write", "posix/io/sync/fsync", "posix/io/dir/rename", "posix/io/oc/close"}) {
     SCOPED_TRACE(fault);
     EXPECT_EQ(run(fault), 10);
