@@ -1,0 +1,160 @@
+// Saves that fail on the way: a file size limit, a full file system, failing
+// write, fsync, rename and close calls, and directories or files the user may
+// not touch. Every case must leave the old DESCRIPT.ION byte for byte as it
+// was, leave no temporary file, and keep Modified set.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "store/app_state.h"
+#include "store/descript_file.h"
+#include "store/directory_scan.h"
+#include "store/dos_services.h"
+#include "temp_tree.h"
+
+namespace telvo {
+namespace {
+
+// A description file big enough that its copy cannot be written either.
+std::string OldFile(int lines) {
+  std::string s = "; written by another program\r\n";
+  for (int i = 0; i < lines; ++i) s += "F" + std::to_string(i) + " old description number " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+int EntriesIn(const std::string& dir) {
+  int n = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) n += e.exists() ? 1 : 0;
+  return n;
+}
+
+// List dos, give its first file a new description and save.
+bool ListEditSave(const std::string& dos) {
+  AppState.CurrentPath = dos;
+  ScanDirectory(dos);
+  for (int i = 0; i < AppState.EntryList->Count(); ++i) {
+    if (!AppState.EntryList->At(i).IsDir) {
+      SetDescription(AppState.EntryList->At(i), "a new description that makes the file longer");
+      break;
+    }
+  }
+  AppState.Modified = true;
+  return WriteDescriptions();
+}
+
+// In the child: the save must fail and leave everything as it was.
+std::string SaveMustFail(const std::string& dos, const std::string& hostFile, const std::string& old) {
+  int before = EntriesIn(std::filesystem::path(hostFile).parent_path());
+  if (ListEditSave(dos)) return "the save reported success";
+  if (!AppState.Modified) return "Modified was cleared";
+  if (!old.empty() && testing::ReadHostFile(hostFile) != old) return "the old file changed";
+  if (EntriesIn(std::filesystem::path(hostFile).parent_path()) != before) return "a temporary file was left";
+  return "";
+}
+
+class SaveFaults : public testing::TempTree {
+ protected:
+  void Tree(int lines) {
+    File("f0");
+    old = OldFile(lines);
+    File("descript.ion", old);
+  }
+  std::string old;
+};
+
+TEST_F(SaveFaults, FileSizeLimit) {
+  Tree(40);
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small{512, 512};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return "SKIP: cannot limit the file size";
+    return SaveMustFail("T:\\", Host("descript.ion"), old);
+  }));
+}
+
+TEST_F(SaveFaults, FullFileSystem) {
+  Dir("small");
+  std::string mnt = Host("small");
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::EnterOwnNamespace(); !e.empty()) return e;
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) return "SKIP: cannot mount a small tmpfs";
+    std::string big = OldFile(1300);  // about 45 KiB of the 64
+    testing::WriteHostFile(mnt + "/f0", "");
+    testing::WriteHostFile(mnt + "/descript.ion", big);
+    if (testing::ReadHostFile(mnt + "/descript.ion") != big) return "SKIP: the old file does not fit";
+    return SaveMustFail("T:\\SMALL", mnt + "/descript.ion", big);
+  }));
+}
+
+TEST_F(SaveFaults, FailingSystemCalls) {
+  if (std::system("command -v fiu-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "fiu-run (fiu-utils) is not installed";
+  Tree(40);
+  // The probe lists T:\, changes a description and saves; 0 saved, 10 failed
+  // with Modified still set.
+  auto run = [&](const std::string& fault, const std::string& dos = "T:\\") {
+    std::string cmd = "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
+    if (!fault.empty()) cmd += "-c 'enable name=" + fault + "' ";
+    cmd += "'" STORE_SAVE_PROBE "' '" + dos + "' 'changed by the probe' >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  Dir("control");
+  File("control/f0");
+  if (run("", "T:\\CONTROL") != 0)
+    GTEST_SKIP() << "fiu-run's preload library cannot wrap this build (its malloc clashes with the sanitizers)";
+  std::filesystem::remove_all(Host("control"));
+  for (const char* fault : {"posix/io/rw/write", "posix/io/sync/fsync", "posix/io/dir/rename", "posix/io/oc/close"}) {
+    SCOPED_TRACE(fault);
+    EXPECT_EQ(run(fault), 10);
+    EXPECT_EQ(Read("descript.ion"), old);
+    EXPECT_EQ(EntriesIn(root), 2) << "a temporary file was left";
+  }
+  EXPECT_EQ(run(""), 0) << "without a fault the probe saves";
+  EXPECT_NE(Read("descript.ion"), old);
+}
+
+TEST_F(SaveFaults, WhatAnOrdinaryUserMayNotTouch) {
+  struct Case {
+    const char* what;
+    mode_t dirMode;
+    mode_t fileMode;
+    bool saves;
+  } cases[] = {
+      {"directory not writable", 0755, 0644, false},
+      {"file not readable: its lines were never seen", 0777, 0600, false},
+      {"read-only file in a writable directory is replaced", 0777, 0444, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("d"));
+    Dir("d");
+    File("d/f0");
+    std::string content = OldFile(5);
+    File("d/descript.ion", content);
+    chmod(Host("d/descript.ion").c_str(), c.fileMode);
+    chmod(Host("d").c_str(), c.dirMode);
+    std::string answer = testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+      // This user may not read the old file: the parent compares it.
+      if (!c.saves) return SaveMustFail("T:\\D", Host("d/descript.ion"), "");
+      if (!ListEditSave("T:\\D") || AppState.Modified) return "the save failed";
+      return "";
+    });
+    if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
+    EXPECT_EQ(answer, "");
+    if (c.saves) {
+      EXPECT_NE(Read("d/descript.ion").find("F0 a new description"), std::string::npos);
+    } else {
+      EXPECT_EQ(Read("d/descript.ion"), content);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace telvo
