@@ -299,11 +299,11 @@ TEST_F(PickListTest, NoKeySequenceLeavesTheWindowInconsistent) {
       for (int row = 1; row <= Rows; ++row) {
         std::string line = "Item " + std::to_string(first + row - 1);
         line.resize(Width, ' ');
-        std::string shown;
+        std::string onScreen;
         for (int col = 0; col < Width; ++col)
-          shown += static_cast<char>(
+          onScreen += static_cast<char>(
               Display().ReadCell(static_cast<std::size_t>((Y + row - 2) * 80 + X - 1 + col)).Char);
-        ASSERT_EQ(shown, line) << "window row " << row;
+        ASSERT_EQ(onScreen, line) << "window row " << row;
         const uint8_t attr = Display().ReadCell(static_cast<std::size_t>((Y + row - 2) * 80 + X - 1)).Attr;
         ASSERT_EQ(attr, row == CursorRow ? 0x30 : 0x17) << "window row " << row;
       }
