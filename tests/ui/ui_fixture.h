@@ -1,7 +1,7 @@
-// Test support for the list and dialog controls: key codes typed as the
-// keyboard would deliver them, and a keyboard that keeps a picture of the
-// screen each time a control waits for a key, so a test can look at a modal
-// window while it is open.
+// Test support for the list and dialog controls: a keyboard that keeps a
+// picture of the screen each time a control waits for a key, so a test can
+// look at a modal window while it is open, and a display that keeps one at
+// every timed wait, so a test can see the frames of an animation.
 #pragma once
 
 #include <gtest/gtest.h>

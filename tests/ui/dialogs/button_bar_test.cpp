@@ -171,6 +171,30 @@ TEST_F(ButtonBarTest, OkOnlyBarEndsOnEscWithoutAPress) {
   }
 }
 
+TEST_F(ButtonBarTest, ButtonsAnswerToTheirAltKeyAndItsLetterOrDigit) {
+  ButtonBar bar;
+  bar.AddButton("    ~O~K    ", KeyAltO, 10, 10, ButtonDefault);
+  bar.AddButton("  ~1~ first  ", KeyAlt1, 25, 10, ButtonNormal);
+  bar.AddButton("  ~F~2  ", KeyF2, 40, 10, ButtonNormal);  // a key without a letter
+  struct Case {
+    KeyCode key;
+    int button;
+  };
+  for (const Case& c : std::vector<Case>{{KeyAltO, 1},
+                                         {'o', 1},
+                                         {'O', 1},
+                                         {'1', 2},
+                                         {KeyAlt1, 2},
+                                         {KeyF2, 3},
+                                         {0x0F /* Ctrl+O */, 0},
+                                         {KeyAltS, 0},
+                                         {'s', 0},
+                                         {0, 0}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(bar.FindButtonByKey(c.key), c.button);
+  }
+}
+
 TEST_F(ButtonBarTest, EscChoosesTheFirstCancelButtonOrElseTheLastButton) {
   ButtonBar twoCancels;
   twoCancels.AddButton("    ~O~K    ", KeyAltO, 10, 10, ButtonDefault);

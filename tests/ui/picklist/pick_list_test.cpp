@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,75 @@ TEST_F(PickListTest, OwnerChangingCurrentAndRefreshingShowsItInTheWindow) {
     EXPECT_EQ(list.Current - (list.CursorRow - 1), expected.second);
     EXPECT_EQ(Text(2, 3, 13, 3), "Item " + std::to_string(expected.second) +
                                      std::string(7 - std::to_string(expected.second).size(), ' ') + "\n");
+  }
+}
+
+// Random keys, resizes and jumps on lists of many shapes: after every step
+// the bar stands on the current item inside the window and the window shows
+// consecutive items.
+TEST_F(PickListTest, NoKeySequenceLeavesTheWindowInconsistent) {
+  class CheckedList : public TestList {
+   public:
+    CheckedList(std::vector<std::string> items, uint8_t rows, std::mt19937& rng)
+        : TestList(std::move(items), rows), rng_(rng) {}
+    void HandleKey(int16_t /*index*/, KeyCode& key) override {
+      Check();
+      if (key == KeyF6) {  // the owner resizes the list
+        const int16_t count = static_cast<int16_t>(1 + rng_() % 40);
+        SetRowsAndCount(static_cast<uint8_t>(1 + rng_() % 12), count);
+      } else if (key == KeyF7) {  // the owner moves the current item
+        Current = static_cast<int16_t>(static_cast<int>(rng_() % 50) - 5);
+        Refresh();
+      }
+    }
+    bool IsTagged(int16_t /*index*/) override { return false; }
+    std::string GetItemText(int16_t index) override {
+      EXPECT_GE(index, 1);
+      EXPECT_LE(index, Count);
+      return "Item " + std::to_string(index);
+    }
+    void Check() {
+      ASSERT_GE(Current, 1);
+      ASSERT_LE(Current, Count);
+      ASSERT_GE(CursorRow, 1);
+      ASSERT_LE(CursorRow, Rows);
+      ASSERT_LE(Rows, Count);
+      const int first = Current - (CursorRow - 1);
+      ASSERT_GE(first, 1);
+      ASSERT_LE(first + Rows - 1, Count);
+      for (int row = 1; row <= Rows; ++row) {
+        std::string line = "Item " + std::to_string(first + row - 1);
+        line.resize(Width, ' ');
+        std::string onScreen;
+        for (int col = 0; col < Width; ++col)
+          onScreen += static_cast<char>(
+              Display().ReadCell(static_cast<std::size_t>((Y + row - 2) * 80 + X - 1 + col)).Char);
+        ASSERT_EQ(onScreen, line) << "window row " << row;
+        const uint8_t attr = Display().ReadCell(static_cast<std::size_t>((Y + row - 2) * 80 + X - 1)).Attr;
+        ASSERT_EQ(attr, row == CursorRow ? 0x30 : 0x17) << "window row " << row;
+      }
+    }
+
+   private:
+    std::mt19937& rng_;
+  };
+
+  const std::vector<KeyCode> keys = {KeyUp,  KeyDown, KeyPgUp,      KeyPgDn,      KeyHome,
+                                     KeyEnd, KeyUp,   KeyDown,      KeyCtrlPgUp,  KeyCtrlPgDn,
+                                     KeyF6,  KeyF7,   KeyCode{'i'}, KeyCode{'1'}, KeyCode{'2'}};
+  std::mt19937 rng(20261222);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    SetUp();
+    const int count = 1 + static_cast<int>(rng() % 30);
+    const uint8_t rows = static_cast<uint8_t>(1 + rng() % 10);
+    CheckedList list(Numbered(count), rows, rng);
+    std::vector<KeyEvent> script;
+    for (int i = 0; i < 40; ++i) script.push_back(testing::Key(keys[rng() % keys.size()]));
+    keyboard->Type(script);
+    list.Run();
+    list.Check();
+    TearDown();
   }
 }
 
