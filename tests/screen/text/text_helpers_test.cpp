@@ -84,8 +84,11 @@ TEST(TextHelpers, OverwriteAtKeepsOrGrowsLength) {
 TEST(TextHelpers, LastCharPos) {
   EXPECT_EQ(LastCharPos('\\', "C:\\DIR\\SUB"), 7);
   EXPECT_EQ(LastCharPos('\\', ""), 0);
-  for (int ch = 0; ch < 256; ++ch)
-    if (ch != 'a') EXPECT_EQ(LastCharPos(static_cast<char>(ch), "aaa"), 0) << ch;
+  for (int ch = 0; ch < 256; ++ch) {
+    if (ch != 'a') {
+      EXPECT_EQ(LastCharPos(static_cast<char>(ch), "aaa"), 0) << ch;
+    }
+  }
 }
 
 TEST(TextHelpers, StrToInt) {
