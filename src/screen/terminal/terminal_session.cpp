@@ -182,14 +182,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
 void OnStop(int) {
   int saved = errno;
   RestoreModes();
-  ::signal(SIGTSTP, SIG_DFL);
-  Unblock(SIGTSTP);
-  ::raise(SIGTSTP);
+  // SIGSTOP, because the kernel discards SIGTSTP for an orphaned process group.
+  ::kill(::getpid(), SIGSTOP);
   // Continued: take the terminal again.
-  struct sigaction sa{};
-  sa.sa_handler = OnStop;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGTSTP, &sa, nullptr);
   Resume();
   Wake(WakeContinued);
   errno = saved;

@@ -1,0 +1,318 @@
+// TELVO's terminal platform seen from outside: a program on it runs in a
+// pseudo-terminal, read through libvterm. Its screen shows the exact glyphs
+// and its own colours, every key arrives as the PC keyboard would give it,
+// and every way out (a normal end, the error report, a crash, SIGTERM, a
+// stop) leaves the terminal as it was found: modes, screen, keyboard protocol
+// and an empty input queue.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/terminal_harness.h"
+#include "screen/cp437.h"
+
+namespace telvo::e2e {
+namespace {
+
+PtyOptions Fixture(std::vector<std::string> env = {}, bool kitty = false, int rows = 25, int columns = 80) {
+  PtyOptions o;
+  o.Program = FixtureBinary();
+  o.Env = std::move(env);
+  o.Kitty = kitty;
+  o.Rows = rows;
+  o.Columns = columns;
+  return o;
+}
+
+bool Ready(PtyTerminal& t) {
+  return t.WaitUntil([&] { return t.Modes().AltScreen && t.Screen().AllText().find("READY") != std::string::npos; });
+}
+
+// Every way out must leave these as they were.
+void ExpectRestored(PtyTerminal& t) {
+  EXPECT_TRUE(t.ModesRestored()) << "termios not restored";
+  EXPECT_FALSE(t.Modes().AltScreen);
+  EXPECT_EQ(t.Modes().KittyDepth, 0);
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  EXPECT_FALSE(t.Modes().BracketedPaste);
+  EXPECT_FALSE(t.Modes().MetaSendsEscape);
+  EXPECT_TRUE(t.Modes().AutoWrap);
+  EXPECT_TRUE(t.Screen().Cursor().Visible);
+  EXPECT_EQ(t.PendingInput(), 0) << "bytes left for the shell";
+}
+
+TEST(TerminalEndToEnd, ScreenShowsExactGlyphsAndItsOwnColours) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  std::string bytes;
+  for (int i = 0; i < 80; ++i) bytes += static_cast<char>(i);
+  EXPECT_EQ(t.Screen().Text(0, 0, 80), Cp437ToUtf8(bytes));
+  VtCell blue = t.Screen().Cell(5, 1);
+  EXPECT_EQ(blue.Glyph, "X");
+  EXPECT_EQ(blue.Bg.R, 0);
+  EXPECT_EQ(blue.Bg.G, 0);
+  EXPECT_EQ(blue.Bg.B, 85);  // the program's dark blue, not the terminal's
+  EXPECT_FALSE(t.Screen().Cursor().Visible);
+  EXPECT_EQ(t.Modes().SyncOpen, 0);
+}
+
+TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
+  struct Case {
+    std::vector<std::string> Env;
+    bool Indexed;
+    int Index;
+  };
+  const Case cases[] = {{{"COLORTERM"}, true, 17}, {{"COLORTERM", "TERM=xterm"}, true, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Env.back());
+    PtyTerminal t(Fixture(c.Env));
+    ASSERT_TRUE(Ready(t));
+    VtColour bg = t.Screen().Cell(5, 1).Bg;
+    EXPECT_EQ(bg.Indexed, c.Indexed);
+    EXPECT_EQ(bg.Index, c.Index);
+  }
+}
+
+struct KeyCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Shown;  // the fixture's echo: character, scan code, Ctrl and Alt
+};
+
+void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys) {
+  int n = 0;
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(k.Name);
+    t.Send(k.Bytes);
+    std::string want = std::string("KEY ") + k.Shown + " #" + std::to_string(++n);
+    EXPECT_TRUE(t.WaitForText(want)) << "wanted " << want << ", screen row 9: " << t.Screen().Text(8);
+  }
+}
+
+TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
+  EXPECT_TRUE(t.Modes().BracketedPaste);
+  TypeAll(t, {
+                 {"F1", "\x1bOP", "00 3B --"},
+                 {"Ctrl+C is a key", "\x03", "03 2E C-"},
+                 {"Ctrl+Z is a key", "\x1a", "1A 2C C-"},
+                 {"Ctrl+S is a key", "\x13", "13 1F C-"},
+                 {"Ctrl+Q is a key", "\x11", "11 10 C-"},
+                 {"Tab", "\t", "09 0F --"},
+                 {"Esc alone", "\x1b", "1B 01 --"},
+                 {"e acute", "\xc3\xa9", "82 00 --"},
+                 {"Alt+F9", "\x1b[20;3~", "00 70 -A"},
+                 {"Backspace", "\x7f", "08 0E --"},
+                 {"Ctrl+Backspace", "\x08", "7F 0E C-"},
+                 {"Ctrl+I under modifyOtherKeys", "\x1b[27;5;105~", "09 17 C-"},
+                 {"pasted text", "\x1b[200~q\x1b[201~", "71 10 --"},
+             });
+}
+
+TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
+  PtyTerminal t(Fixture({}, true));
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  TypeAll(t, {
+                 {"Esc", "\x1b[27u", "1B 01 --"},
+                 {"Ctrl+I", "\x1b[105;5u", "09 17 C-"},
+                 {"Ctrl+M", "\x1b[109;5u", "0D 32 C-"},
+                 {"Ctrl+H", "\x1b[104;5u", "08 23 C-"},
+                 {"Ctrl+Backspace", "\x1b[127;5u", "7F 0E C-"},
+                 {"Alt+A", "\x1b[97;3u", "00 1E -A"},
+             });
+}
+
+TEST(TerminalEndToEnd, NormalEndLeavesTheClosingScreenAndTheTerminalWhole) {
+  for (bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "legacy");
+    PtyTerminal t(Fixture({}, kitty, 30));
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1bx");  // Alt+X
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 0);
+    ExpectRestored(t);
+    int top = -1;
+    for (int r = 0; r < t.Screen().Rows(); ++r)
+      if (t.Screen().Text(r).find("Thanks") != std::string::npos) top = r - 4;
+    ASSERT_GE(top, 0) << t.Screen().AllText();
+    EXPECT_EQ(t.Screen().Text(top + 4).substr(20), "Thanks          for            using");
+    EXPECT_EQ(t.Screen().Cell(top + 10, 20).Bg.B, 170);  // the standard blue once more
+    EXPECT_EQ(t.Screen().Cursor().Row, top + 22);
+    EXPECT_EQ(t.Screen().Cursor().Column, 0);
+  }
+}
+
+TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
+  struct Case {
+    const char* Key;
+    int Code;
+    const char* Line3;
+  };
+  const Case cases[] = {{"E", 203, "CRITICAL ERROR: Heap overflow error"},
+                        {"S", 216, "CRITICAL ERROR: General Protection fault"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line3);
+    PtyTerminal t(Fixture());
+    ASSERT_TRUE(Ready(t));
+    t.Send(c.Key);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), c.Code);
+    ExpectRestored(t);
+    std::string screen = t.Screen().AllText();
+    EXPECT_NE(screen.find("ERROR CODE: " + std::to_string(c.Code) + "\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("ERROR ADDRESS: "), std::string::npos);
+    EXPECT_NE(screen.find(std::string(c.Line3) + "\n"), std::string::npos);
+    EXPECT_EQ(screen.find("READY"), std::string::npos);  // the program's screen is gone
+  }
+}
+
+TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyTerminal t(Fixture({}, true));
+    ASSERT_TRUE(Ready(t));
+    t.Signal(sig);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.TermSignal(), sig);
+    ExpectRestored(t);
+  }
+}
+
+TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
+  PtyTerminal t(Fixture({}, true));
+  ASSERT_TRUE(Ready(t));
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
+  t.WaitUntil([&] { return !t.Modes().AltScreen; });
+  ExpectRestored(t);
+  t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  t.Send("\x1b[27u");
+  EXPECT_TRUE(t.WaitForText("KEY 1B 01 -- #1"));
+  t.Send("\x1b[120;3u");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+}
+
+TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.Resize(30, 100);
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(2 + 7, 10, 5) == "READY"; })) << t.Screen().AllText();
+  t.Resize(20, 70);
+  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x25; this one is 70x20")) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Text(7, 0, 5), "READY");
+  t.Resize(25, 80);
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(7, 0, 5) == "READY" && t.Screen().Text(19).empty(); }));
+}
+
+TEST(TerminalEndToEnd, CondensedScreenFollowsTheTerminalsRows) {
+  struct Case {
+    int Rows;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{25, "ROWS 25"}, Case{45, "ROWS 43"}, Case{50, "ROWS 50"}}) {
+    SCOPED_TRACE(c.Shown);
+    PtyTerminal t(Fixture({}, false, c.Rows));
+    ASSERT_TRUE(Ready(t));
+    t.Send("C");
+    EXPECT_TRUE(t.WaitForText(c.Shown)) << t.Screen().AllText();
+  }
+}
+
+TEST(TerminalEndToEnd, CursorShapesShow) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.Send("U");
+  EXPECT_TRUE(t.WaitUntil([&] {
+    VtCursor k = t.Screen().Cursor();
+    return k.Visible && k.Row == 10 && k.Column == 5 && k.Shape == 2;
+  }));
+  t.Send("B");
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Cursor().Visible && t.Screen().Cursor().Shape == 1; }));
+  t.Send("H");
+  EXPECT_TRUE(t.WaitUntil([&] { return !t.Screen().Cursor().Visible; }));
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/telvo-e2e-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The real program: its command line, its refusal without a terminal, and a
+// start and an Esc in a fresh directory.
+TEST(TelvoEndToEnd, CommandLine) {
+  TempDir dir;
+  struct Case {
+    std::string Args;
+    int Status;
+    const char* Out;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: telvo", ""},
+      {"--version", 0, "TELVO Version 3.1", ""},
+      {"--frobnicate", 2, "", "Usage: telvo"},
+      {"", 1, "", "must be a terminal"},  // standard input is no terminal here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
+    std::string cmd = TelvoBinary() + " " + c.Args + " </dev/null >" + out + " 2>" + err;
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.Status);
+    EXPECT_NE(ReadFile(out).find(c.Out), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(err).find(c.Err), std::string::npos) << ReadFile(err);
+  }
+}
+
+TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
+  TempDir dir;
+  std::string cwdFile = dir.Path() + "/cwd";
+  std::filesystem::create_directory(dir.Path() + "/work");
+  PtyOptions o;
+  o.Cwd = dir.Path() + "/work";
+  o.Args = {"--cwd-file", cwdFile};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    std::string s = t.Screen().AllText();
+    return t.Modes().AltScreen && s.find_first_not_of(" \n") != std::string::npos;
+  }));
+  t.Send("\x1b");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+  EXPECT_EQ(ReadFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
+}
+
+}  // namespace
+}  // namespace telvo::e2e
