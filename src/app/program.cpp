@@ -59,10 +59,15 @@ void RunFilePanel() {
   auto panel = std::make_unique<FilePanel>(
       2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true,
       3, static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
-  AppState.FilePanel = panel.get();
+  // AppState names the panel only while it exists, however Run is left.
+  struct Published {
+    explicit Published(FilePanel* p) { AppState.FilePanel = p; }
+    ~Published() { AppState.FilePanel = nullptr; }
+    Published(const Published&) = delete;
+    Published& operator=(const Published&) = delete;
+  } published(panel.get());
   panel->Colours[PickScroll] = ScrollIndicatorAttr;
   panel->Run();
-  AppState.FilePanel = nullptr;
 }
 
 void ShutDown() {
