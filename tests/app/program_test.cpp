@@ -13,6 +13,7 @@
 #include "app/app_fixture.h"
 #include "app/closing_image.h"
 #include "app/file_panel.h"
+#include "errors/error_report.h"
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
 #include "screen/video.h"
@@ -388,6 +389,7 @@ TEST_F(ProgramTest, ClosingScreenAfterTheCondensedScreen) {
   EXPECT_EQ(cursor.Last, 7);
   EXPECT_EQ(display->PaletteRegisters(), StandardPalette);
   EXPECT_TRUE(display->BlinkOn());
+  EXPECT_EQ(Termination().ExitProc, &ErrorReport) << "the error report waits for a failure";
 }
 
 // A drive of its own (TELVO_DRIVES) gives the tree a root, for the cases that

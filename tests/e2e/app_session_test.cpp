@@ -87,6 +87,16 @@ TEST_F(AppSession, EditSaveBrowseAndLeaveWithEsc) {
   EXPECT_NE(closing.find("██████ Thanks ████████ for ██████████ using ██████████████"), std::string::npos)
       << closing;
   EXPECT_NE(closing.find("By The Tinkerman"), std::string::npos);
+  // "Thanks" in yellow, as the closing screen's cells have it.
+  for (int row = 0; row < t.Screen().Rows(); ++row) {
+    if (t.Screen().Text(row).find("Thanks") == std::string::npos) continue;
+    const VtCell c = t.Screen().Cell(row, 20);  // column 21
+    EXPECT_EQ(c.Glyph, "T");
+    EXPECT_FALSE(c.Fg.Default);
+    if (!c.Fg.Default && !c.Fg.Indexed) {
+      EXPECT_TRUE(c.Fg.R > 200 && c.Fg.G > 200 && c.Fg.B < 128);
+    }
+  }
   EXPECT_EQ(Read(cwdFile), (root / "SUB").string());
 }
 
