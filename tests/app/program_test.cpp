@@ -345,6 +345,28 @@ TEST_F(ProgramTest, NoCondensedScreenWithoutEgaOrVga) {
   EXPECT_TRUE(AppState.IsNormalScreen);
 }
 
+TEST_F(ProgramTest, AFailedSaveIsShownAndKeepsTheChange) {
+  // A directory in the description file's place: it can be neither read nor
+  // replaced, even by root.
+  tree.Dir("DESCRIPT.ION");
+  tree.File("A.TXT", 1);
+  tree.Enter();
+  keyboard->Keys({KeyCtrlX, KeyF2, KeyEnter, KeyEsc});
+  keyboard->Text("y");
+  keyboard->Keys({KeyEnter, KeyEsc});
+  keyboard->Text("n");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 8u);
+  EXPECT_NE(keyboard->Screens[2].find("Error writing DESCRIPT.ION"), std::string::npos)
+      << keyboard->Screens[2];
+  EXPECT_TRUE(moments[3].Modified) << "the change is kept for the next try";
+  EXPECT_NE(keyboard->Screens[4].find("Save DESCRIPT.ION?"), std::string::npos);
+  EXPECT_NE(keyboard->Screens[5].find("Error writing DESCRIPT.ION"), std::string::npos)
+      << "Yes that cannot save does not leave";
+  EXPECT_NE(keyboard->Screens[7].find("Save DESCRIPT.ION?"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Root / "DESCRIPT.ION"));
+}
+
 TEST_F(ProgramTest, CommandKeysEndTheSearch) {
   SmallTree();
   keyboard->Text("R");
