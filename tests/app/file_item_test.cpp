@@ -5,6 +5,7 @@
 
 #include "app/file_panel.h"
 #include "app/main_screen.h"
+#include "screen/text_output.h"
 #include "store/app_state.h"
 #include "store/file_entry.h"
 #include "testing/screen_snapshot.h"
@@ -113,6 +114,14 @@ TEST_F(FileItemTest, PlaceholderShowsDashesAndModifiedMark) {
   ShowInfo(1);
   EXPECT_EQ(ScreenText(*display, 78, 25, 78, 25), "═\n");
   EXPECT_EQ(ScreenAttrs(*display, 78, 25, 78, 25), "19\n");
+}
+
+TEST_F(FileItemTest, LongPathStopsAtColumn75) {
+  Add("A.TXT", 1, 0x20, 0, "");
+  AppState.CurrentPath = "C:\\" + std::string(90, 'P');
+  WriteStr(76, 25, 0x19, "ABCDE");
+  ShowInfo(1);
+  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25), " C:\\" + std::string(67, 'P') + "AB═DE\n");
 }
 
 TEST(TwoDigits, PadsOneDigit) {
