@@ -1,6 +1,6 @@
 // A small program on the terminal platform for the end-to-end tests: it shows
 // every code-page-437 glyph and every colour in TELVO's own palette, echoes
-// each key it receives as the keyboard services give it, and ends in each of
+// the key code ReadKey gives for each key, and ends in each of
 // the ways TELVO can end, so that each way out can be checked from outside.
 //
 // Keys: Alt+X ends normally with a closing screen and the cursor on row 23;
@@ -11,8 +11,10 @@
 
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
+#include "screen/keyboard.h"
 #include "screen/services.h"
 #include "screen/terminal/terminal_main.h"
+#include "screen/video.h"
 
 namespace {
 
@@ -53,19 +55,19 @@ void Draw() {
 }
 
 int FixtureProgram() {
+  InstallScreenErrorReset();
   InstallErrorReport();
   DisplayServices& d = Display();
   d.SetCursorShape(14, 0);
   Draw();
   int count = 0;
   for (;;) {
-    KeyEvent k = Keyboard().WaitKey();
-    uint8_t flags = Keyboard().ShiftFlags();
+    KeyCode code = ReadKey();
     char line[64];
-    std::snprintf(line, sizeof line, "KEY %02X %02X %c%c #%d   ", k.Char, k.Scan, (flags & ShiftFlagCtrl) ? 'C' : '-',
-                  (flags & ShiftFlagAlt) ? 'A' : '-', ++count);
+    std::snprintf(line, sizeof line, "KEY %04X #%d   ", code, ++count);
     Put(8, 0, line, 0x1E);
-    if (k == KeyEvent{0, 0x2D, false, true}) break;
+    if (code == 0x2D00) break;  // Alt+X
+    KeyEvent k{static_cast<uint8_t>(code < 0x100 ? code : 0), 0, false, false};
     if (k.Char == 'E') RunError(ErrorHeapOverflow);
     if (k.Char == 'S') {
       volatile int* volatile nowhere = nullptr;

@@ -23,11 +23,13 @@ std::string ClosingScreenText(const DisplayServices& display, ColourMode mode) {
       AppendUtf8(out, Cp437ToUnicode[cell.Char]);
     }
     if (style != -1 && style != 0x07) out += "\x1b[0m";
-    out += "\r\n";
+    // No line end after the last row: at the bottom of the terminal it would
+    // scroll the image's first row away.
+    if (r + 1 < rows) out += "\r\n";
   }
   CursorState cursor = display.GetCursor(0);
   if (cursor.Row < rows) {
-    out += "\x1b[" + std::to_string(rows - cursor.Row) + "A";
+    if (cursor.Row + 1 < rows) out += "\x1b[" + std::to_string(rows - 1 - cursor.Row) + "A";
     out += cursor.Column > 0 ? "\x1b[" + std::to_string(cursor.Column + 1) + "G" : "\r";
   }
   return out;

@@ -17,7 +17,10 @@
 
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
+#include "screen/colours.h"
 #include "screen/services.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
 #include "screen/terminal/closing_text.h"
 #include "screen/terminal/command_line.h"
 #include "screen/terminal/terminal_display.h"
@@ -29,21 +32,28 @@ namespace {
 
 constexpr int kProbeMs = 200;
 
-// Registers 0..15 of a colour text mode and the border, as the report wants them back.
-constexpr PaletteSet kStandardPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
-                                      0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
-
-// The error report's screen reset: a clean light-grey screen with the normal
-// cursor and the standard palette, and then the user's own terminal back, so
-// that the report's lines land on the normal screen.
+// The error report's screen reset: the screen library's part (a clean
+// light-grey screen, the standard palette registers, the normal cursor), and
+// then the user's own terminal back, so that the report's lines land on the
+// normal screen.
 void ResetForErrorReport() {
-  DisplayServices& d = Display();
-  std::size_t cells = static_cast<std::size_t>(d.Rows()) * d.Columns();
-  for (std::size_t i = 0; i < cells; ++i) d.WriteCell(i, Cell{0x20, 0x07});
-  d.SetPaletteRegisters(kStandardPalette);
-  d.SetCursorPosition(0, 0, 0);
-  d.SetCursorShape(6, 7);
+  ClearScreen(0x07);
+  SetPaletteRegisters(StandardPalette);
+  SetCursorType(CursorNormal);
   RestoreTerminal();
+}
+
+// The report's output: the terminal is restored before its first byte is
+// written, whichever screen reset the program registered.
+ssize_t WriteReport(void*, const char* data, size_t size) {
+  RestoreTerminal();
+  return WriteFully(STDOUT_FILENO, std::string(data, size)) ? static_cast<ssize_t>(size) : -1;
+}
+
+std::FILE* OpenReportOutput() {
+  cookie_io_functions_t io{};
+  io.write = &WriteReport;
+  return ::fopencookie(nullptr, "w", io);
 }
 
 void HeapOverflow() { RunErrorAt(ErrorHeapOverflow, __builtin_return_address(0)); }
@@ -127,6 +137,8 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   keyboard->SetDisplay(display.get());
   InstallServices(display.get(), keyboard.get());
   SetErrorReportScreenReset(&ResetForErrorReport);
+  std::FILE* reportOutput = OpenReportOutput();
+  if (reportOutput) SetErrorReportOutput(reportOutput);
   std::set_new_handler(&HeapOverflow);
 
   int code = 0;
@@ -142,6 +154,8 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   }
   std::set_new_handler(nullptr);
   RestoreTerminal();
+  SetErrorReportOutput(nullptr);
+  if (reportOutput) std::fclose(reportOutput);
   if (!failed) {
     Say(stdout, ClosingScreenText(*display, frame.Colours));
     if (!cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error)) Say(stderr, "telvo: " + error + "\n");
