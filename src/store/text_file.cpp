@@ -63,6 +63,14 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   return true;
 }
 
+bool TextFileExists(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return false;
+  struct stat st;
+  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool EndOfText(TextFile& f) {
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {

@@ -62,6 +62,8 @@ class TextFile {
 // name: a DOS path. Only regular files open; a missing file, a directory, a
 // FIFO or a device is a failure (never a wait).
 bool OpenTextForReading(TextFile& f, std::string_view name);
+// True when a regular file (links followed) is there, readable or not.
+bool TextFileExists(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);

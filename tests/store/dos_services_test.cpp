@@ -13,6 +13,9 @@
 #include <ctime>
 #include <vector>
 
+#include "screen/text/text_helpers.h"
+#include "store/app_state.h"
+#include "store/directory_scan.h"
 #include "store/dos_names.h"
 #include "store/file_helpers.h"
 #include "temp_tree.h"
@@ -120,6 +123,11 @@ TEST_F(DosServices, AttributesAndSizes) {
     EXPECT_EQ(f[0].Size, c.size);
   }
   EXPECT_EQ(GetFileAttr("T:\\" + ShortAlias(".dotfile")), AttrArchive | AttrHidden);
+
+  // Sizes above 2 GiB count in full in the total too.
+  ScanDirectory("T:\\");
+  EXPECT_EQ(AppState.TotalSize, 3221225472LL + 5 + 1);
+  EXPECT_EQ(IntToStrSep(AppState.TotalSize), "3,221,225,478");
 }
 
 TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
