@@ -28,8 +28,8 @@ namespace {
 
 struct Drive {
   bool Ready = false;
-  std::string Root;                 // host directory, no trailing "/" except "/" itself
-  std::vector<std::string> Dir;     // its current directory as DOS components
+  std::string Root;              // host directory, no trailing "/" except "/" itself
+  std::vector<std::string> Dir;  // its current directory as DOS components
 };
 
 struct DriveTable {
@@ -226,8 +226,9 @@ DosPath CurrentLocation() {
     const Drive& d = t.Drives[static_cast<std::size_t>(i)];
     if (!d.Ready) continue;
     const std::string& r = d.Root;
-    bool inside = r == "/" ? true
-                           : cwd.compare(0, r.size(), r) == 0 && (cwd.size() == r.size() || cwd[r.size()] == '/');
+    bool inside = r == "/"
+                      ? true
+                      : cwd.compare(0, r.size(), r) == 0 && (cwd.size() == r.size() || cwd[r.size()] == '/');
     std::size_t len = r == "/" ? 1 : r.size();
     if (inside && (!found || len > best)) {
       best = len;
@@ -252,16 +253,21 @@ std::vector<std::string> DriveDir(int drive, const DosPath& here) {
 }
 
 bool ParsePath(std::string_view path, DosPath& out) {
-  DosPath here = CurrentLocation();
+  bool hasDrive = path.size() >= 2 && path[1] == ':';
+  bool absolute =
+      path.size() > (hasDrive ? 2u : 0u) && (path[hasDrive ? 2 : 0] == '\\' || path[hasDrive ? 2 : 0] == '/');
+  // Where the process is matters only for a path without a drive or a root.
+  DosPath here;
+  if (!hasDrive || !absolute) here = CurrentLocation();
   out.Drive = here.Drive;
-  if (path.size() >= 2 && path[1] == ':') {
+  if (hasDrive) {
     unsigned char l = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(path[0])));
     if (l < 'A' || l > 'Z') return false;
     out.Drive = l - 'A';
     path.remove_prefix(2);
   }
   std::vector<std::string> parts;
-  if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = DriveDir(out.Drive, here);
+  if (!absolute) parts = DriveDir(out.Drive, here);
   for (const std::string& c : SplitComponents(path)) {
     if (c == ".") continue;
     if (c == "..") {
@@ -397,8 +403,8 @@ struct SearchState {
   int DirFd = -1;
   std::string Pattern;
   uint8_t Mask = 0;
-  std::vector<HostEntry> Dots;         // ".", ".." in a sub-directory, or the one entry asked for
-  std::shared_ptr<Listing> Entries;    // the directory's own order
+  std::vector<HostEntry> Dots;       // ".", ".." in a sub-directory, or the one entry asked for
+  std::shared_ptr<Listing> Entries;  // the directory's own order
   std::size_t Next = 0;
 };
 
@@ -454,7 +460,8 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
     if (!state->Entries) return DosPathNotFound;
   } else if (filePart != "." && filePart != "..") {
     state->Dots.clear();
-    if (auto name = LookupHost(*host, filePart)) state->Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
+    if (auto name = LookupHost(*host, filePart))
+      state->Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
   }
   state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   rec.State = state;
@@ -528,8 +535,8 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   if (S_ISDIR(st.st_mode)) stored |= AttrDirectory;
   char old[256];
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
-  std::string value = ComposeDosAttrib(n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(),
-                                       stored);
+  std::string value = ComposeDosAttrib(
+      n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
   if (setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) != 0) {
     // Without user extended attributes only read-only can be kept.
     return errno == ENOTSUP || errno == EOPNOTSUPP;
