@@ -50,7 +50,9 @@ class ObjectList : public Object {
 
   // Puts item at the end; the list owns it from now on.
   virtual void Insert(std::unique_ptr<T> item) {
-    if (Count() == capacity_) SetCapacity(capacity_ + delta_);
+    // The step grows the list up to the limit, never past it.
+    if (Count() == capacity_ && capacity_ < MaxCollectionSize)
+      SetCapacity(capacity_ + delta_ < MaxCollectionSize ? capacity_ + delta_ : MaxCollectionSize);
     if (Count() == capacity_) RunError(ErrorCollectionOverflow);
     try {
       items_.push_back(std::move(item));

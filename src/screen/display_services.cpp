@@ -99,9 +99,12 @@ void DisplayServices::LoadFont8x8(uint8_t /*block*/) {
 
 uint8_t DisplayServices::CondensedRows() const {
   switch (adapter_) {
-    case AdapterVga: return 50;
-    case AdapterEga: return 43;
-    default: return 0;
+    case AdapterVga:
+      return 50;
+    case AdapterEga:
+      return 43;
+    default:
+      return 0;
   }
 }
 
@@ -119,8 +122,13 @@ void DisplayServices::QueryAdapter(Registers& r) const {
 }
 
 uint8_t DisplayServices::PortIn(uint16_t port) const {
-  // A display without a real retrace is always in one: no wait ever blocks.
-  if (port == PortStatus) return 0x09;
+  // A display without a real beam: every read of the status port moves it
+  // between a retrace (vertical and horizontal, 0x09) and drawing (0x00), so
+  // each wait on the port ends at its next read or the one after.
+  if (port == PortStatus) {
+    retrace_ = !retrace_;
+    return retrace_ ? 0x09 : 0x00;
+  }
   return 0xFF;
 }
 

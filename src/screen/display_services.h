@@ -51,7 +51,7 @@ struct CursorState {
   uint8_t First = 6, Last = 7;  // scan lines of the cursor's shape
 };
 
-using PaletteSet = std::array<uint8_t, 17>;  // registers 0..15, then the border
+using PaletteSet = std::array<uint8_t, 17>;    // registers 0..15, then the border
 using ColourTable = std::array<uint8_t, 768>;  // red, green, blue per colour register
 
 // BIOS data area offsets (segment 0040h) that TELVO reads.
@@ -137,6 +137,7 @@ class DisplayServices {
   bool blink_ = true;
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
+  mutable bool retrace_ = false;  // the status port's phase
 };
 
 }  // namespace telvo

@@ -123,10 +123,10 @@ inline constexpr KeyCode KeyAlt0 = 0x8100;
 inline constexpr KeyCode KeyCtrlPgUp = 0x8400;
 
 // TELVO's own codes for the keys whose BIOS codes collide.
-inline constexpr KeyCode KeyTab = 0xEA60;            // Ctrl+I stays 0x0009
+inline constexpr KeyCode KeyTab = 0xEA60;  // Ctrl+I stays 0x0009
 inline constexpr KeyCode KeyAltSpace = 0xEA61;
-inline constexpr KeyCode KeyBackspace = 0xEA62;      // Ctrl+H stays 0x0008
+inline constexpr KeyCode KeyBackspace = 0xEA62;  // Ctrl+H stays 0x0008
 inline constexpr KeyCode KeyCtrlBackspace = 0xEA63;
-inline constexpr KeyCode KeyCtrlM = 0xEA64;          // plain Enter stays 0x000D
+inline constexpr KeyCode KeyCtrlM = 0xEA64;  // plain Enter stays 0x000D
 
 }  // namespace telvo

@@ -20,11 +20,11 @@
 namespace telvo {
 
 struct VideoStateRecord {
-  uint8_t InitialMode = 3;         // the BIOS video mode at start-up
-  uint8_t SnowCheck = 0;           // 1: every text-buffer access waits for the retrace
-  uint16_t VideoSegment = 0xB800;  // B000h for monochrome mode 7
-  uint16_t ScreenSegment = 0xB800; // where all text output goes; equal to VideoSegment
-  uint16_t ScreenOffset = 0;       // offset of the first cell (display page 0)
+  uint8_t InitialMode = 3;          // the BIOS video mode at start-up
+  uint8_t SnowCheck = 0;            // 1: every text-buffer access waits for the retrace
+  uint16_t VideoSegment = 0xB800;   // B000h for monochrome mode 7
+  uint16_t ScreenSegment = 0xB800;  // where all text output goes; equal to VideoSegment
+  uint16_t ScreenOffset = 0;        // offset of the first cell (display page 0)
 };
 extern VideoStateRecord VideoState;
 
@@ -46,7 +46,7 @@ struct CursorStackRecord {
 extern CursorStackRecord CursorStack;
 
 enum CursorType : uint8_t {
-  CursorNormal = 0,     // underline
+  CursorNormal = 0,  // underline
   CursorHidden = 1,
   CursorHalfBlock = 2,
   CursorFullBlock = 3,

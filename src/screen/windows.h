@@ -36,8 +36,8 @@ enum FrameStyle : uint8_t {
 extern const std::array<std::array<uint8_t, 7>, 10> FrameChars;
 
 struct WindowSettingsRecord {
-  uint8_t WindowShadowOn = 1;      // windows opened meanwhile get a shadow
-  uint8_t WindowShadowAttr = 0x08; // dark grey on black
+  uint8_t WindowShadowOn = 1;       // windows opened meanwhile get a shadow
+  uint8_t WindowShadowAttr = 0x08;  // dark grey on black
 };
 extern WindowSettingsRecord WindowSettings;
 
@@ -68,8 +68,8 @@ void SaveWindowArea(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t shad
 void OpenWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_t style);
 // OpenWindow with "[ title ]" centred on the top edge, the title in hotAttr;
 // an empty title draws nothing there.
-void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_t hotAttr, uint8_t style,
-                      std::string_view title);
+void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, uint8_t hotAttr,
+                      uint8_t style, std::string_view title);
 // Restores and drops the top entry; does nothing when no window is open.
 void CloseWindow();
 

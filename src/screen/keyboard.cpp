@@ -1,0 +1,66 @@
+#include "screen/keyboard.h"
+
+#include <string_view>
+
+#include "screen/services.h"
+
+namespace telvo {
+
+KeyCode BiosReadKey() {
+  KeyboardServices& k = Keyboard();
+  // Whatever was drawn must be on the screen before TELVO waits for the user.
+  if (!k.KeyWaiting()) Display().Present();
+  KeyEvent e = k.WaitKey();
+  return e.Char != 0 ? KeyCode{e.Char} : static_cast<KeyCode>(e.Scan << 8);
+}
+
+bool KeyPressed() { return Keyboard().KeyWaiting(); }
+
+bool CtrlDown() { return (Keyboard().ShiftFlags() & ShiftFlagCtrl) != 0; }
+
+bool AltDown() { return (Keyboard().ShiftFlags() & ShiftFlagAlt) != 0; }
+
+void ReleaseTimeSlice() { Keyboard().Idle(); }
+
+KeyCode ReadKey() {
+  Display().Present();
+  do {
+    ReleaseTimeSlice();
+  } while (!KeyPressed());
+  KeyCode k = BiosReadKey();
+  // Each test sees the value the tests before it left, and the Ctrl and Alt
+  // state as it is now.
+  if (k == 0x0009 && !CtrlDown()) k = KeyTab;
+  if (k == 0x0008 && !CtrlDown()) k = KeyBackspace;
+  if (k == 0x007F && CtrlDown()) k = KeyCtrlBackspace;
+  if (k == 0x000D && CtrlDown()) k = KeyCtrlM;
+  if (k == 0x0020 && AltDown()) k = KeyAltSpace;
+  return k;
+}
+
+void FlushKeyboard() { Keyboard().FlushTypeAhead(); }
+
+void WaitAnyKey() {
+  FlushKeyboard();
+  ReadKey();
+  FlushKeyboard();
+}
+
+uint8_t AltLetter(KeyCode key) {
+  // Scan codes of the letter rows of the PC keyboard, from their first key.
+  struct Row {
+    uint8_t FirstScan;
+    std::string_view Letters;
+  };
+  static constexpr Row kRows[] = {
+      {0x10, "QWERTYUIOP"}, {0x1E, "ASDFGHJKL"}, {0x2C, "ZXCVBNM"}, {0x78, "1234567890"}};
+  if ((key & 0xFF) != 0) return 0;
+  uint8_t scan = static_cast<uint8_t>(key >> 8);
+  for (const Row& r : kRows) {
+    int i = scan - r.FirstScan;
+    if (i >= 0 && i < static_cast<int>(r.Letters.size())) return static_cast<uint8_t>(r.Letters[i]);
+  }
+  return 0;
+}
+
+}  // namespace telvo
