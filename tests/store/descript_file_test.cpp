@@ -151,7 +151,7 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   // What the file panel does for a delete and a rename.
   EntryList& list = *AppState.EntryList;
   list.FreeItem(list.IndexOf(Entry("DELETE.TXT")));
-  ASSERT_TRUE(RenameFile("T:\\RENAME.TXT", "RENAMED.TXT"));
+  ASSERT_TRUE(RenameFile(ListedPath("RENAME.TXT"), "RENAMED.TXT"));
   Entry("RENAME.TXT")->Name = "RENAMED.TXT";
   ASSERT_TRUE(WriteDescriptions());
 
@@ -209,6 +209,14 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_FALSE(testing::HostExists(Host("DESCRIPT.ION")));
   EXPECT_FALSE(AppState.Modified);
+
+  // A link to nowhere holds no lines: the save puts a real file in its place.
+  ASSERT_EQ(symlink("nowhere", Host("descript.ion").c_str()), 0);
+  Scan();
+  SetDescription(*Entry("A.TXT"), "over a dangling link");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT over a dangling link\r\n");
+  unlink(Host("descript.ion").c_str());
 
   // The placeholder of an empty directory: nothing created, nothing deleted.
   Dir("empty");
