@@ -100,7 +100,8 @@ void GoToParent() {
 }
 
 std::string ListedPath(std::string_view name) {
-  std::string dir = AppState.EntryList ? AppState.EntryList->Directory : AddBackslash(AppState.CurrentPath.str());
+  std::string dir =
+      AppState.EntryList ? AppState.EntryList->Directory : AddBackslash(AppState.CurrentPath.str());
   return dir + std::string(name);
 }
 

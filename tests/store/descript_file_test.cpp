@@ -192,6 +192,19 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
     EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
   }
 
+  // A Samba blob on the old file keeps its creation time through the save.
+  if (HasUserXattrs()) {
+    std::string blob("\0\0\5\0\5\0\0\0\1\0\0\0\x20\0\0\0CREATION", 24);
+    setxattr(Host("descript.ion").c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0);
+    Scan();
+    SetDescription(*Entry("A.TXT"), "again");
+    ASSERT_TRUE(WriteDescriptions());
+    char got[64];
+    ASSERT_EQ(getxattr(Host("descript.ion").c_str(), "user.DOSATTRIB", got, sizeof got), 24);
+    EXPECT_EQ(std::string(got + 16, 8), "CREATION");
+    EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
+  }
+
   // An existing read-only file in another spelling is replaced without complaint.
   unlink(Host("descript.ion").c_str());
   File("DESCRIPT.ION", "A.TXT old\r\n");
