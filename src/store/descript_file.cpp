@@ -105,8 +105,7 @@ void ReadDescriptions() {
   if (!OpenTextForReading(f, name)) {
     // A file that is there but cannot be read must not be replaced by a save
     // that never saw its lines.
-    auto attr = GetFileAttr(name);
-    list->DescriptUnreadable = attr && (*attr & (AttrDirectory | AttrSystem)) == 0;
+    list->DescriptUnreadable = TextFileExists(name);
     return;
   }
   std::vector<std::string> lines;

@@ -25,10 +25,10 @@ inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
 
 enum DescriptLineKind : uint8_t {
-  LineEmpty = 0,    // blanks only
-  LineComment = 1,  // first character ";"
-  LineNameOnly = 2, // a name without a description: attaches nothing
-  LineNamed = 3,    // a name and a description
+  LineEmpty = 0,     // blanks only
+  LineComment = 1,   // first character ";"
+  LineNameOnly = 2,  // a name without a description: attaches nothing
+  LineNamed = 3,     // a name and a description
 };
 
 struct DescriptLine {

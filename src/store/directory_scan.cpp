@@ -99,4 +99,10 @@ void GoToParent() {
   ReloadDirectory(AppState.CurrentPath.str());
 }
 
+std::string ListedPath(std::string_view name) {
+  std::string dir =
+      AppState.EntryList ? AppState.EntryList->Directory : AddBackslash(AppState.CurrentPath.str());
+  return dir + std::string(name);
+}
+
 }  // namespace telvo

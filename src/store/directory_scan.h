@@ -7,6 +7,8 @@
 // the description lines of the entries left out survive the next save.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace telvo {
@@ -22,5 +24,8 @@ void ReloadDirectory(std::string_view path);
 void EnterSelected();
 // Up to the parent, with the cursor on the directory just left.
 void GoToParent();
+// The DOS path of name in the directory listed: renames and deletes of
+// entries go there even when the process could not enter that directory.
+std::string ListedPath(std::string_view name);
 
 }  // namespace telvo

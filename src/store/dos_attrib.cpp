@@ -28,7 +28,8 @@ uint32_t Le32(std::string_view b, std::size_t at) {
 }
 
 uint16_t Le16(std::string_view b, std::size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                               (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
 std::size_t Align(std::size_t at, std::size_t to) { return (at + to - 1) / to * to; }
@@ -54,13 +55,20 @@ std::optional<BlobLayout> ReadLayout(std::string_view v) {
   if (Le16(v, at + 2) != l.Version) return std::nullopt;
   l.Record = Align(at + 4, 4);
   switch (l.Version) {
-    case 1: l.AttribAt = l.Record; break;
-    case 2: l.AttribAt = l.Record + 4; break;
-    case 3: case 4: case 5:
+    case 1:
+      l.AttribAt = l.Record;
+      break;
+    case 2:
+      l.AttribAt = l.Record + 4;
+      break;
+    case 3:
+    case 4:
+    case 5:
       l.AttribAt = l.Record + 4;
       l.HasValidFlags = true;
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   if (l.AttribAt + 4 > v.size()) return std::nullopt;
   return l;
@@ -99,7 +107,8 @@ std::string ComposeDosAttrib(std::string_view existing, uint32_t attr) {
   std::string out = head + std::string(existing.substr(l->Record));
   std::size_t rec = head.size();
   out[rec] = static_cast<char>(static_cast<unsigned char>(out[rec]) | 1);  // the attribute is valid
-  for (int i = 0; i < 4; ++i) out[rec + 4 + static_cast<std::size_t>(i)] = static_cast<char>((attr >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[rec + 4 + static_cast<std::size_t>(i)] = static_cast<char>((attr >> (8 * i)) & 0xFF);
   return out;
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 struct Drive {
   bool Ready = false;
-  std::string Root;                 // host directory, no trailing "/" except "/" itself
-  std::vector<std::string> Dir;     // its current directory as DOS components
+  std::string Root;              // host directory, no trailing "/" except "/" itself
+  std::vector<std::string> Dir;  // its current directory as DOS components
 };
 
 struct DriveTable {
@@ -226,8 +226,9 @@ DosPath CurrentLocation() {
     const Drive& d = t.Drives[static_cast<std::size_t>(i)];
     if (!d.Ready) continue;
     const std::string& r = d.Root;
-    bool inside = r == "/" ? true
-                           : cwd.compare(0, r.size(), r) == 0 && (cwd.size() == r.size() || cwd[r.size()] == '/');
+    bool inside = r == "/"
+                      ? true
+                      : cwd.compare(0, r.size(), r) == 0 && (cwd.size() == r.size() || cwd[r.size()] == '/');
     std::size_t len = r == "/" ? 1 : r.size();
     if (inside && (!found || len > best)) {
       best = len;
@@ -252,16 +253,21 @@ std::vector<std::string> DriveDir(int drive, const DosPath& here) {
 }
 
 bool ParsePath(std::string_view path, DosPath& out) {
-  DosPath here = CurrentLocation();
+  bool hasDrive = path.size() >= 2 && path[1] == ':';
+  bool absolute =
+      path.size() > (hasDrive ? 2u : 0u) && (path[hasDrive ? 2 : 0] == '\\' || path[hasDrive ? 2 : 0] == '/');
+  // Where the process is matters only for a path without a drive or a root.
+  DosPath here;
+  if (!hasDrive || !absolute) here = CurrentLocation();
   out.Drive = here.Drive;
-  if (path.size() >= 2 && path[1] == ':') {
+  if (hasDrive) {
     unsigned char l = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(path[0])));
     if (l < 'A' || l > 'Z') return false;
     out.Drive = l - 'A';
     path.remove_prefix(2);
   }
   std::vector<std::string> parts;
-  if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = DriveDir(out.Drive, here);
+  if (!absolute) parts = DriveDir(out.Drive, here);
   for (const std::string& c : SplitComponents(path)) {
     if (c == ".") continue;
     if (c == "..") {
@@ -312,11 +318,15 @@ struct EntryFacts {
   uint32_t Time = 0;
 };
 
-EntryFacts FactsOf(const std::string& path, std::string_view name, unsigned char dtype, bool dotEntry) {
+// dirFd: the entry's directory when open (a shorter way than the whole path).
+EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, unsigned char dtype,
+                   bool dotEntry) {
   EntryFacts f;
   struct stat st;
-  bool ok = stat(path.c_str(), &st) == 0;
-  if (!ok && lstat(path.c_str(), &st) == 0) {
+  const char* at = dirFd >= 0 ? name.c_str() : path.c_str();
+  int base = dirFd >= 0 ? dirFd : AT_FDCWD;
+  bool ok = fstatat(base, at, &st, 0) == 0;
+  if (!ok && fstatat(base, at, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     // A dangling link is an ordinary file.
     f.Attr = AttrArchive;
     f.Time = PackDosTime(st.st_mtime);
@@ -386,10 +396,15 @@ std::function<int64_t()>& MemoryProbe() {
 // ---- Searches -------------------------------------------------------------
 
 struct SearchState {
+  ~SearchState() {
+    if (DirFd >= 0) close(DirFd);
+  }
   std::string Dir;
+  int DirFd = -1;
   std::string Pattern;
   uint8_t Mask = 0;
-  std::vector<HostEntry> Entries;  // ".", ".." first in a sub-directory
+  std::vector<HostEntry> Dots;       // ".", ".." in a sub-directory, or the one entry asked for
+  std::shared_ptr<Listing> Entries;  // the directory's own order
   std::size_t Next = 0;
 };
 
@@ -437,17 +452,18 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
   state->Mask = mask;
   bool wild = filePart.find_first_of("*?") != std::string::npos;
   if (!dir.Components.empty()) {
-    state->Entries.push_back(HostEntry{".", ".", DT_DIR});
-    state->Entries.push_back(HostEntry{"..", "..", DT_DIR});
+    state->Dots.push_back(HostEntry{".", ".", DT_DIR});
+    state->Dots.push_back(HostEntry{"..", "..", DT_DIR});
   }
   if (wild) {
-    auto l = GetListing(*host, true);
-    if (!l) return DosPathNotFound;
-    state->Entries.insert(state->Entries.end(), l->Entries.begin(), l->Entries.end());
+    state->Entries = GetListing(*host, true);
+    if (!state->Entries) return DosPathNotFound;
   } else if (filePart != "." && filePart != "..") {
-    state->Entries.clear();
-    if (auto name = LookupHost(*host, filePart)) state->Entries.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
+    state->Dots.clear();
+    if (auto name = LookupHost(*host, filePart))
+      state->Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
   }
+  state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   rec.State = state;
   int r = FindNext(rec);
   return r == DosNoMoreFiles ? DosFileNotFound : r;
@@ -456,11 +472,13 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
 int FindNext(SearchRec& rec) {
   SearchState* s = rec.State.get();
   if (!s) return DosNoMoreFiles;
-  while (s->Next < s->Entries.size()) {
-    const HostEntry& e = s->Entries[s->Next++];
+  std::size_t total = s->Dots.size() + (s->Entries ? s->Entries->Entries.size() : 0);
+  while (s->Next < total) {
+    std::size_t i = s->Next++;
+    const HostEntry& e = i < s->Dots.size() ? s->Dots[i] : s->Entries->Entries[i - s->Dots.size()];
     if (!MatchPattern(s->Pattern, e.Dos)) continue;
     bool dot = e.Host == "." || e.Host == "..";
-    EntryFacts f = FactsOf(JoinHost(s->Dir, e.Host), e.Host, e.Type, dot);
+    EntryFacts f = FactsOf(s->DirFd, JoinHost(s->Dir, e.Host), e.Host, e.Type, dot);
     if ((f.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
     rec.Name = e.Dos;
     rec.Attr = f.Attr;
@@ -496,7 +514,7 @@ void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }
 std::optional<uint8_t> GetFileAttr(std::string_view name) {
   auto loc = LocateHost(name);
   if (!loc || !loc->Exists) return std::nullopt;
-  return FactsOf(JoinHost(loc->Dir, loc->Name), loc->Name, DT_UNKNOWN, false).Attr;
+  return FactsOf(-1, JoinHost(loc->Dir, loc->Name), loc->Name, DT_UNKNOWN, false).Attr;
 }
 
 bool SetFileAttr(std::string_view name, uint8_t attr) {
@@ -517,8 +535,8 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   if (S_ISDIR(st.st_mode)) stored |= AttrDirectory;
   char old[256];
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
-  std::string value = ComposeDosAttrib(n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(),
-                                       stored);
+  std::string value = ComposeDosAttrib(
+      n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
   if (setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) != 0) {
     // Without user extended attributes only read-only can be kept.
     return errno == ENOTSUP || errno == EOPNOTSUPP;
@@ -565,6 +583,12 @@ bool EraseFile(std::string_view name) {
 
 int64_t FreeMemory() {
   if (MemoryProbe()) return MemoryProbe()();
+  // The scan asks after every entry; measuring costs system calls, and
+  // memory does not run out within a few dozen entries, so the measure is
+  // taken again every 64 questions.
+  static int asked = 0;
+  static int64_t last = 0;
+  if (asked++ % 64 != 0) return last;
   int64_t free = INT64_MAX;
   struct sysinfo si;
   if (sysinfo(&si) == 0)
@@ -580,6 +604,7 @@ int64_t FreeMemory() {
       std::fclose(f);
     }
   }
+  last = free;
   return free;
 }
 

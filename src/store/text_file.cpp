@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "errors/run_time_error.h"
+#include "store/dos_attrib.h"
 #include "store/dos_services.h"
 
 namespace telvo {
@@ -63,6 +65,14 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   return true;
 }
 
+bool TextFileExists(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return false;
+  struct stat st;
+  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool EndOfText(TextFile& f) {
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {
@@ -99,6 +109,7 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.target_ = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
   struct stat st;
   f.hadTarget_ = false;
+  f.dosAttrib_.clear();
   if (lstat(f.target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
     if (S_ISREG(st.st_mode)) {
@@ -106,6 +117,9 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
       f.mode_ = st.st_mode & 07777;
       f.uid_ = st.st_uid;
       f.gid_ = st.st_gid;
+      char value[256];
+      ssize_t n = getxattr(f.target_.c_str(), DosAttribXattr, value, sizeof value);
+      f.dosAttrib_.assign(value, n > 0 ? static_cast<std::size_t>(n) : 0);
     }
   }
   if (!f.hadTarget_) {
@@ -158,6 +172,10 @@ bool CloseText(TextFile& f) {
     // Keeping the owner needs the right to give files away; without it the
     // file is the user's own, which is no reason to fail the save.
     if (fchown(f.fd_, f.uid_, f.gid_) == 0) ok = fchmod(f.fd_, f.mode_) == 0;
+  }
+  if (ok && !f.dosAttrib_.empty()) {
+    // Where the new file cannot keep it, it loses only the marks.
+    fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
   }
   int fd = f.fd_;
   f.fd_ = -1;

@@ -9,7 +9,8 @@
 //
 // Writing never touches the old file until the new one is complete: the text
 // goes to a temporary file in the same directory, and CloseText flushes and
-// fsyncs it, gives it the old file's mode (and owner where allowed), renames
+// fsyncs it, gives it the old file's mode (and owner where allowed) and its
+// user.DOSATTRIB (so that a Samba blob keeps its creation time), renames
 // it over the target and fsyncs the directory. A failure anywhere on that way
 // removes the temporary file, leaves the old file as it was and makes
 // CloseText answer false. A file abandoned without CloseText is dropped too.
@@ -54,6 +55,7 @@ class TextFile {
   std::size_t pos_ = 0;
   std::string dir_, temp_, target_;
   bool hadTarget_ = false;
+  std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
@@ -62,6 +64,8 @@ class TextFile {
 // name: a DOS path. Only regular files open; a missing file, a directory, a
 // FIFO or a device is a failure (never a wait).
 bool OpenTextForReading(TextFile& f, std::string_view name);
+// True when a regular file (links followed) is there, readable or not.
+bool TextFileExists(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);

@@ -49,13 +49,27 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
       {"plain", "A plain description", "A plain description"},
       {"blank first", " starts with a blank", " starts with a blank"},
       {"blank in column 1 of line 2", col40 + " second", col40 + " second"},
-      {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6), Repeat(" " + std::string(39, 'y'), 6)},
-      {"0xFF in position 2", "a\xFF" "b", "a\xFF" "b"},
-      {"0xFF in position 1 comes back a blank", "\xFF" "abc", " abc"},
-      {"0xFF in position 41 comes back a blank", col40 + "\xFF" "z", col40 + " z"},
+      {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6),
+       Repeat(" " + std::string(39, 'y'), 6)},
+      {"0xFF in position 2",
+       "a\xFF"
+       "b",
+       "a\xFF"
+       "b"},
+      {"0xFF in position 1 comes back a blank",
+       "\xFF"
+       "abc",
+       " abc"},
+      {"0xFF in position 41 comes back a blank",
+       col40 + "\xFF"
+               "z",
+       col40 + " z"},
       {"full length", std::string(240, 'q'), std::string(240, 'q')},
       {"trailing blanks go", std::string(235, 'w') + "     ", std::string(235, 'w')},
-      {"CR, LF and 0x1A become blanks", "a\rb\nc\x1A" "d", "a b c d"},
+      {"CR, LF and 0x1A become blanks",
+       "a\rb\nc\x1A"
+       "d",
+       "a b c d"},
       {"CR last", "end\r", "end"},
       {"high bytes", "\x80\xB0\xDB\xFE", "\x80\xB0\xDB\xFE"},
   };
@@ -89,7 +103,10 @@ TEST_F(DescriptFile, ReaderRules) {
       {"comment", "; README.TXT comment", "", ""},
       {"blank before ; is no comment", " ;x y", "", ""},
       {"long line read to 255", "README.TXT " + std::string(300, 'l'), "README.TXT", std::string(240, 'l')},
-      {"0xFF first", "README.TXT \xFF" "x", "README.TXT", " x"},
+      {"0xFF first",
+       "README.TXT \xFF"
+       "x",
+       "README.TXT", " x"},
   };
   File("readme.txt");
   File(";x");
@@ -105,14 +122,20 @@ TEST_F(DescriptFile, ReaderRules) {
 }
 
 TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
-  const std::string longText = std::string(300, 'L') + "\x04" "4DOS data";
-  for (const char* f : {"readme.txt", "keep.txt", "edit.txt", "dup.txt", "delete.txt", "rename.txt", "new.txt"})
+  const std::string longText = std::string(300, 'L') +
+                               "\x04"
+                               "4DOS data";
+  for (const char* f :
+       {"readme.txt", "keep.txt", "edit.txt", "dup.txt", "delete.txt", "rename.txt", "new.txt"})
     File(f);
-  const std::string old = std::string(DescriptHeader) + "\n"
+  const std::string old = std::string(DescriptHeader) +
+                          "\n"
                           "; another program's comment\n"
                           "\"long file name.txt\" A quoted long name\n"
                           "GONE.TXT deleted outside\n"
-                          "readme.txt " + longText + "\n"
+                          "readme.txt " +
+                          longText +
+                          "\n"
                           "keep.txt   kept   as it was\n"
                           "EDIT.TXT to be edited\n"
                           "DUP.TXT first\n"
@@ -128,14 +151,17 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   // What the file panel does for a delete and a rename.
   EntryList& list = *AppState.EntryList;
   list.FreeItem(list.IndexOf(Entry("DELETE.TXT")));
-  ASSERT_TRUE(RenameFile("T:\\RENAME.TXT", "RENAMED.TXT"));
+  ASSERT_TRUE(RenameFile(ListedPath("RENAME.TXT"), "RENAMED.TXT"));
   Entry("RENAME.TXT")->Name = "RENAMED.TXT";
   ASSERT_TRUE(WriteDescriptions());
 
   std::map<std::string, std::string> lineOf = {
-      {"README.TXT", "readme.txt " + longText},   {"KEEP.TXT", "keep.txt   kept   as it was"},
-      {"EDIT.TXT", "EDIT.TXT edited"},            {"DUP.TXT", "DUP.TXT second"},
-      {"RENAMED.TXT", "RENAMED.TXT renamed in TELVO"}, {"NEW.TXT", "NEW.TXT new"},
+      {"README.TXT", "readme.txt " + longText},
+      {"KEEP.TXT", "keep.txt   kept   as it was"},
+      {"EDIT.TXT", "EDIT.TXT edited"},
+      {"DUP.TXT", "DUP.TXT second"},
+      {"RENAMED.TXT", "RENAMED.TXT renamed in TELVO"},
+      {"NEW.TXT", "NEW.TXT new"},
   };
   // Entries' lines come in list order (the directory's own), the kept ones after them.
   auto expected = [&] {
@@ -143,8 +169,9 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
     std::string text = std::string(DescriptHeader) + "\r\n";
     for (int i = 0; i < now.Count(); ++i)
       if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\r\n";
-    return text + "; another program's comment\r\n\"long file name.txt\" A quoted long name\r\n"
-                  "GONE.TXT deleted outside\r\n";
+    return text +
+           "; another program's comment\r\n\"long file name.txt\" A quoted long name\r\n"
+           "GONE.TXT deleted outside\r\n";
   };
   EXPECT_EQ(Read("descript.ion"), expected());
 
@@ -165,6 +192,19 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
     EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
   }
 
+  // A Samba blob on the old file keeps its creation time through the save.
+  if (HasUserXattrs()) {
+    std::string blob("\0\0\5\0\5\0\0\0\1\0\0\0\x20\0\0\0CREATION", 24);
+    setxattr(Host("descript.ion").c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0);
+    Scan();
+    SetDescription(*Entry("A.TXT"), "again");
+    ASSERT_TRUE(WriteDescriptions());
+    char got[64];
+    ASSERT_EQ(getxattr(Host("descript.ion").c_str(), "user.DOSATTRIB", got, sizeof got), 24);
+    EXPECT_EQ(std::string(got + 16, 8), "CREATION");
+    EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
+  }
+
   // An existing read-only file in another spelling is replaced without complaint.
   unlink(Host("descript.ion").c_str());
   File("DESCRIPT.ION", "A.TXT old\r\n");
@@ -182,6 +222,14 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_FALSE(testing::HostExists(Host("DESCRIPT.ION")));
   EXPECT_FALSE(AppState.Modified);
+
+  // A link to nowhere holds no lines: the save puts a real file in its place.
+  ASSERT_EQ(symlink("nowhere", Host("descript.ion").c_str()), 0);
+  Scan();
+  SetDescription(*Entry("A.TXT"), "over a dangling link");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT over a dangling link\r\n");
+  unlink(Host("descript.ion").c_str());
 
   // The placeholder of an empty directory: nothing created, nothing deleted.
   Dir("empty");
@@ -243,7 +291,8 @@ TEST_F(DescriptFile, AskToSaveAnswers) {
     EXPECT_EQ(asked, c.modified ? 1 : 0);
     EXPECT_EQ(AppState.Modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
-    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{} : std::vector<std::string>{"Error writing DESCRIPT.ION"});
+    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{}
+                                : std::vector<std::string>{"Error writing DESCRIPT.ION"});
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(DirectoryScan, DisplayNames) {
     const char* name;
     const char* shown;
   } cases[] = {
-      {"..", "..          "}, {"README.TXT", "README   TXT"}, {"A.B", "A        B  "},
+      {"..", "..          "},    {"README.TXT", "README   TXT"},   {"A.B", "A        B  "},
       {"NOEXT", "NOEXT       "}, {"LO7JQ0~4.TXT", "LO7JQ0~4 TXT"},
   };
   for (const Case& c : cases) {

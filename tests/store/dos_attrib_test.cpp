@@ -34,9 +34,11 @@ TEST(DosAttrib, ReadsEveryForm) {
       {"hex with NUL", std::string("0x22\0", 5), 0x22},
       {"upper hex", "0X6", 0x06},
       {"v3 with hex head", Blob("0x20", 3, Bytes({1, 0, 0, 0, 0x26, 0, 0, 0}) + std::string(32, '\0')), 0x26},
-      {"v4 empty head", Blob("", 4, Bytes({0x11, 0, 0, 0, 0x02, 0, 0, 0}) + std::string(8, '\0') + kCreate), 0x02},
+      {"v4 empty head", Blob("", 4, Bytes({0x11, 0, 0, 0, 0x02, 0, 0, 0}) + std::string(8, '\0') + kCreate),
+       0x02},
       {"v5 empty head", Blob("", 5, Bytes({0x11, 0, 0, 0, 0x24, 0, 0, 0}) + kCreate), 0x24},
-      {"v5 attribute not valid: hex head", Blob("0x2", 5, Bytes({0x10, 0, 0, 0, 0x24, 0, 0, 0}) + kCreate), 0x02},
+      {"v5 attribute not valid: hex head", Blob("0x2", 5, Bytes({0x10, 0, 0, 0, 0x24, 0, 0, 0}) + kCreate),
+       0x02},
       {"v1", Blob("", 1, Bytes({0x27, 0, 0, 0}) + std::string(28, '\0')), 0x27},
       {"empty", "", std::nullopt},
       {"text", "hidden", std::nullopt},
@@ -64,7 +66,8 @@ TEST(DosAttrib, WritesHexOrPatchesNewBlobs) {
       std::string patched = ComposeDosAttrib(old, 0x22);
       EXPECT_EQ(ParseDosAttrib(patched), 0x22u);
       EXPECT_EQ(patched.substr(patched.size() - tail.size()), tail);  // the times stay
-      EXPECT_EQ(patched.size(), Blob(head.empty() ? "" : "0x22", version, std::string(8 + tail.size(), 'x')).size());
+      EXPECT_EQ(patched.size(),
+                Blob(head.empty() ? "" : "0x22", version, std::string(8 + tail.size(), 'x')).size());
     }
   }
 }

@@ -14,10 +14,10 @@ TEST(ShortNames, ValidityTable) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"README.TXT", true},   {"readme.txt", true},     {"A", true},           {"ABCDEFGH.IJK", true},
-      {"ABCDEFGHI", false},   {"A.BCDE", false},        {"A.B.C", false},      {".bashrc", false},
-      {"A.", false},          {"my file", false},       {"a+b.txt", false},    {"caf\xc3\xa9", false},
-      {"", false},            {"$X~1.{}", true},        {"A[1].TXT", false},   {"A,B", false},
+      {"README.TXT", true}, {"readme.txt", true}, {"A", true},         {"ABCDEFGH.IJK", true},
+      {"ABCDEFGHI", false}, {"A.BCDE", false},    {"A.B.C", false},    {".bashrc", false},
+      {"A.", false},        {"my file", false},   {"a+b.txt", false},  {"caf\xc3\xa9", false},
+      {"", false},          {"$X~1.{}", true},    {"A[1].TXT", false}, {"A,B", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -31,7 +31,7 @@ TEST(ShortNames, AliasShapeDependsOnlyOnTheNameBytes) {
     const char* host;
     const char* ext;  // the extension the alias must carry ("" for none)
   } cases[] = {
-      {"long file name.txt", ".TXT"}, {"archive.tar.gz", ".GZ"}, {".bashrc", ""},
+      {"long file name.txt", ".TXT"}, {"archive.tar.gz", ".GZ"},   {".bashrc", ""},
       {"notes.markdown", ""},         {"caf\xc3\xa9.doc", ".DOC"}, {"x y", ""},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,9 @@
 #include <ctime>
 #include <vector>
 
+#include "screen/text/text_helpers.h"
+#include "store/app_state.h"
+#include "store/directory_scan.h"
 #include "store/dos_names.h"
 #include "store/file_helpers.h"
 #include "temp_tree.h"
@@ -120,6 +123,11 @@ TEST_F(DosServices, AttributesAndSizes) {
     EXPECT_EQ(f[0].Size, c.size);
   }
   EXPECT_EQ(GetFileAttr("T:\\" + ShortAlias(".dotfile")), AttrArchive | AttrHidden);
+
+  // Sizes above 2 GiB count in full in the total too.
+  ScanDirectory("T:\\");
+  EXPECT_EQ(AppState.TotalSize, 3221225472LL + 5 + 1);
+  EXPECT_EQ(IntToStrSep(AppState.TotalSize), "3,221,225,478");
 }
 
 TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
@@ -168,12 +176,15 @@ TEST_F(DosServices, WithoutUserXattrsOnlyTheDotHidesAndSettingIsNoFailure) {
     if (mount("ramfs", mnt.c_str(), "ramfs", 0, nullptr) != 0) return "SKIP: cannot mount a ramfs here";
     testing::WriteHostFile(mnt + "/plain", "x");
     testing::WriteHostFile(mnt + "/.dot", "x");
-    if (setxattr((mnt + "/plain").c_str(), "user.x", "1", 1, 0) == 0) return "SKIP: this ramfs keeps user xattrs";
-    if (GetFileAttr("T:\\RAM\\" + ShortAlias(".dot")) != (AttrArchive | AttrHidden)) return "dot file not hidden";
+    if (setxattr((mnt + "/plain").c_str(), "user.x", "1", 1, 0) == 0)
+      return "SKIP: this ramfs keeps user xattrs";
+    if (GetFileAttr("T:\\RAM\\" + ShortAlias(".dot")) != (AttrArchive | AttrHidden))
+      return "dot file not hidden";
     if (!SetFileAttr("T:\\RAM\\PLAIN", AttrHidden | AttrArchive)) return "ENOTSUP reported as a failure";
     if (GetFileAttr("T:\\RAM\\PLAIN") != AttrArchive) return "hidden although nothing could keep it";
     if (!SetFileAttr("T:\\RAM\\PLAIN", AttrReadOnly | AttrArchive)) return "read-only failed";
-    if (GetFileAttr("T:\\RAM\\PLAIN") != (AttrReadOnly | AttrArchive)) return "read-only not kept in the mode";
+    if (GetFileAttr("T:\\RAM\\PLAIN") != (AttrReadOnly | AttrArchive))
+      return "read-only not kept in the mode";
     return "";
   }));
 }
@@ -189,7 +200,7 @@ TEST_F(DosServices, TimesArePackedInLocalTimeAndClamped) {
   } cases[] = {
       // 2024-02-29 13:45:58
       {1709214358, (44u << 9 | 2u << 5 | 29u) << 16 | (13u << 11 | 45u << 5 | 29u)},
-      {0, (1u << 5 | 1u) << 16},                           // 1970: 1 January 1980
+      {0, (1u << 5 | 1u) << 16},  // 1970: 1 January 1980
       {4354819200LL, (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u)},  // 2108
   };
   for (const Case& c : cases) {
@@ -202,7 +213,10 @@ TEST_F(DosServices, TimesArePackedInLocalTimeAndClamped) {
   SearchRec rec;
   ASSERT_EQ(FindFirst("T:\\OLD", AttrAnyFile, rec), DosOk);
   EXPECT_EQ(rec.Time, (1u << 5 | 1u) << 16);
-  if (oldTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (oldTz)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -244,8 +258,8 @@ TEST_F(DosServices, DrivesAndPaths) {
     const char* in;
     const char* out;
   } expands[] = {
-      {"t:\\sub\\..\\x", "T:\\X"}, {"sub", "T:\\SUB"},  {"C:\\A\\.\\B\\..", "C:\\A"},
-      {"\\", "T:\\"},              {"T:\\..\\..", "T:\\"}, {"t:", "T:\\"},
+      {"t:\\sub\\..\\x", "T:\\X"}, {"sub", "T:\\SUB"}, {"C:\\A\\.\\B\\..", "C:\\A"}, {"\\", "T:\\"},
+      {"T:\\..\\..", "T:\\"},      {"t:", "T:\\"},
   };
   for (const Expand& e : expands) {
     SCOPED_TRACE(e.in);
@@ -290,9 +304,9 @@ TEST_F(DosServices, RenameNeverReplacesAndStaysInItsDirectory) {
     std::string to;
     bool ok;
   } cases[] = {
-      {"T:\\A.TXT", "B.TXT", false},                       // taken
-      {"T:\\A.TXT", "b.txt", false},                       // taken in another spelling
-      {"T:\\A.TXT", ShortAlias("Long Name.doc"), false},   // taken by an alias
+      {"T:\\A.TXT", "B.TXT", false},                      // taken
+      {"T:\\A.TXT", "b.txt", false},                      // taken in another spelling
+      {"T:\\A.TXT", ShortAlias("Long Name.doc"), false},  // taken by an alias
       {"T:\\A.TXT", "..\\X.TXT", false},
       {"T:\\A.TXT", "SUB\\X.TXT", false},
       {"T:\\A.TXT", "C:X.TXT", false},

@@ -24,7 +24,8 @@ namespace {
 // A description file big enough that its copy cannot be written either.
 std::string OldFile(int lines) {
   std::string s = "; written by another program\r\n";
-  for (int i = 0; i < lines; ++i) s += "F" + std::to_string(i) + " old description number " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < lines; ++i)
+    s += "F" + std::to_string(i) + " old description number " + std::to_string(i) + "\r\n";
   return s;
 }
 
@@ -93,12 +94,14 @@ TEST_F(SaveFaults, FullFileSystem) {
 }
 
 TEST_F(SaveFaults, FailingSystemCalls) {
-  if (std::system("command -v fiu-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "fiu-run (fiu-utils) is not installed";
+  if (std::system("command -v fiu-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "fiu-run (fiu-utils) is not installed";
   Tree(40);
   // The probe lists T:\, changes a description and saves; 0 saved, 10 failed
   // with Modified still set.
   auto run = [&](const std::string& fault, const std::string& dos = "T:\\") {
-    std::string cmd = "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
+    std::string cmd =
+        "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
     if (!fault.empty()) cmd += "-c 'enable name=" + fault + "' ";
     cmd += "'" STORE_SAVE_PROBE "' '" + dos + "' 'changed by the probe' >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
@@ -107,9 +110,11 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   Dir("control");
   File("control/f0");
   if (run("", "T:\\CONTROL") != 0)
-    GTEST_SKIP() << "fiu-run's preload library cannot wrap this build (its malloc clashes with the sanitizers)";
+    GTEST_SKIP()
+        << "fiu-run's preload library cannot wrap this build (its malloc clashes with the sanitizers)";
   std::filesystem::remove_all(Host("control"));
-  for (const char* fault : {"posix/io/rw/write", "posix/io/sync/fsync", "posix/io/dir/rename", "posix/io/oc/close"}) {
+  for (const char* fault :
+       {"posix/io/rw/write", "posix/io/sync/fsync", "posix/io/dir/rename", "posix/io/oc/close"}) {
     SCOPED_TRACE(fault);
     EXPECT_EQ(run(fault), 10);
     EXPECT_EQ(Read("descript.ion"), old);

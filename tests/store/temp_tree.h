@@ -94,23 +94,25 @@ inline std::string EnterOwnNamespace() {
   if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
       !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
     return "SKIP: cannot map the user namespace";
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "SKIP: cannot make mounts private";
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return "SKIP: cannot make mounts private";
   return "";
 }
 
 // In a child: become the unprivileged user 65534 (CI runs as root).
 inline std::string BecomeNobody() {
   if (geteuid() != 0) return "";  // already an ordinary user
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+      setresuid(65534, 65534, 65534) != 0)
     return "SKIP: cannot switch to user 65534";
   return "";
 }
 
-#define TELVO_CHILD_RESULT(answer)                                              \
-  do {                                                                          \
-    std::string telvo_answer = (answer);                                        \
+#define TELVO_CHILD_RESULT(answer)                                                    \
+  do {                                                                                \
+    std::string telvo_answer = (answer);                                              \
     if (telvo_answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << telvo_answer.substr(6); \
-    EXPECT_EQ(telvo_answer, "");                                                \
+    EXPECT_EQ(telvo_answer, "");                                                      \
   } while (0)
 
 class TempTree : public ::testing::Test {

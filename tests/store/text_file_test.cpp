@@ -25,8 +25,14 @@ TEST_F(TextFiles, LineEnds) {
       {"lone CR", "a\rb", {"a", "b"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"LF CR", "a\n\rb", {"a", "", "b"}},
-      {"0x1A ends the file", "a\x1A" "b\r\nc\r\n", {"a"}},
-      {"0x1A first", "\x1A" "a", {}},
+      {"0x1A ends the file",
+       "a\x1A"
+       "b\r\nc\r\n",
+       {"a"}},
+      {"0x1A first",
+       "\x1A"
+       "a",
+       {}},
       {"empty", "", {}},
       {"no end", "last", {"last"}},
       {"long", std::string(300, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},

@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = ReadBack(input);
   auto first = MakeList(lines);
   AttachDescriptions(*first, lines);
-  for (int i = 0; i < first->Count(); ++i) Check(first->At(i).Description.size() <= 240, "description too long");
+  for (int i = 0; i < first->Count(); ++i)
+    Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
   std::string once = Compose(*first, written);
 
