@@ -339,3 +339,39 @@ TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
 
 }  // namespace
 }  // namespace telvo::e2e
+
+namespace telvo::e2e {
+namespace {
+
+// The shell functions in contrib/shell leave the shell where the program left
+// its process. The fixture stands in for telvo on the PATH and goes to the
+// parent directory on "P".
+void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
+  if (std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/bin");
+  std::filesystem::create_directories(dir.Path() + "/top/sub");
+  std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
+  const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
+  PtyOptions o;
+  o.Program = "/bin/sh";
+  o.Args = {"-c", shell + " -c '" + source + " " + path + "; telvo; echo \"AT=$PWD\"'"};
+  o.Cwd = dir.Path() + "/top/sub";
+  o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  t.Send("P");
+  ASSERT_TRUE(t.WaitForText("PARENT"));
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  std::string want = "AT=" + std::filesystem::canonical(dir.Path() + "/top").string();
+  EXPECT_NE(t.Screen().AllText().find(want), std::string::npos) << t.Screen().AllText();
+}
+
+TEST(ShellFunctions, Bash) { CheckShellFunction("bash", "telvo.bash", "."); }
+TEST(ShellFunctions, Zsh) { CheckShellFunction("zsh", "telvo.zsh", "source"); }
+TEST(ShellFunctions, Fish) { CheckShellFunction("fish", "telvo.fish", "source"); }
+
+}  // namespace
+}  // namespace telvo::e2e

@@ -6,7 +6,10 @@
 // Keys: Alt+X ends normally with a closing screen and the cursor on row 23;
 // "E" raises run-time error 203; "S" crashes with an invalid memory access;
 // "C" switches to the condensed screen, "N" back to 25 rows; "U", "B" and "H"
-// show an underline cursor, a block cursor at row 11, column 6, or hide it.
+// show an underline cursor, a block cursor at row 11, column 6, or hide it;
+// "P" changes to the parent directory.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "errors/error_report.h"
@@ -88,6 +91,7 @@ int FixtureProgram() {
       d.SetCursorShape(k.Char == 'U' ? 6 : 0, 7);
     }
     if (k.Char == 'H') d.SetCursorShape(14, 0);
+    if (k.Char == 'P' && ::chdir("..") == 0) Put(9, 0, "PARENT", 0x07);
   }
   // The closing steps: standard colours and blinking back, a closing image,
   // the cursor visible at column 1 of row 23.
