@@ -38,9 +38,15 @@ ProbeResult TerminalKeyboard::Probe(int timeoutMs) {
 void TerminalKeyboard::Collect() {
   while (auto e = decoder_.NextEvent()) {
     switch (e->Kind) {
-      case DecodedKey: keys_.push_back(e->Key); break;
-      case DecodedKittyFlags: probe_.Kitty = true; break;
-      case DecodedDeviceAttrs: probe_.Answered = true; break;
+      case DecodedKey:
+        keys_.push_back(e->Key);
+        break;
+      case DecodedKittyFlags:
+        probe_.Kitty = true;
+        break;
+      case DecodedDeviceAttrs:
+        probe_.Answered = true;
+        break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
         break;

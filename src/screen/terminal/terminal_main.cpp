@@ -19,13 +19,13 @@
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
 #include "screen/services.h"
-#include "screen/text_output.h"
-#include "screen/video.h"
 #include "screen/terminal/closing_text.h"
 #include "screen/terminal/command_line.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_keyboard.h"
 #include "screen/terminal/terminal_session.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
 
 namespace telvo {
 namespace {
