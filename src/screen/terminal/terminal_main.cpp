@@ -56,8 +56,6 @@ std::FILE* OpenReportOutput() {
   return ::fopencookie(nullptr, "w", io);
 }
 
-void HeapOverflow() { RunErrorAt(ErrorHeapOverflow, __builtin_return_address(0)); }
-
 void Say(std::FILE* f, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), f);
   std::fflush(f);
@@ -126,7 +124,7 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   keyOptions.Erase = static_cast<uint8_t>(modes.c_cc[VERASE] == _POSIX_VDISABLE ? 0x7F : modes.c_cc[VERASE]);
   keyOptions.EscDelayMs = EscDelayFromEnv(std::getenv("ESCDELAY"));
   auto keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, STDOUT_FILENO, WakeFd(), keyOptions);
-  ProbeResult probe = keyboard->Probe(kProbeMs);
+  ProbeResult probe = keyboard->Probe(kProbeMs, !linuxConsole);
   EnterScreen(ScreenModes{probe.Kitty, linuxConsole});
 
   FrameOptions frame;
@@ -139,7 +137,6 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   SetErrorReportScreenReset(&ResetForErrorReport);
   std::FILE* reportOutput = OpenReportOutput();
   if (reportOutput) SetErrorReportOutput(reportOutput);
-  std::set_new_handler(&HeapOverflow);
 
   int code = 0;
   bool failed = false;
@@ -149,10 +146,10 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
     failed = true;
     code = Terminate(e.Code, e.Address);
   } catch (const std::bad_alloc&) {
+    // Memory ran out where nothing turned it into a run-time error itself.
     failed = true;
     code = Terminate(ErrorHeapOverflow, ImageAddress(__builtin_return_address(0)));
   }
-  std::set_new_handler(nullptr);
   RestoreTerminal();
   SetErrorReportOutput(nullptr);
   if (reportOutput) std::fclose(reportOutput);
