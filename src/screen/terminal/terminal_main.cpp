@@ -1,6 +1,8 @@
 #include "screen/terminal/terminal_main.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -117,7 +119,11 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   termios modes{};
   ::tcgetattr(STDIN_FILENO, &modes);
   const char* term = std::getenv("TERM");
-  bool linuxConsole = term && std::strcmp(term, "linux") == 0;
+  // The console's own palette and cursor sequences are sent only to a real
+  // Linux console: anywhere else its palette sequence would swallow output.
+  int keyboardType = 0;
+  bool linuxConsole =
+      term && std::strcmp(term, "linux") == 0 && ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboardType) == 0;
 
   KeyDecoder::Options keyOptions;
   // Raw mode leaves the control characters as the user had them.

@@ -188,3 +188,22 @@ TEST(FrameWriter, SmallerTerminalShowsWhatFitsAndANotice) {
 
 }  // namespace
 }  // namespace telvo
+
+namespace telvo {
+namespace {
+
+TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
+  FrameWriter writer(FrameOptions{Colour16, false, true});
+  DisplayServices display;
+  display.SetPaletteRegisters(kProgramPalette);
+  display.SetCursorShape(0, 7);
+  std::string frame = writer.Compose(display, TerminalSize{});
+  EXPECT_NE(frame.find("\x1b]P4000055"), std::string::npos);  // text colour 1: the dark blue
+  EXPECT_NE(frame.find("\x1b[?6c"), std::string::npos);       // a full block
+  EXPECT_EQ(frame.find(" q"), std::string::npos);
+  display.SetCursorShape(6, 7);
+  EXPECT_NE(writer.Compose(display, TerminalSize{}).find("\x1b[?2c"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telvo
