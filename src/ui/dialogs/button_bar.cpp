@@ -1,0 +1,207 @@
+#include "ui/dialogs/button_bar.h"
+
+#include <memory>
+
+#include "screen/text/text_helpers.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/hotkeys.h"
+
+namespace telvo {
+namespace {
+
+constexpr char kMarkLeft = 0x10;                        // ►
+constexpr char kMarkRight = 0x11;                       // ◄
+constexpr char kShadowRight = static_cast<char>(0xDC);  // ▄
+constexpr char kShadowBelow = static_cast<char>(0xDF);  // ▀
+
+std::string MarkedFace(std::string face) {
+  if (!face.empty()) {
+    face.front() = kMarkLeft;
+    face.back() = kMarkRight;
+  }
+  return face;
+}
+
+// Cells a face takes on screen: its length without the two tildes.
+int FaceWidth(const std::string& label) { return static_cast<int>(label.size()) - 2; }
+
+void DrawShadow(const Button& b) {
+  const int w = FaceWidth(b.Label);
+  if (w <= 0) return;
+  const uint8_t attr = DialogColors.ShadowAttr;
+  WriteStr(static_cast<uint8_t>(b.Column + w), b.Row, attr, std::string(1, kShadowRight));
+  WriteStr(static_cast<uint8_t>(b.Column + 1), static_cast<uint8_t>(b.Row + 1), attr,
+           RepeatChar(static_cast<uint8_t>(w), kShadowBelow));
+}
+
+bool IsEnter(KeyCode k) { return k == KeyEnter; }
+bool IsTabKey(KeyCode k) { return k == KeyTab || k == KeyShiftTab; }
+
+}  // namespace
+
+Button::Button(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind)
+    : Label(label), Key(key), Column(column), Row(row), Kind(kind) {
+  RegisterHotkey(key);
+}
+
+ButtonBar::ButtonBar(bool inForm) : ObjectList<Button>(1, 1) {
+  if (inForm) {
+    InForm = true;
+    Selected = 1;
+  }
+}
+
+void ButtonBar::AddButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind) {
+  Insert(std::make_unique<Button>(label, key, column, row, kind));
+  if (kind == ButtonDefault) Selected = static_cast<uint8_t>(Count());
+  DefaultIndex = Selected;
+}
+
+void ButtonBar::DrawButton(int i) {
+  const Button& b = ButtonAt(i);
+  if (b.Label.empty()) return;
+  std::string face = b.Label;
+  uint8_t attr = DialogColors.ButtonAttr;
+  uint8_t hot = DialogColors.ButtonHotAttr;
+  if (i == Selected) {
+    face = MarkedFace(face);
+    attr = DialogColors.SelectedAttr;
+    hot = DialogColors.SelectedHotAttr;
+  }
+  if (b.Kind == ButtonDefault && Selected == Count() + 1) {
+    face = MarkedFace(face);
+    attr = DialogColors.DefaultAttr;
+    hot = DialogColors.DefaultHotAttr;
+  }
+  if (!b.Enabled) attr = hot = DialogColors.DisabledAttr;
+  WriteHotkey(b.Column, b.Row, attr, hot, face);
+  DrawShadow(b);
+}
+
+void ButtonBar::DrawButtons(bool showSelection) {
+  const uint8_t kept = Selected;
+  if (!showSelection) Selected = static_cast<uint8_t>(Count() + 1);
+  for (int i = 1; i <= Count(); ++i) DrawButton(i);
+  if (!showSelection) Selected = kept;
+}
+
+int ButtonBar::FindButtonByKey(KeyCode key) const {
+  if (key == 0) return 0;
+  for (int i = 1; i <= Count(); ++i) {
+    const Button& b = ButtonAt(i);
+    bool match = key == b.Key;
+    if (!match && key < 0xFF) {
+      uint8_t c = static_cast<uint8_t>(key & 0xFF);
+      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 0x20);
+      match = c == static_cast<uint8_t>(AltLetter(b.Key));
+    }
+    if (match) return b.Enabled ? i : 0;
+  }
+  return 0;
+}
+
+void ButtonBar::AnimatePress() {
+  const Button& b = ButtonAt(Selected);
+  const int w = FaceWidth(b.Label);
+  if (w <= 0) return;
+  const std::string face = MarkedFace(b.Label);
+  const uint8_t shadow = DialogColors.ShadowAttr;
+  WriteStr(b.Column, b.Row, shadow, " ");
+  WriteHotkey(static_cast<uint8_t>(b.Column + 1), b.Row, DialogColors.SelectedAttr,
+              DialogColors.SelectedHotAttr, face);
+  WriteStr(static_cast<uint8_t>(b.Column + 1), static_cast<uint8_t>(b.Row + 1), shadow,
+           RepeatChar(static_cast<uint8_t>(w), ' '));
+  DelayMs(100);
+  WriteHotkey(b.Column, b.Row, DialogColors.SelectedAttr, DialogColors.SelectedHotAttr, face);
+  DrawShadow(b);
+  DelayMs(100);
+}
+
+// Steps the selection by one button, round the ends, past disabled buttons.
+// It gives up after one round, so a bar whose buttons are all disabled
+// cannot trap the loop.
+void ButtonBar::StepSelection(int step) {
+  const int n = Count();
+  if (n == 0) return;
+  int s = Selected;
+  for (int tries = 0; tries < n; ++tries) {
+    s += step;
+    if (s < 1) s = n;
+    if (s > n) s = 1;
+    if (ButtonAt(s).Enabled) break;
+  }
+  Selected = static_cast<uint8_t>(s);
+}
+
+void ButtonBar::Run() {
+  SetCursorType(CursorHidden);
+  DrawButtons(true);
+  // PressAtOnce stands for the first key only: were the selected button
+  // disabled, a second pass reads the keyboard instead of looping.
+  bool pressNow = PressAtOnce;
+  for (;;) {
+    KeyCode k = pressNow ? KeyEnter : ReadKey();
+    pressNow = false;
+    if (IsTabKey(k) && !TabLeaves) k = 0;
+    HotMatch = static_cast<uint8_t>(FindButtonByKey(k));
+    HotkeyRegistry.ForeignHotkey = InForm && HotMatch == 0 && IsRegisteredHotkey(k);
+    const bool foreign = HotkeyRegistry.ForeignHotkey;
+    if (foreign) k = KeyEnter;
+    if (InForm) {
+      if (k == KeyTab && Selected != Count()) k = KeyDown;
+      if (k == KeyShiftTab && Selected != 1) k = KeyUp;
+    }
+    switch (k) {
+      case KeyUp:
+      case KeyLeft:
+        StepSelection(-1);
+        break;
+      case KeyDown:
+      case KeyRight:
+        StepSelection(+1);
+        break;
+      case KeyHome:
+      case KeyPgUp:
+        Selected = 1;
+        break;
+      case KeyEnd:
+      case KeyPgDn:
+        Selected = static_cast<uint8_t>(Count());
+        break;
+      default:
+        break;
+    }
+    if (HotMatch != 0) {
+      Selected = HotMatch;
+      k = KeyEnter;
+    }
+    DrawButtons(true);
+    if (IsEnter(k) && !foreign) {
+      if (ButtonAt(Selected).Enabled)
+        AnimatePress();
+      else
+        k = 0;
+    }
+    DrawButtons(true);
+    if (IsTabKey(k) || foreign) Selected = static_cast<uint8_t>(DefaultIndex);
+    if (k == KeyEsc) {
+      Selected = static_cast<uint8_t>(Count());
+      for (int i = 1; i <= Count(); ++i) {
+        if (ButtonAt(i).Kind == ButtonCancel) {
+          Selected = static_cast<uint8_t>(i);
+          break;
+        }
+      }
+    }
+    LastKey = k;
+    if (IsEnter(k) || k == KeyEsc || IsTabKey(k)) {
+      DrawButtons(false);
+      break;
+    }
+  }
+  PressAtOnce = false;
+}
+
+}  // namespace telvo

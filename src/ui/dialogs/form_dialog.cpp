@@ -1,0 +1,146 @@
+#include "ui/dialogs/form_dialog.h"
+
+#include <algorithm>
+
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/hotkeys.h"
+
+namespace telvo {
+
+FormControl::FormControl(ControlKind kind, uint8_t column, uint8_t row, std::string_view label, KeyCode key)
+    : Column(column), Row(row), Label(label), Key(key), Kind(kind) {
+  RegisterHotkey(key);
+}
+
+FormDialog::FormDialog(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t scheme,
+                       uint8_t frameStyle, std::string_view title)
+    : Column(column),
+      Row(row),
+      Width(width),
+      Height(height),
+      FrameStyle(frameStyle),
+      Title(title),
+      Controls(1, 1) {
+  HotkeyRegistry.ForeignHotkey = false;
+  ClearHotkeys();
+  SetDialogColors(scheme);
+  PushCursor();
+}
+
+FormDialog::~FormDialog() {
+  // A form that never ran has no window; closing one would take away the
+  // window of whoever opened this form.
+  if (!NeedsFrame) CloseWindow();
+  Controls.FreeAll();
+  PopCursor();
+}
+
+void FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label, KeyCode key,
+                               uint8_t fieldColumn, uint8_t fieldRow, uint8_t width, uint8_t type,
+                               std::string& variable, uint8_t maxLen) {
+  auto control = std::make_unique<FormControl>(ControlField, static_cast<uint8_t>(Column + labelColumn),
+                                               static_cast<uint8_t>(Row + labelRow), label, key);
+  control->Field =
+      std::make_unique<InputField>(static_cast<uint8_t>(Column + fieldColumn),
+                                   static_cast<uint8_t>(Row + fieldRow), width, type, variable, maxLen);
+  control->Field->TabLeaves = true;
+  Controls.Insert(std::move(control));
+}
+
+void FormDialog::AddButtonRow() {
+  auto control = std::make_unique<FormControl>(ControlButtonRow, 0, 0, "", 0);
+  control->Bar = std::make_unique<ButtonBar>(true);
+  control->Bar->TabLeaves = true;
+  Controls.Insert(std::move(control));
+}
+
+ButtonBar* FormDialog::LastButtonRow() const {
+  if (Controls.Count() == 0) return nullptr;
+  FormControl& last = Controls.At(Controls.Count() - 1);
+  return last.Kind == ControlButtonRow ? last.Bar.get() : nullptr;
+}
+
+void FormDialog::AddFormButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row,
+                               ButtonKind kind) {
+  if (ButtonBar* bar = LastButtonRow())
+    bar->AddButton(label, key, static_cast<uint8_t>(Column + column), static_cast<uint8_t>(Row + row), kind);
+}
+
+uint16_t FormDialog::RunForm(int start) {
+  const DialogColorsRecord& colours = DialogColors;
+  if (NeedsFrame) {
+    OpenTitledWindow(Column, Row, Width, Height, colours.FrameAttr, colours.TitleAttr, FrameStyle, Title);
+    NeedsFrame = false;
+  }
+  const int n = Controls.Count();
+  for (int i = 0; i < n; ++i) {
+    FormControl& c = Controls.At(i);
+    if (!c.Label.empty()) WriteHotkey(c.Column, c.Row, colours.LabelAttr, colours.TextAttr, c.Label);
+  }
+  for (int i = 0; i < n; ++i) {
+    FormControl& c = Controls.At(i);
+    if (c.Field) c.Field->DrawField(colours.FieldAttr);
+    if (c.Bar) c.Bar->DrawButtons(false);
+  }
+  if (n == 0) return 0;
+  int current = std::clamp(start, 1, n) - 1;
+  uint16_t result = 0;
+  KeyCode k = 0;
+  do {
+    FormControl& c = Controls.At(current);
+    if (c.Field) {
+      c.Field->EditField();
+      k = c.Field->LastKey;
+    } else if (c.Bar) {
+      c.Bar->Run();
+      result = c.Bar->Selected;
+      k = c.Bar->LastKey;
+    } else {
+      k = 0;
+    }
+    if (HotkeyRegistry.ForeignHotkey) {
+      const KeyCode hot = HotkeyRegistry.LastHotkey;
+      int found = -1;
+      for (int i = 0; i < n && found < 0; ++i)
+        if (Controls.At(i).Key == hot) found = i;
+      for (int i = 0; i < n && found < 0; ++i) {
+        ButtonBar* bar = Controls.At(i).Bar.get();
+        if (!bar) continue;
+        if (int b = bar->FindButtonByKey(hot); b != 0) {
+          bar->Selected = static_cast<uint8_t>(b);
+          bar->PressAtOnce = true;
+          found = i;
+        }
+      }
+      if (found >= 0) current = found;
+      k = 0;
+      HotkeyRegistry.ForeignHotkey = false;
+    }
+    if (k == KeyTab) current = current + 1 < n ? current + 1 : 0;
+    if (k == KeyShiftTab) current = current > 0 ? current - 1 : n - 1;
+  } while (k != KeyEnter && k != KeyEsc);
+
+  if (current == n - 1) return result;
+  // The form ended in a field: the row answers for it.
+  ButtonBar* row = LastButtonRow();
+  if (!row) return 0;
+  if (k == KeyEsc) {
+    result = static_cast<uint16_t>(row->Count());
+    for (int i = 1; i <= row->Count(); ++i) {
+      if (row->ButtonAt(i).Kind == ButtonCancel) {
+        result = static_cast<uint16_t>(i);
+        break;
+      }
+    }
+    return result;
+  }
+  result = row->Selected;
+  row->PressAtOnce = true;
+  row->Run();
+  return result;
+}
+
+}  // namespace telvo

@@ -1,0 +1,86 @@
+#include "ui/dialogs/message_box.h"
+
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "ui/dialogs/button_bar.h"
+#include "ui/dialogs/dialog_colors.h"
+
+namespace telvo {
+
+MessageBoxSettingsRecord MessageBoxSettings;
+
+void InitMessageBoxSettings() { MessageBoxSettings = MessageBoxSettingsRecord{}; }
+
+namespace {
+
+constexpr const char* kOkFace = "    ~O~K    ";
+constexpr const char* kCancelFace = "  ~C~ancel  ";
+constexpr const char* kYesFace = "    ~Y~es    ";
+constexpr const char* kNoFace = "    ~N~o    ";
+
+// One open box: its window, its cursor and its buttons. The window is closed
+// and the cursor popped when the box goes, also when a fault unwinds through
+// it, so no box ever leaves its frame on the caller's screen.
+class MessageBox {
+ public:
+  MessageBox(std::string_view text, bool red) {
+    const MessageBoxSettingsRecord& s = MessageBoxSettings;
+    PushCursor();
+    SetCursorType(CursorHidden);
+    Left = s.CenterHorizontally ? static_cast<uint8_t>(ScreenColumns() / 2 - s.Width / 2) : s.Column;
+    Top = s.CenterVertically ? static_cast<uint8_t>(ScreenRows() / 2 - s.Height / 2) : s.Row;
+    if (!s.KeepColors) SetDialogColors(red ? SchemeRed : SchemeMagenta);
+    OpenTitledWindow(Left, Top, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr,
+                     s.FrameStyle, "Information");
+    WriteCentered(Left, static_cast<uint8_t>(Left + s.Width), static_cast<uint8_t>(Top + 3),
+                  DialogColors.TextAttr, text);
+  }
+  MessageBox(const MessageBox&) = delete;
+  MessageBox& operator=(const MessageBox&) = delete;
+  ~MessageBox() {
+    CloseWindow();
+    PopCursor();
+  }
+
+  // A button at offset dx from the box's middle column, on the button row.
+  void Add(const char* face, KeyCode key, int dx, ButtonKind kind) {
+    const int c = Left + MessageBoxSettings.Width / 2;
+    Bar.AddButton(face, key, static_cast<uint8_t>(c + dx), static_cast<uint8_t>(Top + 6), kind);
+  }
+
+  uint8_t Run() {
+    Bar.Run();
+    return Bar.Selected;
+  }
+
+ private:
+  uint8_t Left = 0;
+  uint8_t Top = 0;
+  ButtonBar Bar;
+};
+
+}  // namespace
+
+void InfoBox(std::string_view text, bool red) {
+  MessageBox box(text, red);
+  box.Add(kOkFace, KeyAltO, -5, ButtonDefault);
+  box.Run();
+}
+
+bool ConfirmBox(std::string_view text, bool red) {
+  MessageBox box(text, red);
+  box.Add(kOkFace, KeyAltO, -14, ButtonDefault);
+  box.Add(kCancelFace, KeyAltC, 4, ButtonCancel);
+  return box.Run() == 1;
+}
+
+uint8_t YesNoCancelBox(std::string_view text, bool red) {
+  MessageBox box(text, red);
+  box.Add(kYesFace, KeyAltY, -20, ButtonDefault);
+  box.Add(kNoFace, KeyAltN, -4, ButtonNormal);
+  box.Add(kCancelFace, KeyAltC, 11, ButtonCancel);
+  return box.Run();
+}
+
+}  // namespace telvo

@@ -1,0 +1,227 @@
+#include "ui/picklist/pick_list.h"
+
+#include <algorithm>
+
+#include "screen/text/text_helpers.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+
+namespace telvo {
+namespace {
+
+// Set 0 (blue) and set 1 (magenta), by PickListColour element.
+constexpr std::array<uint8_t, 7> kBlueSet{0x17, 0x17, 0x1F, 0x30, 0x2F, 0x19, 0x19};
+constexpr std::array<uint8_t, 7> kMagentaSet{0x57, 0x57, 0x5F, 0x20, 0x2F, 0x5D, 0x5D};
+
+// Typed characters that search: the printable ones without the blank, and the
+// national letters of the upper half.
+bool IsSearchChar(KeyCode key) { return key >= 0x21 && key <= 0xBF; }
+
+// The search key of a text: upper case in both alphabets.
+std::string SearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, ChangeCase(CaseUpper, s)); }
+
+}  // namespace
+
+PickList::PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable,
+                   bool searchOn, uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll,
+                   uint8_t scrollX, uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet)
+    : X(x),
+      Y(y),
+      Rows(rows),
+      MaxRows(rows),
+      Width(width),
+      CursorRow(1),
+      Count(count),
+      Taggable(taggable),
+      ShowScroll(showScroll),
+      ScrollX(scrollX),
+      ScrollTop(scrollTop),
+      ScrollBottom(scrollBottom),
+      SearchOn(searchOn),
+      SearchX(searchX),
+      SearchY(searchY),
+      Current(1),
+      Finished(false),
+      Colours(colourSet == 0 ? kBlueSet : kMagentaSet),
+      SearchFill(searchFill) {
+  const int screenRows = ScreenRows();
+  const int screenColumns = ScreenColumns();
+  if (Y + Rows - 1 > screenRows) Rows = static_cast<uint8_t>(screenRows - Y + 1);
+  if (X + Width - 1 > screenColumns) Width = static_cast<uint8_t>(screenColumns - X + 1);
+  if (Rows >= Count) Rows = static_cast<uint8_t>(std::max<int16_t>(Count, 0));
+}
+
+PickList::~PickList() = default;
+
+bool PickList::IsTagged(int16_t /*index*/) { return false; }
+void PickList::SetTagged(int16_t /*index*/, bool /*tagged*/) {}
+void PickList::ShowEmpty() {}
+void PickList::FilterKey(KeyCode& /*key*/) {}
+
+void PickList::DrawScrollIndicator() {
+  DrawScrollBar(ScrollX, ScrollTop, ScrollBottom, Colours[PickScroll], Current, Count);
+}
+
+void PickList::SetRowsAndCount(uint8_t rows, int16_t count) {
+  Count = count;
+  Rows = rows;
+  MaxRows = rows;
+  Refresh();
+}
+
+void PickList::Refresh() {
+  if (MaxRows < CursorRow) CursorRow = MaxRows;
+  if (Count == 0) {
+    ClearWindow(true);
+    return;
+  }
+  int first = MaxRows > Current ? 1 : Current - (CursorRow - 1);
+  if (MaxRows >= Count) Rows = static_cast<uint8_t>(Count);
+  if (MaxRows >= Count && Rows <= CursorRow) CursorRow = Rows;
+  if (first < 1) first = 1;
+  if (first + Rows - 1 > Count) first = Count - (Rows - 1);
+  if (Current < 1) Current = 1;
+  if (Current > Count) Current = Count;
+  if (Current - (CursorRow - 1) + (Rows - 1) > Count)
+    CursorRow = static_cast<uint8_t>(Rows - (Count - Current));
+  if (Rows > Current) CursorRow = static_cast<uint8_t>(Current);
+  if (Rows != MaxRows) ClearWindow(false);
+  DrawWindow(static_cast<int16_t>(first));
+}
+
+void PickList::ScrollTo(int16_t first) {
+  if (Count == 0) {
+    ClearWindow(true);
+    return;
+  }
+  int f = std::max<int>(first, 1);
+  if (f + Rows - 1 > Count) f = Count - (Rows - 1);
+  DrawWindow(static_cast<int16_t>(f));
+}
+
+void PickList::DrawWindow(int16_t first) {
+  int item = first;
+  for (int row = 1; row <= Rows && item <= Count; ++row, ++item)
+    DrawItem(static_cast<int16_t>(item), static_cast<uint8_t>(row), row == CursorRow);
+}
+
+void PickList::DrawItem(int16_t index, uint8_t row, bool isCurrent) {
+  uint8_t element = isCurrent ? PickCurrent : PickNormal;
+  if (IsTagged(index)) ++element;
+  std::string text = GetItemText(index);
+  text = text.size() > Width ? text.substr(0, Width) : PadRight(text, Width, ' ');
+  WriteStr(X, static_cast<uint8_t>(Y + row - 1), Colours[element], text);
+}
+
+void PickList::ClearWindow(bool callHook) {
+  ClearRect(X, Y, static_cast<uint8_t>(X + Width - 1), static_cast<uint8_t>(Y + MaxRows - 1),
+            Colours[PickWindow]);
+  if (callHook) ShowEmpty();
+}
+
+void PickList::ClearSearch() {
+  SearchText.clear();
+  WriteStr(SearchX, SearchY, Colours[PickSearch], RepeatChar(SearchFieldWidth, SearchFill));
+}
+
+void PickList::IncrementalSearch(KeyCode key) {
+  if (!SearchOn || SearchText.size() >= SearchFieldWidth || !IsSearchChar(key)) return;
+  const std::string typed = SearchKey(std::string(1, static_cast<char>(key)));
+  const std::string wanted = SearchText.str() + typed;
+  const std::size_t n = wanted.size();
+  for (int i = 1; i <= Count; ++i) {
+    std::string t = SearchKey(TrimBoth(GetItemText(static_cast<int16_t>(i)), ' '));
+    if (t.size() < n || t.compare(0, n, wanted) != 0) continue;
+    SearchText = wanted;
+    WriteStr(SearchX, SearchY, Colours[PickSearch], PadRight(wanted, SearchFieldWidth, SearchFill));
+    if (i != Current) {
+      Current = static_cast<int16_t>(i);
+      Refresh();
+    }
+    return;
+  }
+  // No item starts with the longer text: the typed character is dropped.
+}
+
+void PickList::MoveUp() {
+  if (CursorRow != 1) DrawItem(Current, CursorRow, false);
+  --Current;
+  if (CursorRow != 1)
+    --CursorRow;
+  else
+    ScrollTo(Current);
+  DrawItem(Current, CursorRow, true);
+}
+
+void PickList::MoveDown() {
+  if (CursorRow != Rows) DrawItem(Current, CursorRow, false);
+  ++Current;
+  if (CursorRow != Rows) {
+    ++CursorRow;
+    DrawItem(Current, CursorRow, true);
+  } else {
+    ScrollTo(static_cast<int16_t>(Current - (Rows - 1)));
+  }
+}
+
+void PickList::Run() {
+  Refresh();
+  do {
+    if (ShowScroll && Count > 0) DrawScrollIndicator();
+    ShowCurrent(Current);
+    KeyCode key = ReadKey();
+    FilterKey(key);
+    HandleKey(Current, key);
+    if (Count == 0 && key != KeyEsc) key = 0;
+    if (key == KeySpace && Taggable) {
+      key = KeyDown;
+      SetTagged(Current, !IsTagged(Current));
+      if (Current == Count) DrawItem(Current, CursorRow, true);
+    }
+    if (Current == 1 && (key == KeyUp || key == KeyPgUp || key == KeyHome)) key = 0;
+    if (Current == Count && (key == KeyDown || key == KeyPgDn || key == KeyEnd)) key = 0;
+    if (!IsSearchChar(key) && SearchOn) ClearSearch();
+    if (IsSearchChar(key)) {
+      IncrementalSearch(key);
+    } else {
+      switch (key) {
+        case KeyUp:
+          MoveUp();
+          break;
+        case KeyDown:
+          MoveDown();
+          break;
+        case KeyPgUp:
+          CursorRow = 1;
+          Current = static_cast<int16_t>(std::max(Current - (Rows - 1), 1));
+          ScrollTo(Current);
+          break;
+        case KeyPgDn:
+          CursorRow = Rows;
+          Current = static_cast<int16_t>(std::min<int>(Current + (Rows - 1), Count));
+          ScrollTo(static_cast<int16_t>(Current - (Rows - 1)));
+          break;
+        case KeyHome:
+        case KeyCtrlPgUp:
+          CursorRow = 1;
+          Current = 1;
+          ScrollTo(1);
+          break;
+        case KeyEnd:
+        case KeyCtrlPgDn:
+          CursorRow = Rows;
+          Current = Count;
+          ScrollTo(Count);
+          break;
+        case KeyEsc:
+          Finished = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (ShowScroll && Count > 0) DrawScrollIndicator();
+  } while (!Finished);
+}
+
+}  // namespace telvo

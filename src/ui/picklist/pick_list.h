@@ -1,0 +1,93 @@
+// PickList: the scrolling, searchable list control that the file panel is
+// built on. It knows nothing of its items: it asks the owner for each item's
+// text and tag state, and hands every key to the owner before acting on it.
+//
+// Invariants after every Refresh of a non-empty list: 1 <= Current <= Count,
+// 1 <= CursorRow <= Rows, Rows <= Count, and the window shows the items
+// Current - (CursorRow - 1) .. that + Rows - 1, all of them within 1..Count.
+// Positions are 1-based screen columns and rows; items are numbered from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "screen/keyboard.h"
+#include "screen/text/bounded_text.h"
+
+namespace telvo {
+
+// Elements of PickList::Colours.
+enum PickListColour : uint8_t {
+  PickWindow = 0,
+  PickNormal = 1,
+  PickTagged = 2,
+  PickCurrent = 3,
+  PickCurrentTagged = 4,
+  PickScroll = 5,
+  PickSearch = 6,
+};
+
+inline constexpr uint8_t SearchFieldWidth = 20;
+
+class PickList {
+ public:
+  // The constructor draws nothing; Run draws the window at its first pass.
+  // colourSet 0 is the blue set, any other value the magenta one.
+  PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable, bool searchOn,
+           uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll, uint8_t scrollX,
+           uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet);
+  PickList(const PickList&) = delete;
+  PickList& operator=(const PickList&) = delete;
+
+  // The owner's plug-in points, in their slot order.
+  virtual std::string GetItemText(int16_t index) = 0;
+  virtual bool IsTagged(int16_t index);
+  virtual void SetTagged(int16_t index, bool tagged);
+  // Sees every key first; may change it, set it to 0 to swallow it, or set Finished.
+  virtual void HandleKey(int16_t index, KeyCode& key) = 0;
+  // Called before each key; with Count 0 it still gets the last Current.
+  virtual void ShowCurrent(int16_t index) = 0;
+  virtual void ShowEmpty();
+  virtual void DrawScrollIndicator();
+  virtual ~PickList();
+  virtual void FilterKey(KeyCode& key);
+
+  // The modal key loop; returns once Finished is set.
+  void Run();
+  void SetRowsAndCount(uint8_t rows, int16_t count);
+  void Refresh();
+  void DrawItem(int16_t index, uint8_t row, bool isCurrent);
+  void DrawWindow(int16_t first);
+  void ClearWindow(bool callHook);
+  void IncrementalSearch(KeyCode key);
+  void ScrollTo(int16_t first);
+
+  uint8_t X;
+  uint8_t Y;
+  uint8_t Rows;
+  uint8_t MaxRows;
+  uint8_t Width;
+  uint8_t CursorRow;
+  int16_t Count;
+  bool Taggable;
+  bool ShowScroll;
+  uint8_t ScrollX;
+  uint8_t ScrollTop;
+  uint8_t ScrollBottom;
+  bool SearchOn;
+  uint8_t SearchX;
+  uint8_t SearchY;
+  int16_t Current;
+  bool Finished;
+  std::array<uint8_t, 7> Colours;
+  char SearchFill;
+  BoundedText<SearchFieldWidth> SearchText;
+
+ private:
+  void ClearSearch();
+  void MoveUp();
+  void MoveDown();
+};
+
+}  // namespace telvo

@@ -1,0 +1,219 @@
+// The input field: its editing keys, the file-name filter and case rule,
+// overwrite mode with its block cursor, Ctrl+Z and Esc, leaving by another
+// control's hot key, and what the field shows while and after it is edited.
+#include "ui/dialogs/input_field.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/video.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/hotkeys.h"
+#include "ui/ui_fixture.h"
+
+namespace telvo {
+namespace {
+
+using testing::UiTest;
+
+class InputFieldTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    HotkeyRegistry = HotkeyRegistryRecord{};
+    InitDialogToolkit();
+  }
+};
+
+TEST_F(InputFieldTest, FileNameFieldShowsUpperCaseWithTheCursorAfterTheText) {
+  std::string name = "readme.txt";
+  InputField field(33, 11, 12, FieldFileName, name, 12);
+  EXPECT_EQ(field.Column, 35);
+  Type({'x', KeyEnter});
+  field.EditField();
+  const testing::Frame& first = keyboard->frames.at(0);
+  EXPECT_EQ(first.Text(33, 11, 48, 11), "[ README.TXT   ]\n");
+  EXPECT_EQ(first.Attrs(33, 11, 48, 11), "07070F0F0F0F0F0F0F0F0F0F07070707\n");
+  EXPECT_EQ(first.Cursor.Column, 44);  // column 45, after the last character
+  EXPECT_EQ(first.Cursor.Row, 10);
+  EXPECT_EQ(first.Cursor.First, 6);  // insert mode: the normal cursor
+  EXPECT_EQ(keyboard->frames.at(1).Text(33, 11, 48, 11), "[ README.TXTX  ]\n");
+  EXPECT_EQ(name, "README.TXTX");
+  EXPECT_EQ(field.LastKey, KeyEnter);
+  // Left without focus: the text in light grey.
+  EXPECT_EQ(Attrs(35, 11, 35, 11), "07\n");
+}
+
+struct EditCase {
+  const char* name;
+  uint8_t type;
+  std::string initial;
+  std::vector<KeyCode> keys;
+  std::string result;
+  KeyCode lastKey;
+};
+
+TEST_F(InputFieldTest, EditingKeys) {
+  const std::vector<EditCase> cases = {
+      {"full field ignores a typed character",
+       FieldFileName,
+       "ABCDEFGH.TXT",
+       {'z', KeyEnter},
+       "ABCDEFGH.TXT",
+       KeyEnter},
+      {"overwrite at the end of a full field ignores it",
+       FieldFileName,
+       "ABCDEFGH.TXT",
+       {KeyInsert, 'z', KeyEnter},
+       "ABCDEFGH.TXT",
+       KeyEnter},
+      {"overwrite inside replaces",
+       FieldFileName,
+       "ABCDEFGH.TXT",
+       {KeyLeft, KeyInsert, 'z', KeyEnter},
+       "ABCDEFGH.TXZ",
+       KeyEnter},
+      {"overwrite at the end appends", FieldFileName, "AB", {KeyInsert, 'c', KeyEnter}, "ABC", KeyEnter},
+      {"insert in the middle", FieldPlain, "ac", {KeyLeft, 'b', KeyEnter}, "abc", KeyEnter},
+      {"refused file-name characters",
+       FieldFileName,
+       "A",
+       {' ', '*', '+', ',', '/', ';', '<', '=', '>', '?', '[', ']', '|', KeyEnter},
+       "A",
+       KeyEnter},
+      {"accepted file-name characters",
+       FieldFileName,
+       "",
+       {'c', ':', '\\', '.', '"', 0xE1, KeyEnter},
+       "C:\\.\"\xE1",
+       KeyEnter},
+      {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
+      {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
+      {"Ctrl+Z brings the value back",
+       FieldFileName,
+       "NAME.TXT",
+       {KeyCtrlBackspace, 'x', KeyCtrlZ, 'y', KeyEnter},
+       "NAME.TXTY",
+       KeyEnter},
+      {"Esc drops the edit", FieldFileName, "NAME.TXT", {KeyBackspace, 'q', KeyEsc}, "NAME.TXT", KeyEsc},
+      {"Backspace at the start does nothing",
+       FieldPlain,
+       "abc",
+       {KeyHome, KeyBackspace, KeyEnter},
+       "abc",
+       KeyEnter},
+      {"Backspace deletes left of the cursor",
+       FieldPlain,
+       "abc",
+       {KeyLeft, KeyBackspace, KeyEnter},
+       "ac",
+       KeyEnter},
+      {"Del at the end does nothing", FieldPlain, "abc", {KeyDelete, KeyEnter}, "abc", KeyEnter},
+      {"Del deletes right of the cursor", FieldPlain, "abc", {KeyHome, KeyDelete, KeyEnter}, "bc", KeyEnter},
+      {"Home and End", FieldPlain, "bc", {KeyHome, 'a', KeyEnd, 'd', KeyEnter}, "abcd", KeyEnter},
+      {"Right stops at the end",
+       FieldPlain,
+       "ab",
+       {KeyHome, KeyRight, KeyRight, KeyRight, 'c', KeyEnter},
+       "abc",
+       KeyEnter},
+      {"Left stops at the start", FieldPlain, "ab", {KeyHome, KeyLeft, 'c', KeyEnter}, "cab", KeyEnter},
+      {"Tab is ignored unless the form lets it leave",
+       FieldPlain,
+       "a",
+       {KeyTab, KeyShiftTab, 'b', KeyEnter},
+       "ab",
+       KeyEnter},
+      {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
+      {"lower-case rule in both alphabets",
+       FieldLower,
+       "AbC\x80",
+       {'D', KeyEnter},
+       "abc\xA0"
+       "d",
+       KeyEnter},
+      {"upper-case rule in both alphabets", FieldUpper, "ab", {0xA1, KeyEnter}, "AB\x81", KeyEnter},
+      {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
+      {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::string variable = c.initial;
+    InputField field(33, 11, 12, c.type, variable, 12);
+    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+    field.EditField();
+    EXPECT_EQ(variable, c.result);
+    EXPECT_EQ(field.LastKey, c.lastKey);
+    EXPECT_TRUE(keyboard->ScriptDone());
+    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
+    TearDown();
+  }
+}
+
+TEST_F(InputFieldTest, EscShowsTheVariableAgain) {
+  std::string name = "OLD.TXT";
+  InputField field(33, 11, 12, FieldFileName, name, 12);
+  Type({KeyCtrlBackspace, 'n', 'e', 'w', KeyEsc});
+  field.EditField();
+  EXPECT_EQ(keyboard->frames.at(4).Text(33, 11, 48, 11), "[ NEW          ]\n");
+  EXPECT_EQ(Text(33, 11, 48, 11), "[ OLD.TXT      ]\n");
+  EXPECT_EQ(name, "OLD.TXT");
+}
+
+TEST_F(InputFieldTest, InsSwitchesToABlockCursorAndEachEditStartsInInsertMode) {
+  std::string text = "abc";
+  InputField field(10, 5, 8, FieldPlain, text, 20);
+  Type({KeyInsert, KeyHome, KeyEnter});
+  field.EditField();
+  EXPECT_EQ(keyboard->frames.at(1).Cursor.First, 0);  // full block: lines 0..7
+  EXPECT_EQ(keyboard->frames.at(1).Cursor.Last, 7);
+  Type({'x', KeyEnter});
+  field.EditField();
+  EXPECT_EQ(keyboard->frames.at(3).Cursor.First, 6);  // normal again
+  EXPECT_EQ(text, "abcx");                            // and inserting at the end
+}
+
+TEST_F(InputFieldTest, AnotherControlsHotKeyLeavesAsEnterAndStoresTheText) {
+  RegisterHotkey(KeyAltO);
+  std::string name = "A";
+  InputField field(33, 11, 12, FieldFileName, name, 12);
+  Type({'b', KeyAltO});
+  field.EditField();
+  EXPECT_EQ(name, "AB");
+  EXPECT_EQ(field.LastKey, KeyEnter);
+  EXPECT_TRUE(HotkeyRegistry.ForeignHotkey);
+  EXPECT_EQ(HotkeyRegistry.LastHotkey, KeyAltO);
+  // An unregistered Alt key is just another key.
+  Type({KeyAltC, KeyEnter});
+  field.EditField();
+  EXPECT_FALSE(HotkeyRegistry.ForeignHotkey);
+  EXPECT_TRUE(keyboard->ScriptDone());
+}
+
+TEST_F(InputFieldTest, TheStoredValueIsCutToTheVariablesMaximum) {
+  std::string short_ = "ab";
+  InputField field(33, 11, 10, FieldPlain, short_, 4);
+  Type({'c', 'd', 'e', 'f', KeyEnter});
+  field.EditField();
+  EXPECT_EQ(short_, "abcd");
+}
+
+TEST_F(InputFieldTest, PasswordShowsAsterisksAndAWideValueIsCutToTheWidth) {
+  std::string secret = "abc";
+  InputField field(10, 5, 6, FieldPassword, secret, 20);
+  field.DrawField(0x07);
+  EXPECT_EQ(Text(10, 5, 19, 5), "[ ***    ]\n");
+
+  std::string wide = "ABCDEFGHIJ";
+  InputField narrow(10, 6, 4, FieldPlain, wide, 20);
+  narrow.DrawField(0x07);
+  EXPECT_EQ(Text(10, 6, 17, 6), "[ ABCD ]\n");
+  Type({KeyEnter});
+  narrow.EditField();
+  EXPECT_EQ(wide, "ABCD");
+}
+
+}  // namespace
+}  // namespace telvo
