@@ -31,7 +31,8 @@ PtyOptions Fixture(std::vector<std::string> env = {}, bool kitty = false, int ro
 }
 
 bool Ready(PtyTerminal& t) {
-  return t.WaitUntil([&] { return t.Modes().AltScreen && t.Screen().AllText().find("READY") != std::string::npos; });
+  return t.WaitUntil(
+      [&] { return t.Modes().AltScreen && t.Screen().AllText().find("READY") != std::string::npos; });
 }
 
 // Every way out must leave these as they were.
@@ -98,45 +99,134 @@ void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys) {
 // Every key TELVO reacts to, but Alt+X (which ends the fixture), as an
 // xterm-compatible terminal sends it under modifyOtherKeys.
 const std::vector<KeyCase> kLegacyKeys = {
-    {"Ctrl+C", "\x03", "0003"},          {"Ctrl+D", "\x04", "0004"},         {"Ctrl+E", "\x05", "0005"},
-    {"Ctrl+L", "\x0c", "000C"},          {"Enter", "\r", "000D"},            {"Ctrl+Q", "\x11", "0011"},
-    {"Ctrl+R", "\x12", "0012"},          {"Ctrl+S", "\x13", "0013"},         {"Ctrl+V", "\x16", "0016"},
-    {"Ctrl+X", "\x18", "0018"},          {"Ctrl+Y", "\x19", "0019"},         {"Ctrl+Z", "\x1a", "001A"},
-    {"Esc", "\x1b", "001B"},             {"Space", " ", "0020"},             {"C", "C", "0043"},
-    {"c", "c", "0063"},                  {"e", "e", "0065"},                 {"G", "G", "0047"},
-    {"g", "g", "0067"},                  {"e acute", "\xc3\xa9", "0082"},    {"Shift+Tab", "\x1b[Z", "0F00"},
-    {"Alt+A", "\x1b" "a", "1E00"},       {"Alt+D", "\x1b" "d", "2000"},      {"Alt+B", "\x1b" "b", "3000"},
-    {"Alt+1", "\x1b" "1", "7800"},       {"Alt+2", "\x1b" "2", "7900"},      {"Alt+3", "\x1b" "3", "7A00"},
-    {"Alt+4", "\x1b" "4", "7B00"},       {"Alt+O", "\x1bo", "1800"},         {"F1", "\x1bOP", "3B00"},
-    {"F2", "\x1bOQ", "3C00"},            {"F6", "\x1b[17~", "4000"},         {"F8", "\x1b[19~", "4200"},
-    {"F9", "\x1b[20~", "4300"},          {"F10", "\x1b[21~", "4400"},        {"Home", "\x1b[H", "4700"},
-    {"Up", "\x1b[A", "4800"},            {"PgUp", "\x1b[5~", "4900"},        {"Left", "\x1b[D", "4B00"},
-    {"Right", "\x1b[C", "4D00"},         {"End", "\x1b[F", "4F00"},          {"Down", "\x1b[B", "5000"},
-    {"PgDn", "\x1b[6~", "5100"},         {"Insert", "\x1b[2~", "5200"},      {"Delete", "\x1b[3~", "5300"},
-    {"Alt+F9", "\x1b[20;3~", "7000"},    {"Ctrl+PgDn", "\x1b[6;5~", "7600"}, {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
-    {"Tab", "\t", "EA60"},               {"Backspace", "\x7f", "EA62"},      {"Ctrl+Backspace", "\x08", "EA63"},
-    {"Alt+Space", "\x1b ", "EA61"},      {"Ctrl+I", "\x1b[27;5;105~", "0009"}, {"Ctrl+H", "\x1b[27;5;104~", "0008"},
-    {"Ctrl+M", "\x1b[27;5;109~", "EA64"}, {"pasted text", "\x1b[200~q\x1b[201~", "0071"},
+    {"Ctrl+C", "\x03", "0003"},
+    {"Ctrl+D", "\x04", "0004"},
+    {"Ctrl+E", "\x05", "0005"},
+    {"Ctrl+L", "\x0c", "000C"},
+    {"Enter", "\r", "000D"},
+    {"Ctrl+Q", "\x11", "0011"},
+    {"Ctrl+R", "\x12", "0012"},
+    {"Ctrl+S", "\x13", "0013"},
+    {"Ctrl+V", "\x16", "0016"},
+    {"Ctrl+X", "\x18", "0018"},
+    {"Ctrl+Y", "\x19", "0019"},
+    {"Ctrl+Z", "\x1a", "001A"},
+    {"Esc", "\x1b", "001B"},
+    {"Space", " ", "0020"},
+    {"C", "C", "0043"},
+    {"c", "c", "0063"},
+    {"e", "e", "0065"},
+    {"G", "G", "0047"},
+    {"g", "g", "0067"},
+    {"e acute", "\xc3\xa9", "0082"},
+    {"Shift+Tab", "\x1b[Z", "0F00"},
+    {"Alt+A",
+     "\x1b"
+     "a",
+     "1E00"},
+    {"Alt+D",
+     "\x1b"
+     "d",
+     "2000"},
+    {"Alt+B",
+     "\x1b"
+     "b",
+     "3000"},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     "7800"},
+    {"Alt+2",
+     "\x1b"
+     "2",
+     "7900"},
+    {"Alt+3",
+     "\x1b"
+     "3",
+     "7A00"},
+    {"Alt+4",
+     "\x1b"
+     "4",
+     "7B00"},
+    {"Alt+O", "\x1bo", "1800"},
+    {"F1", "\x1bOP", "3B00"},
+    {"F2", "\x1bOQ", "3C00"},
+    {"F6", "\x1b[17~", "4000"},
+    {"F8", "\x1b[19~", "4200"},
+    {"F9", "\x1b[20~", "4300"},
+    {"F10", "\x1b[21~", "4400"},
+    {"Home", "\x1b[H", "4700"},
+    {"Up", "\x1b[A", "4800"},
+    {"PgUp", "\x1b[5~", "4900"},
+    {"Left", "\x1b[D", "4B00"},
+    {"Right", "\x1b[C", "4D00"},
+    {"End", "\x1b[F", "4F00"},
+    {"Down", "\x1b[B", "5000"},
+    {"PgDn", "\x1b[6~", "5100"},
+    {"Insert", "\x1b[2~", "5200"},
+    {"Delete", "\x1b[3~", "5300"},
+    {"Alt+F9", "\x1b[20;3~", "7000"},
+    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
+    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
+    {"Tab", "\t", "EA60"},
+    {"Backspace", "\x7f", "EA62"},
+    {"Ctrl+Backspace", "\x08", "EA63"},
+    {"Alt+Space", "\x1b ", "EA61"},
+    {"Ctrl+I", "\x1b[27;5;105~", "0009"},
+    {"Ctrl+H", "\x1b[27;5;104~", "0008"},
+    {"Ctrl+M", "\x1b[27;5;109~", "EA64"},
+    {"pasted text", "\x1b[200~q\x1b[201~", "0071"},
 };
 
 // The same keys as kitty sends them with its disambiguate flag pushed.
 const std::vector<KeyCase> kKittyKeys = {
-    {"Ctrl+C", "\x1b[99;5u", "0003"},    {"Ctrl+D", "\x1b[100;5u", "0004"},   {"Ctrl+E", "\x1b[101;5u", "0005"},
-    {"Ctrl+L", "\x1b[108;5u", "000C"},   {"Enter", "\r", "000D"},             {"Ctrl+Q", "\x1b[113;5u", "0011"},
-    {"Ctrl+R", "\x1b[114;5u", "0012"},   {"Ctrl+V", "\x1b[118;5u", "0016"},   {"Ctrl+X", "\x1b[120;5u", "0018"},
-    {"Ctrl+Y", "\x1b[121;5u", "0019"},   {"Ctrl+Z", "\x1b[122;5u", "001A"},   {"Esc", "\x1b[27u", "001B"},
-    {"Space", " ", "0020"},              {"C", "C", "0043"},                  {"e acute", "\xc3\xa9", "0082"},
-    {"Shift+Tab", "\x1b[9;2u", "0F00"},  {"Alt+A", "\x1b[97;3u", "1E00"},     {"Alt+D", "\x1b[100;3u", "2000"},
-    {"Alt+B", "\x1b[98;3u", "3000"},     {"Alt+1", "\x1b[49;3u", "7800"},     {"Alt+4", "\x1b[52;3u", "7B00"},
-    {"F1", "\x1b[P", "3B00"},            {"F2", "\x1b[Q", "3C00"},            {"F6", "\x1b[17~", "4000"},
-    {"F8", "\x1b[19~", "4200"},          {"F9", "\x1b[20~", "4300"},          {"F10", "\x1b[21~", "4400"},
-    {"Home", "\x1b[H", "4700"},          {"Up", "\x1b[A", "4800"},            {"PgUp", "\x1b[5~", "4900"},
-    {"Left", "\x1b[D", "4B00"},          {"Right", "\x1b[C", "4D00"},         {"End", "\x1b[F", "4F00"},
-    {"Down", "\x1b[B", "5000"},          {"PgDn", "\x1b[6~", "5100"},         {"Insert", "\x1b[2~", "5200"},
-    {"Delete", "\x1b[3~", "5300"},       {"Alt+F9", "\x1b[20;3~", "7000"},    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
-    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},  {"Tab", "\t", "EA60"},               {"Backspace", "\x7f", "EA62"},
-    {"Ctrl+Backspace", "\x1b[127;5u", "EA63"}, {"Alt+Space", "\x1b[32;3u", "EA61"}, {"Ctrl+I", "\x1b[105;5u", "0009"},
-    {"Ctrl+H", "\x1b[104;5u", "0008"},   {"Ctrl+M", "\x1b[109;5u", "EA64"},
+    {"Ctrl+C", "\x1b[99;5u", "0003"},
+    {"Ctrl+D", "\x1b[100;5u", "0004"},
+    {"Ctrl+E", "\x1b[101;5u", "0005"},
+    {"Ctrl+L", "\x1b[108;5u", "000C"},
+    {"Enter", "\r", "000D"},
+    {"Ctrl+Q", "\x1b[113;5u", "0011"},
+    {"Ctrl+R", "\x1b[114;5u", "0012"},
+    {"Ctrl+V", "\x1b[118;5u", "0016"},
+    {"Ctrl+X", "\x1b[120;5u", "0018"},
+    {"Ctrl+Y", "\x1b[121;5u", "0019"},
+    {"Ctrl+Z", "\x1b[122;5u", "001A"},
+    {"Esc", "\x1b[27u", "001B"},
+    {"Space", " ", "0020"},
+    {"C", "C", "0043"},
+    {"e acute", "\xc3\xa9", "0082"},
+    {"Shift+Tab", "\x1b[9;2u", "0F00"},
+    {"Alt+A", "\x1b[97;3u", "1E00"},
+    {"Alt+D", "\x1b[100;3u", "2000"},
+    {"Alt+B", "\x1b[98;3u", "3000"},
+    {"Alt+1", "\x1b[49;3u", "7800"},
+    {"Alt+4", "\x1b[52;3u", "7B00"},
+    {"F1", "\x1b[P", "3B00"},
+    {"F2", "\x1b[Q", "3C00"},
+    {"F6", "\x1b[17~", "4000"},
+    {"F8", "\x1b[19~", "4200"},
+    {"F9", "\x1b[20~", "4300"},
+    {"F10", "\x1b[21~", "4400"},
+    {"Home", "\x1b[H", "4700"},
+    {"Up", "\x1b[A", "4800"},
+    {"PgUp", "\x1b[5~", "4900"},
+    {"Left", "\x1b[D", "4B00"},
+    {"Right", "\x1b[C", "4D00"},
+    {"End", "\x1b[F", "4F00"},
+    {"Down", "\x1b[B", "5000"},
+    {"PgDn", "\x1b[6~", "5100"},
+    {"Insert", "\x1b[2~", "5200"},
+    {"Delete", "\x1b[3~", "5300"},
+    {"Alt+F9", "\x1b[20;3~", "7000"},
+    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
+    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
+    {"Tab", "\t", "EA60"},
+    {"Backspace", "\x7f", "EA62"},
+    {"Ctrl+Backspace", "\x1b[127;5u", "EA63"},
+    {"Alt+Space", "\x1b[32;3u", "EA61"},
+    {"Ctrl+I", "\x1b[105;5u", "0009"},
+    {"Ctrl+H", "\x1b[104;5u", "0008"},
+    {"Ctrl+M", "\x1b[109;5u", "EA64"},
 };
 
 TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
@@ -185,7 +275,8 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
                         {"S", 216, "CRITICAL ERROR: General Protection fault"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line3);
-    PtyTerminal t(Fixture());
+    // Sanitizer builds leave fatal signals to TELVO's own handler, as a release build does.
+    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
     ASSERT_TRUE(Ready(t));
     t.Send(c.Key);
     ASSERT_TRUE(t.WaitForExit());
@@ -239,7 +330,8 @@ TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
   EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x25; this one is 70x20")) << t.Screen().AllText();
   EXPECT_EQ(t.Screen().Text(7, 0, 5), "READY");
   t.Resize(25, 80);
-  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(7, 0, 5) == "READY" && t.Screen().Text(19).empty(); }));
+  EXPECT_TRUE(
+      t.WaitUntil([&] { return t.Screen().Text(7, 0, 5) == "READY" && t.Screen().Text(19).empty(); }));
 }
 
 TEST(TerminalEndToEnd, CondensedScreenFollowsTheTerminalsRows) {
@@ -336,6 +428,42 @@ TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
   ExpectRestored(t);
   EXPECT_EQ(ReadFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
 }
+
+}  // namespace
+}  // namespace telvo::e2e
+
+namespace telvo::e2e {
+namespace {
+
+// The shell functions in contrib/shell leave the shell where the program left
+// its process. The fixture stands in for telvo on the PATH and goes to the
+// parent directory on "P".
+void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
+  if (std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/bin");
+  std::filesystem::create_directories(dir.Path() + "/top/sub");
+  std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
+  const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
+  PtyOptions o;
+  o.Program = "/bin/sh";
+  o.Args = {"-c", shell + " -c '" + source + " " + path + "; telvo; echo \"AT=$PWD\"'"};
+  o.Cwd = dir.Path() + "/top/sub";
+  o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  t.Send("P");
+  ASSERT_TRUE(t.WaitForText("PARENT"));
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  std::string want = "AT=" + std::filesystem::canonical(dir.Path() + "/top").string();
+  EXPECT_NE(t.Screen().AllText().find(want), std::string::npos) << t.Screen().AllText();
+}
+
+TEST(ShellFunctions, Bash) { CheckShellFunction("bash", "telvo.bash", "."); }
+TEST(ShellFunctions, Zsh) { CheckShellFunction("zsh", "telvo.zsh", "source"); }
+TEST(ShellFunctions, Fish) { CheckShellFunction("fish", "telvo.fish", "source"); }
 
 }  // namespace
 }  // namespace telvo::e2e

@@ -6,7 +6,11 @@
 // Keys: Alt+X ends normally with a closing screen and the cursor on row 23;
 // "E" raises run-time error 203; "S" crashes with an invalid memory access;
 // "C" switches to the condensed screen, "N" back to 25 rows; "U", "B" and "H"
-// show an underline cursor, a block cursor at row 11, column 6, or hide it.
+// show an underline cursor, a block cursor at row 11, column 6, or hide it;
+// "P" changes to the parent directory.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "errors/error_report.h"
@@ -28,7 +32,8 @@ constexpr PaletteSet kStandardPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 
 void Put(int row, int column, const char* text, uint8_t attr) {
   DisplayServices& d = Display();
   for (int i = 0; text[i]; ++i)
-    d.WriteCell(static_cast<std::size_t>(row * d.Columns() + column + i), Cell{static_cast<uint8_t>(text[i]), attr});
+    d.WriteCell(static_cast<std::size_t>(row * d.Columns() + column + i),
+                Cell{static_cast<uint8_t>(text[i]), attr});
 }
 
 void Draw() {
@@ -70,8 +75,9 @@ int FixtureProgram() {
     KeyEvent k{static_cast<uint8_t>(code < 0x100 ? code : 0), 0, false, false};
     if (k.Char == 'E') RunError(ErrorHeapOverflow);
     if (k.Char == 'S') {
-      volatile int* volatile nowhere = nullptr;
-      *nowhere = 1;
+      // A page that may not be touched: a genuine invalid access.
+      void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile int*>(page) = 1;
     }
     if (k.Char == 'C') {
       d.LoadFont8x8(0);
@@ -88,6 +94,7 @@ int FixtureProgram() {
       d.SetCursorShape(k.Char == 'U' ? 6 : 0, 7);
     }
     if (k.Char == 'H') d.SetCursorShape(14, 0);
+    if (k.Char == 'P' && ::chdir("..") == 0) Put(9, 0, "PARENT", 0x07);
   }
   // The closing steps: standard colours and blinking back, a closing image,
   // the cursor visible at column 1 of row 23.

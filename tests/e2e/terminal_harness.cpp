@@ -27,7 +27,9 @@ struct VtScreen::Impl {
   bool CursorVisible = true;
   int CursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
 
-  static void Output(const char* s, size_t len, void* user) { static_cast<Impl*>(user)->Replies.append(s, len); }
+  static void Output(const char* s, size_t len, void* user) {
+    static_cast<Impl*>(user)->Replies.append(s, len);
+  }
   static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Impl*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->CursorVisible = val->boolean != 0;
@@ -113,7 +115,8 @@ void VtScreen::Track(std::string_view s) {
   if (s == "?2026l") modes_.SyncOpen = 0;
   if (s.size() >= 2 && s.substr(0, 2) == ">4" && s.back() == 'm') {
     auto semi = s.find(';');
-    modes_.ModifyOtherKeys = semi == std::string_view::npos ? 0 : std::atoi(std::string(s.substr(semi + 1)).c_str());
+    modes_.ModifyOtherKeys =
+        semi == std::string_view::npos ? 0 : std::atoi(std::string(s.substr(semi + 1)).c_str());
   }
   if (s.size() >= 2 && s[0] == '>' && s.back() == 'u') ++modes_.KittyDepth;
   if (s.size() >= 2 && s[0] == '<' && s.back() == 'u') {
@@ -352,8 +355,9 @@ termios PtyTerminal::CurrentModes() const {
 
 bool PtyTerminal::ModesRestored() const {
   termios now = CurrentModes();
-  return now.c_iflag == initial_.c_iflag && now.c_oflag == initial_.c_oflag && now.c_cflag == initial_.c_cflag &&
-         now.c_lflag == initial_.c_lflag && std::memcmp(now.c_cc, initial_.c_cc, sizeof now.c_cc) == 0;
+  return now.c_iflag == initial_.c_iflag && now.c_oflag == initial_.c_oflag &&
+         now.c_cflag == initial_.c_cflag && now.c_lflag == initial_.c_lflag &&
+         std::memcmp(now.c_cc, initial_.c_cc, sizeof now.c_cc) == 0;
 }
 
 int PtyTerminal::PendingInput() const {

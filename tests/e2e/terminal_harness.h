@@ -39,7 +39,7 @@ namespace telvo::e2e {
 struct VtColour {
   bool Default = true;  // the terminal's default colour
   bool Indexed = false;
-  int Index = -1;       // the palette index when Indexed
+  int Index = -1;               // the palette index when Indexed
   uint8_t R = 0, G = 0, B = 0;  // when neither default nor indexed: 24-bit colour
 };
 
@@ -53,7 +53,7 @@ struct VtCell {
 struct VtCursor {
   int Row = 0, Column = 0;  // 0-based
   bool Visible = true;
-  int Shape = 1;            // 1 block, 2 underline, 3 bar (libvterm's numbering)
+  int Shape = 1;  // 1 block, 2 underline, 3 bar (libvterm's numbering)
 };
 
 // The terminal modes a program set, as the last sequence it sent left them.
@@ -63,9 +63,9 @@ struct VtModes {
   bool AutoWrap = true;
   bool MetaSendsEscape = false;
   int ModifyOtherKeys = 0;
-  int KittyDepth = 0;       // pushes minus pops of kitty keyboard flags
+  int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
   int KittyQueries = 0;
-  int SyncOpen = 0;         // mode 2026 begun and not ended
+  int SyncOpen = 0;  // mode 2026 begun and not ended
 };
 
 // A libvterm screen fed with a program's output.
@@ -85,12 +85,12 @@ class VtScreen {
   int Columns() const { return columns_; }
   std::string Text(int row) const;  // the whole row, trailing blanks removed
   std::string Text(int row, int column, int width) const;
-  std::string AllText() const;      // every row, "\n" after each
+  std::string AllText() const;  // every row, "\n" after each
   VtCell Cell(int row, int column) const;
   VtCursor Cursor() const;
   const VtModes& Modes() const { return modes_; }
 
- struct Impl;  // the emulator itself
+  struct Impl;  // the emulator itself
 
  private:
   void Track(std::string_view sequence);
@@ -102,10 +102,10 @@ class VtScreen {
 };
 
 struct PtyOptions {
-  std::string Program;              // default: the built telvo
+  std::string Program;  // default: the built telvo
   std::vector<std::string> Args;
-  std::vector<std::string> Env;     // NAME=value, over the defaults
-  std::string Cwd;                  // default: the test's current directory
+  std::vector<std::string> Env;  // NAME=value, over the defaults
+  std::string Cwd;               // default: the test's current directory
   int Rows = 25, Columns = 80;
   bool Kitty = false;
 };

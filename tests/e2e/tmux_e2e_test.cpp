@@ -33,7 +33,9 @@ class Tmux {
   }
   ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
 
-  std::string Capture(bool colours = false) { return Run(Base() + "capture-pane -p -N" + (colours ? " -e" : "")); }
+  std::string Capture(bool colours = false) {
+    return Run(Base() + "capture-pane -p -N" + (colours ? " -e" : ""));
+  }
   void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
   bool WaitFor(const std::string& text, bool colours = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -59,7 +61,8 @@ bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   Tmux tmux("env TERM=tmux-256color COLORTERM=truecolor " + FixtureBinary() +
-            "; s=$?; m=$(stty -a | tr -s \" ;\" \"\\n\" | grep -x -e -icanon -e icanon -e echo -e -echo | tr \"\\n\" \" \");"
+            "; s=$?; m=$(stty -a | tr -s \" ;\" \"\\n\" | grep -x -e -icanon -e icanon -e echo -e -echo | tr "
+            "\"\\n\" \" \");"
             " printf \"EXIT=%s %s\" $s \"$m\"; sleep 30");
   ASSERT_TRUE(tmux.WaitFor("READY")) << tmux.Capture();
 

@@ -36,7 +36,8 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   std::string out;
 
   // The styles of this frame: a palette or blink change restyles every cell.
-  AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), display.BlinkOn(), options_.Colours};
+  AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), display.BlinkOn(),
+                      options_.Colours};
   std::vector<std::string> styles(256);
   for (int a = 0; a < 256; ++a) styles[a] = AttrSgr(static_cast<uint8_t>(a), colours);
 

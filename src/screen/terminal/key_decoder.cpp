@@ -29,21 +29,29 @@ struct NamedScans {
 // read does; Tab, Enter, Backspace and Esc carry their characters.
 constexpr NamedScans kNamed[] = {
     {0, 0, 0, 0, 0},
-    {0, 0x3B, 0x54, 0x5E, 0x68}, {0, 0x3C, 0x55, 0x5F, 0x69}, {0, 0x3D, 0x56, 0x60, 0x6A},
-    {0, 0x3E, 0x57, 0x61, 0x6B}, {0, 0x3F, 0x58, 0x62, 0x6C}, {0, 0x40, 0x59, 0x63, 0x6D},
-    {0, 0x41, 0x5A, 0x64, 0x6E}, {0, 0x42, 0x5B, 0x65, 0x6F}, {0, 0x43, 0x5C, 0x66, 0x70},
-    {0, 0x44, 0x5D, 0x67, 0x71}, {0, 0x85, 0x87, 0x89, 0x8B}, {0, 0x86, 0x88, 0x8A, 0x8C},
-    {0, 0x48, 0x48, 0x8D, 0x98},  // Up
-    {0, 0x50, 0x50, 0x91, 0xA0},  // Down
-    {0, 0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0, 0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0, 0x47, 0x47, 0x77, 0x97},  // Home
-    {0, 0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0, 0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0, 0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0, 0x52, 0x52, 0x92, 0xA2},  // Insert
-    {0, 0x53, 0x53, 0x93, 0xA3},  // Delete
-    {0, 0x4C, 0x4C, 0x8F, 0x4C},  // keypad 5
+    {0, 0x3B, 0x54, 0x5E, 0x68},
+    {0, 0x3C, 0x55, 0x5F, 0x69},
+    {0, 0x3D, 0x56, 0x60, 0x6A},
+    {0, 0x3E, 0x57, 0x61, 0x6B},
+    {0, 0x3F, 0x58, 0x62, 0x6C},
+    {0, 0x40, 0x59, 0x63, 0x6D},
+    {0, 0x41, 0x5A, 0x64, 0x6E},
+    {0, 0x42, 0x5B, 0x65, 0x6F},
+    {0, 0x43, 0x5C, 0x66, 0x70},
+    {0, 0x44, 0x5D, 0x67, 0x71},
+    {0, 0x85, 0x87, 0x89, 0x8B},
+    {0, 0x86, 0x88, 0x8A, 0x8C},
+    {0, 0x48, 0x48, 0x8D, 0x98},     // Up
+    {0, 0x50, 0x50, 0x91, 0xA0},     // Down
+    {0, 0x4B, 0x4B, 0x73, 0x9B},     // Left
+    {0, 0x4D, 0x4D, 0x74, 0x9D},     // Right
+    {0, 0x47, 0x47, 0x77, 0x97},     // Home
+    {0, 0x4F, 0x4F, 0x75, 0x9F},     // End
+    {0, 0x49, 0x49, 0x84, 0x99},     // PgUp
+    {0, 0x51, 0x51, 0x76, 0xA1},     // PgDn
+    {0, 0x52, 0x52, 0x92, 0xA2},     // Insert
+    {0, 0x53, 0x53, 0x93, 0xA3},     // Delete
+    {0, 0x4C, 0x4C, 0x8F, 0x4C},     // keypad 5
     {0x09, 0x0F, 0x0F, 0x94, 0xA5},  // Tab
     {0x0D, 0x1C, 0x1C, 0x1C, 0x1C},  // Enter
     {0x08, 0x0E, 0x0E, 0x0E, 0x0E},  // Backspace
@@ -91,42 +99,75 @@ int ParamAt(const std::vector<Param>& p, std::size_t i, int fallback) {
 
 std::optional<NamedKey> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return KeyHome;
-    case 2: return KeyInsert;
-    case 3: return KeyDelete;
-    case 4: case 8: return KeyEnd;
-    case 5: return KeyPgUp;
-    case 6: return KeyPgDn;
-    case 11: return KeyF1;
-    case 12: return KeyF2;
-    case 13: return KeyF3;
-    case 14: return KeyF4;
-    case 15: return KeyF5;
-    case 17: return KeyF6;
-    case 18: return KeyF7;
-    case 19: return KeyF8;
-    case 20: return KeyF9;
-    case 21: return KeyF10;
-    case 23: return KeyF11;
-    case 24: return KeyF12;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return KeyHome;
+    case 2:
+      return KeyInsert;
+    case 3:
+      return KeyDelete;
+    case 4:
+    case 8:
+      return KeyEnd;
+    case 5:
+      return KeyPgUp;
+    case 6:
+      return KeyPgDn;
+    case 11:
+      return KeyF1;
+    case 12:
+      return KeyF2;
+    case 13:
+      return KeyF3;
+    case 14:
+      return KeyF4;
+    case 15:
+      return KeyF5;
+    case 17:
+      return KeyF6;
+    case 18:
+      return KeyF7;
+    case 19:
+      return KeyF8;
+    case 20:
+      return KeyF9;
+    case 21:
+      return KeyF10;
+    case 23:
+      return KeyF11;
+    case 24:
+      return KeyF12;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<NamedKey> LetterKey(char final) {
   switch (final) {
-    case 'A': return KeyUp;
-    case 'B': return KeyDown;
-    case 'C': return KeyRight;
-    case 'D': return KeyLeft;
-    case 'H': return KeyHome;
-    case 'F': return KeyEnd;
-    case 'E': return KeyBegin;
-    case 'P': return KeyF1;
-    case 'Q': return KeyF2;
-    case 'R': return KeyF3;
-    case 'S': return KeyF4;
-    default: return std::nullopt;
+    case 'A':
+      return KeyUp;
+    case 'B':
+      return KeyDown;
+    case 'C':
+      return KeyRight;
+    case 'D':
+      return KeyLeft;
+    case 'H':
+      return KeyHome;
+    case 'F':
+      return KeyEnd;
+    case 'E':
+      return KeyBegin;
+    case 'P':
+      return KeyF1;
+    case 'Q':
+      return KeyF2;
+    case 'R':
+      return KeyF3;
+    case 'S':
+      return KeyF4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -183,14 +224,28 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
   if (ctrl) {
     if (letter) return KeyEvent{static_cast<uint8_t>(ch & 0x1F), scan, true, false};
     switch (ch) {
-      case ' ': return KeyEvent{0x20, 0x39, true, false};
-      case '[': case '{': return KeyEvent{0x1B, 0x1A, true, false};
-      case '\\': case '|': return KeyEvent{0x1C, 0x2B, true, false};
-      case ']': case '}': return KeyEvent{0x1D, 0x1B, true, false};
-      case '6': case '^': return KeyEvent{0x1E, 0x07, true, false};
-      case '-': case '_': return KeyEvent{0x1F, 0x0C, true, false};
-      case '2': case '@': return KeyEvent{0x00, 0x03, true, false};
-      default: return std::nullopt;
+      case ' ':
+        return KeyEvent{0x20, 0x39, true, false};
+      case '[':
+      case '{':
+        return KeyEvent{0x1B, 0x1A, true, false};
+      case '\\':
+      case '|':
+        return KeyEvent{0x1C, 0x2B, true, false};
+      case ']':
+      case '}':
+        return KeyEvent{0x1D, 0x1B, true, false};
+      case '6':
+      case '^':
+        return KeyEvent{0x1E, 0x07, true, false};
+      case '-':
+      case '_':
+        return KeyEvent{0x1F, 0x0C, true, false};
+      case '2':
+      case '@':
+        return KeyEvent{0x00, 0x03, true, false};
+      default:
+        return std::nullopt;
     }
   }
   return KeyEvent{ch, scan, false, false};
@@ -255,7 +310,8 @@ void KeyDecoder::EmitControl(uint8_t b, int mods) {
   if (b == options_.Erase) return Key(PcNamedKey(KeyBackspace, mods));
   if (b == 0x7F || b == 0x08) {
     // The one of the two that is not the erase character: Ctrl+Backspace.
-    if (options_.Erase == 0x7F || options_.Erase == 0x08) return Key(PcNamedKey(KeyBackspace, mods | ModCtrl));
+    if (options_.Erase == 0x7F || options_.Erase == 0x08)
+      return Key(PcNamedKey(KeyBackspace, mods | ModCtrl));
     return Key(PcNamedKey(KeyBackspace, mods));
   }
   if (b == 0x00) return Key(PcCharKey(' ', mods | ModCtrl));
@@ -290,7 +346,11 @@ std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
 // counted from the start of s, 0 when the character is not complete yet.
 std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted) {
   uint8_t b = static_cast<uint8_t>(s[at]);
-  std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  std::size_t len = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 0;
   if (len == 0) return at + 1;  // a stray continuation byte or invalid lead
   if (s.size() - at < len) {
     for (std::size_t i = at + 1; i < s.size(); ++i)
@@ -320,7 +380,8 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
   if (next == kEsc) {
     if (s.size() == at + 2 && !flush) return 0;
-    if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O')) return DecodeEscape(s, at + 1, true, flush);
+    if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
+      return DecodeEscape(s, at + 1, true, flush);
     if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
       Key(PcNamedKey(KeyEsc, ModAlt));
       return at + 2;
@@ -420,11 +481,16 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
       } else if (first == 27 && f == '~') {  // modifyOtherKeys: CSI 27 ; mods ; code ~
         int code = ParamAt(p, 2, 0);
         int m = ModsFromParam(ParamAt(p, 1, 1)) | (alt ? ModAlt : 0);
-        if (code == 27) Key(PcNamedKey(KeyEsc, m));
-        else if (code == 127 || code == 8) Key(PcNamedKey(KeyBackspace, code == 8 ? (m | ModCtrl) : m));
-        else if (code == 9) Key(PcNamedKey(KeyTab, m));
-        else if (code == 13) Key(PcNamedKey(KeyEnter, m));
-        else if (code >= 0x20) EmitCodePoint(static_cast<uint32_t>(code), m);
+        if (code == 27)
+          Key(PcNamedKey(KeyEsc, m));
+        else if (code == 127 || code == 8)
+          Key(PcNamedKey(KeyBackspace, code == 8 ? (m | ModCtrl) : m));
+        else if (code == 9)
+          Key(PcNamedKey(KeyTab, m));
+        else if (code == 13)
+          Key(PcNamedKey(KeyEnter, m));
+        else if (code >= 0x20)
+          EmitCodePoint(static_cast<uint32_t>(code), m);
       } else if (auto k = TildeKey(first)) {
         Key(PcNamedKey(*k, mods));
       }
@@ -433,18 +499,27 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
     case 'u': {
       uint32_t code = static_cast<uint32_t>(first);
       if (p.size() > 1 && p[1].Sub.size() > 1 && p[1].Sub[1] == 3) return end;  // a release
-      if (code == 27) Key(PcNamedKey(KeyEsc, mods));
-      else if (code == 13) Key(PcNamedKey(KeyEnter, mods));
-      else if (code == 9) Key(PcNamedKey(KeyTab, mods));
-      else if (code == 127 || code == 8) Key(PcNamedKey(KeyBackspace, mods));
-      else if (auto k = KittyKeypad(code, mods)) Key(*k);
-      else if (code >= 0x20 && code < 57344) EmitCodePoint(code, mods);
+      if (code == 27)
+        Key(PcNamedKey(KeyEsc, mods));
+      else if (code == 13)
+        Key(PcNamedKey(KeyEnter, mods));
+      else if (code == 9)
+        Key(PcNamedKey(KeyTab, mods));
+      else if (code == 127 || code == 8)
+        Key(PcNamedKey(KeyBackspace, mods));
+      else if (auto k = KittyKeypad(code, mods))
+        Key(*k);
+      else if (code >= 0x20 && code < 57344)
+        EmitCodePoint(code, mods);
       return end;
     }
     case 'Z':
       Key(PcNamedKey(KeyTab, mods | ModShift));
       return end;
-    case 'a': case 'b': case 'c': case 'd': {  // rxvt: Shift+arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {  // rxvt: Shift+arrows
       static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
       Key(PcNamedKey(kArrows[f - 'a'], mods | ModShift));
       return end;

@@ -28,9 +28,9 @@ namespace telvo {
 
 enum DecodedKind : uint8_t {
   DecodedKey = 0,
-  DecodedKittyFlags = 1,     // CSI ? flags u: the kitty keyboard protocol answers
-  DecodedDeviceAttrs = 2,    // CSI ? ... c: the primary device attributes (the probe's end)
-  DecodedModeReport = 3,     // CSI ? mode ; value $ y: a DECRQM reply
+  DecodedKittyFlags = 1,   // CSI ? flags u: the kitty keyboard protocol answers
+  DecodedDeviceAttrs = 2,  // CSI ? ... c: the primary device attributes (the probe's end)
+  DecodedModeReport = 3,   // CSI ? mode ; value $ y: a DECRQM reply
 };
 
 struct DecodedEvent {
@@ -47,9 +47,33 @@ inline constexpr int ModCtrl = 4;
 
 // Keys without a character, named for the tables that map them.
 enum NamedKey : uint8_t {
-  KeyF1 = 1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12,
-  KeyUp, KeyDown, KeyLeft, KeyRight, KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyInsert, KeyDelete,
-  KeyBegin, KeyTab, KeyEnter, KeyBackspace, KeyEsc,
+  KeyF1 = 1,
+  KeyF2,
+  KeyF3,
+  KeyF4,
+  KeyF5,
+  KeyF6,
+  KeyF7,
+  KeyF8,
+  KeyF9,
+  KeyF10,
+  KeyF11,
+  KeyF12,
+  KeyUp,
+  KeyDown,
+  KeyLeft,
+  KeyRight,
+  KeyHome,
+  KeyEnd,
+  KeyPgUp,
+  KeyPgDn,
+  KeyInsert,
+  KeyDelete,
+  KeyBegin,
+  KeyTab,
+  KeyEnter,
+  KeyBackspace,
+  KeyEsc,
 };
 
 // The PC key for a named key with terminal modifiers.
@@ -61,8 +85,8 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods);
 class KeyDecoder {
  public:
   struct Options {
-    uint8_t Erase = 0x7F;       // the terminal's erase character (termios VERASE)
-    uint32_t EscDelayMs = 25;   // how long a lone ESC waits for a following byte
+    uint8_t Erase = 0x7F;      // the terminal's erase character (termios VERASE)
+    uint32_t EscDelayMs = 25;  // how long a lone ESC waits for a following byte
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}

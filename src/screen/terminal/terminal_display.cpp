@@ -51,7 +51,8 @@ uint8_t TerminalDisplay::CondensedRows() const {
 }
 
 void TerminalDisplay::Sleep(uint32_t microseconds) {
-  timespec left{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
+  timespec left{static_cast<time_t>(microseconds / 1000000),
+                static_cast<long>(microseconds % 1000000) * 1000};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }

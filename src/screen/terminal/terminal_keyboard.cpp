@@ -21,11 +21,11 @@ uint64_t MonotonicMs() {
 TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
     : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
 
-ProbeResult TerminalKeyboard::Probe(int timeoutMs) {
+ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
   probe_ = ProbeResult{};
   // Kitty's flags, whether mode 2026 is known, then the device attributes,
   // which every terminal answers last.
-  WriteFully(out_, "\x1b[?u\x1b[?2026$p\x1b[c");
+  WriteFully(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
@@ -38,9 +38,15 @@ ProbeResult TerminalKeyboard::Probe(int timeoutMs) {
 void TerminalKeyboard::Collect() {
   while (auto e = decoder_.NextEvent()) {
     switch (e->Kind) {
-      case DecodedKey: keys_.push_back(e->Key); break;
-      case DecodedKittyFlags: probe_.Kitty = true; break;
-      case DecodedDeviceAttrs: probe_.Answered = true; break;
+      case DecodedKey:
+        keys_.push_back(e->Key);
+        break;
+      case DecodedKittyFlags:
+        probe_.Kitty = true;
+        break;
+      case DecodedDeviceAttrs:
+        probe_.Answered = true;
+        break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
         break;

@@ -27,8 +27,9 @@ class TerminalKeyboard : public KeyboardServices {
 
   void SetDisplay(TerminalDisplay* display) { display_ = display; }
   // Asks the terminal what it supports and waits at most timeoutMs for the
-  // answer. Keys typed meanwhile are kept.
-  ProbeResult Probe(int timeoutMs);
+  // answer. Keys typed meanwhile are kept. The Linux console is not asked
+  // about mode 2026: it would print the query's last letter.
+  ProbeResult Probe(int timeoutMs, bool askSynchronized = true);
 
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;

@@ -1,6 +1,8 @@
 #include "screen/terminal/terminal_main.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,13 +21,13 @@
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
 #include "screen/services.h"
-#include "screen/text_output.h"
-#include "screen/video.h"
 #include "screen/terminal/closing_text.h"
 #include "screen/terminal/command_line.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_keyboard.h"
 #include "screen/terminal/terminal_session.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
 
 namespace telvo {
 namespace {
@@ -55,8 +57,6 @@ std::FILE* OpenReportOutput() {
   io.write = &WriteReport;
   return ::fopencookie(nullptr, "w", io);
 }
-
-void HeapOverflow() { RunErrorAt(ErrorHeapOverflow, __builtin_return_address(0)); }
 
 void Say(std::FILE* f, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), f);
@@ -119,14 +119,18 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   termios modes{};
   ::tcgetattr(STDIN_FILENO, &modes);
   const char* term = std::getenv("TERM");
-  bool linuxConsole = term && std::strcmp(term, "linux") == 0;
+  // The console's own palette and cursor sequences are sent only to a real
+  // Linux console: anywhere else its palette sequence would swallow output.
+  int keyboardType = 0;
+  bool linuxConsole =
+      term && std::strcmp(term, "linux") == 0 && ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboardType) == 0;
 
   KeyDecoder::Options keyOptions;
   // Raw mode leaves the control characters as the user had them.
   keyOptions.Erase = static_cast<uint8_t>(modes.c_cc[VERASE] == _POSIX_VDISABLE ? 0x7F : modes.c_cc[VERASE]);
   keyOptions.EscDelayMs = EscDelayFromEnv(std::getenv("ESCDELAY"));
   auto keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, STDOUT_FILENO, WakeFd(), keyOptions);
-  ProbeResult probe = keyboard->Probe(kProbeMs);
+  ProbeResult probe = keyboard->Probe(kProbeMs, !linuxConsole);
   EnterScreen(ScreenModes{probe.Kitty, linuxConsole});
 
   FrameOptions frame;
@@ -139,7 +143,6 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   SetErrorReportScreenReset(&ResetForErrorReport);
   std::FILE* reportOutput = OpenReportOutput();
   if (reportOutput) SetErrorReportOutput(reportOutput);
-  std::set_new_handler(&HeapOverflow);
 
   int code = 0;
   bool failed = false;
@@ -149,10 +152,10 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
     failed = true;
     code = Terminate(e.Code, e.Address);
   } catch (const std::bad_alloc&) {
+    // Memory ran out where nothing turned it into a run-time error itself.
     failed = true;
     code = Terminate(ErrorHeapOverflow, ImageAddress(__builtin_return_address(0)));
   }
-  std::set_new_handler(nullptr);
   RestoreTerminal();
   SetErrorReportOutput(nullptr);
   if (reportOutput) std::fclose(reportOutput);

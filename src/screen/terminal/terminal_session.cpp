@@ -28,8 +28,8 @@ struct Session {
   char Restore[256] = {};
   std::size_t RestoreLength = 0;
   int Wake[2] = {-1, -1};
-  volatile sig_atomic_t Wanted = 0;      // the session runs and should be set up
-  volatile sig_atomic_t RawActive = 0;   // raw mode is in force
+  volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
+  volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the alternate screen and key modes are in force
   bool HandlersInstalled = false;
 };
@@ -166,7 +166,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   RestoreTerminal();
   const void* pc = info ? info->si_addr : nullptr;
 #if defined(__x86_64__)
-  if (context) pc = reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+  if (context)
+    pc = reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
 #elif defined(__aarch64__)
   if (context) pc = reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
 #else
@@ -210,18 +211,18 @@ void InstallHandlers() {
   st.ss_size = sizeof altStack;
   ::sigaltstack(&st, nullptr);
 
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminatingSignal;
   for (int sig : kTerminatingSignals) ::sigaction(sig, &sa, nullptr);
 
-  struct sigaction fatal{};
+  struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
   fatal.sa_sigaction = OnFatalSignal;
   fatal.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
   for (int sig : kFatalSignals) ::sigaction(sig, &fatal, nullptr);
 
-  struct sigaction other{};
+  struct sigaction other {};
   sigemptyset(&other.sa_mask);
   other.sa_flags = SA_RESTART;
   other.sa_handler = OnStop;
@@ -240,8 +241,10 @@ void InstallHandlers() {
 
 int FatalSignalCode(int signal) {
   switch (signal) {
-    case SIGFPE: return ErrorDivisionByZero;
-    default: return ErrorGeneralProtection;  // SIGSEGV, SIGBUS, SIGILL
+    case SIGFPE:
+      return ErrorDivisionByZero;
+    default:
+      return ErrorGeneralProtection;  // SIGSEGV, SIGBUS, SIGILL
   }
 }
 
@@ -264,11 +267,21 @@ bool DrainUntilCursorReport(int in, int timeoutMs) {
       char c = buffer[i];
       bool digit = c >= '0' && c <= '9';
       switch (state) {
-        case 0: state = c == '\x1b' ? 1 : 0; break;
-        case 1: state = c == '[' ? 2 : c == '\x1b' ? 1 : 0; break;
-        case 2: state = digit ? 3 : c == '\x1b' ? 1 : 0; break;
-        case 3: state = digit ? 3 : c == ';' ? 4 : c == '\x1b' ? 1 : 0; break;
-        case 4: state = digit ? 5 : c == '\x1b' ? 1 : 0; break;
+        case 0:
+          state = c == '\x1b' ? 1 : 0;
+          break;
+        case 1:
+          state = c == '[' ? 2 : c == '\x1b' ? 1 : 0;
+          break;
+        case 2:
+          state = digit ? 3 : c == '\x1b' ? 1 : 0;
+          break;
+        case 3:
+          state = digit ? 3 : c == ';' ? 4 : c == '\x1b' ? 1 : 0;
+          break;
+        case 4:
+          state = digit ? 5 : c == '\x1b' ? 1 : 0;
+          break;
         case 5:
           if (c == 'R') return true;
           state = digit ? 5 : c == '\x1b' ? 1 : 0;
@@ -287,7 +300,8 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.In = in;
   s.Out = out;
   s.Raw = s.Saved;
-  s.Raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  s.Raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   s.Raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

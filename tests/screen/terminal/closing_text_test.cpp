@@ -13,7 +13,8 @@ namespace {
 TEST(ClosingText, RowsInStandardColoursAndTheCursorOnRow23) {
   DisplayServices d;
   const std::string thanks = "Thanks \xdb\xdb for";
-  for (std::size_t i = 0; i < thanks.size(); ++i) d.WriteCell(4 * 80 + 20 + i, Cell{static_cast<uint8_t>(thanks[i]), 0x0E});
+  for (std::size_t i = 0; i < thanks.size(); ++i)
+    d.WriteCell(4 * 80 + 20 + i, Cell{static_cast<uint8_t>(thanks[i]), 0x0E});
   d.WriteCell(10 * 80 + 79, Cell{'B', 0x1F});
   d.SetCursorPosition(0, 22, 0);
 
@@ -25,7 +26,7 @@ TEST(ClosingText, RowsInStandardColoursAndTheCursorOnRow23) {
   e2e::VtCell t = vt.Cell(5 + 4, 20);
   EXPECT_EQ(t.Fg.R, 255);  // yellow
   EXPECT_EQ(t.Fg.B, 85);
-  EXPECT_EQ(vt.Cell(5 + 10, 79).Bg.B, 170);  // the standard blue, in the last column
+  EXPECT_EQ(vt.Cell(5 + 10, 79).Bg.B, 170);   // the standard blue, in the last column
   EXPECT_TRUE(vt.Cell(5 + 4, 0).Bg.Default);  // 0x07 blanks take the terminal's own colours
   EXPECT_EQ(vt.Cursor().Row, 5 + 22);
   EXPECT_EQ(vt.Cursor().Column, 0);

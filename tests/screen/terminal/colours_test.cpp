@@ -12,14 +12,15 @@ TEST(Colours, ProgramPaletteShowsItsOwnColours) {
                          0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
   DisplayServices d;  // the colour registers hold the standard 64-colour set
   // Levels 0..63 of the colour each text colour shows as.
-  const uint8_t levels[16][3] = {{0, 0, 0},    {0, 0, 21},   {0, 42, 21},  {42, 42, 63},
-                                 {42, 0, 0},   {21, 0, 21},  {21, 21, 0},  {42, 42, 42},
-                                 {21, 21, 21}, {0, 21, 42},  {21, 63, 21}, {21, 63, 63},
-                                 {63, 21, 21}, {42, 0, 42},  {63, 63, 21}, {63, 63, 63}};
+  const uint8_t levels[16][3] = {{0, 0, 0},    {0, 0, 21},  {0, 42, 21},  {42, 42, 63},
+                                 {42, 0, 0},   {21, 0, 21}, {21, 21, 0},  {42, 42, 42},
+                                 {21, 21, 21}, {0, 21, 42}, {21, 63, 21}, {21, 63, 63},
+                                 {63, 21, 21}, {42, 0, 42}, {63, 63, 21}, {63, 63, 63}};
   for (uint8_t n = 0; n < 16; ++n) {
     SCOPED_TRACE("text colour " + std::to_string(n));
     auto v = [](uint8_t l) { return static_cast<uint8_t>(l * 255 / 63); };
-    EXPECT_EQ(NibbleColour(n, start, d.ColourRegisters()), (Rgb{v(levels[n][0]), v(levels[n][1]), v(levels[n][2])}));
+    EXPECT_EQ(NibbleColour(n, start, d.ColourRegisters()),
+              (Rgb{v(levels[n][0]), v(levels[n][1]), v(levels[n][2])}));
   }
 }
 
@@ -30,9 +31,12 @@ TEST(Colours, DepthFromTheEnvironment) {
     ColourMode Mode;
   };
   const Case cases[] = {
-      {"xterm-256color", "truecolor", ColourTrue}, {"xterm-kitty", "24bit", ColourTrue},
-      {"tmux-256color", nullptr, Colour256},       {"xterm-256color", "", Colour256},
-      {"linux", nullptr, Colour16},                {"xterm", nullptr, Colour16},
+      {"xterm-256color", "truecolor", ColourTrue},
+      {"xterm-kitty", "24bit", ColourTrue},
+      {"tmux-256color", nullptr, Colour256},
+      {"xterm-256color", "", Colour256},
+      {"linux", nullptr, Colour16},
+      {"xterm", nullptr, Colour16},
       {nullptr, nullptr, Colour16},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,8 @@ void Fill(DisplayServices& d, const std::string& text, int row, int column, uint
 
 TEST(FrameWriter, EveryByteShowsItsGlyphAndNoneIsAControl) {
   Presented p(FrameOptions{ColourTrue, false, false});
-  for (int i = 0; i < 256; ++i) p.display.WriteCell(static_cast<std::size_t>(i), Cell{static_cast<uint8_t>(i), 0x07});
+  for (int i = 0; i < 256; ++i)
+    p.display.WriteCell(static_cast<std::size_t>(i), Cell{static_cast<uint8_t>(i), 0x07});
   std::string frame = p.Show();
   for (int row = 0; row < 4; ++row) {
     std::string bytes;
@@ -121,7 +122,8 @@ TEST(FrameWriter, CursorPlaceAndShape) {
     bool Visible;
     int Shape;
   };
-  const Case cases[] = {{6, 7, true, 2}, {0, 7, true, 1}, {4, 7, true, 1}, {14, 0, false, 0}, {6, 7, true, 2}};
+  const Case cases[] = {
+      {6, 7, true, 2}, {0, 7, true, 1}, {4, 7, true, 1}, {14, 0, false, 0}, {6, 7, true, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.First) + "," + std::to_string(c.Last));
     p.display.SetCursorPosition(0, 10, 5);
@@ -182,6 +184,25 @@ TEST(FrameWriter, SmallerTerminalShowsWhatFitsAndANotice) {
   p.Show();
   EXPECT_EQ(p.vt.Text(24, 0, 6), "Row 25");
   EXPECT_EQ(p.vt.Text(19).find("TELVO needs"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telvo
+
+namespace telvo {
+namespace {
+
+TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
+  FrameWriter writer(FrameOptions{Colour16, false, true});
+  DisplayServices display;
+  display.SetPaletteRegisters(kProgramPalette);
+  display.SetCursorShape(0, 7);
+  std::string frame = writer.Compose(display, TerminalSize{});
+  EXPECT_NE(frame.find("\x1b]P4000055"), std::string::npos);  // text colour 1: the dark blue
+  EXPECT_NE(frame.find("\x1b[?6c"), std::string::npos);       // a full block
+  EXPECT_EQ(frame.find(" q"), std::string::npos);
+  display.SetCursorShape(6, 7);
+  EXPECT_NE(writer.Compose(display, TerminalSize{}).find("\x1b[?2c"), std::string::npos);
 }
 
 }  // namespace
