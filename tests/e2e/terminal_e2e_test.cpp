@@ -284,7 +284,15 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
     ExpectRestored(t);
     std::string screen = t.Screen().AllText();
     EXPECT_NE(screen.find("ERROR CODE: " + std::to_string(c.Code) + "\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("ERROR ADDRESS: "), std::string::npos);
+    // The address is the failing code's offset in the program image.
+    std::size_t at = screen.find("ERROR ADDRESS: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string address = screen.substr(at + 15, 9);
+    ASSERT_EQ(address[4], ':') << address;
+    unsigned long offset =
+        std::stoul(address.substr(0, 4), nullptr, 16) << 16 | std::stoul(address.substr(5), nullptr, 16);
+    EXPECT_GT(offset, 0u);
+    EXPECT_LT(offset, std::filesystem::file_size(FixtureBinary())) << address;
     EXPECT_NE(screen.find(std::string(c.Line3) + "\n"), std::string::npos);
     EXPECT_EQ(screen.find("READY"), std::string::npos);  // the program's screen is gone
   }

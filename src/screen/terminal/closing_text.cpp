@@ -1,17 +1,19 @@
 #include "screen/terminal/closing_text.h"
 
+#include <algorithm>
+
 #include "screen/cp437.h"
 
 namespace telvo {
 
-std::string ClosingScreenText(const DisplayServices& display, ColourMode mode) {
+std::string ClosingScreenText(const DisplayServices& display, ColourMode mode, int terminalColumns) {
   const int columns = display.Columns();
   const int rows = display.Rows();
   AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), display.BlinkOn(), mode};
   auto plain = [](Cell c) { return c.Attr == 0x07 && (c.Char == 0x00 || c.Char == 0x20); };
   std::string out;
   for (int r = 0; r < rows; ++r) {
-    int end = columns;
+    int end = std::min(columns, std::max(terminalColumns, 1));
     while (end > 0 && plain(display.ReadCell(static_cast<std::size_t>(r * columns + end - 1)))) --end;
     int style = -1;
     for (int c = 0; c < end; ++c) {

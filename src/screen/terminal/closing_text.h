@@ -14,7 +14,8 @@ namespace telvo {
 // Every row of the display's screen, then the cursor moved back up to the
 // display's cursor. Attribute 0x07 is written in the terminal's own default
 // colours, so the image's blank rows blend with the user's terminal; blanks
-// at the end of a row are left out.
-std::string ClosingScreenText(const DisplayServices& display, ColourMode mode);
+// at the end of a row are left out. Rows are cut to the terminal's width so
+// that none wraps.
+std::string ClosingScreenText(const DisplayServices& display, ColourMode mode, int terminalColumns = 80);
 
 }  // namespace telvo

@@ -460,6 +460,8 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
   if (alt) mods |= ModAlt;
 
   if (marker == '?') {
+    // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
+    if (alt) Key(PcNamedKey(KeyEsc, 0));
     if (f == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, ParamAt(p, 0, 0), 0});
     if (f == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, ParamAt(p, 0, 0), 0});
     if (f == 'y' && intermediates == "$")

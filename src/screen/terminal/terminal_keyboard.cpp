@@ -74,8 +74,8 @@ void TerminalKeyboard::Pump(int timeoutMs) {
     while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
       for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
     if (display_) {
-      if (resized) display_->Resize(QueryTerminalSize(out_));
-      if (continued) display_->Invalidate();
+      // After a stop the size may have changed too; either way repaint all.
+      if (resized || continued) display_->Resize(QueryTerminalSize(out_));
       display_->Present();
     }
   }

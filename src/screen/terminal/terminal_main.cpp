@@ -160,7 +160,7 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
   SetErrorReportOutput(nullptr);
   if (reportOutput) std::fclose(reportOutput);
   if (!failed) {
-    Say(stdout, ClosingScreenText(*display, frame.Colours));
+    Say(stdout, ClosingScreenText(*display, frame.Colours, QueryTerminalSize(STDOUT_FILENO).Columns));
     if (!cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error)) Say(stderr, "telvo: " + error + "\n");
   }
   InstallServices(nullptr, nullptr);

@@ -41,8 +41,9 @@ void RestoreTerminal();
 // The read end of the self-pipe (non-blocking); -1 before EnterRawMode.
 int WakeFd();
 
-// The text of the report a fatal signal writes: the error code, the failing
-// address in the program image, and the explanation.
+// The run-time error a fatal signal becomes: 200 for SIGFPE, 216 for
+// SIGSEGV, SIGBUS and SIGILL. The handler writes its report with the failing
+// instruction's offset in the program image as the address.
 int FatalSignalCode(int signal);
 
 // Waits (at most timeoutMs) for a cursor-position report on `in`, discarding

@@ -32,5 +32,16 @@ TEST(ClosingText, RowsInStandardColoursAndTheCursorOnRow23) {
   EXPECT_EQ(vt.Cursor().Column, 0);
 }
 
+TEST(ClosingText, RowsAreCutToANarrowTerminal) {
+  DisplayServices d;
+  for (std::size_t c = 0; c < 80; ++c) d.WriteCell(3 * 80 + c, Cell{'x', 0x0E});
+  d.SetCursorPosition(0, 22, 0);
+  e2e::VtScreen vt(30, 60);
+  vt.Feed(ClosingScreenText(d, ColourTrue, 60));
+  EXPECT_EQ(vt.Text(3), std::string(60, 'x'));
+  EXPECT_EQ(vt.Text(4), "");
+  EXPECT_EQ(vt.Cursor().Row, 22);
+}
+
 }  // namespace
 }  // namespace telvo

@@ -353,6 +353,10 @@ TEST(KeyDecoder, RepliesToQueriesAreNotKeys) {
   EXPECT_EQ(events[1].Value2, 2);
   EXPECT_EQ(events[2].Kind, DecodedDeviceAttrs);
   EXPECT_EQ(events[2].Value, 62);
+  // Esc typed just before a reply arrived in the same read stays Esc.
+  d.Feed("\x1b\x1b[?62c", 0);
+  EXPECT_EQ(d.NextEvent()->Key, (KeyEvent{0x1B, 0x01, false, false}));
+  EXPECT_EQ(d.NextEvent()->Kind, DecodedDeviceAttrs);
 }
 
 }  // namespace
