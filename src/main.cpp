@@ -1,4 +1,5 @@
-// TELVO's entry point.
+// TELVO's entry point: the program, run in the user's terminal.
 #include "app/program.h"
+#include "screen/terminal/terminal_main.h"
 
-int main() { return telvo::RunProgram(); }
+int main(int argc, char** argv) { return telvo::RunInTerminal(argc, argv, &telvo::RunProgram); }

@@ -138,7 +138,9 @@ void DisplayServices::PortOut(uint16_t port, uint8_t value) {
   } else if (port == PortDacData) {
     if (adapter_ == AdapterVga) dac_[dacIndex_] = value & 0x3F;
     dacIndex_ = static_cast<uint16_t>((dacIndex_ + 1) % dac_.size());
-  } else if (port == BiosWord(BiosCrtcPort) + 4 && adapter_ < AdapterEga) {
+  } else if (port == BiosWord(BiosCrtcPort) + 4 && !(adapter_ >= AdapterEga && CondensedRows() != 0)) {
+    // A display that answers as one without an EGA/VGA BIOS (a terminal too
+    // small to condense) switches blinking here, as such adapters do.
     blink_ = (value & 0x20) != 0;
   }
 }

@@ -1,0 +1,18 @@
+# telvo: run TELVO and leave the shell in the directory it showed last (after
+# Esc) or in the one it started in (after Alt+X). A program cannot change its
+# shell's directory, so TELVO writes it to a file and this function goes there.
+#
+# Install: add to ~/.bashrc
+#     . /path/to/telvo/contrib/shell/telvo.bash
+telvo() {
+  local file dir status
+  file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return
+  command telvo --cwd-file "$file" "$@"
+  status=$?
+  dir=$(cat -- "$file" 2>/dev/null)
+  rm -f -- "$file"
+  if [ -n "$dir" ] && [ -d "$dir" ] && [ "$dir" != "$PWD" ]; then
+    cd -- "$dir" || return
+  fi
+  return "$status"
+}

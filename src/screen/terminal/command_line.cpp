@@ -1,0 +1,42 @@
+#include "screen/terminal/command_line.h"
+
+namespace telvo {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      cl.Help = true;
+    } else if (a == "--version") {
+      cl.Version = true;
+    } else if (a == "--cwd-file" || a.rfind("--cwd-file=", 0) == 0) {
+      std::string path = a == "--cwd-file" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
+      if (path.empty()) {
+        cl.Error = "--cwd-file needs a file name";
+        return cl;
+      }
+      cl.CwdFile = path;
+    } else {
+      cl.Error = "unknown argument '" + a + "'";
+      return cl;
+    }
+  }
+  return cl;
+}
+
+std::string HelpText() {
+  return std::string(UsageLine) +
+         "\n\n"
+         "TELVO edits the descriptions of the files in a directory, kept in its\n"
+         "DESCRIPT.ION file. It starts in the current directory; F1 shows its keys.\n\n"
+         "  --cwd-file PATH  at the end, write the directory TELVO leaves you in to\n"
+         "                   PATH, so that a shell function can change there\n"
+         "                   (see contrib/shell)\n"
+         "  --help           show this text\n"
+         "  --version        show the version\n";
+}
+
+std::string VersionText() { return "TELVO Version 3.1\n"; }
+
+}  // namespace telvo

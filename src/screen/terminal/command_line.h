@@ -1,0 +1,23 @@
+// TELVO's command line: --help, --version and --cwd-file PATH; nothing else
+// is configured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telvo {
+
+struct CommandLine {
+  bool Help = false;
+  bool Version = false;
+  std::string CwdFile;  // empty: none asked for
+  std::string Error;    // set when the arguments are refused
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+inline constexpr const char* UsageLine = "Usage: telvo [--cwd-file PATH] [--help] [--version]";
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace telvo

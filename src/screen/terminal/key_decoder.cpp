@@ -1,0 +1,549 @@
+#include "screen/terminal/key_decoder.h"
+
+#include <array>
+#include <vector>
+
+#include "screen/cp437.h"
+
+namespace telvo {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr std::size_t kMaxSequence = 64;  // longer "sequences" are noise and are dropped
+
+// Scan code of the US-layout key that types each ASCII character 0x20..0x7E.
+constexpr std::array<uint8_t, 95> kAsciiScan = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P.._
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
+};
+
+struct NamedScans {
+  uint8_t Char, Plain, Shift, Ctrl, Alt;
+};
+
+// Indexed by NamedKey. Grey keys give character 0 as the BIOS's compatible
+// read does; Tab, Enter, Backspace and Esc carry their characters.
+constexpr NamedScans kNamed[] = {
+    {0, 0, 0, 0, 0},
+    {0, 0x3B, 0x54, 0x5E, 0x68},
+    {0, 0x3C, 0x55, 0x5F, 0x69},
+    {0, 0x3D, 0x56, 0x60, 0x6A},
+    {0, 0x3E, 0x57, 0x61, 0x6B},
+    {0, 0x3F, 0x58, 0x62, 0x6C},
+    {0, 0x40, 0x59, 0x63, 0x6D},
+    {0, 0x41, 0x5A, 0x64, 0x6E},
+    {0, 0x42, 0x5B, 0x65, 0x6F},
+    {0, 0x43, 0x5C, 0x66, 0x70},
+    {0, 0x44, 0x5D, 0x67, 0x71},
+    {0, 0x85, 0x87, 0x89, 0x8B},
+    {0, 0x86, 0x88, 0x8A, 0x8C},
+    {0, 0x48, 0x48, 0x8D, 0x98},     // Up
+    {0, 0x50, 0x50, 0x91, 0xA0},     // Down
+    {0, 0x4B, 0x4B, 0x73, 0x9B},     // Left
+    {0, 0x4D, 0x4D, 0x74, 0x9D},     // Right
+    {0, 0x47, 0x47, 0x77, 0x97},     // Home
+    {0, 0x4F, 0x4F, 0x75, 0x9F},     // End
+    {0, 0x49, 0x49, 0x84, 0x99},     // PgUp
+    {0, 0x51, 0x51, 0x76, 0xA1},     // PgDn
+    {0, 0x52, 0x52, 0x92, 0xA2},     // Insert
+    {0, 0x53, 0x53, 0x93, 0xA3},     // Delete
+    {0, 0x4C, 0x4C, 0x8F, 0x4C},     // keypad 5
+    {0x09, 0x0F, 0x0F, 0x94, 0xA5},  // Tab
+    {0x0D, 0x1C, 0x1C, 0x1C, 0x1C},  // Enter
+    {0x08, 0x0E, 0x0E, 0x0E, 0x0E},  // Backspace
+    {0x1B, 0x01, 0x01, 0x01, 0x01},  // Esc
+};
+
+bool IsCtrl(int mods) { return (mods & ModCtrl) != 0; }
+bool IsAlt(int mods) { return (mods & (ModAlt | 32)) != 0; }  // Alt, or Meta
+bool IsShift(int mods) { return (mods & ModShift) != 0; }
+
+// A terminal modifier parameter (1 + bits) as modifier bits.
+int ModsFromParam(int param) { return param > 1 ? param - 1 : 0; }
+
+struct Param {
+  std::vector<int> Sub;  // ":"-separated values; a missing value is -1
+  int Value(int fallback) const { return Sub.empty() || Sub[0] < 0 ? fallback : Sub[0]; }
+};
+
+std::vector<Param> ParseParams(std::string_view text) {
+  std::vector<Param> params(1);
+  int* current = nullptr;
+  for (char c : text) {
+    if (c == ';') {
+      params.emplace_back();
+      current = nullptr;
+    } else if (c == ':') {
+      if (params.back().Sub.empty()) params.back().Sub.push_back(-1);
+      params.back().Sub.push_back(-1);
+      current = &params.back().Sub.back();
+    } else if (c >= '0' && c <= '9') {
+      if (!current) {
+        if (params.back().Sub.empty()) params.back().Sub.push_back(-1);
+        current = &params.back().Sub.back();
+      }
+      if (*current < 0) *current = 0;
+      if (*current < 100000000) *current = *current * 10 + (c - '0');
+    }
+  }
+  return params;
+}
+
+int ParamAt(const std::vector<Param>& p, std::size_t i, int fallback) {
+  return i < p.size() ? p[i].Value(fallback) : fallback;
+}
+
+std::optional<NamedKey> TildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return KeyHome;
+    case 2:
+      return KeyInsert;
+    case 3:
+      return KeyDelete;
+    case 4:
+    case 8:
+      return KeyEnd;
+    case 5:
+      return KeyPgUp;
+    case 6:
+      return KeyPgDn;
+    case 11:
+      return KeyF1;
+    case 12:
+      return KeyF2;
+    case 13:
+      return KeyF3;
+    case 14:
+      return KeyF4;
+    case 15:
+      return KeyF5;
+    case 17:
+      return KeyF6;
+    case 18:
+      return KeyF7;
+    case 19:
+      return KeyF8;
+    case 20:
+      return KeyF9;
+    case 21:
+      return KeyF10;
+    case 23:
+      return KeyF11;
+    case 24:
+      return KeyF12;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<NamedKey> LetterKey(char final) {
+  switch (final) {
+    case 'A':
+      return KeyUp;
+    case 'B':
+      return KeyDown;
+    case 'C':
+      return KeyRight;
+    case 'D':
+      return KeyLeft;
+    case 'H':
+      return KeyHome;
+    case 'F':
+      return KeyEnd;
+    case 'E':
+      return KeyBegin;
+    case 'P':
+      return KeyF1;
+    case 'Q':
+      return KeyF2;
+    case 'R':
+      return KeyF3;
+    case 'S':
+      return KeyF4;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Kitty's keypad keys (private-use code points) as the keys they stand for.
+std::optional<KeyEvent> KittyKeypad(uint32_t code, int mods) {
+  static constexpr char kChars[] = "0123456789./*-+\r=,";
+  if (code >= 57399 && code <= 57416) {
+    char c = kChars[code - 57399];
+    if (c == '\r') return PcNamedKey(KeyEnter, mods);
+    return PcCharKey(static_cast<uint8_t>(c), mods);
+  }
+  static constexpr NamedKey kNav[] = {KeyLeft, KeyRight, KeyUp,     KeyDown,   KeyPgUp, KeyPgDn,
+                                      KeyHome, KeyEnd,   KeyInsert, KeyDelete, KeyBegin};
+  if (code >= 57417 && code <= 57427) return PcNamedKey(kNav[code - 57417], mods);
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyEvent PcNamedKey(NamedKey key, int mods) {
+  const NamedScans& s = kNamed[key];
+  KeyEvent k{s.Char, s.Plain, IsCtrl(mods), IsAlt(mods)};
+  if (IsAlt(mods)) {
+    k.Char = 0;
+    k.Scan = s.Alt;
+  } else if (IsCtrl(mods)) {
+    k.Scan = s.Ctrl;
+    if (key == KeyTab) k.Char = 0;
+    if (key == KeyEnter) k.Char = 0x0A;
+    if (key == KeyBackspace) k.Char = 0x7F;
+  } else if (IsShift(mods)) {
+    k.Scan = s.Shift;
+    if (key == KeyTab) k.Char = 0;
+  }
+  return k;
+}
+
+std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
+  bool ctrl = IsCtrl(mods), alt = IsAlt(mods);
+  if (ch >= 0x80) return KeyEvent{alt ? uint8_t{0} : ch, 0, ctrl, alt};
+  if (ch < 0x20 || ch == 0x7F) return std::nullopt;
+  uint8_t scan = kAsciiScan[ch - 0x20];
+  bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+  if (letter && IsShift(mods) && !ctrl && !alt && ch >= 'a') ch = static_cast<uint8_t>(ch - 0x20);
+  if (alt) {
+    if (ch == ' ') return KeyEvent{0x20, 0x39, ctrl, true};
+    if (ch >= '1' && ch <= '9') return KeyEvent{0, static_cast<uint8_t>(0x78 + ch - '1'), ctrl, true};
+    if (ch == '0' || ch == ')') return KeyEvent{0, 0x81, ctrl, true};
+    if (ch == '-' || ch == '_') return KeyEvent{0, 0x82, ctrl, true};
+    if (ch == '=' || ch == '+') return KeyEvent{0, 0x83, ctrl, true};
+    if (scan >= 0x02 && scan <= 0x0A) return KeyEvent{0, static_cast<uint8_t>(0x76 + scan), ctrl, true};
+    return KeyEvent{0, scan, ctrl, true};
+  }
+  if (ctrl) {
+    if (letter) return KeyEvent{static_cast<uint8_t>(ch & 0x1F), scan, true, false};
+    switch (ch) {
+      case ' ':
+        return KeyEvent{0x20, 0x39, true, false};
+      case '[':
+      case '{':
+        return KeyEvent{0x1B, 0x1A, true, false};
+      case '\\':
+      case '|':
+        return KeyEvent{0x1C, 0x2B, true, false};
+      case ']':
+      case '}':
+        return KeyEvent{0x1D, 0x1B, true, false};
+      case '6':
+      case '^':
+        return KeyEvent{0x1E, 0x07, true, false};
+      case '-':
+      case '_':
+        return KeyEvent{0x1F, 0x0C, true, false};
+      case '2':
+      case '@':
+        return KeyEvent{0x00, 0x03, true, false};
+      default:
+        return std::nullopt;
+    }
+  }
+  return KeyEvent{ch, scan, false, false};
+}
+
+void KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
+  if (!pending_.empty() && nowMs >= lastFeedMs_ + options_.EscDelayMs) Advance(nowMs);
+  pending_.append(bytes);
+  lastFeedMs_ = nowMs;
+  Decode(false);
+}
+
+void KeyDecoder::Advance(uint64_t nowMs) {
+  if (!pending_.empty() && nowMs >= lastFeedMs_ + options_.EscDelayMs) Decode(true);
+}
+
+std::optional<uint64_t> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return lastFeedMs_ + options_.EscDelayMs;
+}
+
+std::optional<DecodedEvent> KeyDecoder::NextEvent() {
+  if (events_.empty()) return std::nullopt;
+  DecodedEvent e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
+std::optional<KeyEvent> KeyDecoder::NextKey() {
+  while (!events_.empty()) {
+    DecodedEvent e = events_.front();
+    events_.pop_front();
+    if (e.Kind == DecodedKey) return e.Key;
+  }
+  return std::nullopt;
+}
+
+void KeyDecoder::Clear() {
+  events_.clear();
+  pending_.clear();
+  pasting_ = false;
+}
+
+void KeyDecoder::Key(const KeyEvent& k) { events_.push_back(DecodedEvent{DecodedKey, k, 0, 0}); }
+
+void KeyDecoder::Decode(bool flush) {
+  std::size_t pos = 0;
+  while (pos < pending_.size()) {
+    std::string_view rest(pending_.data() + pos, pending_.size() - pos);
+    std::size_t used = pasting_ ? DecodePaste(rest, flush) : DecodeOne(rest, flush);
+    if (used == 0) break;
+    pos += used;
+  }
+  pending_.erase(0, pos);
+  // Whatever a flush could not place is noise: drop it rather than wait forever.
+  if (flush) pending_.clear();
+}
+
+void KeyDecoder::EmitControl(uint8_t b, int mods) {
+  if (b == 0x09) return Key(PcNamedKey(KeyTab, mods));
+  if (b == 0x0D) return Key(PcNamedKey(KeyEnter, mods));
+  if (b == options_.Erase) return Key(PcNamedKey(KeyBackspace, mods));
+  if (b == 0x7F || b == 0x08) {
+    // The one of the two that is not the erase character: Ctrl+Backspace.
+    if (options_.Erase == 0x7F || options_.Erase == 0x08)
+      return Key(PcNamedKey(KeyBackspace, mods | ModCtrl));
+    return Key(PcNamedKey(KeyBackspace, mods));
+  }
+  if (b == 0x00) return Key(PcCharKey(' ', mods | ModCtrl));
+  if (b >= 0x01 && b <= 0x1A) return Key(PcCharKey(static_cast<uint8_t>('a' + b - 1), mods | ModCtrl));
+  static constexpr char kRest[] = "[\\]^_";
+  if (b >= 0x1B && b <= 0x1F) Key(PcCharKey(static_cast<uint8_t>(kRest[b - 0x1B]), mods | ModCtrl));
+}
+
+void KeyDecoder::EmitCodePoint(uint32_t cp, int mods) {
+  if (cp < 0x80) {
+    if (cp < 0x20 || cp == 0x7F) return EmitControl(static_cast<uint8_t>(cp), mods);
+    return Key(PcCharKey(static_cast<uint8_t>(cp), mods));
+  }
+  int b = UnicodeToCp437(static_cast<char32_t>(cp));
+  // Glyphs of the control bytes are not typed characters: typing "←" must
+  // not act as Esc.
+  if (b < 0x80) return;
+  Key(PcCharKey(static_cast<uint8_t>(b), mods));
+}
+
+std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
+  uint8_t b = static_cast<uint8_t>(s[0]);
+  if (b == kEsc) return DecodeEscape(s, 0, false, flush);
+  if (b < 0x20 || b == 0x7F) {
+    EmitControl(b, 0);
+    return 1;
+  }
+  return DecodeText(s, 0, 0, flush, false);
+}
+
+// UTF-8 text at `at`: one character, typed with mods. Answers the bytes used
+// counted from the start of s, 0 when the character is not complete yet.
+std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted) {
+  uint8_t b = static_cast<uint8_t>(s[at]);
+  std::size_t len = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 0;
+  if (len == 0) return at + 1;  // a stray continuation byte or invalid lead
+  if (s.size() - at < len) {
+    for (std::size_t i = at + 1; i < s.size(); ++i)
+      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return i;  // cut short: drop
+    return flush ? s.size() : 0;
+  }
+  uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t i = 1; i < len; ++i) {
+    uint8_t c = static_cast<uint8_t>(s[at + i]);
+    if ((c & 0xC0) != 0x80) return at + i;  // invalid: drop what came before
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (pasted && (cp < 0x20 || cp == 0x7F)) return at + len;  // pasted line ends and tabs are not keys
+  EmitCodePoint(cp, mods);
+  return at + len;
+}
+
+std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush) {
+  // s[at] is ESC.
+  if (s.size() == at + 1) {
+    if (!flush) return 0;
+    Key(PcNamedKey(KeyEsc, alt ? ModAlt : 0));
+    return at + 1;
+  }
+  uint8_t next = static_cast<uint8_t>(s[at + 1]);
+  if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
+  if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
+  if (next == kEsc) {
+    if (s.size() == at + 2 && !flush) return 0;
+    if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
+      return DecodeEscape(s, at + 1, true, flush);
+    if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
+      Key(PcNamedKey(KeyEsc, ModAlt));
+      return at + 2;
+    }
+    Key(PcNamedKey(KeyEsc, 0));
+    return at + 1;
+  }
+  if (next < 0x20 || next == 0x7F) {
+    EmitControl(next, ModAlt);
+    return at + 2;
+  }
+  return DecodeText(s, at + 1, ModAlt, flush, false);
+}
+
+std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush) {
+  std::size_t i = at;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - at < 4) ++i;
+  if (i >= s.size()) {
+    if (!flush) return 0;
+    if (i == at) {  // ESC O and nothing: Alt+O
+      Key(PcCharKey('O', ModAlt));
+      return at;
+    }
+    return s.size();
+  }
+  int mods = ModsFromParam(i > at ? std::stoi(std::string(s.substr(at, i - at))) : 1);
+  if (alt) mods |= ModAlt;
+  char f = s[i];
+  if (auto k = LetterKey(f)) {
+    Key(PcNamedKey(*k, mods));
+  } else if (f == 'M') {
+    Key(PcNamedKey(KeyEnter, mods));
+  } else if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl+arrows
+    static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
+    Key(PcNamedKey(kArrows[f - 'a'], mods | ModCtrl));
+  } else if (static_cast<uint8_t>(f) < 0x20) {
+    return i;  // broken off: the control byte starts the next key
+  }
+  return i + 1;
+}
+
+std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush) {
+  // The Linux console's F1..F5: ESC [ [ A .. E.
+  if (at < s.size() && s[at] == '[') {
+    if (at + 1 >= s.size()) return flush ? s.size() : 0;
+    char f = s[at + 1];
+    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(KeyF1 + (f - 'A')), alt ? ModAlt : 0));
+    return at + 2;
+  }
+  std::size_t i = at;
+  char marker = 0;
+  if (i < s.size() && (s[i] == '?' || s[i] == '<' || s[i] == '>' || s[i] == '=')) marker = s[i++];
+  std::size_t paramStart = i;
+  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x30 && static_cast<uint8_t>(s[i]) <= 0x3F) ++i;
+  std::size_t paramEnd = i;
+  std::string intermediates;
+  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x20 && static_cast<uint8_t>(s[i]) <= 0x2F) {
+    if (s[i] == '$' && marker != '?') break;  // rxvt's Shift suffix ends the sequence
+    intermediates += s[i++];
+  }
+  if (i >= s.size()) {
+    if (i - at > kMaxSequence) return s.size();
+    if (!flush) return 0;
+    if (i == at) {  // ESC [ and nothing: Alt+[
+      Key(PcCharKey('[', ModAlt));
+      return at;
+    }
+    return s.size();
+  }
+  uint8_t f = static_cast<uint8_t>(s[i]);
+  if (f < 0x20 || f > 0x7E) return i;  // broken off by a control byte: drop what came
+  std::size_t end = i + 1;
+  std::vector<Param> p = ParseParams(s.substr(paramStart, paramEnd - paramStart));
+  int first = ParamAt(p, 0, 1);
+  int mods = ModsFromParam(ParamAt(p, 1, 1));
+  if (alt) mods |= ModAlt;
+
+  if (marker == '?') {
+    // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
+    if (alt) Key(PcNamedKey(KeyEsc, 0));
+    if (f == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, ParamAt(p, 0, 0), 0});
+    if (f == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, ParamAt(p, 0, 0), 0});
+    if (f == 'y' && intermediates == "$")
+      events_.push_back(DecodedEvent{DecodedModeReport, {}, ParamAt(p, 0, 0), ParamAt(p, 1, 0)});
+    return end;
+  }
+  if (marker != 0 || !intermediates.empty()) return end;  // replies TELVO did not ask for
+
+  switch (f) {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+      if (f == '^') mods |= ModCtrl;
+      if (f == '$') mods |= ModShift;
+      if (f == '@') mods |= ModCtrl | ModShift;
+      if (first == 200) {
+        pasting_ = true;
+      } else if (first == 27 && f == '~') {  // modifyOtherKeys: CSI 27 ; mods ; code ~
+        int code = ParamAt(p, 2, 0);
+        int m = ModsFromParam(ParamAt(p, 1, 1)) | (alt ? ModAlt : 0);
+        if (code == 27)
+          Key(PcNamedKey(KeyEsc, m));
+        else if (code == 127 || code == 8)
+          Key(PcNamedKey(KeyBackspace, code == 8 ? (m | ModCtrl) : m));
+        else if (code == 9)
+          Key(PcNamedKey(KeyTab, m));
+        else if (code == 13)
+          Key(PcNamedKey(KeyEnter, m));
+        else if (code >= 0x20)
+          EmitCodePoint(static_cast<uint32_t>(code), m);
+      } else if (auto k = TildeKey(first)) {
+        Key(PcNamedKey(*k, mods));
+      }
+      return end;
+    }
+    case 'u': {
+      uint32_t code = static_cast<uint32_t>(first);
+      if (p.size() > 1 && p[1].Sub.size() > 1 && p[1].Sub[1] == 3) return end;  // a release
+      if (code == 27)
+        Key(PcNamedKey(KeyEsc, mods));
+      else if (code == 13)
+        Key(PcNamedKey(KeyEnter, mods));
+      else if (code == 9)
+        Key(PcNamedKey(KeyTab, mods));
+      else if (code == 127 || code == 8)
+        Key(PcNamedKey(KeyBackspace, mods));
+      else if (auto k = KittyKeypad(code, mods))
+        Key(*k);
+      else if (code >= 0x20 && code < 57344)
+        EmitCodePoint(code, mods);
+      return end;
+    }
+    case 'Z':
+      Key(PcNamedKey(KeyTab, mods | ModShift));
+      return end;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {  // rxvt: Shift+arrows
+      static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
+      Key(PcNamedKey(kArrows[f - 'a'], mods | ModShift));
+      return end;
+    }
+    default:
+      if (auto k = LetterKey(static_cast<char>(f))) Key(PcNamedKey(*k, mods));
+      return end;  // focus reports, mouse reports and the like are not keys
+  }
+}
+
+std::size_t KeyDecoder::DecodePaste(std::string_view s, bool flush) {
+  static constexpr std::string_view kEnd = "\x1b[201~";
+  if (s[0] == kEsc) {
+    std::size_t n = std::min(s.size(), kEnd.size());
+    if (s.substr(0, n) == kEnd.substr(0, n)) {
+      if (n < kEnd.size()) return flush ? s.size() : 0;
+      pasting_ = false;
+      return kEnd.size();
+    }
+    return 1;  // an ESC inside pasted text is not a key
+  }
+  return DecodeText(s, 0, 0, flush, true);
+}
+
+}  // namespace telvo

@@ -1,0 +1,131 @@
+// The terminal key decoder: turns the bytes a terminal sends into the keys the
+// PC keyboard BIOS would give for the same key presses (character, scan code,
+// Ctrl and Alt), plus the terminal's replies to TELVO's own queries.
+//
+// It is a pure state machine: bytes come in with the time they arrived, and
+// time passing without bytes is told through Advance, so the Esc-versus-Alt
+// rule is decided without sleeping. It understands xterm-style CSI and SS3
+// sequences with ";" and ":" parameters and modifiers, the Linux console's
+// "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, kitty's
+// "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", bracketed paste and
+// UTF-8 text (mapped back to code page 437; characters without a code there
+// are dropped).
+//
+// Invariants: every byte fed is eventually consumed (by a key, a reply, or
+// being dropped as noise); a lone ESC at the end of one feed becomes Esc once
+// EscDelayMs pass without another byte; nothing blocks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/keyboard_services.h"
+
+namespace telvo {
+
+enum DecodedKind : uint8_t {
+  DecodedKey = 0,
+  DecodedKittyFlags = 1,   // CSI ? flags u: the kitty keyboard protocol answers
+  DecodedDeviceAttrs = 2,  // CSI ? ... c: the primary device attributes (the probe's end)
+  DecodedModeReport = 3,   // CSI ? mode ; value $ y: a DECRQM reply
+};
+
+struct DecodedEvent {
+  DecodedKind Kind = DecodedKey;
+  KeyEvent Key;
+  int Value = 0;   // kitty flags, or the reported mode's number
+  int Value2 = 0;  // the reported mode's state (1 set, 2 reset, ...)
+};
+
+// Modifier bits as terminals number them (the parameter minus one).
+inline constexpr int ModShift = 1;
+inline constexpr int ModAlt = 2;
+inline constexpr int ModCtrl = 4;
+
+// Keys without a character, named for the tables that map them.
+enum NamedKey : uint8_t {
+  KeyF1 = 1,
+  KeyF2,
+  KeyF3,
+  KeyF4,
+  KeyF5,
+  KeyF6,
+  KeyF7,
+  KeyF8,
+  KeyF9,
+  KeyF10,
+  KeyF11,
+  KeyF12,
+  KeyUp,
+  KeyDown,
+  KeyLeft,
+  KeyRight,
+  KeyHome,
+  KeyEnd,
+  KeyPgUp,
+  KeyPgDn,
+  KeyInsert,
+  KeyDelete,
+  KeyBegin,
+  KeyTab,
+  KeyEnter,
+  KeyBackspace,
+  KeyEsc,
+};
+
+// The PC key for a named key with terminal modifiers.
+KeyEvent PcNamedKey(NamedKey key, int mods);
+// The PC key for a code-page-437 character typed with modifiers; none where
+// the PC keyboard gives nothing (for example Ctrl with most punctuation).
+std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods);
+
+class KeyDecoder {
+ public:
+  struct Options {
+    uint8_t Erase = 0x7F;      // the terminal's erase character (termios VERASE)
+    uint32_t EscDelayMs = 25;  // how long a lone ESC waits for a following byte
+  };
+
+  KeyDecoder() : KeyDecoder(Options{}) {}
+  explicit KeyDecoder(Options options) : options_(options) {}
+
+  // Bytes that one read delivered, at time nowMs.
+  void Feed(std::string_view bytes, uint64_t nowMs);
+  // Time has reached nowMs without further bytes.
+  void Advance(uint64_t nowMs);
+  // When Advance should next be called, if something waits for time.
+  std::optional<uint64_t> Deadline() const;
+
+  bool HasEvent() const { return !events_.empty(); }
+  std::optional<DecodedEvent> NextEvent();
+  // The next key, skipping replies.
+  std::optional<KeyEvent> NextKey();
+  // Drops every decoded event and every byte still waiting.
+  void Clear();
+
+ private:
+  void Decode(bool flush);
+  std::size_t DecodeOne(std::string_view s, bool flush);
+  std::size_t DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted);
+  std::size_t DecodePaste(std::string_view s, bool flush);
+  void EmitControl(uint8_t b, int mods);
+  void EmitCodePoint(uint32_t cp, int mods);
+  void Key(const KeyEvent& k);
+  void Key(std::optional<KeyEvent> k) {
+    if (k) Key(*k);
+  }
+
+  Options options_;
+  std::string pending_;
+  uint64_t lastFeedMs_ = 0;
+  bool pasting_ = false;
+  std::deque<DecodedEvent> events_;
+};
+
+}  // namespace telvo

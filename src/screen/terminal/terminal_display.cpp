@@ -1,0 +1,60 @@
+#include "screen/terminal/terminal_display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace telvo {
+
+TerminalSize QueryTerminalSize(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return TerminalSize{};
+  return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+bool WriteFully(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 1000);
+      continue;
+    }
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+TerminalDisplay::TerminalDisplay(int outFd, FrameOptions options, TerminalSize size)
+    : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {}
+
+void TerminalDisplay::Present() {
+  std::string frame = writer_.Compose(*this, size_);
+  if (!frame.empty()) WriteFully(out_, frame);
+}
+
+void TerminalDisplay::Resize(TerminalSize size) {
+  size_ = size;
+  writer_.Invalidate();
+}
+
+uint8_t TerminalDisplay::CondensedRows() const {
+  if (size_.Rows >= 50) return 50;
+  if (size_.Rows >= 43) return 43;
+  return 0;
+}
+
+void TerminalDisplay::Sleep(uint32_t microseconds) {
+  timespec left{static_cast<time_t>(microseconds / 1000000),
+                static_cast<long>(microseconds % 1000000) * 1000};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace telvo

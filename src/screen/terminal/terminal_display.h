@@ -1,0 +1,40 @@
+// The display services on a real terminal: the in-memory PC display, shown
+// through the frame writer before every wait for a key and every delay. The
+// condensed screen has 50 rows where the terminal has at least 50, 43 where it
+// has at least 43; with neither, the display answers as one without an
+// EGA/VGA BIOS, so the switch does nothing.
+#pragma once
+
+#include "screen/display_services.h"
+#include "screen/terminal/frame_writer.h"
+
+namespace telvo {
+
+class TerminalDisplay : public DisplayServices {
+ public:
+  TerminalDisplay(int outFd, FrameOptions options, TerminalSize size);
+
+  void Present() override;
+  // After SIGWINCH: the new size; the next frame repaints everything.
+  void Resize(TerminalSize size);
+  // The terminal's contents are unknown (after a stop): repaint everything.
+  void Invalidate() { writer_.Invalidate(); }
+  TerminalSize Size() const { return size_; }
+  const FrameOptions& Options() const { return writer_.Options(); }
+
+ protected:
+  uint8_t CondensedRows() const override;
+  void Sleep(uint32_t microseconds) override;
+
+ private:
+  int out_;
+  TerminalSize size_;
+  FrameWriter writer_;
+};
+
+// The size of the terminal on fd; 80x25 when it does not say.
+TerminalSize QueryTerminalSize(int fd);
+// Writes all of data to fd, waiting out EINTR and EAGAIN; false when the terminal is gone.
+bool WriteFully(int fd, const std::string& data);
+
+}  // namespace telvo

@@ -1,0 +1,125 @@
+#include "screen/terminal/terminal_keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "screen/terminal/terminal_display.h"
+#include "screen/terminal/terminal_session.h"
+
+namespace telvo {
+
+uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
+    : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
+
+ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
+  probe_ = ProbeResult{};
+  // Kitty's flags, whether mode 2026 is known, then the device attributes,
+  // which every terminal answers last.
+  WriteFully(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  while (!probe_.Answered) {
+    uint64_t now = MonotonicMs();
+    if (now >= deadline) break;
+    Pump(static_cast<int>(deadline - now));
+  }
+  return probe_;
+}
+
+void TerminalKeyboard::Collect() {
+  while (auto e = decoder_.NextEvent()) {
+    switch (e->Kind) {
+      case DecodedKey:
+        keys_.push_back(e->Key);
+        break;
+      case DecodedKittyFlags:
+        probe_.Kitty = true;
+        break;
+      case DecodedDeviceAttrs:
+        probe_.Answered = true;
+        break;
+      case DecodedModeReport:
+        if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
+        break;
+    }
+  }
+}
+
+void TerminalKeyboard::Present() {
+  if (display_) display_->Present();
+}
+
+void TerminalKeyboard::Pump(int timeoutMs) {
+  uint64_t now = MonotonicMs();
+  if (auto deadline = decoder_.Deadline()) {
+    int untilDeadline = *deadline > now ? static_cast<int>(*deadline - now) : 0;
+    if (timeoutMs < 0 || untilDeadline < timeoutMs) timeoutMs = untilDeadline;
+  }
+  pollfd fds[2] = {{in_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  int count = wake_ >= 0 ? 2 : 1;
+  int r = ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
+  if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) {
+    char reasons[64];
+    ssize_t n;
+    bool resized = false, continued = false;
+    while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
+      for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
+    if (display_) {
+      // After a stop the size may have changed too; either way repaint all.
+      if (resized || continued) display_->Resize(QueryTerminalSize(out_));
+      display_->Present();
+    }
+  }
+  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buffer[4096];
+    ssize_t n = ::read(in_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal hung up: end as on SIGHUP, restoring what can be restored.
+      ::raise(SIGHUP);
+    }
+  }
+  decoder_.Advance(MonotonicMs());
+  Collect();
+}
+
+KeyEvent TerminalKeyboard::WaitKey() {
+  while (keys_.empty()) {
+    Present();
+    Pump(-1);
+  }
+  KeyEvent k = keys_.front();
+  keys_.pop_front();
+  flags_ = static_cast<uint8_t>((k.Ctrl ? ShiftFlagCtrl : 0) | (k.Alt ? ShiftFlagAlt : 0));
+  return k;
+}
+
+bool TerminalKeyboard::KeyWaiting() {
+  if (keys_.empty()) Pump(0);
+  return !keys_.empty();
+}
+
+void TerminalKeyboard::FlushTypeAhead() {
+  Pump(0);
+  decoder_.Clear();
+  keys_.clear();
+}
+
+void TerminalKeyboard::Idle() {
+  // The wait for a key happens here, in poll, so that the caller's polling
+  // loop costs nothing while nobody types.
+  Present();
+  if (keys_.empty()) Pump(-1);
+}
+
+}  // namespace telvo

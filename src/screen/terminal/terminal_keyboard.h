@@ -1,0 +1,55 @@
+// The keyboard services on a real terminal: bytes read from the terminal go
+// through the key decoder; the keys come out as the PC keyboard BIOS gives
+// them. While TELVO waits for a key it presents the display first, sleeps in
+// poll (no busy waiting) and wakes for input, for the lone-ESC deadline, and
+// for the self-pipe that carries resizes and resumes (which repaint).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "screen/keyboard_services.h"
+#include "screen/terminal/key_decoder.h"
+
+namespace telvo {
+
+class TerminalDisplay;
+
+struct ProbeResult {
+  bool Answered = false;      // the device attributes came back
+  bool Kitty = false;         // the kitty keyboard protocol answered
+  bool Synchronized = false;  // mode 2026 is known to the terminal
+};
+
+class TerminalKeyboard : public KeyboardServices {
+ public:
+  TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options);
+
+  void SetDisplay(TerminalDisplay* display) { display_ = display; }
+  // Asks the terminal what it supports and waits at most timeoutMs for the
+  // answer. Keys typed meanwhile are kept. The Linux console is not asked
+  // about mode 2026: it would print the query's last letter.
+  ProbeResult Probe(int timeoutMs, bool askSynchronized = true);
+
+  KeyEvent WaitKey() override;
+  bool KeyWaiting() override;
+  uint8_t ShiftFlags() const override { return flags_; }
+  void FlushTypeAhead() override;
+  void Idle() override;
+
+ private:
+  void Pump(int timeoutMs);
+  void Collect();
+  void Present();
+
+  int in_, out_, wake_;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  uint8_t flags_ = 0;
+  TerminalDisplay* display_ = nullptr;
+  ProbeResult probe_;
+};
+
+uint64_t MonotonicMs();
+
+}  // namespace telvo

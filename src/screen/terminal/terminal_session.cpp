@@ -1,0 +1,359 @@
+#include "screen/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "errors/run_time_error.h"
+
+namespace telvo {
+namespace {
+
+// Everything the handlers touch lives here, in fixed storage.
+struct Session {
+  int In = -1, Out = -1;
+  termios Saved{};
+  termios Raw{};
+  char Setup[256] = {};
+  std::size_t SetupLength = 0;
+  char Restore[256] = {};
+  std::size_t RestoreLength = 0;
+  int Wake[2] = {-1, -1};
+  volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
+  volatile sig_atomic_t RawActive = 0;     // raw mode is in force
+  volatile sig_atomic_t ScreenActive = 0;  // the alternate screen and key modes are in force
+  bool HandlersInstalled = false;
+};
+
+Session& S() {
+  static Session session;
+  return session;
+}
+
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kDrainMs = 200;
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 100) <= 0) return;
+      continue;
+    }
+    if (n <= 0) return;  // the terminal is gone: nothing more to do
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
+
+long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void Append(char* buffer, std::size_t& length, std::size_t capacity, const char* text) {
+  std::size_t n = std::strlen(text);
+  if (length + n >= capacity) return;
+  std::memcpy(buffer + length, text, n);
+  length += n;
+}
+
+void Wake(char reason) {
+  if (S().Wake[1] >= 0) {
+    int saved = errno;
+    [[maybe_unused]] ssize_t n = ::write(S().Wake[1], &reason, 1);
+    errno = saved;
+  }
+}
+
+// Sets raw mode and the screen modes again after a stop.
+void Resume() {
+  Session& s = S();
+  if (!s.Wanted) return;
+  if (!s.RawActive) {
+    ::tcsetattr(s.In, TCSANOW, &s.Raw);
+    s.RawActive = 1;
+  }
+  if (!s.ScreenActive && s.SetupLength > 0) {
+    WriteAll(s.Out, s.Setup, s.SetupLength);
+    s.ScreenActive = 1;
+  }
+}
+
+// Undoes the modes; the session may be resumed afterwards.
+void RestoreModes() {
+  Session& s = S();
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  if (s.ScreenActive) {
+    WriteAll(s.Out, s.Restore, s.RestoreLength);
+    s.ScreenActive = 0;
+  }
+  if (s.RawActive) {
+    // The report comes after every reply still on its way: drain up to it.
+    WriteText(s.Out, "\x1b[6n");
+    DrainUntilCursorReport(s.In, kDrainMs);
+    ::tcsetattr(s.In, TCSAFLUSH, &s.Saved);
+    s.RawActive = 0;
+  }
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void Unblock(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnTerminatingSignal(int signal) {
+  RestoreTerminal();
+  ::signal(signal, SIG_DFL);
+  Unblock(signal);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+// Formats the run-time error report into `out` without allocating.
+std::size_t FormatReport(char* out, std::size_t capacity, uint16_t code, FarPointer address) {
+  std::size_t n = 0;
+  auto put = [&](const char* text, std::size_t length) {
+    if (n + length < capacity) {
+      std::memcpy(out + n, text, length);
+      n += length;
+    }
+  };
+  auto putText = [&](std::string_view t) { put(t.data(), t.size()); };
+  putText("ERROR CODE: ");
+  char number[3] = {' ', ' ', ' '};
+  uint16_t v = code;
+  for (int i = 2; i >= 0; --i) {
+    number[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+    if (v == 0) break;
+  }
+  put(number, 3);
+  putText("\r\nERROR ADDRESS: ");
+  char hex[9];
+  for (int i = 0; i < 4; ++i) hex[i] = HexDigits[(address.Segment >> (12 - 4 * i)) & 15];
+  hex[4] = ':';
+  for (int i = 0; i < 4; ++i) hex[5 + i] = HexDigits[(address.Offset >> (12 - 4 * i)) & 15];
+  put(hex, 9);
+  putText("\r\n");
+  putText(ErrorClassLabel(code));
+  putText(ErrorMessage(code));
+  putText("\r\n");
+  return n;
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  RestoreTerminal();
+  const void* pc = info ? info->si_addr : nullptr;
+#if defined(__x86_64__)
+  if (context)
+    pc = reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  if (context) pc = reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
+#else
+  (void)context;
+#endif
+  auto code = static_cast<uint16_t>(FatalSignalCode(signal));
+  char report[256];
+  std::size_t n = FormatReport(report, sizeof report, code, ImageAddress(pc));
+  WriteAll(STDOUT_FILENO, report, n);
+  ::_exit(code);
+}
+
+void OnStop(int) {
+  int saved = errno;
+  RestoreModes();
+  // SIGSTOP, because the kernel discards SIGTSTP for an orphaned process group.
+  ::kill(::getpid(), SIGSTOP);
+  // Continued: take the terminal again.
+  Resume();
+  Wake(WakeContinued);
+  errno = saved;
+}
+
+void OnContinue(int) {
+  int saved = errno;
+  Resume();
+  Wake(WakeContinued);
+  errno = saved;
+}
+
+void OnResize(int) { Wake(WakeResize); }
+
+void InstallHandlers() {
+  Session& s = S();
+  if (s.HandlersInstalled) return;
+  s.HandlersInstalled = true;
+
+  static char altStack[64 * 1024];
+  stack_t st{};
+  st.ss_sp = altStack;
+  st.ss_size = sizeof altStack;
+  ::sigaltstack(&st, nullptr);
+
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnTerminatingSignal;
+  for (int sig : kTerminatingSignals) ::sigaction(sig, &sa, nullptr);
+
+  struct sigaction fatal {};
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  for (int sig : kFatalSignals) ::sigaction(sig, &fatal, nullptr);
+
+  struct sigaction other {};
+  sigemptyset(&other.sa_mask);
+  other.sa_flags = SA_RESTART;
+  other.sa_handler = OnStop;
+  ::sigaction(SIGTSTP, &other, nullptr);
+  other.sa_handler = OnContinue;
+  ::sigaction(SIGCONT, &other, nullptr);
+  other.sa_handler = OnResize;
+  ::sigaction(SIGWINCH, &other, nullptr);
+  // Writes to a vanished terminal fail with EIO instead of ending TELVO unrestored.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::atexit(RestoreTerminal);
+}
+
+}  // namespace
+
+int FatalSignalCode(int signal) {
+  switch (signal) {
+    case SIGFPE:
+      return ErrorDivisionByZero;
+    default:
+      return ErrorGeneralProtection;  // SIGSEGV, SIGBUS, SIGILL
+  }
+}
+
+bool DrainUntilCursorReport(int in, int timeoutMs) {
+  // Matches ESC [ digits ; digits R anywhere in what arrives.
+  int state = 0;
+  long deadline = NowMs() + timeoutMs;
+  char buffer[256];
+  for (;;) {
+    long left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p{in, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLIN)) return false;
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buffer[i];
+      bool digit = c >= '0' && c <= '9';
+      switch (state) {
+        case 0:
+          state = c == '\x1b' ? 1 : 0;
+          break;
+        case 1:
+          state = c == '[' ? 2 : c == '\x1b' ? 1 : 0;
+          break;
+        case 2:
+          state = digit ? 3 : c == '\x1b' ? 1 : 0;
+          break;
+        case 3:
+          state = digit ? 3 : c == ';' ? 4 : c == '\x1b' ? 1 : 0;
+          break;
+        case 4:
+          state = digit ? 5 : c == '\x1b' ? 1 : 0;
+          break;
+        case 5:
+          if (c == 'R') return true;
+          state = digit ? 5 : c == '\x1b' ? 1 : 0;
+          break;
+      }
+    }
+  }
+}
+
+bool EnterRawMode(int in, int out, std::string& error) {
+  Session& s = S();
+  if (::tcgetattr(in, &s.Saved) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  s.In = in;
+  s.Out = out;
+  s.Raw = s.Saved;
+  s.Raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  s.Raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  s.Raw.c_cflag |= CS8;
+  s.Raw.c_cc[VMIN] = 1;
+  s.Raw.c_cc[VTIME] = 0;
+  if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  InstallHandlers();
+  s.Wanted = 1;
+  if (::tcsetattr(in, TCSANOW, &s.Raw) != 0) {
+    s.Wanted = 0;
+    error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  s.RawActive = 1;
+  return true;
+}
+
+void EnterScreen(const ScreenModes& modes) {
+  Session& s = S();
+  s.SetupLength = 0;
+  s.RestoreLength = 0;
+  auto setup = [&](const char* t) { Append(s.Setup, s.SetupLength, sizeof s.Setup, t); };
+  auto restore = [&](const char* t) { Append(s.Restore, s.RestoreLength, sizeof s.Restore, t); };
+  setup("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
+  // Kitty keeps a flag stack per screen: push inside the alternate screen.
+  setup(modes.Kitty ? "\x1b[>1u" : "\x1b[>4;2m\x1b[?1036h");
+  setup("\x1b[?2004h");
+
+  restore("\x1b[0m");
+  restore(modes.Kitty ? "\x1b[<u" : "\x1b[>4m\x1b[?1036l");
+  restore("\x1b[?2004l");
+  // The Linux console has no alternate screen: clear what TELVO drew.
+  restore(modes.LinuxConsole ? "\x1b]R\x1b[?0c\x1b[H\x1b[2J" : "\x1b[0 q");
+  restore("\x1b[?7h\x1b[?1049l\x1b[?25h");
+
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  WriteAll(s.Out, s.Setup, s.SetupLength);
+  s.ScreenActive = 1;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void RestoreTerminal() {
+  S().Wanted = 0;
+  RestoreModes();
+}
+
+int WakeFd() { return S().Wake[0]; }
+
+}  // namespace telvo

@@ -1,0 +1,53 @@
+// The terminal session: everything TELVO changes in the user's terminal and
+// the one restore that undoes it on every way out.
+//
+// TELVO sets raw mode with no signal keys and no flow control (so Ctrl+C,
+// Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the alternate screen with the
+// cursor hidden, autowrap off, bracketed paste, and either the kitty keyboard
+// protocol or xterm's modifyOtherKeys with metaSendsEscape. RestoreTerminal
+// undoes all of it in reverse, asks for a cursor-position report and drains
+// the input up to that report, so that no reply or key reaches the shell.
+//
+// The restore is idempotent and async-signal-safe (it writes precomputed
+// bytes and calls only tcsetattr, poll, read and write), so it runs from the
+// normal end, the error report, atexit and the signal handlers alike:
+// SIGTERM, SIGHUP, SIGQUIT, SIGINT and SIGABRT restore and end by the signal;
+// SIGSEGV, SIGBUS, SIGFPE and SIGILL restore on an alternate stack and end
+// with the run-time error report; SIGTSTP restores and stops, SIGCONT sets up
+// again; SIGWINCH and SIGCONT wake the key loop through a self-pipe.
+#pragma once
+
+#include <string>
+
+namespace telvo {
+
+struct ScreenModes {
+  bool Kitty = false;         // push kitty flags instead of modifyOtherKeys
+  bool LinuxConsole = false;  // reset the console palette and its cursor on the way out
+};
+
+// Bytes written to the wake pipe.
+inline constexpr char WakeResize = 'W';
+inline constexpr char WakeContinued = 'C';
+
+// Saves the terminal's modes, sets raw mode and installs the signal handlers
+// and the atexit restore. False, with a message, when `in` is no terminal.
+bool EnterRawMode(int in, int out, std::string& error);
+// Enters the alternate screen and the key modes.
+void EnterScreen(const ScreenModes& modes);
+// Puts the terminal back as it was found. Safe to call any number of times,
+// from anywhere, signal handlers included.
+void RestoreTerminal();
+// The read end of the self-pipe (non-blocking); -1 before EnterRawMode.
+int WakeFd();
+
+// The run-time error a fatal signal becomes: 200 for SIGFPE, 216 for
+// SIGSEGV, SIGBUS and SIGILL. The handler writes its report with the failing
+// instruction's offset in the program image as the address.
+int FatalSignalCode(int signal);
+
+// Waits (at most timeoutMs) for a cursor-position report on `in`, discarding
+// everything before it. Answers whether the report came.
+bool DrainUntilCursorReport(int in, int timeoutMs);
+
+}  // namespace telvo

@@ -1,0 +1,477 @@
+// TELVO's terminal platform seen from outside: a program on it runs in a
+// pseudo-terminal, read through libvterm. Its screen shows the exact glyphs
+// and its own colours, every key arrives as the PC keyboard would give it,
+// and every way out (a normal end, the error report, a crash, SIGTERM, a
+// stop) leaves the terminal as it was found: modes, screen, keyboard protocol
+// and an empty input queue.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/terminal_harness.h"
+#include "screen/cp437.h"
+
+namespace telvo::e2e {
+namespace {
+
+PtyOptions Fixture(std::vector<std::string> env = {}, bool kitty = false, int rows = 25, int columns = 80) {
+  PtyOptions o;
+  o.Program = FixtureBinary();
+  o.Env = std::move(env);
+  o.Kitty = kitty;
+  o.Rows = rows;
+  o.Columns = columns;
+  return o;
+}
+
+bool Ready(PtyTerminal& t) {
+  return t.WaitUntil(
+      [&] { return t.Modes().AltScreen && t.Screen().AllText().find("READY") != std::string::npos; });
+}
+
+// Every way out must leave these as they were.
+void ExpectRestored(PtyTerminal& t) {
+  EXPECT_TRUE(t.ModesRestored()) << "termios not restored";
+  EXPECT_FALSE(t.Modes().AltScreen);
+  EXPECT_EQ(t.Modes().KittyDepth, 0);
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  EXPECT_FALSE(t.Modes().BracketedPaste);
+  EXPECT_FALSE(t.Modes().MetaSendsEscape);
+  EXPECT_TRUE(t.Modes().AutoWrap);
+  EXPECT_TRUE(t.Screen().Cursor().Visible);
+  EXPECT_EQ(t.PendingInput(), 0) << "bytes left for the shell";
+}
+
+TEST(TerminalEndToEnd, ScreenShowsExactGlyphsAndItsOwnColours) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  std::string bytes;
+  for (int i = 0; i < 80; ++i) bytes += static_cast<char>(i);
+  EXPECT_EQ(t.Screen().Text(0, 0, 80), Cp437ToUtf8(bytes));
+  VtCell blue = t.Screen().Cell(5, 1);
+  EXPECT_EQ(blue.Glyph, "X");
+  EXPECT_EQ(blue.Bg.R, 0);
+  EXPECT_EQ(blue.Bg.G, 0);
+  EXPECT_EQ(blue.Bg.B, 85);  // the program's dark blue, not the terminal's
+  EXPECT_FALSE(t.Screen().Cursor().Visible);
+  EXPECT_EQ(t.Modes().SyncOpen, 0);
+}
+
+TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
+  struct Case {
+    std::vector<std::string> Env;
+    bool Indexed;
+    int Index;
+  };
+  const Case cases[] = {{{"COLORTERM"}, true, 17}, {{"COLORTERM", "TERM=xterm"}, true, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Env.back());
+    PtyTerminal t(Fixture(c.Env));
+    ASSERT_TRUE(Ready(t));
+    VtColour bg = t.Screen().Cell(5, 1).Bg;
+    EXPECT_EQ(bg.Indexed, c.Indexed);
+    EXPECT_EQ(bg.Index, c.Index);
+  }
+}
+
+struct KeyCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Code;  // the key code ReadKey gives, as the fixture shows it
+};
+
+void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys) {
+  int n = 0;
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(k.Name);
+    t.Send(k.Bytes);
+    std::string want = std::string("KEY ") + k.Code + " #" + std::to_string(++n);
+    EXPECT_TRUE(t.WaitForText(want)) << "wanted " << want << ", screen row 9: " << t.Screen().Text(8);
+  }
+}
+
+// Every key TELVO reacts to, but Alt+X (which ends the fixture), as an
+// xterm-compatible terminal sends it under modifyOtherKeys.
+const std::vector<KeyCase> kLegacyKeys = {
+    {"Ctrl+C", "\x03", "0003"},
+    {"Ctrl+D", "\x04", "0004"},
+    {"Ctrl+E", "\x05", "0005"},
+    {"Ctrl+L", "\x0c", "000C"},
+    {"Enter", "\r", "000D"},
+    {"Ctrl+Q", "\x11", "0011"},
+    {"Ctrl+R", "\x12", "0012"},
+    {"Ctrl+S", "\x13", "0013"},
+    {"Ctrl+V", "\x16", "0016"},
+    {"Ctrl+X", "\x18", "0018"},
+    {"Ctrl+Y", "\x19", "0019"},
+    {"Ctrl+Z", "\x1a", "001A"},
+    {"Esc", "\x1b", "001B"},
+    {"Space", " ", "0020"},
+    {"C", "C", "0043"},
+    {"c", "c", "0063"},
+    {"e", "e", "0065"},
+    {"G", "G", "0047"},
+    {"g", "g", "0067"},
+    {"e acute", "\xc3\xa9", "0082"},
+    {"Shift+Tab", "\x1b[Z", "0F00"},
+    {"Alt+A",
+     "\x1b"
+     "a",
+     "1E00"},
+    {"Alt+D",
+     "\x1b"
+     "d",
+     "2000"},
+    {"Alt+B",
+     "\x1b"
+     "b",
+     "3000"},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     "7800"},
+    {"Alt+2",
+     "\x1b"
+     "2",
+     "7900"},
+    {"Alt+3",
+     "\x1b"
+     "3",
+     "7A00"},
+    {"Alt+4",
+     "\x1b"
+     "4",
+     "7B00"},
+    {"Alt+O", "\x1bo", "1800"},
+    {"F1", "\x1bOP", "3B00"},
+    {"F2", "\x1bOQ", "3C00"},
+    {"F6", "\x1b[17~", "4000"},
+    {"F8", "\x1b[19~", "4200"},
+    {"F9", "\x1b[20~", "4300"},
+    {"F10", "\x1b[21~", "4400"},
+    {"Home", "\x1b[H", "4700"},
+    {"Up", "\x1b[A", "4800"},
+    {"PgUp", "\x1b[5~", "4900"},
+    {"Left", "\x1b[D", "4B00"},
+    {"Right", "\x1b[C", "4D00"},
+    {"End", "\x1b[F", "4F00"},
+    {"Down", "\x1b[B", "5000"},
+    {"PgDn", "\x1b[6~", "5100"},
+    {"Insert", "\x1b[2~", "5200"},
+    {"Delete", "\x1b[3~", "5300"},
+    {"Alt+F9", "\x1b[20;3~", "7000"},
+    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
+    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
+    {"Tab", "\t", "EA60"},
+    {"Backspace", "\x7f", "EA62"},
+    {"Ctrl+Backspace", "\x08", "EA63"},
+    {"Alt+Space", "\x1b ", "EA61"},
+    {"Ctrl+I", "\x1b[27;5;105~", "0009"},
+    {"Ctrl+H", "\x1b[27;5;104~", "0008"},
+    {"Ctrl+M", "\x1b[27;5;109~", "EA64"},
+    {"pasted text", "\x1b[200~q\x1b[201~", "0071"},
+};
+
+// The same keys as kitty sends them with its disambiguate flag pushed.
+const std::vector<KeyCase> kKittyKeys = {
+    {"Ctrl+C", "\x1b[99;5u", "0003"},
+    {"Ctrl+D", "\x1b[100;5u", "0004"},
+    {"Ctrl+E", "\x1b[101;5u", "0005"},
+    {"Ctrl+L", "\x1b[108;5u", "000C"},
+    {"Enter", "\r", "000D"},
+    {"Ctrl+Q", "\x1b[113;5u", "0011"},
+    {"Ctrl+R", "\x1b[114;5u", "0012"},
+    {"Ctrl+V", "\x1b[118;5u", "0016"},
+    {"Ctrl+X", "\x1b[120;5u", "0018"},
+    {"Ctrl+Y", "\x1b[121;5u", "0019"},
+    {"Ctrl+Z", "\x1b[122;5u", "001A"},
+    {"Esc", "\x1b[27u", "001B"},
+    {"Space", " ", "0020"},
+    {"C", "C", "0043"},
+    {"e acute", "\xc3\xa9", "0082"},
+    {"Shift+Tab", "\x1b[9;2u", "0F00"},
+    {"Alt+A", "\x1b[97;3u", "1E00"},
+    {"Alt+D", "\x1b[100;3u", "2000"},
+    {"Alt+B", "\x1b[98;3u", "3000"},
+    {"Alt+1", "\x1b[49;3u", "7800"},
+    {"Alt+4", "\x1b[52;3u", "7B00"},
+    {"F1", "\x1b[P", "3B00"},
+    {"F2", "\x1b[Q", "3C00"},
+    {"F6", "\x1b[17~", "4000"},
+    {"F8", "\x1b[19~", "4200"},
+    {"F9", "\x1b[20~", "4300"},
+    {"F10", "\x1b[21~", "4400"},
+    {"Home", "\x1b[H", "4700"},
+    {"Up", "\x1b[A", "4800"},
+    {"PgUp", "\x1b[5~", "4900"},
+    {"Left", "\x1b[D", "4B00"},
+    {"Right", "\x1b[C", "4D00"},
+    {"End", "\x1b[F", "4F00"},
+    {"Down", "\x1b[B", "5000"},
+    {"PgDn", "\x1b[6~", "5100"},
+    {"Insert", "\x1b[2~", "5200"},
+    {"Delete", "\x1b[3~", "5300"},
+    {"Alt+F9", "\x1b[20;3~", "7000"},
+    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
+    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
+    {"Tab", "\t", "EA60"},
+    {"Backspace", "\x7f", "EA62"},
+    {"Ctrl+Backspace", "\x1b[127;5u", "EA63"},
+    {"Alt+Space", "\x1b[32;3u", "EA61"},
+    {"Ctrl+I", "\x1b[105;5u", "0009"},
+    {"Ctrl+H", "\x1b[104;5u", "0008"},
+    {"Ctrl+M", "\x1b[109;5u", "EA64"},
+};
+
+TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
+  EXPECT_TRUE(t.Modes().BracketedPaste);
+  TypeAll(t, kLegacyKeys);
+}
+
+TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
+  PtyTerminal t(Fixture({}, true));
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  TypeAll(t, kKittyKeys);
+}
+
+TEST(TerminalEndToEnd, NormalEndLeavesTheClosingScreenAndTheTerminalWhole) {
+  for (bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "legacy");
+    PtyTerminal t(Fixture({}, kitty, 30));
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1bx");  // Alt+X
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 0);
+    ExpectRestored(t);
+    int top = -1;
+    for (int r = 0; r < t.Screen().Rows(); ++r)
+      if (t.Screen().Text(r).find("Thanks") != std::string::npos) top = r - 4;
+    ASSERT_GE(top, 0) << t.Screen().AllText();
+    EXPECT_EQ(t.Screen().Text(top + 4).substr(20), "Thanks          for            using");
+    EXPECT_EQ(t.Screen().Cell(top + 10, 20).Bg.B, 170);  // the standard blue once more
+    EXPECT_EQ(t.Screen().Cursor().Row, top + 22);
+    EXPECT_EQ(t.Screen().Cursor().Column, 0);
+  }
+}
+
+TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
+  struct Case {
+    const char* Key;
+    int Code;
+    const char* Line3;
+  };
+  const Case cases[] = {{"E", 203, "CRITICAL ERROR: Heap overflow error"},
+                        {"S", 216, "CRITICAL ERROR: General Protection fault"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line3);
+    // Sanitizer builds leave fatal signals to TELVO's own handler, as a release build does.
+    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+    ASSERT_TRUE(Ready(t));
+    t.Send(c.Key);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), c.Code);
+    ExpectRestored(t);
+    std::string screen = t.Screen().AllText();
+    EXPECT_NE(screen.find("ERROR CODE: " + std::to_string(c.Code) + "\n"), std::string::npos) << screen;
+    // The address is the failing code's offset in the program image.
+    std::size_t at = screen.find("ERROR ADDRESS: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string address = screen.substr(at + 15, 9);
+    ASSERT_EQ(address[4], ':') << address;
+    unsigned long offset =
+        std::stoul(address.substr(0, 4), nullptr, 16) << 16 | std::stoul(address.substr(5), nullptr, 16);
+    EXPECT_GT(offset, 0u);
+    EXPECT_LT(offset, std::filesystem::file_size(FixtureBinary())) << address;
+    EXPECT_NE(screen.find(std::string(c.Line3) + "\n"), std::string::npos);
+    EXPECT_EQ(screen.find("READY"), std::string::npos);  // the program's screen is gone
+  }
+}
+
+TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyTerminal t(Fixture({}, true));
+    ASSERT_TRUE(Ready(t));
+    t.Signal(sig);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.TermSignal(), sig);
+    ExpectRestored(t);
+  }
+}
+
+TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
+  PtyTerminal t(Fixture({}, true));
+  ASSERT_TRUE(Ready(t));
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
+  t.WaitUntil([&] { return !t.Modes().AltScreen; });
+  ExpectRestored(t);
+  t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(Ready(t));
+  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  t.Send("\x1b[27u");
+  EXPECT_TRUE(t.WaitForText("KEY 001B #1"));
+  t.Send("\x1b[120;3u");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+}
+
+TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.Resize(30, 100);
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(2 + 7, 10, 5) == "READY"; })) << t.Screen().AllText();
+  t.Resize(20, 70);
+  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x25; this one is 70x20")) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Text(7, 0, 5), "READY");
+  t.Resize(25, 80);
+  EXPECT_TRUE(
+      t.WaitUntil([&] { return t.Screen().Text(7, 0, 5) == "READY" && t.Screen().Text(19).empty(); }));
+}
+
+TEST(TerminalEndToEnd, CondensedScreenFollowsTheTerminalsRows) {
+  struct Case {
+    int Rows;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{25, "ROWS 25"}, Case{45, "ROWS 43"}, Case{50, "ROWS 50"}}) {
+    SCOPED_TRACE(c.Shown);
+    PtyTerminal t(Fixture({}, false, c.Rows));
+    ASSERT_TRUE(Ready(t));
+    t.Send("C");
+    EXPECT_TRUE(t.WaitForText(c.Shown)) << t.Screen().AllText();
+  }
+}
+
+TEST(TerminalEndToEnd, CursorShapesShow) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.Send("U");
+  EXPECT_TRUE(t.WaitUntil([&] {
+    VtCursor k = t.Screen().Cursor();
+    return k.Visible && k.Row == 10 && k.Column == 5 && k.Shape == 2;
+  }));
+  t.Send("B");
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Cursor().Visible && t.Screen().Cursor().Shape == 1; }));
+  t.Send("H");
+  EXPECT_TRUE(t.WaitUntil([&] { return !t.Screen().Cursor().Visible; }));
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/telvo-e2e-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The real program: its command line, its refusal without a terminal, and a
+// start and an Esc in a fresh directory.
+TEST(TelvoEndToEnd, CommandLine) {
+  TempDir dir;
+  struct Case {
+    std::string Args;
+    int Status;
+    const char* Out;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: telvo", ""},
+      {"--version", 0, "TELVO Version 3.1", ""},
+      {"--frobnicate", 2, "", "Usage: telvo"},
+      {"", 1, "", "must be a terminal"},  // standard input is no terminal here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
+    std::string cmd = TelvoBinary() + " " + c.Args + " </dev/null >" + out + " 2>" + err;
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.Status);
+    EXPECT_NE(ReadFile(out).find(c.Out), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(err).find(c.Err), std::string::npos) << ReadFile(err);
+  }
+}
+
+TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
+  TempDir dir;
+  std::string cwdFile = dir.Path() + "/cwd";
+  std::filesystem::create_directory(dir.Path() + "/work");
+  PtyOptions o;
+  o.Cwd = dir.Path() + "/work";
+  o.Args = {"--cwd-file", cwdFile};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    std::string s = t.Screen().AllText();
+    return t.Modes().AltScreen && s.find_first_not_of(" \n") != std::string::npos;
+  }));
+  t.Send("\x1b");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+  EXPECT_EQ(ReadFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
+}
+
+}  // namespace
+}  // namespace telvo::e2e
+
+namespace telvo::e2e {
+namespace {
+
+// The shell functions in contrib/shell leave the shell where the program left
+// its process. The fixture stands in for telvo on the PATH and goes to the
+// parent directory on "P".
+void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
+  if (std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/bin");
+  std::filesystem::create_directories(dir.Path() + "/top/sub");
+  std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
+  const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
+  PtyOptions o;
+  o.Program = "/bin/sh";
+  o.Args = {"-c", shell + " -c '" + source + " " + path + "; telvo; echo \"AT=$PWD\"'"};
+  o.Cwd = dir.Path() + "/top/sub";
+  o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  t.Send("P");
+  ASSERT_TRUE(t.WaitForText("PARENT"));
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  std::string want = "AT=" + std::filesystem::canonical(dir.Path() + "/top").string();
+  EXPECT_NE(t.Screen().AllText().find(want), std::string::npos) << t.Screen().AllText();
+}
+
+TEST(ShellFunctions, Bash) { CheckShellFunction("bash", "telvo.bash", "."); }
+TEST(ShellFunctions, Zsh) { CheckShellFunction("zsh", "telvo.zsh", "source"); }
+TEST(ShellFunctions, Fish) { CheckShellFunction("fish", "telvo.fish", "source"); }
+
+}  // namespace
+}  // namespace telvo::e2e

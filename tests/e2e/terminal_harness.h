@@ -1,0 +1,157 @@
+// The end-to-end harness: runs a program (normally the built telvo) in a
+// pseudo-terminal and reads what it shows through a real terminal emulator,
+// libvterm, so tests see glyphs, colours and the cursor as a user would.
+//
+//   PtyOptions o;                      // Program defaults to the built telvo
+//   o.Rows = 25; o.Columns = 80;       // the terminal's size
+//   o.Env = {"TERM=xterm-256color"};   // added to TERM=xterm-256color COLORTERM=truecolor
+//   o.Kitty = true;                    // answer "CSI ? u" as a kitty-protocol terminal
+//   PtyTerminal t(o);
+//   ASSERT_TRUE(t.WaitForText("Thanks"));      // anywhere on screen, with a deadline
+//   t.Send("\x1bOP");                          // keys are the bytes a terminal sends
+//   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(3).find("x") != std::string::npos; }));
+//   VtCell c = t.Screen().Cell(0, 0);          // glyph (UTF-8), Fg/Bg colours, blink
+//   VtCursor k = t.Screen().Cursor();          // row, column (0-based), visible, shape
+//   ASSERT_TRUE(t.WaitForExit());              // then ExitCode() or TermSignal()
+//   t.Modes()                                  // alternate screen, kitty stack, paste,
+//                                              // modifyOtherKeys, autowrap, as last set
+//   t.ModesRestored()                          // termios back as at the start
+//   t.PendingInput()                           // bytes left unread for the next program
+//
+// Every wait has a deadline (5 s unless given) and pumps the program's output
+// meanwhile; no test sleeps for a fixed time. The emulator's own answers
+// (device attributes, cursor reports) go back to the program as a terminal's
+// would. When the harness is destroyed, a program still running is killed.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telvo::e2e {
+
+struct VtColour {
+  bool Default = true;  // the terminal's default colour
+  bool Indexed = false;
+  int Index = -1;               // the palette index when Indexed
+  uint8_t R = 0, G = 0, B = 0;  // when neither default nor indexed: 24-bit colour
+};
+
+struct VtCell {
+  std::string Glyph;  // UTF-8; " " for an empty cell
+  VtColour Fg, Bg;
+  bool Blink = false;
+  bool Reverse = false;
+};
+
+struct VtCursor {
+  int Row = 0, Column = 0;  // 0-based
+  bool Visible = true;
+  int Shape = 1;  // 1 block, 2 underline, 3 bar (libvterm's numbering)
+};
+
+// The terminal modes a program set, as the last sequence it sent left them.
+struct VtModes {
+  bool AltScreen = false;
+  bool BracketedPaste = false;
+  bool AutoWrap = true;
+  bool MetaSendsEscape = false;
+  int ModifyOtherKeys = 0;
+  int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
+  int KittyQueries = 0;
+  int SyncOpen = 0;  // mode 2026 begun and not ended
+};
+
+// A libvterm screen fed with a program's output.
+class VtScreen {
+ public:
+  VtScreen(int rows, int columns, bool kitty = false);
+  ~VtScreen();
+  VtScreen(const VtScreen&) = delete;
+  VtScreen& operator=(const VtScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+  // What the terminal answered since the last call.
+  std::string TakeReplies();
+  void Resize(int rows, int columns);
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  std::string Text(int row) const;  // the whole row, trailing blanks removed
+  std::string Text(int row, int column, int width) const;
+  std::string AllText() const;  // every row, "\n" after each
+  VtCell Cell(int row, int column) const;
+  VtCursor Cursor() const;
+  const VtModes& Modes() const { return modes_; }
+
+  struct Impl;  // the emulator itself
+
+ private:
+  void Track(std::string_view sequence);
+  std::unique_ptr<Impl> impl_;
+  int rows_, columns_;
+  bool kitty_;
+  VtModes modes_;
+  std::string partial_;  // an escape sequence cut between two feeds
+};
+
+struct PtyOptions {
+  std::string Program;  // default: the built telvo
+  std::vector<std::string> Args;
+  std::vector<std::string> Env;  // NAME=value, over the defaults
+  std::string Cwd;               // default: the test's current directory
+  int Rows = 25, Columns = 80;
+  bool Kitty = false;
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(PtyOptions options);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  void Send(std::string_view bytes);
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool WaitForText(std::string_view utf8, int timeoutMs = 5000);
+  bool WaitForExit(int timeoutMs = 5000);
+  bool Exited() const { return exited_; }
+  int ExitCode() const;    // -1 when ended by a signal
+  int TermSignal() const;  // 0 when it exited
+  bool Stopped();          // stopped by job control (SIGTSTP)
+  void Signal(int signal);
+  void Resize(int rows, int columns);  // the new size and SIGWINCH
+
+  VtScreen& Screen() { return *screen_; }
+  const VtModes& Modes() const { return screen_->Modes(); }
+  const std::string& Output() const { return output_; }
+  termios CurrentModes() const;
+  bool ModesRestored() const;  // termios as when the program started
+  int PendingInput() const;    // bytes typed or answered that nobody read
+  pid_t Pid() const { return pid_; }
+
+ private:
+  void Pump(int timeoutMs);
+  void Reap(bool block);
+
+  std::unique_ptr<VtScreen> screen_;
+  int master_ = -1, slave_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  termios initial_{};
+  std::string output_;
+};
+
+// The built telvo, and the terminal fixture program that shows known cells
+// and echoes the keys it receives.
+std::string TelvoBinary();
+std::string FixtureBinary();
+
+}  // namespace telvo::e2e

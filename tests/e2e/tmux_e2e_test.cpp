@@ -1,0 +1,95 @@
+// TELVO's terminal platform inside tmux, read back with capture-pane: the
+// glyphs and 24-bit colours tmux keeps for each cell, the keys as tmux sends
+// them, and the shell's terminal modes after the program ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "e2e/terminal_harness.h"
+#include "screen/cp437.h"
+
+namespace telvo::e2e {
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const std::string& shellCommand) : socket_("telvo-e2e-" + std::to_string(::getpid())) {
+    Run(Base() + "new-session -d -x 80 -y 25 " + Quote(shellCommand) + " 2>&1");
+  }
+  ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
+
+  std::string Capture(bool colours = false) {
+    return Run(Base() + "capture-pane -p -N" + (colours ? " -e" : ""));
+  }
+  void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
+  bool WaitFor(const std::string& text, bool colours = false) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline)
+      if (Capture(colours).find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string Row(int row) {
+    std::string all = Capture();
+    std::size_t at = 0;
+    for (int r = 0; r < row && at != std::string::npos; ++r) at = all.find('\n', at) + 1;
+    return at == std::string::npos ? "" : all.substr(at, all.find('\n', at) - at);
+  }
+
+ private:
+  std::string Base() const { return "tmux -L " + socket_ + " -f /dev/null "; }
+  static std::string Quote(const std::string& s) { return "'" + s + "'"; }
+  std::string socket_;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux("env TERM=tmux-256color COLORTERM=truecolor " + FixtureBinary() +
+            "; s=$?; m=$(stty -a | tr -s \" ;\" \"\\n\" | grep -x -e -icanon -e icanon -e echo -e -echo | tr "
+            "\"\\n\" \" \");"
+            " printf \"EXIT=%s %s\" $s \"$m\"; sleep 30");
+  ASSERT_TRUE(tmux.WaitFor("READY")) << tmux.Capture();
+
+  std::string bytes;
+  for (int i = 1; i < 80; ++i) bytes += static_cast<char>(i);
+  EXPECT_EQ(tmux.Row(0), " " + Cp437ToUtf8(bytes));
+  EXPECT_TRUE(tmux.WaitFor("48;2;0;0;85", true)) << "the program's dark blue";
+
+  struct Key {
+    const char* Name;
+    const char* Code;
+  };
+  int n = 0;
+  for (const Key& k : {Key{"F1", "3B00"}, Key{"C-c", "0003"}, Key{"C-z", "001A"}, Key{"Up", "4800"},
+                       Key{"C-PPage", "8400"}, Key{"BTab", "0F00"}, Key{"M-a", "1E00"}, Key{"Tab", "EA60"},
+                       Key{"BSpace", "EA62"}, Key{"M-F9", "7000"}, Key{"Escape", "001B"}}) {
+    SCOPED_TRACE(k.Name);
+    tmux.Keys(k.Name);
+    EXPECT_TRUE(tmux.WaitFor(std::string("KEY ") + k.Code + " #" + std::to_string(++n))) << tmux.Row(8);
+  }
+
+  tmux.Keys("M-x");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Capture();
+  EXPECT_NE(tmux.Row(4).find("Thanks"), std::string::npos) << tmux.Capture();
+  // The shell's next line follows the closing screen, in its own modes again.
+  EXPECT_EQ(tmux.Row(22), "EXIT=0 icanon echo ");
+}
+
+}  // namespace
+}  // namespace telvo::e2e

@@ -1,0 +1,40 @@
+// TELVO's command line: the three options it knows, everything else refused.
+#include "screen/terminal/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace telvo {
+namespace {
+
+TEST(CommandLine, KnownOptionsAndRefusals) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool Help, Version;
+    std::string CwdFile;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {{}, false, false, "", false},
+      {{"--help"}, true, false, "", false},
+      {{"--version"}, false, true, "", false},
+      {{"--cwd-file", "/tmp/x"}, false, false, "/tmp/x", false},
+      {{"--cwd-file=/tmp/y"}, false, false, "/tmp/y", false},
+      {{"--cwd-file"}, false, false, "", true},
+      {{"--cwd-file="}, false, false, "", true},
+      {{"somewhere"}, false, false, "", true},
+      {{"--colour"}, false, false, "", true},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.Args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    CommandLine cl = ParseCommandLine(c.Args);
+    EXPECT_EQ(cl.Help, c.Help);
+    EXPECT_EQ(cl.Version, c.Version);
+    EXPECT_EQ(cl.CwdFile, c.CwdFile);
+    EXPECT_EQ(!cl.Error.empty(), c.Refused);
+  }
+}
+
+}  // namespace
+}  // namespace telvo

@@ -1,0 +1,209 @@
+// The frame writer's output read back through a real terminal emulator
+// (libvterm): the exact glyph of every byte, the program's own colours in
+// 24-bit, 256 and 16 colours, the cursor's place and shape, only changed cells
+// sent, and the screen centred in a larger terminal or cut with a notice in a
+// smaller one.
+#include "screen/terminal/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "e2e/terminal_harness.h"
+#include "screen/cp437.h"
+
+namespace telvo {
+namespace {
+
+using e2e::VtScreen;
+
+constexpr PaletteSet kProgramPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
+                                     0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
+
+struct Presented {
+  explicit Presented(FrameOptions o, TerminalSize s = {}) : writer(o), vt(s.Rows, s.Columns), size(s) {}
+  std::string Show() {
+    std::string frame = writer.Compose(display, size);
+    vt.Feed(frame);
+    return frame;
+  }
+  DisplayServices display;
+  FrameWriter writer;
+  VtScreen vt;
+  TerminalSize size;
+};
+
+void Fill(DisplayServices& d, const std::string& text, int row, int column, uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    d.WriteCell(static_cast<std::size_t>(row * 80 + column) + i, Cell{static_cast<uint8_t>(text[i]), attr});
+}
+
+TEST(FrameWriter, EveryByteShowsItsGlyphAndNoneIsAControl) {
+  Presented p(FrameOptions{ColourTrue, false, false});
+  for (int i = 0; i < 256; ++i)
+    p.display.WriteCell(static_cast<std::size_t>(i), Cell{static_cast<uint8_t>(i), 0x07});
+  std::string frame = p.Show();
+  for (int row = 0; row < 4; ++row) {
+    std::string bytes;
+    for (int c = 0; c < 80 && row * 80 + c < 256; ++c) bytes += static_cast<char>(row * 80 + c);
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(p.vt.Text(row, 0, static_cast<int>(bytes.size())), Cp437ToUtf8(bytes));
+  }
+  EXPECT_EQ(p.vt.Cell(0, 0x1B).Glyph, "\xe2\x86\x90");  // ESC shows as the arrow
+  EXPECT_EQ(p.vt.Cell(0, 0).Glyph, " ");
+  // Outside TELVO's own sequences only printable bytes are sent.
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(frame[i]);
+    if (c == 0x1B) {
+      ASSERT_LT(i + 1, frame.size());
+      ASSERT_EQ(frame[i + 1], '[') << "at " << i;
+      while (i < frame.size() && !(frame[i] >= 0x40 && frame[i] <= 0x7E && frame[i] != '[')) ++i;
+      continue;
+    }
+    ASSERT_GE(c, 0x20) << "control byte at " << i;
+    ASSERT_NE(c, 0x7F) << "DEL at " << i;
+  }
+}
+
+TEST(FrameWriter, ColoursComeFromPaletteAndColourRegisters) {
+  struct Case {
+    const char* Name;
+    ColourMode Mode;
+    bool ProgramPalette;
+    uint8_t Attr;
+    e2e::VtColour Fg, Bg;
+  };
+  auto rgb = [](uint8_t r, uint8_t g, uint8_t b) { return e2e::VtColour{false, false, -1, r, g, b}; };
+  auto indexed = [](int i) { return e2e::VtColour{false, true, i, 0, 0, 0}; };
+  const Case cases[] = {
+      {"program dark blue in 24-bit", ColourTrue, true, 0x1F, rgb(255, 255, 255), rgb(0, 0, 85)},
+      {"program cyan in 24-bit", ColourTrue, true, 0x30, rgb(0, 0, 0), rgb(170, 170, 255)},
+      {"program bright background 9", ColourTrue, true, 0x9E, rgb(255, 255, 85), rgb(0, 85, 170)},
+      {"standard blue in 24-bit", ColourTrue, false, 0x1F, rgb(255, 255, 255), rgb(0, 0, 170)},
+      {"standard brown in 24-bit", ColourTrue, false, 0x06, rgb(170, 85, 0), rgb(0, 0, 0)},
+      {"program dark blue in 256", Colour256, true, 0x1F, indexed(231), indexed(17)},
+      {"standard blue in 256", Colour256, false, 0x17, indexed(248), indexed(19)},
+      {"yellow on blue in 16", Colour16, true, 0x1E, indexed(11), indexed(4)},
+      {"bright background in 16", Colour16, false, 0xC1, indexed(4), indexed(9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Presented p(FrameOptions{c.Mode, false, false});
+    if (c.ProgramPalette) p.display.SetPaletteRegisters(kProgramPalette);
+    p.display.SetBlinkBit(0);
+    p.display.WriteCell(0, Cell{'A', c.Attr});
+    p.Show();
+    e2e::VtCell cell = p.vt.Cell(0, 0);
+    auto show = [](const e2e::VtColour& v) {
+      return v.Indexed ? "index " + std::to_string(v.Index)
+                       : std::to_string(v.R) + "," + std::to_string(v.G) + "," + std::to_string(v.B);
+    };
+    EXPECT_EQ(show(cell.Fg), show(c.Fg));
+    EXPECT_EQ(show(cell.Bg), show(c.Bg));
+    EXPECT_FALSE(cell.Blink);
+  }
+}
+
+TEST(FrameWriter, BlinkingTurnsBitSevenIntoBlink) {
+  Presented p(FrameOptions{ColourTrue, false, false});
+  p.display.WriteCell(0, Cell{'A', 0x9E});
+  p.Show();
+  e2e::VtCell blinking = p.vt.Cell(0, 0);
+  EXPECT_TRUE(blinking.Blink);
+  EXPECT_EQ(blinking.Bg.B, 170);  // background 1, standard blue
+  p.display.SetBlinkBit(0);       // bright backgrounds: every cell restyled
+  p.Show();
+  EXPECT_FALSE(p.vt.Cell(0, 0).Blink);
+  EXPECT_EQ(p.vt.Cell(0, 0).Bg.R, 85);  // background 9, light blue
+}
+
+TEST(FrameWriter, CursorPlaceAndShape) {
+  Presented p(FrameOptions{ColourTrue, false, false});
+  struct Case {
+    uint8_t First, Last;
+    bool Visible;
+    int Shape;
+  };
+  const Case cases[] = {
+      {6, 7, true, 2}, {0, 7, true, 1}, {4, 7, true, 1}, {14, 0, false, 0}, {6, 7, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.First) + "," + std::to_string(c.Last));
+    p.display.SetCursorPosition(0, 10, 5);
+    p.display.SetCursorShape(c.First, c.Last);
+    p.Show();
+    e2e::VtCursor k = p.vt.Cursor();
+    EXPECT_EQ(k.Visible, c.Visible);
+    if (c.Visible) {
+      EXPECT_EQ(k.Row, 10);
+      EXPECT_EQ(k.Column, 5);
+      EXPECT_EQ(k.Shape, c.Shape);
+    }
+  }
+}
+
+TEST(FrameWriter, SendsOnlyWhatChanged) {
+  Presented p(FrameOptions{ColourTrue, true, false});
+  p.display.SetCursorShape(14, 0);
+  Fill(p.display, "Hello", 3, 10, 0x1F);
+  std::string first = p.Show();
+  EXPECT_EQ(first.rfind("\x1b[?2026h", 0), 0u);  // one synchronized update
+  EXPECT_NE(first.find("\x1b[?2026l"), std::string::npos);
+  EXPECT_EQ(p.writer.Compose(p.display, p.size), "");
+  p.display.WriteChar(3 * 80 + 11, 'a');
+  std::string second = p.Show();
+  EXPECT_EQ(second, "\x1b[?2026h\x1b[4;12H\x1b[0;38;2;255;255;255;48;2;0;0;170ma\x1b[?2026l");
+  EXPECT_EQ(p.vt.Text(3, 10, 5), "Hallo");
+  // Neighbouring changes on one row share one move and one SGR.
+  p.display.WriteChar(3 * 80 + 13, 'x');
+  p.display.WriteChar(3 * 80 + 14, 'y');
+  EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[4;14H\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
+}
+
+TEST(FrameWriter, LargerTerminalCentresTheScreen) {
+  Presented p(FrameOptions{ColourTrue, false, false}, TerminalSize{100, 30});
+  Fill(p.display, "Top", 0, 0, 0x1F);
+  Fill(p.display, "End", 24, 77, 0x1F);
+  p.display.SetCursorPosition(0, 0, 0);
+  p.display.SetCursorShape(6, 7);
+  p.Show();
+  EXPECT_EQ(p.vt.Text(2, 10, 3), "Top");
+  EXPECT_EQ(p.vt.Text(26, 87, 3), "End");
+  EXPECT_TRUE(p.vt.Cell(0, 0).Bg.Default);
+  EXPECT_EQ(p.vt.Cursor().Row, 2);
+  EXPECT_EQ(p.vt.Cursor().Column, 10);
+}
+
+TEST(FrameWriter, SmallerTerminalShowsWhatFitsAndANotice) {
+  Presented p(FrameOptions{ColourTrue, false, false}, TerminalSize{70, 20});
+  Fill(p.display, "Top left", 0, 0, 0x1F);
+  Fill(p.display, "Row 25", 24, 0, 0x1F);
+  p.Show();
+  EXPECT_EQ(p.vt.Text(0, 0, 8), "Top left");
+  EXPECT_EQ(p.vt.Text(19), "TELVO needs a terminal of 80x25; this one is 70x20");
+  // The whole screen comes back when the terminal grows.
+  p.size = TerminalSize{80, 25};
+  p.vt.Resize(25, 80);
+  p.Show();
+  EXPECT_EQ(p.vt.Text(24, 0, 6), "Row 25");
+  EXPECT_EQ(p.vt.Text(19).find("TELVO needs"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telvo
+
+namespace telvo {
+namespace {
+
+TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
+  FrameWriter writer(FrameOptions{Colour16, false, true});
+  DisplayServices display;
+  display.SetPaletteRegisters(kProgramPalette);
+  display.SetCursorShape(0, 7);
+  std::string frame = writer.Compose(display, TerminalSize{});
+  EXPECT_NE(frame.find("\x1b]P4000055"), std::string::npos);  // text colour 1: the dark blue
+  EXPECT_NE(frame.find("\x1b[?6c"), std::string::npos);       // a full block
+  EXPECT_EQ(frame.find(" q"), std::string::npos);
+  display.SetCursorShape(6, 7);
+  EXPECT_NE(writer.Compose(display, TerminalSize{}).find("\x1b[?2c"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telvo

@@ -1,0 +1,363 @@
+// The key decoder turns what terminals send into the keys the PC keyboard
+// BIOS gives. Every key TELVO reacts to is checked in the forms that xterm,
+// the Linux console, rxvt, tmux and the kitty keyboard protocol send, with
+// time given explicitly so that Esc versus Alt is decided without sleeping.
+#include "screen/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telvo {
+namespace {
+
+KeyEvent K(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, false, false}; }
+KeyEvent KC(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, true, false}; }
+KeyEvent KA(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, false, true}; }
+
+std::string Show(const std::vector<KeyEvent>& keys) {
+  std::string s;
+  char buf[32];
+  for (const KeyEvent& k : keys) {
+    std::snprintf(buf, sizeof buf, "{%02X %02X%s%s} ", k.Char, k.Scan, k.Ctrl ? " C" : "", k.Alt ? " A" : "");
+    s += buf;
+  }
+  return s;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B)
+      s += "\\e";
+    else if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      s += buf;
+    } else
+      s += static_cast<char>(c);
+  }
+  return s;
+}
+
+// Each read with the time it arrived; afterwards time runs on for a second.
+struct Read {
+  std::string Bytes;
+  uint64_t AtMs = 0;
+};
+
+std::vector<KeyEvent> Decode(const std::vector<Read>& reads, KeyDecoder::Options options = {}) {
+  KeyDecoder d(options);
+  std::vector<KeyEvent> keys;
+  uint64_t last = 0;
+  for (const Read& r : reads) {
+    d.Advance(r.AtMs);
+    d.Feed(r.Bytes, r.AtMs);
+    last = r.AtMs;
+  }
+  d.Advance(last + 1000);
+  while (auto k = d.NextKey()) keys.push_back(*k);
+  EXPECT_FALSE(d.Deadline().has_value()) << "bytes left waiting";
+  return keys;
+}
+
+struct KeyCase {
+  const char* Name;
+  std::string Bytes;  // one read
+  KeyEvent Key;
+};
+
+void CheckTable(const std::vector<KeyCase>& table, KeyDecoder::Options options = {}) {
+  for (const KeyCase& c : table) {
+    SCOPED_TRACE(std::string(c.Name) + " from " + Printable(c.Bytes));
+    EXPECT_EQ(Show(Decode({{c.Bytes, 0}}, options)), Show({c.Key}));
+  }
+}
+
+// The forms of an xterm-compatible terminal without extended keys.
+TEST(KeyDecoder, EveryKeyInXtermsLegacyForms) {
+  CheckTable({
+      {"Ctrl+C", "\x03", KC(0x03, 0x2E)},
+      {"Ctrl+D", "\x04", KC(0x04, 0x20)},
+      {"Ctrl+E", "\x05", KC(0x05, 0x12)},
+      {"Ctrl+L", "\x0c", KC(0x0C, 0x26)},
+      {"Enter", "\r", K(0x0D, 0x1C)},
+      {"Ctrl+Q", "\x11", KC(0x11, 0x10)},
+      {"Ctrl+R", "\x12", KC(0x12, 0x13)},
+      {"Ctrl+V", "\x16", KC(0x16, 0x2F)},
+      {"Ctrl+X", "\x18", KC(0x18, 0x2D)},
+      {"Ctrl+Y", "\x19", KC(0x19, 0x15)},
+      {"Ctrl+Z", "\x1a", KC(0x1A, 0x2C)},
+      {"Esc", "\x1b", K(0x1B, 0x01)},
+      {"Space", " ", K(0x20, 0x39)},
+      {"C", "C", K(0x43, 0x2E)},
+      {"c", "c", K(0x63, 0x2E)},
+      {"E", "E", K(0x45, 0x12)},
+      {"e", "e", K(0x65, 0x12)},
+      {"G", "G", K(0x47, 0x22)},
+      {"g", "g", K(0x67, 0x22)},
+      {"~", "~", K(0x7E, 0x29)},
+      {"e acute", "\xc3\xa9", K(0x82, 0x00)},
+      {"box corner", "\xe2\x94\x8c", K(0xDA, 0x00)},
+      {"Shift+Tab", "\x1b[Z", K(0x00, 0x0F)},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       KA(0x00, 0x1E)},
+      {"Alt+D",
+       "\x1b"
+       "d",
+       KA(0x00, 0x20)},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       KA(0x00, 0x78)},
+      {"Alt+2",
+       "\x1b"
+       "2",
+       KA(0x00, 0x79)},
+      {"Alt+3",
+       "\x1b"
+       "3",
+       KA(0x00, 0x7A)},
+      {"Alt+4",
+       "\x1b"
+       "4",
+       KA(0x00, 0x7B)},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       KA(0x00, 0x81)},
+      {"Alt+X", "\x1bx", KA(0x00, 0x2D)},
+      {"Alt+Shift+X", "\x1bX", KA(0x00, 0x2D)},
+      {"Alt+B",
+       "\x1b"
+       "b",
+       KA(0x00, 0x30)},
+      {"Alt+O", "\x1bo", KA(0x00, 0x18)},
+      {"Alt+C",
+       "\x1b"
+       "c",
+       KA(0x00, 0x2E)},
+      {"Alt+Y", "\x1by", KA(0x00, 0x15)},
+      {"Alt+N", "\x1bn", KA(0x00, 0x31)},
+      {"Alt+Space", "\x1b ", KA(0x20, 0x39)},
+      {"F1", "\x1bOP", K(0, 0x3B)},
+      {"F2", "\x1bOQ", K(0, 0x3C)},
+      {"F3", "\x1bOR", K(0, 0x3D)},
+      {"F4", "\x1bOS", K(0, 0x3E)},
+      {"F5", "\x1b[15~", K(0, 0x3F)},
+      {"F6", "\x1b[17~", K(0, 0x40)},
+      {"F8", "\x1b[19~", K(0, 0x42)},
+      {"F9", "\x1b[20~", K(0, 0x43)},
+      {"F10", "\x1b[21~", K(0, 0x44)},
+      {"F12", "\x1b[24~", K(0, 0x86)},
+      {"Home", "\x1b[H", K(0, 0x47)},
+      {"Home (application)", "\x1bOH", K(0, 0x47)},
+      {"Up", "\x1b[A", K(0, 0x48)},
+      {"Up (application)", "\x1bOA", K(0, 0x48)},
+      {"PgUp", "\x1b[5~", K(0, 0x49)},
+      {"Left", "\x1b[D", K(0, 0x4B)},
+      {"Right", "\x1b[C", K(0, 0x4D)},
+      {"End", "\x1b[F", K(0, 0x4F)},
+      {"Down", "\x1b[B", K(0, 0x50)},
+      {"PgDn", "\x1b[6~", K(0, 0x51)},
+      {"Insert", "\x1b[2~", K(0, 0x52)},
+      {"Delete", "\x1b[3~", K(0, 0x53)},
+      {"Alt+F9", "\x1b[20;3~", KA(0, 0x70)},
+      {"Ctrl+PgDn", "\x1b[6;5~", KC(0, 0x76)},
+      {"Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
+      {"Ctrl+F1", "\x1b[1;5P", KC(0, 0x5E)},
+      {"Shift+F1", "\x1b[1;2P", K(0, 0x54)},
+      {"Ctrl+Left", "\x1b[1;5D", KC(0, 0x73)},
+      {"Meta+Up", "\x1b[1;9A", K(0, 0x48)},
+      {"Tab", "\t", K(0x09, 0x0F)},
+      {"Backspace", "\x7f", K(0x08, 0x0E)},
+      {"Ctrl+Backspace", "\x08", KC(0x7F, 0x0E)},
+      {"Alt+Backspace", "\x1b\x7f", KA(0, 0x0E)},
+      {"Ctrl+Alt+X", "\x1b\x18", KeyEvent{0, 0x2D, true, true}},
+      // modifyOtherKeys level 2 tells the pairs apart.
+      {"Ctrl+I", "\x1b[27;5;105~", KC(0x09, 0x17)},
+      {"Ctrl+H", "\x1b[27;5;104~", KC(0x08, 0x23)},
+      {"Ctrl+M", "\x1b[27;5;109~", KC(0x0D, 0x32)},
+      {"Ctrl+Tab", "\x1b[27;5;9~", KC(0x00, 0x94)},
+      {"Ctrl+Enter", "\x1b[27;5;13~", KC(0x0A, 0x1C)},
+      {"Ctrl+Backspace (mok)", "\x1b[27;5;127~", KC(0x7F, 0x0E)},
+      {"Ctrl+Shift+A (mok)", "\x1b[27;6;65~", KC(0x01, 0x1E)},
+  });
+}
+
+TEST(KeyDecoder, LinuxConsoleRxvtAndTmuxForms) {
+  CheckTable({
+      {"console F1", "\x1b[[A", K(0, 0x3B)},      {"console F2", "\x1b[[B", K(0, 0x3C)},
+      {"console F5", "\x1b[[E", K(0, 0x3F)},      {"console Home", "\x1b[1~", K(0, 0x47)},
+      {"console End", "\x1b[4~", K(0, 0x4F)},     {"console Alt+F1", "\x1b\x1b[[A", KA(0, 0x68)},
+      {"rxvt Home", "\x1b[7~", K(0, 0x47)},       {"rxvt End", "\x1b[8~", K(0, 0x4F)},
+      {"rxvt F1", "\x1b[11~", K(0, 0x3B)},        {"rxvt F2", "\x1b[12~", K(0, 0x3C)},
+      {"rxvt Ctrl+PgUp", "\x1b[5^", KC(0, 0x84)}, {"rxvt Ctrl+PgDn", "\x1b[6^", KC(0, 0x76)},
+      {"rxvt Shift+Home", "\x1b[7$", K(0, 0x47)}, {"rxvt Ctrl+Shift+Del", "\x1b[3@", KC(0, 0x93)},
+      {"rxvt Ctrl+F9", "\x1b[20^", KC(0, 0x66)},  {"rxvt Shift+Up", "\x1b[a", K(0, 0x48)},
+      {"rxvt Ctrl+Left", "\x1bOd", KC(0, 0x73)},  {"rxvt Alt+F9", "\x1b\x1b[20~", KA(0, 0x70)},
+      {"tmux Home", "\x1b[1~", K(0, 0x47)},       {"tmux Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
+      {"tmux Shift+Tab", "\x1b[Z", K(0, 0x0F)},   {"tmux extended Ctrl+I", "\x1b[105;5u", KC(0x09, 0x17)},
+      {"tmux Alt+F9", "\x1b[20;3~", KA(0, 0x70)}, {"keypad Enter", "\x1bOM", K(0x0D, 0x1C)},
+  });
+}
+
+// Kitty's "CSI ... u" keys, as sent with the disambiguate flag pushed.
+TEST(KeyDecoder, EveryKeyUnderTheKittyProtocol) {
+  CheckTable({
+      {"Esc", "\x1b[27u", K(0x1B, 0x01)},
+      {"Alt+Esc", "\x1b[27;3u", KA(0, 0x01)},
+      {"Enter", "\r", K(0x0D, 0x1C)},
+      {"Ctrl+M", "\x1b[109;5u", KC(0x0D, 0x32)},
+      {"Tab", "\t", K(0x09, 0x0F)},
+      {"Ctrl+I", "\x1b[105;5u", KC(0x09, 0x17)},
+      {"Shift+Tab", "\x1b[9;2u", K(0, 0x0F)},
+      {"Backspace", "\x7f", K(0x08, 0x0E)},
+      {"Ctrl+Backspace", "\x1b[127;5u", KC(0x7F, 0x0E)},
+      {"Ctrl+H", "\x1b[104;5u", KC(0x08, 0x23)},
+      {"Ctrl+C", "\x1b[99;5u", KC(0x03, 0x2E)},
+      {"Ctrl+D", "\x1b[100;5u", KC(0x04, 0x20)},
+      {"Ctrl+E", "\x1b[101;5u", KC(0x05, 0x12)},
+      {"Ctrl+L", "\x1b[108;5u", KC(0x0C, 0x26)},
+      {"Ctrl+Q", "\x1b[113;5u", KC(0x11, 0x10)},
+      {"Ctrl+R", "\x1b[114;5u", KC(0x12, 0x13)},
+      {"Ctrl+V", "\x1b[118;5u", KC(0x16, 0x2F)},
+      {"Ctrl+X", "\x1b[120;5u", KC(0x18, 0x2D)},
+      {"Ctrl+Y", "\x1b[121;5u", KC(0x19, 0x15)},
+      {"Ctrl+Z", "\x1b[122;5u", KC(0x1A, 0x2C)},
+      {"Ctrl+Shift+C", "\x1b[99;6u", KC(0x03, 0x2E)},
+      {"Ctrl+C with caps lock", "\x1b[99;69u", KC(0x03, 0x2E)},
+      {"Alt+X", "\x1b[120;3u", KA(0, 0x2D)},
+      {"Alt+A", "\x1b[97;3u", KA(0, 0x1E)},
+      {"Alt+D", "\x1b[100;3u", KA(0, 0x20)},
+      {"Alt+B", "\x1b[98;3u", KA(0, 0x30)},
+      {"Alt+1", "\x1b[49;3u", KA(0, 0x78)},
+      {"Alt+4", "\x1b[52;3u", KA(0, 0x7B)},
+      {"Alt+Space", "\x1b[32;3u", KA(0x20, 0x39)},
+      {"Shift+a", "\x1b[97;2u", K(0x41, 0x1E)},
+      {"a with alternates", "\x1b[97:65;3u", KA(0, 0x1E)},
+      {"Space", " ", K(0x20, 0x39)},
+      {"F1", "\x1b[P", K(0, 0x3B)},
+      {"F2", "\x1b[Q", K(0, 0x3C)},
+      {"F3", "\x1b[13~", K(0, 0x3D)},
+      {"F6", "\x1b[17~", K(0, 0x40)},
+      {"F8", "\x1b[19~", K(0, 0x42)},
+      {"F9", "\x1b[20~", K(0, 0x43)},
+      {"F10", "\x1b[21~", K(0, 0x44)},
+      {"Alt+F9", "\x1b[20;3~", KA(0, 0x70)},
+      {"Home", "\x1b[H", K(0, 0x47)},
+      {"End", "\x1b[F", K(0, 0x4F)},
+      {"Up", "\x1b[A", K(0, 0x48)},
+      {"Down", "\x1b[B", K(0, 0x50)},
+      {"PgUp", "\x1b[5~", K(0, 0x49)},
+      {"PgDn", "\x1b[6~", K(0, 0x51)},
+      {"Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
+      {"Ctrl+PgDn", "\x1b[6;5~", KC(0, 0x76)},
+      {"Insert", "\x1b[2~", K(0, 0x52)},
+      {"Delete", "\x1b[3~", K(0, 0x53)},
+      {"keypad Enter", "\x1b[57414u", K(0x0D, 0x1C)},
+      {"keypad 7", "\x1b[57406u", K(0x37, 0x08)},
+      {"keypad Up", "\x1b[57419u", K(0, 0x48)},
+  });
+  // A release report is not a key.
+  EXPECT_EQ(Show(Decode({{"\x1b[99;5:3u", 0}})), "");
+}
+
+TEST(KeyDecoder, EscWaitsForAFollowingByte) {
+  struct Case {
+    const char* Name;
+    std::vector<Read> Reads;
+    uint32_t EscDelayMs;
+    std::vector<KeyEvent> Keys;
+  };
+  const std::vector<Case> cases = {
+      {"lone ESC becomes Esc after the delay", {{"\x1b", 0}}, 25, {K(0x1B, 0x01)}},
+      {"ESC then x within the delay is Alt+X", {{"\x1b", 0}, {"x", 10}}, 25, {KA(0, 0x2D)}},
+      {"ESC then x after the delay is Esc, x", {{"\x1b", 0}, {"x", 40}}, 25, {K(0x1B, 0x01), K('x', 0x2D)}},
+      {"ESCDELAY of 100 waits longer", {{"\x1b", 0}, {"x", 60}}, 100, {KA(0, 0x2D)}},
+      {"two Escs typed apart", {{"\x1b", 0}, {"\x1b", 100}}, 25, {K(0x1B, 0x01), K(0x1B, 0x01)}},
+      {"a sequence cut between reads", {{"\x1b[2", 0}, {"0~", 5}}, 25, {K(0, 0x43)}},
+      {"a UTF-8 character cut between reads", {{"\xc3", 0}, {"\xa9", 3}}, 25, {K(0x82, 0)}},
+      {"ESC [ alone is Alt+[", {{"\x1b[", 0}}, 25, {KA(0, 0x1A)}},
+      {"ESC ESC alone is Alt+Esc", {{"\x1b\x1b", 0}}, 25, {KA(0, 0x01)}},
+      {"keys typed ahead in one read",
+       {{"ab\x1bOP\r", 0}},
+       25,
+       {K('a', 0x1E), K('b', 0x30), K(0, 0x3B), K(0x0D, 0x1C)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeyDecoder::Options o;
+    o.EscDelayMs = c.EscDelayMs;
+    EXPECT_EQ(Show(Decode(c.Reads, o)), Show(c.Keys));
+  }
+}
+
+TEST(KeyDecoder, EraseCharacterDecidesBackspace) {
+  KeyDecoder::Options o;
+  o.Erase = 0x08;
+  CheckTable({{"Backspace", "\x08", K(0x08, 0x0E)}, {"Ctrl+Backspace", "\x7f", KC(0x7F, 0x0E)}}, o);
+}
+
+TEST(KeyDecoder, PasteArrivesAsTypedCharacters) {
+  EXPECT_EQ(Show(Decode({{"\x1b[200~a\xc3\xa9\r\n\t\x1b[B\x1b[201~c", 0}})),
+            Show({K('a', 0x1E), K(0x82, 0), K('[', 0x1A), K('B', 0x30), K('c', 0x2E)}));
+  // A paste cut between reads goes on in the next.
+  EXPECT_EQ(Show(Decode({{"\x1b[200~ab\x1b[20", 0}, {"1~\x1bOP", 5}})),
+            Show({K('a', 0x1E), K('b', 0x30), K(0, 0x3B)}));
+}
+
+TEST(KeyDecoder, NoiseIsDropped) {
+  CheckTable({
+      {"a control glyph is not Ctrl+A",
+       "\xe2\x98\xba"
+       "a",
+       K('a', 0x1E)},
+      {"a character outside code page 437",
+       "\xe2\x82\xac"
+       "a",
+       K('a', 0x1E)},
+      {"invalid UTF-8",
+       "\xff\x80"
+       "a",
+       K('a', 0x1E)},
+      {"a focus report",
+       "\x1b[I"
+       "a",
+       K('a', 0x1E)},
+      {"a mouse report",
+       "\x1b[<0;3;4M"
+       "a",
+       K('a', 0x1E)},
+      {"an unknown function key",
+       "\x1b[99~"
+       "a",
+       K('a', 0x1E)},
+      {"a sequence broken off by a new one", "\x1b[1;\x1bOP", K(0, 0x3B)},
+  });
+}
+
+TEST(KeyDecoder, RepliesToQueriesAreNotKeys) {
+  KeyDecoder d;
+  d.Feed("\x1b[?1u\x1b[?2026;2$y\x1b[?62;22c", 0);
+  std::vector<DecodedEvent> events;
+  while (auto e = d.NextEvent()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].Kind, DecodedKittyFlags);
+  EXPECT_EQ(events[0].Value, 1);
+  EXPECT_EQ(events[1].Kind, DecodedModeReport);
+  EXPECT_EQ(events[1].Value, 2026);
+  EXPECT_EQ(events[1].Value2, 2);
+  EXPECT_EQ(events[2].Kind, DecodedDeviceAttrs);
+  EXPECT_EQ(events[2].Value, 62);
+  // Esc typed just before a reply arrived in the same read stays Esc.
+  d.Feed("\x1b\x1b[?62c", 0);
+  EXPECT_EQ(d.NextEvent()->Key, (KeyEvent{0x1B, 0x01, false, false}));
+  EXPECT_EQ(d.NextEvent()->Kind, DecodedDeviceAttrs);
+}
+
+}  // namespace
+}  // namespace telvo

@@ -1,0 +1,45 @@
+// The terminal display answers the adapter tests from the terminal's rows:
+// the condensed screen has 50 rows where 50 fit, 43 where 43 fit, and with
+// neither the display is one without an EGA/VGA BIOS, whose blink switch
+// still works, so bright backgrounds stay bright.
+#include "screen/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "screen/services.h"
+#include "screen/video.h"
+
+namespace telvo {
+namespace {
+
+TEST(TerminalDisplay, CondensedRowsFollowTheTerminal) {
+  struct Case {
+    int TerminalRows;
+    bool EgaVga;
+    int CondensedRows;
+  };
+  int sink = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(sink, 0);
+  for (const Case& c : {Case{25, false, 25}, Case{42, false, 25}, Case{43, true, 43}, Case{49, true, 43},
+                        Case{50, true, 50}, Case{60, true, 50}}) {
+    SCOPED_TRACE(c.TerminalRows);
+    TerminalDisplay display(sink, FrameOptions{}, TerminalSize{80, c.TerminalRows});
+    ScriptedKeyboard keyboard;
+    InstallServices(&display, &keyboard);
+    ScreenInit();
+    EXPECT_EQ(EgaVgaPresent(), c.EgaVga);
+    if (EgaVgaPresent()) CondensedScreen();
+    EXPECT_EQ(display.Rows(), c.CondensedRows);
+    SetBlink(0);
+    EXPECT_FALSE(display.BlinkOn());
+    SetBlink(1);
+    EXPECT_TRUE(display.BlinkOn());
+    InstallServices(nullptr, nullptr);
+  }
+  ::close(sink);
+}
+
+}  // namespace
+}  // namespace telvo
