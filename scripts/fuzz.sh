@@ -11,6 +11,10 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 
 clang++ "${flags[@]}" -o "$out/descript_reader_fuzz" \
   tests/store/fuzz/descript_reader_fuzz.cpp src/store/*.cpp src/screen/text/*.cpp src/errors/*.cpp
+clang++ "${flags[@]}" -o "$out/key_decoder_fuzz" \
+  tests/screen/terminal/key_decoder_fuzz.cpp src/screen/terminal/key_decoder.cpp src/screen/cp437.cpp
+mkdir -p "$out/corpus/keys"
+printf '\e[A\e[1;5D\eOP\e[[A\e[7^\e[97;3u\e[27;5;9~\e[200~paste\e[201~\e[?1u\e[?62c\xc3\xa9' >"$out/corpus/keys/mixed"
 
 # A few seeds in the shapes the reader meets: TELVO's own files, LF files,
 # other programs' lines, 0xFF marks and an early end-of-file byte.
@@ -20,3 +24,4 @@ printf 'A x\x04extra\r\n; comment\r\nB\r\n\x1aafter' >"$out/corpus/descript/othe
 
 cd "$out"
 ./descript_reader_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 corpus/descript 2>&1 | tail -n 12
+./key_decoder_fuzz -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 corpus/keys 2>&1 | tail -n 12
