@@ -47,6 +47,9 @@ void TerminalDisplay::Resize(TerminalSize size) {
 uint8_t TerminalDisplay::CondensedRows() const {
   if (size_.Rows >= 50) return 50;
   if (size_.Rows >= 43) return 43;
+  // Condensed in a terminal that has since shrunk: the display still answers
+  // as it did, so that the switch back to 25 rows works.
+  if (Rows() > 25) return Rows();
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // through the frame writer before every wait for a key and every delay. The
 // condensed screen has 50 rows where the terminal has at least 50, 43 where it
 // has at least 43; with neither, the display answers as one without an
-// EGA/VGA BIOS, so the switch does nothing.
+// EGA/VGA BIOS, so the switch does nothing (unless the screen is condensed
+// already, in a terminal that has shrunk since: then the switch back works).
 #pragma once
 
 #include "screen/display_services.h"

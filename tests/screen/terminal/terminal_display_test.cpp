@@ -41,5 +41,26 @@ TEST(TerminalDisplay, CondensedRowsFollowTheTerminal) {
   ::close(sink);
 }
 
+// A terminal made smaller than the condensed screen must not keep the user in
+// it: the switch back to 25 rows still works, and only then is the display
+// one that cannot condense.
+TEST(TerminalDisplay, CondensedScreenCanBeLeftAfterTheTerminalShrinks) {
+  int sink = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(sink, 0);
+  TerminalDisplay display(sink, FrameOptions{}, TerminalSize{80, 50});
+  ScriptedKeyboard keyboard;
+  InstallServices(&display, &keyboard);
+  ScreenInit();
+  CondensedScreen();
+  ASSERT_EQ(display.Rows(), 50);
+  display.Resize(TerminalSize{80, 30});
+  EXPECT_TRUE(EgaVgaPresent());
+  NormalScreen();
+  EXPECT_EQ(display.Rows(), 25);
+  EXPECT_FALSE(EgaVgaPresent());
+  InstallServices(nullptr, nullptr);
+  ::close(sink);
+}
+
 }  // namespace
 }  // namespace telvo
