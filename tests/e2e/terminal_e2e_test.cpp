@@ -437,6 +437,25 @@ TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
   EXPECT_EQ(ReadFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
 }
 
+// A relative --cwd-file names a file where TELVO was started, however far the
+// program has moved since.
+TEST(TerminalEndToEnd, RelativeCwdFileIsWrittenWhereTheProgramStarted) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/top/sub");
+  PtyOptions o = Fixture();
+  o.Cwd = dir.Path() + "/top/sub";
+  o.Args = {"--cwd-file", "cwd"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  t.Send("P");
+  ASSERT_TRUE(t.WaitForText("PARENT"));
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/top/cwd"));
+  EXPECT_EQ(ReadFile(o.Cwd + "/cwd"), std::filesystem::canonical(dir.Path() + "/top").string());
+}
+
 }  // namespace
 }  // namespace telvo::e2e
 

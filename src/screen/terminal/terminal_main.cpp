@@ -111,6 +111,14 @@ int RunInTerminal(int argc, char** argv, ProgramEntry program) {
     return 1;
   }
 
+  if (!cl.CwdFile.empty()) {
+    // The program changes directory as it runs: a relative name means one
+    // where TELVO was started.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(cl.CwdFile, ec);
+    if (!ec) cl.CwdFile = absolute.string();
+  }
+
   std::string error;
   if (!EnterRawMode(STDIN_FILENO, STDOUT_FILENO, error)) {
     Say(stderr, "telvo: " + error + "\n");
