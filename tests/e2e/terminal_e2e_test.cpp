@@ -310,6 +310,19 @@ TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
   }
 }
 
+// A user whose xterm sends Esc for Alt keeps that setting after TELVO.
+TEST(TerminalEndToEnd, MetaSendsEscapeComesBackAsTheUserHadIt) {
+  PtyOptions o = Fixture();
+  o.MetaSendsEscape = true;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  EXPECT_TRUE(t.Modes().MetaSendsEscape);
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_TRUE(t.Modes().MetaSendsEscape);
+}
+
 TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   PtyTerminal t(Fixture({}, true));
   ASSERT_TRUE(Ready(t));

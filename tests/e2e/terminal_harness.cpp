@@ -111,6 +111,8 @@ void VtScreen::Track(std::string_view s) {
   set("?2004", modes_.BracketedPaste);
   set("?7", modes_.AutoWrap);
   set("?1036", modes_.MetaSendsEscape);
+  if (s == "?1036s") savedMetaSendsEscape_ = modes_.MetaSendsEscape;
+  if (s == "?1036r") modes_.MetaSendsEscape = savedMetaSendsEscape_;
   if (s == "?2026h") ++modes_.SyncOpen;
   if (s == "?2026l") modes_.SyncOpen = 0;
   if (s.size() >= 2 && s.substr(0, 2) == ">4" && s.back() == 'm') {
@@ -214,6 +216,7 @@ VtCursor VtScreen::Cursor() const {
 
 PtyTerminal::PtyTerminal(PtyOptions options) {
   screen_ = std::make_unique<VtScreen>(options.Rows, options.Columns, options.Kitty);
+  screen_->SetMetaSendsEscape(options.MetaSendsEscape);
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(options.Rows);
   ws.ws_col = static_cast<unsigned short>(options.Columns);

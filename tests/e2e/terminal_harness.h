@@ -89,6 +89,8 @@ class VtScreen {
   VtCell Cell(int row, int column) const;
   VtCursor Cursor() const;
   const VtModes& Modes() const { return modes_; }
+  // The user's own setting before the program starts (xterm's metaSendsEscape resource).
+  void SetMetaSendsEscape(bool on) { modes_.MetaSendsEscape = on; }
 
   struct Impl;  // the emulator itself
 
@@ -98,6 +100,7 @@ class VtScreen {
   int rows_, columns_;
   bool kitty_;
   VtModes modes_;
+  bool savedMetaSendsEscape_ = false;  // XTSAVE / XTRESTORE of mode 1036
   std::string partial_;  // an escape sequence cut between two feeds
 };
 
@@ -108,6 +111,7 @@ struct PtyOptions {
   std::string Cwd;               // default: the test's current directory
   int Rows = 25, Columns = 80;
   bool Kitty = false;
+  bool MetaSendsEscape = false;  // the terminal's setting before the program starts
 };
 
 class PtyTerminal {

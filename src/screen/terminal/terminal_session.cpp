@@ -331,11 +331,13 @@ void EnterScreen(const ScreenModes& modes) {
   auto restore = [&](const char* t) { Append(s.Restore, s.RestoreLength, sizeof s.Restore, t); };
   setup("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
   // Kitty keeps a flag stack per screen: push inside the alternate screen.
-  setup(modes.Kitty ? "\x1b[>1u" : "\x1b[>4;2m\x1b[?1036h");
+  // metaSendsEscape is saved first (XTSAVE) so that the user's own setting
+  // comes back where the terminal can restore it.
+  setup(modes.Kitty ? "\x1b[>1u" : "\x1b[>4;2m\x1b[?1036s\x1b[?1036h");
   setup("\x1b[?2004h");
 
   restore("\x1b[0m");
-  restore(modes.Kitty ? "\x1b[<u" : "\x1b[>4m\x1b[?1036l");
+  restore(modes.Kitty ? "\x1b[<u" : "\x1b[>4m\x1b[?1036l\x1b[?1036r");
   restore("\x1b[?2004l");
   // The Linux console has no alternate screen: clear what TELVO drew.
   restore(modes.LinuxConsole ? "\x1b]R\x1b[?0c\x1b[H\x1b[2J" : "\x1b[0 q");
