@@ -342,6 +342,25 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   ExpectRestored(t);
 }
 
+// A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
+// back in its own modes; on continuing, TELVO reads keys one by one again.
+TEST(TerminalEndToEnd, ContinueAfterAnUnseenStopTakesTheKeyboardAgain) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.Signal(SIGSTOP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
+  t.ResetModes();
+  t.Screen().Feed("\x1b[2J");
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(Ready(t));  // repainted
+  t.Send("x");
+  EXPECT_TRUE(t.WaitForText("KEY 0078 #1"));
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+}
+
 TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
   PtyTerminal t(Fixture());
   ASSERT_TRUE(Ready(t));

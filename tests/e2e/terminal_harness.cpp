@@ -363,6 +363,8 @@ bool PtyTerminal::ModesRestored() const {
          std::memcmp(now.c_cc, initial_.c_cc, sizeof now.c_cc) == 0;
 }
 
+void PtyTerminal::ResetModes() { ::tcsetattr(slave_, TCSANOW, &initial_); }
+
 int PtyTerminal::PendingInput() const {
   int n = 0;
   ::ioctl(slave_, FIONREAD, &n);

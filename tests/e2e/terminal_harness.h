@@ -137,6 +137,7 @@ class PtyTerminal {
   const std::string& Output() const { return output_; }
   termios CurrentModes() const;
   bool ModesRestored() const;  // termios as when the program started
+  void ResetModes();           // termios back as at the start, as a shell does when a job stops
   int PendingInput() const;    // bytes typed or answered that nobody read
   pid_t Pid() const { return pid_; }
 

@@ -85,10 +85,10 @@ void Wake(char reason) {
 void Resume() {
   Session& s = S();
   if (!s.Wanted) return;
-  if (!s.RawActive) {
-    ::tcsetattr(s.In, TCSANOW, &s.Raw);
-    s.RawActive = 1;
-  }
+  // Raw mode again even where TELVO thinks it is in force: after a stop it
+  // could not see (SIGSTOP) the shell has put its own modes back.
+  ::tcsetattr(s.In, TCSANOW, &s.Raw);
+  s.RawActive = 1;
   if (!s.ScreenActive && s.SetupLength > 0) {
     WriteAll(s.Out, s.Setup, s.SetupLength);
     s.ScreenActive = 1;
