@@ -101,7 +101,7 @@ class VtScreen {
   bool kitty_;
   VtModes modes_;
   bool savedMetaSendsEscape_ = false;  // XTSAVE / XTRESTORE of mode 1036
-  std::string partial_;  // an escape sequence cut between two feeds
+  std::string partial_;                // an escape sequence cut between two feeds
 };
 
 struct PtyOptions {
