@@ -73,6 +73,17 @@ bool TextFileExists(std::string_view name) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool RemoveTextFile(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return true;
+  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return true;  // no text file there
+  ForgetDirectory(loc->Dir);
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool EndOfText(TextFile& f) {
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {
@@ -111,8 +122,11 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
   if (lstat(f.target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (S_ISREG(st.st_mode)) {
+    // Only a file or a link is replaced; a directory, FIFO or device stays.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    // The link itself is replaced, never what it points to; the new file is
+    // no more open to others than the lines read through the link were.
+    if (stat(f.target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       f.hadTarget_ = true;
       f.mode_ = st.st_mode & 07777;
       f.uid_ = st.st_uid;

@@ -66,10 +66,17 @@ class TextFile {
 bool OpenTextForReading(TextFile& f, std::string_view name);
 // True when a regular file (links followed) is there, readable or not.
 bool TextFileExists(std::string_view name);
+// Removes the text file name: a file, or a link itself (never what it points
+// to), read-only or not. True when none is left; a directory, FIFO or device
+// of that name is no text file and stays untouched.
+bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
 
+// Fails where a directory, FIFO or device holds the name; a link there is
+// replaced by the new file, which takes the mode and owner of the file the
+// link pointed to.
 bool CreateTextForWriting(TextFile& f, std::string_view name);
 void WriteText(TextFile& f, std::string_view text);
 void WriteLineEnd(TextFile& f);
