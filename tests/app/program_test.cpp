@@ -322,8 +322,11 @@ TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
 
 TEST_F(ProgramTest, KeysThatLeaveAskBeforeLosingChanges) {
   const std::pair<const char*, KeyCode> keys[] = {
-      {"Enter on a directory", KeyEnter}, {"Backspace", KeyBackspace}, {"F10", KeyF10},
-      {"Alt+X", KeyAltX},                 {"Esc", KeyEsc},
+      {"Enter on a directory", KeyEnter},
+      {"Backspace", KeyBackspace},
+      {"F10", KeyF10},
+      {"Alt+X", KeyAltX},
+      {"Esc", KeyEsc},
   };
   for (const auto& [name, key] : keys) {
     SCOPED_TRACE(name);
