@@ -79,7 +79,7 @@ bool RemoveTextFile(std::string_view name) {
   std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return true;  // no text file there
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
   ForgetDirectory(loc->Dir);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }

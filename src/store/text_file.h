@@ -68,7 +68,8 @@ bool OpenTextForReading(TextFile& f, std::string_view name);
 bool TextFileExists(std::string_view name);
 // Removes the text file name: a file, or a link itself (never what it points
 // to), read-only or not. True when none is left; a directory, FIFO or device
-// of that name is no text file and stays untouched.
+// of that name is no text file of TELVO's: it stays untouched, and the answer
+// is false.
 bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);

@@ -251,7 +251,8 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
 // Whatever stands under the name DESCRIPT.ION, a save changes nothing but
 // that name in the listed directory: a link's target outside keeps its bytes,
 // mode and marks, and its lines are not handed to other users; a directory,
-// FIFO or other node is neither replaced nor deleted.
+// FIFO or other node is neither replaced nor deleted nor marked, and the
+// save says it failed.
 TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
   const std::string outside = Host("outside");
   Dir("outside");
@@ -271,8 +272,8 @@ TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
       {"link to another user's lines: the copy is as private as they were", LinkToFile,
        "A.TXT outside\r\nGONE.TXT kept\r\n", 0600, "mine", true},
       {"link to a read-only file with nothing to keep: only the link goes", LinkToFile, "", 0444, "", true},
-      {"directory, nothing to write", Directory, "", 0, "", true},
-      {"FIFO, nothing to write", Fifo, "", 0, "", true},
+      {"directory, nothing to write", Directory, "", 0, "", false},
+      {"FIFO, nothing to write", Fifo, "", 0, "", false},
       {"FIFO, a description to write", Fifo, "", 0, "mine", false},
   };
   for (const Case& c : cases) {
