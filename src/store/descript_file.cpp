@@ -133,8 +133,8 @@ bool WriteDescriptions() {
     WriteText(f, line);
     WriteLineEnd(f);
   }
+  SetAttrOnClose(f, AttrHidden | AttrArchive);
   if (!CloseText(f)) return false;
-  SetFileAttr(name, AttrHidden | AttrArchive);
   AppState.Modified = false;
   return true;
 }

@@ -114,6 +114,7 @@ Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.Abandon();
   f.failed_ = false;
+  f.attrOnClose_.reset();
   auto loc = LocateHost(name);
   if (!loc) return false;
   f.dir_ = loc->Dir;
@@ -173,12 +174,23 @@ void WriteText(TextFile& f, std::string_view text) {
 
 void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
 
+void SetAttrOnClose(TextFile& f, uint8_t attr) { f.attrOnClose_ = attr; }
+
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
     f.Abandon();
     return true;
   }
   f.Flush();
+  if (f.attrOnClose_) {
+    if (*f.attrOnClose_ & AttrReadOnly) {
+      f.mode_ &= ~mode_t(0222);
+    } else if ((f.mode_ & 0222) == 0) {
+      f.mode_ |= 0200;
+    }
+    f.dosAttrib_ = ComposeDosAttrib(f.dosAttrib_,
+                                    *f.attrOnClose_ & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive));
+  }
   bool ok = !f.failed_;
   ok = ok && fsync(f.fd_) == 0;
   ok = ok && fchmod(f.fd_, f.mode_) == 0;
@@ -188,6 +200,7 @@ bool CloseText(TextFile& f) {
     if (fchown(f.fd_, f.uid_, f.gid_) == 0) ok = fchmod(f.fd_, f.mode_) == 0;
   }
   if (ok && !f.dosAttrib_.empty()) {
+    // Set before the file takes its name, so that nothing else can be marked.
     // Where the new file cannot keep it, it loses only the marks.
     fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
   }

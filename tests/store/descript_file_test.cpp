@@ -188,7 +188,8 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_TRUE(testing::HostExists(Host("descript.ion"))) << "a new file is spelled the Linux way";
   EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT described\r\n");
-  if (HasUserXattrs()) {
+  const bool xattrs = HasUserXattrs();
+  if (xattrs) {
     EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
   }
 
@@ -214,6 +215,8 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_EQ(Read("DESCRIPT.ION"), std::string(DescriptHeader) + "\r\nA.TXT newer\r\n");
   EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
+  EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), xattrs ? AttrHidden | AttrArchive : AttrArchive)
+      << "read-only no more";
 
   // No description left: no file at all, even a read-only one.
   Scan();
