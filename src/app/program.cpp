@@ -29,18 +29,6 @@ void ShowClosingImage() {
 
 }  // namespace
 
-uint8_t AskInRedBox(std::string_view question) { return YesNoCancelBox(question, true); }
-
-void TellInBox(std::string_view message, bool red) { InfoBox(message, red); }
-
-void ResetFilePanel(int count, int current) {
-  if (!AppState.FilePanel) return;
-  FilePanel& panel = *AppState.FilePanel;
-  panel.SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(count));
-  panel.Current = static_cast<int16_t>(current);
-  panel.Refresh();
-}
-
 void StartUp() {
   AppState.StartDir = GetCurrentDir();
   AppState.CurrentPath = ExpandPath(AppState.StartDir);

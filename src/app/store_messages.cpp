@@ -1,16 +1,26 @@
-// Kept apart from the message boxes' own header, whose answer names the
-// store's hooks also use.
 #include "app/store_messages.h"
 
+#include <cstdint>
+
+#include "app/file_panel.h"
+#include "screen/video.h"
+#include "store/app_state.h"
 #include "store/store_hooks.h"
+#include "ui/dialogs/message_box.h"
 
 namespace telvo {
 
+void ResetFilePanel(int count, int current) {
+  if (!AppState.FilePanel) return;
+  FilePanel& panel = *AppState.FilePanel;
+  panel.SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(count));
+  panel.Current = static_cast<int16_t>(current);
+  panel.Refresh();
+}
+
 void InstallStoreMessages() {
-  StoreHooks.AskYesNoCancel = [](std::string_view question) {
-    return static_cast<int>(AskInRedBox(question));
-  };
-  StoreHooks.Inform = [](std::string_view message, bool red) { TellInBox(message, red); };
+  StoreHooks.AskYesNoCancel = [](std::string_view question) -> int { return YesNoCancelBox(question, true); };
+  StoreHooks.Inform = [](std::string_view message, bool red) { InfoBox(message, red); };
   StoreHooks.ResetFilePanel = [](int count, int current) { ResetFilePanel(count, current); };
 }
 

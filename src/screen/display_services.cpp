@@ -2,28 +2,14 @@
 
 #include <algorithm>
 
+#include "screen/colours.h"
+
 namespace telvo {
-namespace {
-
-// Registers 0..15 of a colour text mode after a mode set, and the border.
-constexpr PaletteSet kPowerOnPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
-                                     0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
-
-ColourTable StandardColourRegisters() {
-  ColourTable t{};
-  for (int n = 0; n < 64; ++n) {
-    auto bit = [n](int b) { return (n >> b) & 1; };
-    t[n * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
-    t[n * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
-    t[n * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
-  }
-  return t;
-}
-
-}  // namespace
 
 DisplayServices::DisplayServices(AdapterKind adapter, uint8_t initialMode)
-    : adapter_(adapter), palette_(kPowerOnPalette), dac_(StandardColourRegisters()) {
+    // A display starts as after power-on: the standard palette registers, and
+    // the standard 64 colours in the colour registers (the table TELVO loads).
+    : adapter_(adapter), palette_(StandardPalette), dac_(ProgramColourTable) {
   if (adapter_ == AdapterMonochrome) initialMode = 7;
   SetMode(initialMode);
 }
@@ -65,7 +51,7 @@ void DisplayServices::SetMode(uint8_t mode) {
   bios_[BiosModeControl] = 0x29;  // 80 columns, video on, blink
   std::fill(cells_.begin(), cells_.end(), Cell{0x20, 0x07});
   cursors_.fill(CursorState{0, 0, static_cast<uint8_t>(mono ? 12 : 6), static_cast<uint8_t>(mono ? 13 : 7)});
-  palette_ = kPowerOnPalette;
+  palette_ = StandardPalette;
   blink_ = true;
 }
 

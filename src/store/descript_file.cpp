@@ -6,7 +6,6 @@
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
-#include "store/file_helpers.h"
 #include "store/store_hooks.h"
 #include "store/text_file.h"
 
@@ -124,10 +123,7 @@ bool WriteDescriptions() {
   std::vector<std::string> lines = ComposeDescriptLines(*list, entryLines);
   if (lines.size() == 1) {
     // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
-    if (FileExists(name)) {
-      SetFileAttr(name, 0);
-      if (DeleteFile(name) == DeleteFailed) return false;
-    }
+    if (!RemoveTextFile(name)) return false;
     AppState.Modified = false;
     return true;
   }
@@ -137,8 +133,8 @@ bool WriteDescriptions() {
     WriteText(f, line);
     WriteLineEnd(f);
   }
+  SetAttrOnClose(f, AttrHidden | AttrArchive);
   if (!CloseText(f)) return false;
-  SetFileAttr(name, AttrHidden | AttrArchive);
   AppState.Modified = false;
   return true;
 }

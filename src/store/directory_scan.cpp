@@ -80,8 +80,11 @@ void EnterSelected() {
     GoToParent();
     return;
   }
+  std::string path = AddBackslash(AppState.CurrentPath.str()) + e->Name.str();
+  // Cut to what CurrentPath holds, the path would name another directory.
+  if (path.size() > Text::MaxLength) return;
   AppState.ReselectName = "";
-  AppState.CurrentPath = AddBackslash(AppState.CurrentPath.str()) + e->Name.str();
+  AppState.CurrentPath = path;
   ChangeDir(AppState.CurrentPath.str());
   ReloadDirectory(AppState.CurrentPath.str());
 }

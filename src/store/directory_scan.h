@@ -20,7 +20,8 @@ inline constexpr int64_t LowMemoryThreshold = 32767;
 void ScanDirectory(std::string_view path);
 // Scans path again and puts the file panel on ReselectName's entry (or item 1).
 void ReloadDirectory(std::string_view path);
-// Into the directory under the cursor ("..": the parent).
+// Into the directory under the cursor ("..": the parent); nothing happens
+// when its path would be longer than CurrentPath can hold.
 void EnterSelected();
 // Up to the parent, with the cursor on the directory just left.
 void GoToParent();

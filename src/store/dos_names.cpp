@@ -30,11 +30,15 @@ std::string UpperAscii(std::string_view s) {
   return out;
 }
 
-std::string ShortAlias(std::string_view hostName) {
+std::string ShortAlias(std::string_view hostName, unsigned round) {
   // 64-bit FNV-1a over the exact bytes: cheap, stable across runs and builds.
   uint64_t h = 14695981039346656037ULL;
   for (unsigned char c : hostName) {
     h ^= c;
+    h *= 1099511628211ULL;
+  }
+  for (unsigned r = round; r != 0; r >>= 8) {
+    h ^= 0x100u | (r & 0xFFu);  // never a byte of a name
     h *= 1099511628211ULL;
   }
   static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

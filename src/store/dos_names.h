@@ -6,10 +6,13 @@
 // an alias stays the same while other files come and go:
 //   first character, five base-36 hash digits, "~", one more digit, and the
 //   extension when it is 1 to 3 valid characters   ("LO7JQ0~4.TXT").
-// Case twins (a.txt beside A.TXT) are the one place where a neighbour matters:
-// the all-upper-case spelling keeps the plain name (else the smallest spelling
-// in byte order does) and the others get aliases, so no two entries of a
-// directory share a plain name.
+// Neighbours matter only where names would clash, so that no two entries of
+// a directory ever share a name. Case twins (a.txt beside A.TXT): the
+// all-upper-case spelling keeps the plain name (else the smallest spelling in
+// byte order does) and the others get aliases. An alias that a plain name
+// holds, or that two names would share, goes to none of them: each takes the
+// first later round that is free, in the byte order of the names, so a name
+// that once meant one file never comes to mean its twin.
 #pragma once
 
 #include <string>
@@ -24,7 +27,9 @@ bool IsShortNameChar(unsigned char c);
 bool IsValidShortName(std::string_view name);
 // The ASCII letters made upper case, every other byte as it is.
 std::string UpperAscii(std::string_view s);
-// The alias of a host name, from its exact bytes (case-sensitive).
-std::string ShortAlias(std::string_view hostName);
+// The alias of a host name, from its exact bytes (case-sensitive). Round 0
+// is the alias a name has; the later rounds give it others, for the rare
+// directory where that one is not free (see above).
+std::string ShortAlias(std::string_view hostName, unsigned round = 0);
 
 }  // namespace telvo

@@ -122,6 +122,7 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   }
   l->ByDos.reserve(l->Entries.size());
   l->ByHost.reserve(l->Entries.size());
+  std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < l->Entries.size(); ++i) {
     HostEntry& e = l->Entries[i];
     bool plain = false;
@@ -129,12 +130,41 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
       auto it = owner.find(UpperAscii(e.Host));
       plain = it != owner.end() && it->second == i;
     }
-    e.Dos = plain ? UpperAscii(e.Host) : ShortAlias(e.Host);
-    if (plain) l->ByDos[e.Dos] = i;
     l->ByHost.emplace(e.Host, i);
+    if (plain) {
+      e.Dos = UpperAscii(e.Host);
+      l->ByDos[e.Dos] = i;
+    } else {
+      e.Dos = ShortAlias(e.Host);
+      aliased.push_back(i);
+    }
   }
-  // An alias never hides a plain name that happens to be spelled the same.
-  for (std::size_t i = 0; i < l->Entries.size(); ++i) l->ByDos.emplace(l->Entries[i].Dos, i);
+  // An alias that a plain name holds or two names share goes to none of them.
+  std::unordered_map<std::string, int> claims;
+  claims.reserve(aliased.size());
+  for (std::size_t i : aliased) ++claims[l->Entries[i].Dos];
+  std::vector<std::size_t> clashing;
+  for (std::size_t i : aliased) {
+    const std::string& dos = l->Entries[i].Dos;
+    if (claims[dos] == 1 && l->ByDos.count(dos) == 0) {
+      l->ByDos.emplace(dos, i);
+    } else {
+      clashing.push_back(i);
+    }
+  }
+  std::sort(clashing.begin(), clashing.end(),
+            [&](std::size_t a, std::size_t b) { return l->Entries[a].Host < l->Entries[b].Host; });
+  for (std::size_t i : clashing) {
+    HostEntry& e = l->Entries[i];
+    for (unsigned round = 1;; ++round) {
+      std::string dos = ShortAlias(e.Host, round);
+      if (l->ByDos.count(dos) == 0 && claims.count(dos) == 0) {
+        e.Dos = dos;
+        l->ByDos.emplace(dos, i);
+        break;
+      }
+    }
+  }
   return l;
 }
 

@@ -7,16 +7,14 @@
 #include <functional>
 #include <string_view>
 
+#include "base/answers.h"
+
 namespace telvo {
 
 inline constexpr char SaveQuestionText[] = "Save DESCRIPT.ION?";
 inline constexpr char WriteErrorText[] = "Error writing DESCRIPT.ION";
 inline constexpr char TooManyEntriesText[] = "Too many entries: the list is incomplete";
 inline constexpr char LowMemoryText[] = "Not enough memory: the list is incomplete";
-
-inline constexpr int AnswerYes = 1;
-inline constexpr int AnswerNo = 2;
-inline constexpr int AnswerCancel = 3;
 
 struct StoreHooksRecord {
   // A Yes/No/Cancel question in the red scheme: 1 Yes, 2 No, 3 Cancel.

@@ -73,6 +73,17 @@ bool TextFileExists(std::string_view name) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool RemoveTextFile(std::string_view name) {
+  auto loc = LocateHost(name);
+  if (!loc || !loc->Exists) return true;
+  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
+  ForgetDirectory(loc->Dir);
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool EndOfText(TextFile& f) {
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {
@@ -103,6 +114,7 @@ Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.Abandon();
   f.failed_ = false;
+  f.attrOnClose_.reset();
   auto loc = LocateHost(name);
   if (!loc) return false;
   f.dir_ = loc->Dir;
@@ -111,8 +123,11 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
   if (lstat(f.target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (S_ISREG(st.st_mode)) {
+    // Only a file or a link is replaced; a directory, FIFO or device stays.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    // The link itself is replaced, never what it points to; the new file is
+    // no more open to others than the lines read through the link were.
+    if (stat(f.target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       f.hadTarget_ = true;
       f.mode_ = st.st_mode & 07777;
       f.uid_ = st.st_uid;
@@ -159,12 +174,23 @@ void WriteText(TextFile& f, std::string_view text) {
 
 void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
 
+void SetAttrOnClose(TextFile& f, uint8_t attr) { f.attrOnClose_ = attr; }
+
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
     f.Abandon();
     return true;
   }
   f.Flush();
+  if (f.attrOnClose_) {
+    if (*f.attrOnClose_ & AttrReadOnly) {
+      f.mode_ &= ~mode_t(0222);
+    } else if ((f.mode_ & 0222) == 0) {
+      f.mode_ |= 0200;
+    }
+    f.dosAttrib_ = ComposeDosAttrib(f.dosAttrib_,
+                                    *f.attrOnClose_ & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive));
+  }
   bool ok = !f.failed_;
   ok = ok && fsync(f.fd_) == 0;
   ok = ok && fchmod(f.fd_, f.mode_) == 0;
@@ -174,6 +200,7 @@ bool CloseText(TextFile& f) {
     if (fchown(f.fd_, f.uid_, f.gid_) == 0) ok = fchmod(f.fd_, f.mode_) == 0;
   }
   if (ok && !f.dosAttrib_.empty()) {
+    // Set before the file takes its name, so that nothing else can be marked.
     // Where the new file cannot keep it, it loses only the marks.
     fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
   }

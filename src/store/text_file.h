@@ -19,6 +19,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,7 @@ class TextFile {
   friend void WriteText(TextFile&, std::string_view);
   friend void WriteLineEnd(TextFile&);
   friend bool CloseText(TextFile&);
+  friend void SetAttrOnClose(TextFile&, uint8_t);
   bool Fill();
   void Flush();
   void Abandon();
@@ -56,6 +59,7 @@ class TextFile {
   std::string dir_, temp_, target_;
   bool hadTarget_ = false;
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over
+  std::optional<uint8_t> attrOnClose_;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
@@ -66,13 +70,24 @@ class TextFile {
 bool OpenTextForReading(TextFile& f, std::string_view name);
 // True when a regular file (links followed) is there, readable or not.
 bool TextFileExists(std::string_view name);
+// Removes the text file name: a file, or a link itself (never what it points
+// to), read-only or not. True when none is left; a directory, FIFO or device
+// of that name is no text file of TELVO's: it stays untouched, and the answer
+// is false.
+bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
 
+// Fails where a directory, FIFO or device holds the name; a link there is
+// replaced by the new file, which takes the mode and owner of the file the
+// link pointed to.
 bool CreateTextForWriting(TextFile& f, std::string_view name);
 void WriteText(TextFile& f, std::string_view text);
 void WriteLineEnd(TextFile& f);
+// The DOS attributes the new file is to have, as SetFileAttr gives them, set
+// on it before it takes the target's name (so never on anything else).
+void SetAttrOnClose(TextFile& f, uint8_t attr);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
 

@@ -320,18 +320,33 @@ TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
   EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[3]) << "Enter on a file changes nothing";
 }
 
-TEST_F(ProgramTest, DriveKeyAsksBeforeLosingChanges) {
-  SmallTree();
-  keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyF10});
-  keyboard->Text("c");
-  keyboard->Keys({KeyF2});
-  EXPECT_EQ(Run(), 0);
-  ASSERT_EQ(moments.size(), 7u);
-  EXPECT_NE(keyboard->Screens[4].find("Save DESCRIPT.ION?"), std::string::npos) << keyboard->Screens[4];
-  EXPECT_TRUE(moments[5].Modified) << "Cancel changes nothing";
-  EXPECT_EQ(moments[5].Path, moments[3].Path);
-  EXPECT_EQ(keyboard->Screens[5], keyboard->Screens[3]) << "the box is gone without a trace";
-  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + "DOCS Manuals\r\n");
+TEST_F(ProgramTest, KeysThatLeaveAskBeforeLosingChanges) {
+  const std::pair<const char*, KeyCode> keys[] = {
+      {"Enter on a directory", KeyEnter},
+      {"Backspace", KeyBackspace},
+      {"F10", KeyF10},
+      {"Alt+X", KeyAltX},
+      {"Esc", KeyEsc},
+  };
+  for (const auto& [name, key] : keys) {
+    SCOPED_TRACE(name);
+    SetUp();
+    moments.clear();
+    SmallTree();
+    // On DOCS, clear its description, then the key, answered Cancel.
+    keyboard->Keys({KeyDown, KeyCtrlD, key});
+    keyboard->Text("c");
+    keyboard->Keys({KeyF2});
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(moments.size(), 6u);
+    EXPECT_NE(keyboard->Screens[3].find("Save DESCRIPT.ION?"), std::string::npos) << keyboard->Screens[3];
+    EXPECT_TRUE(moments[4].Modified) << "Cancel changes nothing";
+    EXPECT_EQ(moments[4].Path, moments[2].Path);
+    EXPECT_EQ(moments[4].Entry, "DOCS");
+    EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[2]) << "the box is gone without a trace";
+    EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + "README.TXT " + ReadMe + "\r\n");
+    TearDown();
+  }
 }
 
 TEST_F(ProgramTest, NoCondensedScreenWithoutEgaOrVga) {

@@ -188,7 +188,8 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_TRUE(testing::HostExists(Host("descript.ion"))) << "a new file is spelled the Linux way";
   EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT described\r\n");
-  if (HasUserXattrs()) {
+  const bool xattrs = HasUserXattrs();
+  if (xattrs) {
     EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
   }
 
@@ -214,6 +215,8 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_EQ(Read("DESCRIPT.ION"), std::string(DescriptHeader) + "\r\nA.TXT newer\r\n");
   EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
+  EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), xattrs ? AttrHidden | AttrArchive : AttrArchive)
+      << "read-only no more";
 
   // No description left: no file at all, even a read-only one.
   Scan();
@@ -246,6 +249,81 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   EXPECT_TRUE(WriteDescriptions());
   EXPECT_TRUE(AppState.Modified);
   EXPECT_FALSE(testing::HostExists(emptyRoot + "/descript.ion"));
+}
+
+// Whatever stands under the name DESCRIPT.ION, a save changes nothing but
+// that name in the listed directory: a link's target outside keeps its bytes,
+// mode and marks, and its lines are not handed to other users; a directory,
+// FIFO or other node is neither replaced nor deleted nor marked, and the
+// save says it failed.
+TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
+  const std::string outside = Host("outside");
+  Dir("outside");
+  Dir("listed");
+  File("listed/a.txt");
+  const std::string target = outside + "/private";
+  const bool xattrs = HasUserXattrs();
+  enum Node { LinkToFile, Directory, Fifo };
+  struct Case {
+    const char* what;
+    Node node;
+    std::string targetBytes;  // for a link: what the file outside holds
+    mode_t targetMode;
+    const char* description;  // "" clears the one description
+    bool saves;
+  } cases[] = {
+      {"link to another user's lines: the copy is as private as they were", LinkToFile,
+       "A.TXT outside\r\nGONE.TXT kept\r\n", 0600, "mine", true},
+      {"link to a read-only file with nothing to keep: only the link goes", LinkToFile, "", 0444, "", true},
+      {"directory, nothing to write", Directory, "", 0, "", false},
+      {"FIFO, nothing to write", Fifo, "", 0, "", false},
+      {"FIFO, a description to write", Fifo, "", 0, "mine", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("listed/descript.ion"));
+    std::filesystem::remove_all(target);
+    if (c.node == LinkToFile) {
+      testing::WriteHostFile(target, c.targetBytes);
+      chmod(target.c_str(), c.targetMode);
+      if (xattrs) setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);
+      ASSERT_EQ(symlink(target.c_str(), Host("listed/descript.ion").c_str()), 0);
+    } else if (c.node == Directory) {
+      Dir("listed/descript.ion");
+    } else {
+      ASSERT_EQ(mkfifo(Host("listed/descript.ion").c_str(), 0644), 0);
+    }
+    AppState.CurrentPath = "T:\\LISTED";
+    ScanDirectory("T:\\LISTED");
+    SetDescription(*Entry("A.TXT"), c.description);
+    AppState.Modified = true;
+    EXPECT_EQ(WriteDescriptions(), c.saves);
+    EXPECT_EQ(AppState.Modified, !c.saves);
+    const bool written = c.description[0] != 0;
+    struct stat st;
+    ASSERT_EQ(lstat(Host("listed/descript.ion").c_str(), &st) == 0, c.node != LinkToFile || written);
+    if (c.node == LinkToFile) {
+      EXPECT_EQ(testing::ReadHostFile(target), c.targetBytes);
+      struct stat t;
+      ASSERT_EQ(stat(target.c_str(), &t), 0);
+      EXPECT_EQ(t.st_mode & 07777, c.targetMode);
+      if (xattrs) {
+        char got[16] = {};
+        EXPECT_EQ(getxattr(target.c_str(), "user.DOSATTRIB", got, sizeof got), 4);
+        EXPECT_STREQ(got, "0x21");
+      }
+      if (written) {
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0077, 0u) << "the lines read through the link are readable by others";
+      }
+    } else {
+      EXPECT_EQ(c.node == Directory, S_ISDIR(st.st_mode));
+      EXPECT_EQ(c.node == Fifo, S_ISFIFO(st.st_mode));
+      if (xattrs && c.node == Directory) {
+        EXPECT_LT(getxattr(Host("listed/descript.ion").c_str(), "user.DOSATTRIB", nullptr, 0), 0);
+      }
+    }
+  }
 }
 
 TEST_F(DescriptFile, AskToSaveAnswers) {

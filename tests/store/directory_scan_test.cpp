@@ -159,6 +159,32 @@ TEST_F(DirectoryScan, EnterAndGoToParentWithReselection) {
   EnterSelected();
   EXPECT_EQ(AppState.CurrentPath.str(), "T:\\" + ShortAlias("Long Directory"));
   EXPECT_EQ(EntryNames(), std::vector<std::string>{".."});
+
+  // A directory whose path would not fit is not entered: cut, the path would
+  // name another directory (here the sibling its name begins with).
+  std::string deep, dos = "T:";
+  for (int i = 0; i < 26; ++i) {
+    deep += (i ? "/" : "") + std::string("dddddddd");
+    dos += "\\DDDDDDDD";
+  }
+  deep += "/abcde.fgh";
+  dos += "\\ABCDE.FGH";
+  ASSERT_EQ(dos.size(), 246u);
+  std::filesystem::create_directories(Host(deep + "/abcdefgh.ijk"));
+  std::filesystem::create_directories(Host(deep + "/abcdefgh"));
+  ASSERT_TRUE(ChangeDir(dos));
+  AppState.CurrentPath = dos;
+  ReloadDirectory(dos);
+  before = resets;
+  Select("ABCDEFGH.IJK");
+  EnterSelected();
+  EXPECT_EQ(AppState.CurrentPath.str(), dos);
+  EXPECT_EQ(GetCurrentDir(), dos);
+  EXPECT_EQ(resets, before);
+  Select("ABCDEFGH");  // 255 characters: still fits
+  EnterSelected();
+  EXPECT_EQ(AppState.CurrentPath.str(), dos + "\\ABCDEFGH");
+  EXPECT_EQ(GetCurrentDir(), dos + "\\ABCDEFGH");
 }
 
 TEST_F(DirectoryScan, DisplayNames) {

@@ -11,6 +11,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "screen/text/text_helpers.h"
@@ -247,6 +251,54 @@ TEST_F(DosServices, AliasesResolveBackAndStayAcrossUnrelatedChanges) {
   EXPECT_FALSE(LocateHost("T:\\DESCRIPT.ION")->Exists);
   File("Descript.Ion");
   EXPECT_EQ(LocateHost("T:\\DESCRIPT.ION")->Name, "Descript.Ion");
+}
+
+// No two entries of a directory share a name, so a rename or delete of one
+// entry never reaches another file: not when a file is named like another's
+// alias, not when two long names hash alike.
+TEST_F(DosServices, EveryListedNameMeansItsOwnFile) {
+  std::unordered_map<std::string, int> seen;
+  seen.reserve(1 << 19);
+  std::vector<std::string> twins;
+  auto name = [](int i) { return "some long name " + std::to_string(i); };
+  for (int i = 0; twins.empty() && i < 2000000; ++i) {
+    auto [it, fresh] = seen.emplace(ShortAlias(name(i)), i);
+    if (!fresh) twins = {name(it->second), name(i)};
+  }
+  ASSERT_EQ(twins.size(), 2u) << "no two names with one alias found";
+  File("Long File Name.txt", "long");
+  File(ShortAlias("Long File Name.txt"), "named like the alias");
+  File(twins[0], "first twin");
+  File(twins[1], "second twin");
+  File("a.txt", "lower");
+  File("A.TXT", "upper");
+  std::vector<std::string> hosts = HostOrder(root);
+  std::vector<std::string> names = Names(Search("T:\\*.*", AttrAnyFile));
+  ASSERT_EQ(names.size(), hosts.size());
+  std::set<std::string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size()) << "two entries share a name";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(hosts[i] + " listed as " + names[i]);
+    auto loc = LocateHost("T:\\" + names[i]);
+    ASSERT_TRUE(loc && loc->Exists);
+    EXPECT_EQ(loc->Name, hosts[i]);
+  }
+  EXPECT_EQ(LocateHost("T:\\" + ShortAlias("Long File Name.txt"))->Name, ShortAlias("Long File Name.txt"))
+      << "a plain name keeps its file";
+  // Neither twin may answer to the alias they would share.
+  EXPECT_FALSE(LocateHost("T:\\" + ShortAlias(twins[0]))->Exists);
+
+  // The names do not depend on the order the directory gives.
+  std::filesystem::remove_all(Host("again"));
+  Dir("again");
+  for (auto it = hosts.rbegin(); it != hosts.rend(); ++it) File("again/" + *it, Read(*it));
+  std::map<std::string, std::string> first, second;
+  for (std::size_t i = 0; i < names.size(); ++i) first[hosts[i]] = names[i];
+  std::vector<std::string> againHosts = HostOrder(Host("again"));
+  std::vector<std::string> againNames = Names(Search("T:\\AGAIN\\*.*", 0));
+  ASSERT_EQ(againNames.size(), againHosts.size());
+  for (std::size_t i = 0; i < againNames.size(); ++i) second[againHosts[i]] = againNames[i];
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(DosServices, DrivesAndPaths) {

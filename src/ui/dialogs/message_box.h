@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/answers.h"
+
 namespace telvo {
 
 struct MessageBoxSettingsRecord {
@@ -24,12 +26,6 @@ extern MessageBoxSettingsRecord MessageBoxSettings;
 
 // Start-up step after InitDialogToolkit.
 void InitMessageBoxSettings();
-
-enum YesNoCancel : uint8_t {
-  AnswerYes = 1,
-  AnswerNo = 2,
-  AnswerCancel = 3,
-};
 
 // red draws the box on the red scheme, otherwise on the magenta one.
 void InfoBox(std::string_view text, bool red);
