@@ -343,16 +343,20 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
 }
 
 // A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
-// back in its own modes; on continuing, TELVO reads keys one by one again.
+// back in its own modes (and its prompt to switch paste marks and autowrap
+// as it likes); on continuing, TELVO has them all as it set them again.
 TEST(TerminalEndToEnd, ContinueAfterAnUnseenStopTakesTheKeyboardAgain) {
   PtyTerminal t(Fixture());
   ASSERT_TRUE(Ready(t));
   t.Signal(SIGSTOP);
   ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
   t.ResetModes();
-  t.Screen().Feed("\x1b[2J");
+  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m");
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));  // repainted
+  EXPECT_TRUE(t.Modes().BracketedPaste);
+  EXPECT_FALSE(t.Modes().AutoWrap);
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   t.Send("x");
   EXPECT_TRUE(t.WaitForText("KEY 0078 #1"));
   t.Send("\x1bx");

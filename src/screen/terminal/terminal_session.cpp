@@ -25,6 +25,8 @@ struct Session {
   termios Raw{};
   char Setup[256] = {};
   std::size_t SetupLength = 0;
+  char Reassert[128] = {};  // the modes that may be set twice, for a continue
+  std::size_t ReassertLength = 0;
   char Restore[256] = {};
   std::size_t RestoreLength = 0;
   int Wake[2] = {-1, -1};
@@ -92,6 +94,9 @@ void Resume() {
   if (!s.ScreenActive && s.SetupLength > 0) {
     WriteAll(s.Out, s.Setup, s.SetupLength);
     s.ScreenActive = 1;
+  } else if (s.ScreenActive) {
+    // The shell's prompt may have switched some of them meanwhile.
+    WriteAll(s.Out, s.Reassert, s.ReassertLength);
   }
 }
 
@@ -326,8 +331,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
 void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
   s.SetupLength = 0;
+  s.ReassertLength = 0;
   s.RestoreLength = 0;
   auto setup = [&](const char* t) { Append(s.Setup, s.SetupLength, sizeof s.Setup, t); };
+  auto reassert = [&](const char* t) { Append(s.Reassert, s.ReassertLength, sizeof s.Reassert, t); };
   auto restore = [&](const char* t) { Append(s.Restore, s.RestoreLength, sizeof s.Restore, t); };
   setup("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
   // Kitty keeps a flag stack per screen: push inside the alternate screen.
@@ -335,6 +342,11 @@ void EnterScreen(const ScreenModes& modes) {
   // comes back where the terminal can restore it.
   setup(modes.Kitty ? "\x1b[>1u" : "\x1b[>4;2m\x1b[?1036s\x1b[?1036h");
   setup("\x1b[?2004h");
+  // Everything of the setup that does no harm when already in force (not the
+  // kitty push, not the save of metaSendsEscape, not the clear).
+  reassert("\x1b[?1049h\x1b[?7l");
+  if (!modes.Kitty) reassert("\x1b[>4;2m\x1b[?1036h");
+  reassert("\x1b[?2004h");
 
   restore("\x1b[0m");
   restore(modes.Kitty ? "\x1b[<u" : "\x1b[>4m\x1b[?1036l\x1b[?1036r");

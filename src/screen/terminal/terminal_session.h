@@ -14,7 +14,8 @@
 // SIGTERM, SIGHUP, SIGQUIT, SIGINT and SIGABRT restore and end by the signal;
 // SIGSEGV, SIGBUS, SIGFPE and SIGILL restore on an alternate stack and end
 // with the run-time error report; SIGTSTP restores and stops, SIGCONT sets up
-// again; SIGWINCH and SIGCONT wake the key loop through a self-pipe.
+// again (after a SIGSTOP, which TELVO cannot see, raw mode and the modes that
+// bear repeating); SIGWINCH and SIGCONT wake the key loop through a self-pipe.
 #pragma once
 
 #include <string>
