@@ -1,6 +1,19 @@
 #include "screen/terminal/command_line.h"
 
 namespace telvo {
+namespace {
+
+// An argument as it may be shown on the user's terminal: control bytes and
+// DEL become "?", so a refused argument cannot send an escape sequence.
+std::string Printable(std::string s) {
+  for (char& c : s) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return s;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
@@ -18,7 +31,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       cl.CwdFile = path;
     } else {
-      cl.Error = "unknown argument '" + a + "'";
+      cl.Error = "unknown argument '" + Printable(a) + "'";
       return cl;
     }
   }

@@ -36,5 +36,10 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
   }
 }
 
+TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {
+  CommandLine cl = ParseCommandLine({"\x1b]2;x\x07\x7f"});
+  EXPECT_EQ(cl.Error, "unknown argument '?]2;x??'");
+}
+
 }  // namespace
 }  // namespace telvo
