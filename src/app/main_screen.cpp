@@ -114,7 +114,7 @@ void ShowFullDescription(std::string_view text) {
   SplitIntoLines(text);
   for (uint8_t k = 1; k <= 6; ++k)
     WriteStr(39, static_cast<uint8_t>(r - 7 + k), FullDescriptionAttr,
-             PadRight(AppState.DescriptionLines[k - 1].str().substr(0, 40), 40, Blank));
+             PadRight(AppState.DescriptionLines[k - 1].str(), 40, Blank));
 }
 
 void ToggleScreen() {

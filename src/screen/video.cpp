@@ -29,14 +29,14 @@ Registers EgaInformation(uint16_t bx, uint16_t cx) {
   return r;
 }
 
+}  // namespace
+
 void ResetScreenForErrorReport() {
   ClearScreen(0x07);
   SetPaletteRegisters(StandardPalette);
   SetCursorType(CursorNormal);
   Display().Present();
 }
-
-}  // namespace
 
 uint8_t ScreenColumns() { return Display().Columns(); }
 uint8_t ScreenRows() { return Display().Rows(); }

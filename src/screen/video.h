@@ -86,9 +86,11 @@ uint8_t ScreenRows();
 // nothing, never memory outside the buffer.
 std::size_t CellIndex(int column, int row);
 
-// Registers the screen side of the run-time error report: a blank light-grey
-// screen, the standard palette registers and the normal cursor. The program
-// calls it once at start.
+// The screen side of the run-time error report: a blank light-grey screen,
+// the standard palette registers and the normal cursor, shown at once.
+void ResetScreenForErrorReport();
+// Registers ResetScreenForErrorReport as the report's screen reset. A platform
+// with more to give back (a terminal) registers its own reset, which calls it.
 void InstallScreenErrorReset();
 
 }  // namespace telvo

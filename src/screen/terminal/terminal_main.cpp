@@ -19,14 +19,12 @@
 
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
-#include "screen/colours.h"
 #include "screen/services.h"
 #include "screen/terminal/closing_text.h"
 #include "screen/terminal/command_line.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_keyboard.h"
 #include "screen/terminal/terminal_session.h"
-#include "screen/text_output.h"
 #include "screen/video.h"
 
 namespace telvo {
@@ -34,14 +32,11 @@ namespace {
 
 constexpr int kProbeMs = 200;
 
-// The error report's screen reset: the screen library's part (a clean
-// light-grey screen, the standard palette registers, the normal cursor), and
-// then the user's own terminal back, so that the report's lines land on the
-// normal screen.
+// The error report's screen reset: the screen library's part, and then the
+// user's own terminal back, so that the report's lines land on the normal
+// screen.
 void ResetForErrorReport() {
-  ClearScreen(0x07);
-  SetPaletteRegisters(StandardPalette);
-  SetCursorType(CursorNormal);
+  ResetScreenForErrorReport();
   RestoreTerminal();
 }
 
