@@ -25,7 +25,9 @@ bool IsShortNameChar(unsigned char c);
 // True when name (any case) is a valid 8.3 name: 1-8 characters, at most one
 // dot, then 1-3 characters, every one of them allowed.
 bool IsValidShortName(std::string_view name);
-// The ASCII letters made upper case, every other byte as it is.
+// The ASCII letters made upper case, every other byte as it is. Unlike
+// ChangeCase it never cuts at 255 characters: host names and paths are not
+// TELVO texts and must keep every byte to find their file again.
 std::string UpperAscii(std::string_view s);
 // The alias of a host name, from its exact bytes (case-sensitive). Round 0
 // is the alias a name has; the later rounds give it others, for the rare

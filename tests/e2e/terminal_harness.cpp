@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "screen/cp437.h"
+
 namespace telvo::e2e {
 
 std::string TelvoBinary() { return TELVO_BINARY; }
@@ -60,24 +62,6 @@ VtColour ToColour(const VTermColor& c, bool background) {
     out.B = c.rgb.blue;
   }
   return out;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 uint64_t NowMs() {

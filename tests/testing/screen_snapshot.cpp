@@ -4,29 +4,32 @@
 #include "screen/text/text_helpers.h"
 
 namespace telvo::testing {
+namespace {
 
-std::string ScreenText(const DisplayServices& d, int x1, int y1, int x2, int y2) {
+// Each cell of the rectangle through show, row after row. A cell outside the
+// cells given shows as 0xFF bytes, as the display reads memory past its buffer.
+template <typename Show>
+std::string Render(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2, Show show) {
   std::string out;
   for (int row = y1; row <= y2; ++row) {
     for (int col = x1; col <= x2; ++col) {
-      Cell c = d.ReadCell(static_cast<std::size_t>((row - 1) * d.Columns() + (col - 1)));
-      AppendUtf8(out, Cp437ToUnicode[c.Char]);
+      auto index = static_cast<std::size_t>((row - 1) * columns + (col - 1));
+      show(out, index < cells.size() ? cells[index] : Cell{0xFF, 0xFF});
     }
     out += '\n';
   }
   return out;
 }
 
-std::string ScreenAttrs(const DisplayServices& d, int x1, int y1, int x2, int y2) {
-  std::string out;
-  for (int row = y1; row <= y2; ++row) {
-    for (int col = x1; col <= x2; ++col) {
-      Cell c = d.ReadCell(static_cast<std::size_t>((row - 1) * d.Columns() + (col - 1)));
-      out += HexStr(c.Attr);
-    }
-    out += '\n';
-  }
-  return out;
+}  // namespace
+
+std::string ScreenText(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {
+  return Render(cells, columns, x1, y1, x2, y2,
+                [](std::string& out, Cell c) { AppendUtf8(out, Cp437ToUnicode[c.Char]); });
+}
+
+std::string ScreenAttrs(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {
+  return Render(cells, columns, x1, y1, x2, y2, [](std::string& out, Cell c) { out += HexStr(c.Attr); });
 }
 
 }  // namespace telvo::testing

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/keyboard_services.h"
 #include "screen/services.h"
@@ -31,18 +30,8 @@ struct Frame {
   Cell At(int column, int row) const {
     return Cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
   }
-  std::string Text(int x1, int y1, int x2, int y2) const {
-    std::string out;
-    for (int row = y1; row <= y2; ++row, out += '\n')
-      for (int col = x1; col <= x2; ++col) AppendUtf8(out, Cp437ToUnicode[At(col, row).Char]);
-    return out;
-  }
-  std::string Attrs(int x1, int y1, int x2, int y2) const {
-    std::string out;
-    for (int row = y1; row <= y2; ++row, out += '\n')
-      for (int col = x1; col <= x2; ++col) out += HexStr(At(col, row).Attr);
-    return out;
-  }
+  std::string Text(int x1, int y1, int x2, int y2) const { return ScreenText(Cells, Columns, x1, y1, x2, y2); }
+  std::string Attrs(int x1, int y1, int x2, int y2) const { return ScreenAttrs(Cells, Columns, x1, y1, x2, y2); }
 };
 
 inline Frame TakeFrame(const DisplayServices& d) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "screen/text_output.h"
 #include "ui/ui_fixture.h"
 
@@ -382,9 +383,7 @@ TEST_F(SearchTest, SearchCases) {
     list.Run();
     EXPECT_EQ(list.Current, c.current);
     // The field as it stood before the last key, which ends the search.
-    std::string expected;
-    for (unsigned char ch : c.field) AppendUtf8(expected, Cp437ToUnicode[ch]);
-    EXPECT_EQ(keyboard->frames.back().Text(40, 20, 59, 20), expected + "\n");
+    EXPECT_EQ(keyboard->frames.back().Text(40, 20, 59, 20), Cp437ToUtf8(c.field) + "\n");
     EXPECT_EQ(SearchField(), "....................\n");
     TearDown();
   }
