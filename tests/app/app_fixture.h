@@ -9,10 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include "screen/services.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
+#include "testing/temp_dir.h"
 
 namespace telvo::testing {
 
@@ -47,22 +46,14 @@ class RecordingKeyboard : public ScriptedKeyboard {
 
 // A temporary directory tree that the test runs in; the working directory
 // is given back and the tree removed afterwards.
-class TempTree {
+class TempTree : public TempDir {
  public:
-  TempTree() {
-    // An 8.3 name, so that TELVO shows the directory under its own name.
-    std::string templ = (std::filesystem::temp_directory_path() / "TVXXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    Root = templ;
-    Old = std::filesystem::current_path();
-  }
+  // An 8.3 name, so that TELVO shows the directory under its own name.
+  TempTree() : TempDir("TV"), Root(Path()), Old(std::filesystem::current_path()) {}
   ~TempTree() {
     std::error_code ec;
     std::filesystem::current_path(Old, ec);
-    std::filesystem::remove_all(Root, ec);
   }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
 
   // A local time stamp, as TELVO shows it.
   static time_t Local(int year, int month, int day, int hour, int minute) {
@@ -76,21 +67,14 @@ class TempTree {
     utimensat(AT_FDCWD, p.c_str(), ts, 0);
   }
   void File(const std::string& rel, std::size_t size, time_t t = Local(2024, 11, 5, 14, 7)) {
-    std::ofstream(Root / rel, std::ios::binary) << std::string(size, 'x');
+    Write(rel, std::string(size, 'x'));
     Stamp(Root / rel, t);
   }
-  void Bytes(const std::string& rel, const std::string& bytes) {
-    std::ofstream(Root / rel, std::ios::binary) << bytes;
-  }
+  void Bytes(const std::string& rel, const std::string& bytes) { Write(rel, bytes); }
   void Dir(const std::string& rel, time_t t = Local(2024, 11, 5, 14, 7)) {
     std::filesystem::create_directories(Root / rel);
     Stamp(Root / rel, t);
   }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(Root / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& rel) const { return std::filesystem::exists(Root / rel); }
   void Enter(const std::string& rel = "") { std::filesystem::current_path(Root / rel); }
 
   std::filesystem::path Root;

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "e2e/terminal_harness.h"
+#include "testing/temp_dir.h"
 
 namespace telvo::e2e {
 namespace {
@@ -28,9 +28,7 @@ const std::string Esc = "\x1b", AltX = "\x1bx", CtrlX = "\x18", CtrlV = "\x16";
 class AppSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "TEXXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root = templ;
+    root = dir.Path();
     fs::create_directory(root / "SUB");
     Write("SUB/INNER.TXT", "inner");
     Write("NOTES.TXT", "some notes");
@@ -39,22 +37,17 @@ class AppSession : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ec;
-    fs::remove_all(root, ec);
     fs::remove(cwdFile, ec);
   }
-  void Write(const std::string& rel, const std::string& bytes) {
-    std::ofstream(root / rel, std::ios::binary) << bytes;
-  }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& rel, const std::string& bytes) { dir.Write(rel, bytes); }
+  std::string Read(const fs::path& p) { return testing::ReadHostFile(p.string()); }
   PtyOptions Options() {
     PtyOptions o;
     o.Cwd = root.string();
     o.Args = {"--cwd-file", cwdFile};
     return o;
   }
+  testing::TempDir dir{"TE"};  // an 8.3 name, shown as it is
   fs::path root;
   std::string cwdFile;
 };

@@ -11,11 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
+#include "testing/temp_dir.h"
 
 namespace telvo::e2e {
 namespace {
@@ -406,25 +405,8 @@ TEST(TerminalEndToEnd, CursorShapesShow) {
   EXPECT_TRUE(t.WaitUntil([&] { return !t.Screen().Cursor().Visible; }));
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/telvo-e2e-XXXXXX";
-    path_ = ::mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testing::ReadHostFile;
+using testing::TempDir;
 
 // The real program: its command line, its refusal without a terminal, and a
 // start and an Esc in a fresh directory.
@@ -449,8 +431,8 @@ TEST(TelvoEndToEnd, CommandLine) {
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.Status);
-    EXPECT_NE(ReadFile(out).find(c.Out), std::string::npos) << ReadFile(out);
-    EXPECT_NE(ReadFile(err).find(c.Err), std::string::npos) << ReadFile(err);
+    EXPECT_NE(ReadHostFile(out).find(c.Out), std::string::npos) << ReadHostFile(out);
+    EXPECT_NE(ReadHostFile(err).find(c.Err), std::string::npos) << ReadHostFile(err);
   }
 }
 
@@ -470,7 +452,7 @@ TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
   ExpectRestored(t);
-  EXPECT_EQ(ReadFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
+  EXPECT_EQ(ReadHostFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
 }
 
 // A relative --cwd-file names a file where TELVO was started, however far the
@@ -489,7 +471,7 @@ TEST(TerminalEndToEnd, RelativeCwdFileIsWrittenWhereTheProgramStarted) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/top/cwd"));
-  EXPECT_EQ(ReadFile(o.Cwd + "/cwd"), std::filesystem::canonical(dir.Path() + "/top").string());
+  EXPECT_EQ(ReadHostFile(o.Cwd + "/cwd"), std::filesystem::canonical(dir.Path() + "/top").string());
 }
 
 }  // namespace
@@ -497,6 +479,8 @@ TEST(TerminalEndToEnd, RelativeCwdFileIsWrittenWhereTheProgramStarted) {
 
 namespace telvo::e2e {
 namespace {
+
+using testing::TempDir;
 
 // The shell functions in contrib/shell leave the shell where the program left
 // its process. The fixture stands in for telvo on the PATH and goes to the

@@ -15,34 +15,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "store/app_state.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
+#include "testing/temp_dir.h"
 
 namespace telvo::testing {
-
-inline std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteHostFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline bool HostExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
 // Runs body in a forked child and gives back what it answered: "" for
 // success, "SKIP: why" when the machine cannot run it, anything else is the
@@ -118,9 +100,8 @@ inline std::string BecomeNobody() {
 class TempTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/telvo-store-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    dir.emplace("telvo-store-");
+    root = dir->Path();
     chmod(root.c_str(), 0755);
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -137,20 +118,15 @@ class TempTree : public ::testing::Test {
     StoreHooks = StoreHooksRecord{};
     SetFreeMemoryProbe(nullptr);
     if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd;
-    std::error_code ec;
-    std::filesystem::permissions(root, std::filesystem::perms::all, ec);
-    for (auto& p : std::filesystem::recursive_directory_iterator(
-             root, std::filesystem::directory_options::skip_permission_denied, ec))
-      if (p.is_directory(ec)) std::filesystem::permissions(p.path(), std::filesystem::perms::all, ec);
-    std::filesystem::remove_all(root, ec);
+    dir.reset();
     unsetenv("TELVO_DRIVES");
     ReloadDriveTable();
   }
 
-  std::string Host(const std::string& rel) const { return rel.empty() ? root : root + "/" + rel; }
-  void File(const std::string& rel, std::string_view bytes = "") { WriteHostFile(Host(rel), bytes); }
+  std::string Host(const std::string& rel) const { return dir->Host(rel); }
+  void File(const std::string& rel, std::string_view bytes = "") { dir->Write(rel, bytes); }
   void Dir(const std::string& rel) { ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel; }
-  std::string Read(const std::string& rel) const { return ReadHostFile(Host(rel)); }
+  std::string Read(const std::string& rel) const { return dir->Read(rel); }
 
   // Whether this tree's file system keeps user extended attributes.
   bool HasUserXattrs() {
@@ -160,6 +136,7 @@ class TempTree : public ::testing::Test {
     return ok;
   }
 
+  std::optional<TempDir> dir;
   std::string root;
   std::string oldCwd;
 };
