@@ -26,7 +26,7 @@ namespace telvo::testing {
 
 // A scripted keyboard that keeps the whole screen as text each time TELVO
 // waits for a key, so that a test can look at any moment of a run.
-class RecordingKeyboard : public ScriptedKeyboard {
+class ScreensKeyboard : public ScriptedKeyboard {
  public:
   void Keys(std::initializer_list<KeyCode> codes) {
     for (KeyCode c : codes) Type({Key(c)});

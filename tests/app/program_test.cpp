@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     display = std::make_unique<DisplayServices>(AdapterVga, 3);
-    keyboard = std::make_unique<testing::RecordingKeyboard>();
+    keyboard = std::make_unique<testing::ScreensKeyboard>();
     InstallServices(display.get(), keyboard.get());
     Termination() = TerminationState{};
     AppState = AppStateRecord{};
@@ -85,7 +85,7 @@ class ProgramTest : public ::testing::Test {
 
   testing::TempTree tree;
   std::unique_ptr<DisplayServices> display;
-  std::unique_ptr<testing::RecordingKeyboard> keyboard;
+  std::unique_ptr<testing::ScreensKeyboard> keyboard;
   std::vector<Moment> moments;
 };
 
