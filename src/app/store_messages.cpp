@@ -21,7 +21,7 @@ void ResetFilePanel(int count, int current) {
 void InstallStoreMessages() {
   StoreHooks.AskYesNoCancel = [](std::string_view question) -> int { return YesNoCancelBox(question, true); };
   StoreHooks.Inform = [](std::string_view message, bool red) { InfoBox(message, red); };
-  StoreHooks.ResetFilePanel = [](int count, int current) { ResetFilePanel(count, current); };
+  StoreHooks.ResetFilePanel = ResetFilePanel;
 }
 
 }  // namespace telvo

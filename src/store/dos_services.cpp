@@ -110,10 +110,11 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   // keeps the plain name, else the smallest in byte order; the rest get aliases.
   std::unordered_map<std::string, std::size_t> owner;
   owner.reserve(l->Entries.size());
+  std::vector<std::string> plainOf(l->Entries.size());  // the upper-cased name, "" for no 8.3 name
   for (std::size_t i = 0; i < l->Entries.size(); ++i) {
     const std::string& host = l->Entries[i].Host;
     if (!IsValidShortName(host)) continue;
-    std::string plain = UpperAscii(host);
+    const std::string& plain = plainOf[i] = UpperAscii(host);
     auto [it, fresh] = owner.emplace(plain, i);
     if (fresh) continue;
     const std::string& held = l->Entries[it->second].Host;
@@ -125,14 +126,10 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < l->Entries.size(); ++i) {
     HostEntry& e = l->Entries[i];
-    bool plain = false;
-    if (IsValidShortName(e.Host)) {
-      auto it = owner.find(UpperAscii(e.Host));
-      plain = it != owner.end() && it->second == i;
-    }
+    bool plain = !plainOf[i].empty() && owner.at(plainOf[i]) == i;
     l->ByHost.emplace(e.Host, i);
     if (plain) {
-      e.Dos = UpperAscii(e.Host);
+      e.Dos = std::move(plainOf[i]);
       l->ByDos[e.Dos] = i;
     } else {
       e.Dos = ShortAlias(e.Host);
