@@ -383,7 +383,7 @@ EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, 
 
 // DOS matching of an 8.3 pattern: each half padded with blanks, "*" fills
 // the rest of its half with "?", and "?" matches any character or the pad.
-std::string Expand83(std::string_view name, std::size_t& extStart) {
+std::string Expand83(std::string_view name) {
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
@@ -400,14 +400,12 @@ std::string Expand83(std::string_view name, std::size_t& extStart) {
     out.resize(width, ' ');
     return out;
   };
-  extStart = 8;
   return half(base, 8) + half(ext, 3);
 }
 
 bool MatchPattern(const std::string& pattern, const std::string& name) {
   if (name == "." || name == "..") return pattern == "*.*" || pattern == "*" || pattern == name;
-  std::size_t es = 0;
-  std::string p = Expand83(pattern, es), n = Expand83(name, es);
+  std::string p = Expand83(pattern), n = Expand83(name);
   for (std::size_t i = 0; i < p.size(); ++i)
     if (p[i] != '?' && p[i] != n[i]) return false;
   return true;
