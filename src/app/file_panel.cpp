@@ -2,6 +2,7 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
+#include "popups/help_window.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
@@ -14,7 +15,6 @@ namespace telvo {
 namespace {
 
 constexpr char Blank = ' ';
-constexpr uint8_t HelpPageGlobal = 1;
 
 }  // namespace
 

@@ -7,7 +7,6 @@ namespace telvo {
 
 void EditDescription(FileEntry& /*entry*/) {}
 void ShowClipboard(std::string_view /*text*/) {}
-void ShowHelp(uint8_t /*page*/) {}
 void ShowAbout() {}
 void RenameEntry() {}
 void DeleteEntry() {}

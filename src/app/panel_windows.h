@@ -1,5 +1,5 @@
 // The windows the file panel opens for its commands: the description editor,
-// the clipboard window, help, about, rename, delete and the drive prompt.
+// the clipboard window, about, rename, delete and the drive prompt.
 // Each works on AppState.CurrentEntry and returns when its window closes.
 #pragma once
 
@@ -12,7 +12,6 @@ class FileEntry;
 
 void EditDescription(FileEntry& entry);
 void ShowClipboard(std::string_view text);
-void ShowHelp(uint8_t page);
 void ShowAbout();
 void RenameEntry();
 void DeleteEntry();
