@@ -101,42 +101,42 @@ std::optional<NamedKey> TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return KeyHome;
+      return NamedHome;
     case 2:
-      return KeyInsert;
+      return NamedInsert;
     case 3:
-      return KeyDelete;
+      return NamedDelete;
     case 4:
     case 8:
-      return KeyEnd;
+      return NamedEnd;
     case 5:
-      return KeyPgUp;
+      return NamedPgUp;
     case 6:
-      return KeyPgDn;
+      return NamedPgDn;
     case 11:
-      return KeyF1;
+      return NamedF1;
     case 12:
-      return KeyF2;
+      return NamedF2;
     case 13:
-      return KeyF3;
+      return NamedF3;
     case 14:
-      return KeyF4;
+      return NamedF4;
     case 15:
-      return KeyF5;
+      return NamedF5;
     case 17:
-      return KeyF6;
+      return NamedF6;
     case 18:
-      return KeyF7;
+      return NamedF7;
     case 19:
-      return KeyF8;
+      return NamedF8;
     case 20:
-      return KeyF9;
+      return NamedF9;
     case 21:
-      return KeyF10;
+      return NamedF10;
     case 23:
-      return KeyF11;
+      return NamedF11;
     case 24:
-      return KeyF12;
+      return NamedF12;
     default:
       return std::nullopt;
   }
@@ -145,27 +145,27 @@ std::optional<NamedKey> TildeKey(int n) {
 std::optional<NamedKey> LetterKey(char final) {
   switch (final) {
     case 'A':
-      return KeyUp;
+      return NamedUp;
     case 'B':
-      return KeyDown;
+      return NamedDown;
     case 'C':
-      return KeyRight;
+      return NamedRight;
     case 'D':
-      return KeyLeft;
+      return NamedLeft;
     case 'H':
-      return KeyHome;
+      return NamedHome;
     case 'F':
-      return KeyEnd;
+      return NamedEnd;
     case 'E':
-      return KeyBegin;
+      return NamedBegin;
     case 'P':
-      return KeyF1;
+      return NamedF1;
     case 'Q':
-      return KeyF2;
+      return NamedF2;
     case 'R':
-      return KeyF3;
+      return NamedF3;
     case 'S':
-      return KeyF4;
+      return NamedF4;
     default:
       return std::nullopt;
   }
@@ -176,11 +176,11 @@ std::optional<KeyEvent> KittyKeypad(uint32_t code, int mods) {
   static constexpr char kChars[] = "0123456789./*-+\r=,";
   if (code >= 57399 && code <= 57416) {
     char c = kChars[code - 57399];
-    if (c == '\r') return PcNamedKey(KeyEnter, mods);
+    if (c == '\r') return PcNamedKey(NamedEnter, mods);
     return PcCharKey(static_cast<uint8_t>(c), mods);
   }
-  static constexpr NamedKey kNav[] = {KeyLeft, KeyRight, KeyUp,     KeyDown,   KeyPgUp, KeyPgDn,
-                                      KeyHome, KeyEnd,   KeyInsert, KeyDelete, KeyBegin};
+  static constexpr NamedKey kNav[] = {NamedLeft, NamedRight, NamedUp,     NamedDown,   NamedPgUp, NamedPgDn,
+                                      NamedHome, NamedEnd,   NamedInsert, NamedDelete, NamedBegin};
   if (code >= 57417 && code <= 57427) return PcNamedKey(kNav[code - 57417], mods);
   return std::nullopt;
 }
@@ -195,12 +195,12 @@ KeyEvent PcNamedKey(NamedKey key, int mods) {
     k.Scan = s.Alt;
   } else if (IsCtrl(mods)) {
     k.Scan = s.Ctrl;
-    if (key == KeyTab) k.Char = 0;
-    if (key == KeyEnter) k.Char = 0x0A;
-    if (key == KeyBackspace) k.Char = 0x7F;
+    if (key == NamedTab) k.Char = 0;
+    if (key == NamedEnter) k.Char = 0x0A;
+    if (key == NamedBackspace) k.Char = 0x7F;
   } else if (IsShift(mods)) {
     k.Scan = s.Shift;
-    if (key == KeyTab) k.Char = 0;
+    if (key == NamedTab) k.Char = 0;
   }
   return k;
 }
@@ -305,14 +305,14 @@ void KeyDecoder::Decode(bool flush) {
 }
 
 void KeyDecoder::EmitControl(uint8_t b, int mods) {
-  if (b == 0x09) return Key(PcNamedKey(KeyTab, mods));
-  if (b == 0x0D) return Key(PcNamedKey(KeyEnter, mods));
-  if (b == options_.Erase) return Key(PcNamedKey(KeyBackspace, mods));
+  if (b == 0x09) return Key(PcNamedKey(NamedTab, mods));
+  if (b == 0x0D) return Key(PcNamedKey(NamedEnter, mods));
+  if (b == options_.Erase) return Key(PcNamedKey(NamedBackspace, mods));
   if (b == 0x7F || b == 0x08) {
     // The one of the two that is not the erase character: Ctrl+Backspace.
     if (options_.Erase == 0x7F || options_.Erase == 0x08)
-      return Key(PcNamedKey(KeyBackspace, mods | ModCtrl));
-    return Key(PcNamedKey(KeyBackspace, mods));
+      return Key(PcNamedKey(NamedBackspace, mods | ModCtrl));
+    return Key(PcNamedKey(NamedBackspace, mods));
   }
   if (b == 0x00) return Key(PcCharKey(' ', mods | ModCtrl));
   if (b >= 0x01 && b <= 0x1A) return Key(PcCharKey(static_cast<uint8_t>('a' + b - 1), mods | ModCtrl));
@@ -372,7 +372,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   // s[at] is ESC.
   if (s.size() == at + 1) {
     if (!flush) return 0;
-    Key(PcNamedKey(KeyEsc, alt ? ModAlt : 0));
+    Key(PcNamedKey(NamedEsc, alt ? ModAlt : 0));
     return at + 1;
   }
   uint8_t next = static_cast<uint8_t>(s[at + 1]);
@@ -383,10 +383,10 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
     if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
       return DecodeEscape(s, at + 1, true, flush);
     if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
-      Key(PcNamedKey(KeyEsc, ModAlt));
+      Key(PcNamedKey(NamedEsc, ModAlt));
       return at + 2;
     }
-    Key(PcNamedKey(KeyEsc, 0));
+    Key(PcNamedKey(NamedEsc, 0));
     return at + 1;
   }
   if (next < 0x20 || next == 0x7F) {
@@ -413,9 +413,9 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, 
   if (auto k = LetterKey(f)) {
     Key(PcNamedKey(*k, mods));
   } else if (f == 'M') {
-    Key(PcNamedKey(KeyEnter, mods));
+    Key(PcNamedKey(NamedEnter, mods));
   } else if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl+arrows
-    static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
+    static constexpr NamedKey kArrows[] = {NamedUp, NamedDown, NamedRight, NamedLeft};
     Key(PcNamedKey(kArrows[f - 'a'], mods | ModCtrl));
   } else if (static_cast<uint8_t>(f) < 0x20) {
     return i;  // broken off: the control byte starts the next key
@@ -428,7 +428,7 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
   if (at < s.size() && s[at] == '[') {
     if (at + 1 >= s.size()) return flush ? s.size() : 0;
     char f = s[at + 1];
-    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(KeyF1 + (f - 'A')), alt ? ModAlt : 0));
+    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(NamedF1 + (f - 'A')), alt ? ModAlt : 0));
     return at + 2;
   }
   std::size_t i = at;
@@ -461,7 +461,7 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
 
   if (marker == '?') {
     // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
-    if (alt) Key(PcNamedKey(KeyEsc, 0));
+    if (alt) Key(PcNamedKey(NamedEsc, 0));
     if (f == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, ParamAt(p, 0, 0), 0});
     if (f == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, ParamAt(p, 0, 0), 0});
     if (f == 'y' && intermediates == "$")
@@ -484,13 +484,13 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
         int code = ParamAt(p, 2, 0);
         int m = ModsFromParam(ParamAt(p, 1, 1)) | (alt ? ModAlt : 0);
         if (code == 27)
-          Key(PcNamedKey(KeyEsc, m));
+          Key(PcNamedKey(NamedEsc, m));
         else if (code == 127 || code == 8)
-          Key(PcNamedKey(KeyBackspace, code == 8 ? (m | ModCtrl) : m));
+          Key(PcNamedKey(NamedBackspace, code == 8 ? (m | ModCtrl) : m));
         else if (code == 9)
-          Key(PcNamedKey(KeyTab, m));
+          Key(PcNamedKey(NamedTab, m));
         else if (code == 13)
-          Key(PcNamedKey(KeyEnter, m));
+          Key(PcNamedKey(NamedEnter, m));
         else if (code >= 0x20)
           EmitCodePoint(static_cast<uint32_t>(code), m);
       } else if (auto k = TildeKey(first)) {
@@ -502,13 +502,13 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
       uint32_t code = static_cast<uint32_t>(first);
       if (p.size() > 1 && p[1].Sub.size() > 1 && p[1].Sub[1] == 3) return end;  // a release
       if (code == 27)
-        Key(PcNamedKey(KeyEsc, mods));
+        Key(PcNamedKey(NamedEsc, mods));
       else if (code == 13)
-        Key(PcNamedKey(KeyEnter, mods));
+        Key(PcNamedKey(NamedEnter, mods));
       else if (code == 9)
-        Key(PcNamedKey(KeyTab, mods));
+        Key(PcNamedKey(NamedTab, mods));
       else if (code == 127 || code == 8)
-        Key(PcNamedKey(KeyBackspace, mods));
+        Key(PcNamedKey(NamedBackspace, mods));
       else if (auto k = KittyKeypad(code, mods))
         Key(*k);
       else if (code >= 0x20 && code < 57344)
@@ -516,13 +516,13 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
       return end;
     }
     case 'Z':
-      Key(PcNamedKey(KeyTab, mods | ModShift));
+      Key(PcNamedKey(NamedTab, mods | ModShift));
       return end;
     case 'a':
     case 'b':
     case 'c':
     case 'd': {  // rxvt: Shift+arrows
-      static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
+      static constexpr NamedKey kArrows[] = {NamedUp, NamedDown, NamedRight, NamedLeft};
       Key(PcNamedKey(kArrows[f - 'a'], mods | ModShift));
       return end;
     }
