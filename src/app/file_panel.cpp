@@ -2,8 +2,6 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
-#include "editor/clipboard.h"
-#include "editor/edit_description.h"
 #include "popups/help_window.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
@@ -50,25 +48,26 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyTab:
     case KeyRight:
-      if (!IsPlaceholder(entry)) {
-        EditDescription();
-        panel.Refresh();
-      }
+      if (!IsPlaceholder(entry)) EditDescription(entry);
       break;
     case KeyCtrlX:
-      CutDescription(entry);
+      AppState.Clipboard = entry.Description.str();
+      SetDescription(entry, "");
+      AppState.Modified = true;
       panel.Refresh();
       break;
     case KeyCtrlC:
-      CopyDescription(entry);
+      AppState.Clipboard = entry.Description.str();
       panel.Refresh();
       break;
     case KeyCtrlV:
-      PasteDescription(entry);
+      SetDescription(entry, AppState.Clipboard);
+      AppState.Modified = true;
       panel.Refresh();
       break;
     case KeyCtrlD:
-      ClearDescription(entry);
+      if (!entry.Description.empty()) AppState.Modified = true;
+      SetDescription(entry, "");
       panel.Refresh();
       break;
     case KeyCtrlQ:

@@ -5,6 +5,8 @@
 
 namespace telvo {
 
+void EditDescription(FileEntry& /*entry*/) {}
+void ShowClipboard(std::string_view /*text*/) {}
 void ShowAbout() {}
 void RenameEntry() {}
 void DeleteEntry() {}
