@@ -38,7 +38,9 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
 
 TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {
   CommandLine cl = ParseCommandLine({"\x1b]2;x\x07\x7f"});
-  EXPECT_EQ(cl.Error, "unknown argument '?]2;x?" "?'");
+  EXPECT_EQ(cl.Error,
+            "unknown argument '?]2;x?"
+            "?'");
 }
 
 }  // namespace
