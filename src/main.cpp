@@ -1,5 +1,5 @@
 // TELVO's entry point: the program, run in the user's terminal.
+#include "app/app_main.h"
 #include "app/program.h"
-#include "screen/terminal/terminal_main.h"
 
-int main(int argc, char** argv) { return telvo::RunInTerminal(argc, argv, &telvo::RunProgram); }
+int main(int argc, char** argv) { return telvo::RunTelvo(argc, argv, &telvo::RunProgram); }
