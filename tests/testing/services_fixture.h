@@ -11,6 +11,7 @@
 #include "screen/services.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "testing/scripted_keyboard.h"
 
 namespace telvo::testing {
 
