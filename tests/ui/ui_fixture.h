@@ -72,12 +72,12 @@ class UiTest : public ::testing::Test {
     display = std::make_unique<RecordingDisplay>(AdapterVga, 3);
     keyboard = std::make_unique<RecordingKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    ResetScreenRecords();
+    ResetProgramRecords();
     ScreenInit();
   }
   void TearDown() override {
     InstallServices(nullptr, nullptr);
-    ResetScreenRecords();
+    ResetProgramRecords();
   }
 
   void Type(std::initializer_list<KeyCode> codes) { keyboard->Type(Keys(codes)); }
