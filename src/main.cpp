@@ -1,8 +1,8 @@
 // TELVO's entry point: the program, run in the user's terminal.
 #include <signal.h>
 
+#include "app/app_main.h"
 #include "app/program.h"
-#include "screen/terminal/terminal_main.h"
 
 int main(int argc, char** argv) {
   // Under a file-size limit (ulimit -f) a save's write must fail with EFBIG,
@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   // every unsaved description lost and the terminal left raw. So SIGXFSZ is
   // ignored before anything else runs.
   ::signal(SIGXFSZ, SIG_IGN);
-  return telvo::RunInTerminal(argc, argv, &telvo::RunProgram);
+  return telvo::RunTelvo(argc, argv, &telvo::RunProgram);
 }

@@ -82,6 +82,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyF2:
       SaveDescriptions();
+      panel.Refresh();  // the lines another program changed meanwhile now show
       break;
     case KeyF6:
       RenameEntry();

@@ -60,6 +60,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   }
   f.fd_ = fd;
   f.eof_ = false;
+  f.atMark_ = false;
   f.buf_.clear();
   f.pos_ = 0;
   return true;
@@ -85,14 +86,23 @@ bool RemoveTextFile(std::string_view name) {
 }
 
 bool EndOfText(TextFile& f) {
+  if (f.atMark_) return true;
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {
-    f.eof_ = true;
-    f.buf_.clear();
-    f.pos_ = 0;
+    f.atMark_ = true;
     return true;
   }
   return false;
+}
+
+std::string ReadPastEndMark(TextFile& f) {
+  std::string rest;
+  if (!f.atMark_) return rest;
+  do {
+    rest.append(f.buf_, f.pos_);
+    f.pos_ = f.buf_.size();
+  } while (f.Fill());
+  return rest;
 }
 
 std::string ReadRawLine(TextFile& f) {

@@ -39,6 +39,7 @@ class TextFile {
   friend bool OpenTextForReading(TextFile&, std::string_view);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
+  friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
   friend void WriteText(TextFile&, std::string_view);
   friend void WriteLineEnd(TextFile&);
@@ -51,6 +52,7 @@ class TextFile {
   int fd_ = -1;
   bool writing_ = false;
   bool eof_ = false;
+  bool atMark_ = false;  // reading stopped at a 0x1A, which is at buf_[pos_]
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
@@ -76,6 +78,9 @@ bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
+// After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
+// the file, which no line holds (empty when the file simply ended).
+std::string ReadPastEndMark(TextFile& f);
 
 // Fails where a directory, FIFO or device holds the name; a link there is
 // replaced by the new file, which takes the mode and owner of the file the

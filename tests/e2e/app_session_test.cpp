@@ -130,6 +130,23 @@ TEST_F(AppSession, SaveQuestionOnAltXAndBackToTheStartDirectory) {
   EXPECT_EQ(Read(cwdFile), root.string()) << "Alt+X goes back to where TELVO started";
 }
 
+// Another program appends a line while TELVO runs; the user's save keeps it.
+TEST_F(AppSession, ALineAppendedMeanwhileSurvivesTheSave) {
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  Write("DESCRIPT.ION", Read(root / "DESCRIPT.ION") + "LATER.TXT appended by another program\r\n");
+  t.Send(Down + Down + CtrlX);
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(Up + CtrlV + F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; })) << t.Screen().AllText();
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"),
+            Header + "SUB Notes from Monday\r\nLATER.TXT appended by another program\r\n");
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
 // A file-size limit (ulimit -f, with SIGXFSZ at its default as the shell
 // leaves it) is a write error like any other: the save says so, the old file,
 // the unsaved description and the modified mark stay, no temporary file is

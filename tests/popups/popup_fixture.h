@@ -13,6 +13,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "testing/key_events.h"
+#include "testing/scripted_keyboard.h"
 #include "testing/services_fixture.h"
 #include "ui/ui_fixture.h"
 
@@ -32,7 +33,7 @@ class PopupTest : public ::testing::Test {
   void SetUp() override { Start(25); }
   void TearDown() override {
     InstallServices(nullptr, nullptr);
-    ResetScreenRecords();
+    ResetProgramRecords();
   }
 
   // A new display of `rows` rows (25 or 50) covered with a pattern of every
@@ -41,7 +42,7 @@ class PopupTest : public ::testing::Test {
     display = std::make_unique<DisplayServices>(AdapterVga, 3);
     keyboard = std::make_unique<FrameKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    ResetScreenRecords();
+    ResetProgramRecords();
     ScreenInit();
     if (rows == 50) CondensedScreen();
     SetBlink(0);

@@ -181,6 +181,92 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   EXPECT_EQ(Read("descript.ion"), expected());
 }
 
+// Another program writes DESCRIPT.ION while TELVO shows the directory. The
+// save starts from the file as it is then: that program's additions, changes
+// and removals stay, except on the entries the user changed here, whose text
+// wins. Afterwards the list shows what the file holds, and a later save keeps
+// a later change of the other program's too.
+TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
+  for (const char* f : {"edit.txt", "both.txt", "same.txt", "drop.txt", "added.txt", "cleared.txt"}) File(f);
+  File("descript.ion", std::string(DescriptHeader) +
+                           "\r\nEDIT.TXT before\r\nBOTH.TXT before\r\nSAME.TXT before\r\n"
+                           "DROP.TXT before\r\nCLEARED.TXT before\r\n");
+  Scan();
+  SetDescription(*Entry("EDIT.TXT"), "mine");
+  SetDescription(*Entry("BOTH.TXT"), "mine wins");
+  SetDescription(*Entry("CLEARED.TXT"), "");
+  // Meanwhile, on disk:
+  File("descript.ion", std::string(DescriptHeader) +
+                           "\r\nEDIT.TXT before\r\nBOTH.TXT theirs\r\nsame.txt  theirs now\r\n"
+                           "CLEARED.TXT before\r\n; their comment\r\nADDED.TXT added by them\r\n"
+                           "UNLISTED.TXT appended by them\r\n");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  std::map<std::string, std::string> lineOf = {
+      {"EDIT.TXT", "EDIT.TXT mine"},
+      {"BOTH.TXT", "BOTH.TXT mine wins"},
+      {"SAME.TXT", "same.txt  theirs now"},
+      {"ADDED.TXT", "ADDED.TXT added by them"},
+  };
+  auto expected = [&] {
+    std::string text = std::string(DescriptHeader) + "\r\n";
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
+        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+    return text + "; their comment\r\nUNLISTED.TXT appended by them\r\n";
+  };
+  EXPECT_EQ(Read("descript.ion"), expected());
+  EXPECT_EQ(DescriptionOf("SAME.TXT"), "theirs now");
+  EXPECT_EQ(DescriptionOf("ADDED.TXT"), "added by them");
+  EXPECT_EQ(DescriptionOf("DROP.TXT"), "") << "their removal stays";
+  EXPECT_EQ(DescriptionOf("EDIT.TXT"), "mine");
+
+  // Saved once, the user's entries are the file's again: the other program's
+  // next change to one of them stays too.
+  File("descript.ion", Read("descript.ion") + "EDIT.TXT theirs again\r\n");
+  ASSERT_TRUE(WriteDescriptions());
+  lineOf["EDIT.TXT"] = "EDIT.TXT theirs again";
+  EXPECT_EQ(Read("descript.ion"), expected());
+
+  // The file gone meanwhile: only what the user changed is written.
+  unlink(Host("descript.ion").c_str());
+  SetDescription(*Entry("DROP.TXT"), "mine again");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nDROP.TXT mine again\r\n");
+}
+
+// The reader stops at a 0x1A; everything from it on (a listed entry's line
+// included) is no line of TELVO's and goes back unchanged after its lines.
+TEST_F(DescriptFile, BytesFromA1AOnAreWrittenBackUnchanged) {
+  File("t.txt");
+  File("u.txt");
+  const std::string tail(
+      "\x1A"
+      "b\r\nT.TXT tdesc\r\n\xFF\x00\x1A",
+      20);
+  struct Case {
+    const char* what;
+    std::string before;  // what the file holds up to the 0x1A
+    const char* description;
+    std::string after;
+  } cases[] = {
+      {"a line cut by the 0x1A", "GONE.TXT a", "udesc",
+       std::string(DescriptHeader) + "\r\nU.TXT udesc\r\nGONE.TXT a\r\n" + tail},
+      {"nothing left to describe", "U.TXT old\r\n", "", std::string(DescriptHeader) + "\r\n" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.before + tail);
+    Scan();
+    EXPECT_EQ(DescriptionOf("T.TXT"), "") << "nothing after the 0x1A is read";
+    SetDescription(*Entry("U.TXT"), c.description);
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(Read("descript.ion"), c.after);
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(Read("descript.ion"), c.after) << "a second save changes nothing";
+  }
+}
+
 // Lines a save keeps (an unchanged entry's, one naming no listed file) come
 // back byte for byte, however long: past any read buffer.
 TEST_F(DescriptFile, KeptLinesOfAnyLengthComeBackWhole) {
