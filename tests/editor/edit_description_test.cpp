@@ -238,6 +238,16 @@ TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
   EXPECT_EQ(Stored(), "mzine");
 }
 
+TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
+  // 27 is Esc's code and 13 Enter's: picked, they are characters like any other.
+  AppState.LastAsciiChar = 27;
+  Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
+              KeyEsc, KeyCode{'!'}});
+  EXPECT_EQ(Stored(), "\x1b\x0d!ab");
+  EXPECT_EQ(AppState.LastAsciiChar, 13);
+  EXPECT_TRUE(AppState.Modified);
+}
+
 TEST_F(EditDescriptionTest, ClipboardWindowLayout) {
   AppState.Clipboard = "";
   SplitDescription("the caller's text");
