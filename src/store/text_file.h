@@ -8,10 +8,13 @@
 // opened is a run-time error.
 //
 // Writing never touches the old file until the new one is complete: the text
-// goes to a temporary file in the same directory, and CloseText flushes and
-// fsyncs it, gives it the old file's mode (and owner where allowed) and its
-// user.DOSATTRIB (so that a Samba blob keeps its creation time), renames
-// it over the target and fsyncs the directory. A failure anywhere on that way
+// goes to a temporary file in the same directory, and CloseText flushes it,
+// gives it every extended attribute of the old file (its ACL and its
+// user.DOSATTRIB among them, so that a Samba blob keeps its creation time),
+// the old file's mode and, where the user may set them, its owner and group,
+// fsyncs it, renames it over the target and fsyncs the directory. Only what
+// the user's own rights would let them write is replaced: their own file
+// (read-only or not), or another user's that its mode lets them write. A failure anywhere on that way
 // removes the temporary file, leaves the old file as it was and makes
 // CloseText answer false. A file abandoned without CloseText is dropped too.
 #pragma once
@@ -23,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "screen/text/bounded_text.h"
 
@@ -58,7 +63,8 @@ class TextFile {
   std::size_t pos_ = 0;
   std::string dir_, temp_, target_;
   bool hadTarget_ = false;
-  std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over
+  std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
+  std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
   mode_t mode_ = 0;
   uid_t uid_ = 0;

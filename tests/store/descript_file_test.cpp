@@ -354,6 +354,75 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   EXPECT_FALSE(testing::HostExists(emptyRoot + "/descript.ion"));
 }
 
+// The value of system.posix_acl_access for a file that gives user `reader`
+// read access beside its mode 0640 (owner rw, group r, mask r, others none).
+std::string AclGrantingRead(uint32_t reader) {
+  std::string v;
+  auto le = [&](uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v += static_cast<char>((x >> (8 * i)) & 0xFF);
+  };
+  le(2, 4);  // version
+  const uint32_t none = 0xFFFFFFFF;
+  const struct {
+    uint16_t tag, perm;
+    uint32_t id;
+  } entries[] = {{0x01, 6, none}, {0x02, 4, reader}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+  for (const auto& e : entries) {
+    le(e.tag, 2);
+    le(e.perm, 2);
+    le(e.id, 4);
+  }
+  return v;
+}
+
+// A save gives the new file everything the old one had: every extended
+// attribute (not only the DOS marks), the ACL, the mode, the owner and group,
+// whether root saves or the file's own unprivileged owner.
+TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
+  if (!HasUserXattrs()) GTEST_SKIP() << "this file system keeps no user extended attributes";
+  Dir("d");
+  chmod(Host("d").c_str(), 0777);
+  File("d/a.txt");
+  const std::string file = Host("d/descript.ion");
+  const std::string binary("\0\1\xFF value", 9);
+  const std::string acl = AclGrantingRead(4321);
+  for (bool asOwner : {false, true}) {
+    SCOPED_TRACE(asOwner ? "saved by its unprivileged owner" : "saved by root");
+    File("d/descript.ion", "A.TXT old\r\n");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(setxattr(file.c_str(), "user.origin", "another program", 15, 0), 0);
+    ASSERT_EQ(setxattr(file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+    if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "this file system keeps no ACLs";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    std::string answer = testing::RunInChild([&]() -> std::string {
+      if (asOwner)
+        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+      AppState.CurrentPath = "T:\\D";
+      ScanDirectory("T:\\D");
+      SetDescription(AppState.EntryList->At(1), "new");
+      return WriteDescriptions() ? "" : "the save failed";
+    });
+    if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
+    ASSERT_EQ(answer, "");
+    ASSERT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT new\r\n");
+    auto get = [&](const char* name) {
+      char buf[256];
+      ssize_t n = getxattr(file.c_str(), name, buf, sizeof buf);
+      return n < 0 ? std::string("(none)") : std::string(buf, static_cast<std::size_t>(n));
+    };
+    EXPECT_EQ(get("user.origin"), "another program");
+    EXPECT_EQ(get("user.binary"), binary);
+    EXPECT_EQ(get("system.posix_acl_access"), acl);
+    EXPECT_EQ(GetFileAttr("T:\\D\\DESCRIPT.ION"), AttrHidden | AttrArchive);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+}
+
 // Whatever stands under the name DESCRIPT.ION, a save changes nothing but
 // that name in the listed directory: a link's target outside keeps its bytes,
 // mode and marks, and its lines are not handed to other users; a directory,
