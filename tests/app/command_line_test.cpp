@@ -1,5 +1,5 @@
 // TELVO's command line: the three options it knows, everything else refused.
-#include "screen/terminal/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
