@@ -62,8 +62,8 @@ class FileCommandsTest : public ::testing::Test {
       m.Modified = AppState.Modified;
       m.Screen = keyboard->Screens.back();
       m.Cursor = display->GetCursor(0);
-      if (AppState.FilePanel && AppState.EntryList) {
-        m.Current = AppState.FilePanel->Current;
+      if (RunningFilePanel() && AppState.EntryList) {
+        m.Current = RunningFilePanel()->Current;
         m.Count = AppState.EntryList->Count();
         m.Entry = AppState.EntryList->At(m.Current - 1).Name.str();
       }
