@@ -117,6 +117,17 @@ TEST_F(EditorSession, TypedTextReachesTheFileExactly) {
   EXPECT_EQ(Line(t, 2), "");
   ASSERT_TRUE(Keys(t, CtrlZ, "jello", "01/01"));
   EXPECT_EQ(Line(t, 2), "  world!");
+  // The clipboard keys are the program's, not the terminal's (interrupt, flow
+  // control, literal next).
+  ASSERT_TRUE(Keys(t, "\x03\x04", "", "01/01"));   // Ctrl+C, Ctrl+D
+  ASSERT_TRUE(Keys(t, "\x16", "jello", "01/01"));  // Ctrl+V
+  EXPECT_EQ(Line(t, 2), "  world!");
+  t.Send("\x11");  // Ctrl+Q
+  ASSERT_TRUE(t.WaitForText("[ Clipboard ]"));
+  EXPECT_NE(t.Screen().AllText().find("│   world!"), std::string::npos) << t.Screen().AllText();
+  t.Send("q");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Clipboard") == std::string::npos; }));
+  EXPECT_EQ(Line(t, 1), "jello") << "the window's key is not typed";
   t.Send(Esc);
   ASSERT_TRUE(EditorClosed(t));
   EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
