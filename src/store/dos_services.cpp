@@ -20,6 +20,7 @@
 
 #include "store/dos_attrib.h"
 #include "store/dos_names.h"
+#include "store/text_file.h"
 
 namespace telvo {
 namespace {
@@ -103,6 +104,7 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   l->Mtime = st.st_mtim;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (IsSaveTempName(e->d_name)) continue;  // a save in progress, or one killed
     l->Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
   }
   closedir(d);
