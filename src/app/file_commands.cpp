@@ -102,7 +102,7 @@ void RenameEntry() {
   }
   entry->Name = name;
   if (!GetDescription(*entry).empty()) AppState.Modified = true;
-  if (AppState.FilePanel) AppState.FilePanel->Refresh();
+  if (FilePanel* panel = RunningFilePanel()) panel->Refresh();
 }
 
 void DeleteEntry() {
@@ -127,9 +127,8 @@ void DeleteEntry() {
   // The list is never empty: an emptied one holds the placeholder, as a scan
   // of an empty directory does.
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
-  if (AppState.FilePanel)
-    AppState.FilePanel->SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10),
-                                        static_cast<int16_t>(list.Count()));
+  if (FilePanel* panel = RunningFilePanel())
+    panel->SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(list.Count()));
   PopCursor();
 }
 

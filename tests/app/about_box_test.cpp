@@ -19,7 +19,6 @@ class AboutBoxTest : public testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
     SetBlink(0);
   }
   int Presses() const { return static_cast<int>(display->delays.size()) / 2; }

@@ -21,6 +21,7 @@
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "testing/program_records.h"
 #include "ui/dialogs/hotkeys.h"
 
 namespace telvo {
@@ -47,13 +48,7 @@ class FileCommandsTest : public ::testing::Test {
     display = std::make_unique<DisplayServices>(AdapterVga, 3);
     keyboard = std::make_unique<testing::ScreensKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    Termination() = TerminationState{};
-    AppState = AppStateRecord{};
-    VideoState = VideoStateRecord{};
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
-    WindowSettings = WindowSettingsRecord{};
-    HotkeyRegistry = HotkeyRegistryRecord{};
+    testing::ResetProgramRecords();
     // Cases in a loop start again from empty drives.
     fs::remove_all(tree.Root / "D");
     fs::remove_all(tree.Root / "E");
@@ -67,8 +62,8 @@ class FileCommandsTest : public ::testing::Test {
       m.Modified = AppState.Modified;
       m.Screen = keyboard->Screens.back();
       m.Cursor = display->GetCursor(0);
-      if (AppState.FilePanel && AppState.EntryList) {
-        m.Current = AppState.FilePanel->Current;
+      if (RunningFilePanel() && AppState.EntryList) {
+        m.Current = RunningFilePanel()->Current;
         m.Count = AppState.EntryList->Count();
         m.Entry = AppState.EntryList->At(m.Current - 1).Name.str();
       }
@@ -78,7 +73,7 @@ class FileCommandsTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("TELVO_DRIVES");
     ReloadDriveTable();
-    AppState = AppStateRecord{};
+    testing::ResetProgramRecords();
     InstallServices(nullptr, nullptr);
   }
 
