@@ -76,9 +76,10 @@ TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
     const char* Code;
   };
   int n = 0;
-  for (const Key& k : {Key{"F1", "3B00"}, Key{"C-c", "0003"}, Key{"C-z", "001A"}, Key{"Up", "4800"},
-                       Key{"C-PPage", "8400"}, Key{"BTab", "0F00"}, Key{"M-a", "1E00"}, Key{"Tab", "EA60"},
-                       Key{"BSpace", "EA62"}, Key{"M-F9", "7000"}, Key{"Escape", "001B"}}) {
+  for (const Key& k :
+       {Key{"F1", "3B00"}, Key{"C-c", "0003"}, Key{"C-z", "001A"}, Key{"Up", "4800"}, Key{"C-PPage", "8400"},
+        Key{"BTab", "0F00"}, Key{"M-a", "1E00"}, Key{"Tab", "EA60"}, Key{"BSpace", "EA62"},
+        Key{"M-F9", "7000"}, Key{"KPEnter", "000D"}, Key{"Escape", "001B"}}) {
     SCOPED_TRACE(k.Name);
     tmux.Keys(k.Name);
     EXPECT_TRUE(tmux.WaitFor(std::string("KEY ") + k.Code + " #" + std::to_string(++n))) << tmux.Row(8);
