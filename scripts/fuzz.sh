@@ -12,7 +12,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 clang++ "${flags[@]}" -o "$out/descript_reader_fuzz" \
   tests/store/fuzz/descript_reader_fuzz.cpp src/store/*.cpp src/screen/text/*.cpp src/errors/*.cpp
 clang++ "${flags[@]}" -o "$out/key_decoder_fuzz" \
-  tests/screen/terminal/key_decoder_fuzz.cpp src/screen/terminal/key_decoder.cpp src/screen/cp437.cpp
+  tests/screen/terminal/key_decoder_fuzz.cpp src/screen/terminal/key_decoder.cpp src/screen/terminal/csi_tokenizer.cpp src/screen/cp437.cpp
 mkdir -p "$out/corpus/keys"
 printf '\e[A\e[1;5D\eOP\e[[A\e[7^\e[97;3u\e[27;5;9~\e[200~paste\e[201~\e[?1u\e[?62c\xc3\xa9' >"$out/corpus/keys/mixed"
 

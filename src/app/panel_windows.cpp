@@ -5,8 +5,6 @@
 
 namespace telvo {
 
-void EditDescription(FileEntry& /*entry*/) {}
-void ShowClipboard(std::string_view /*text*/) {}
 void ShowAbout() {}
 void RenameEntry() {}
 void DeleteEntry() {}

@@ -104,7 +104,7 @@ std::string ReadRawLine(TextFile& f) {
       break;
     }
     if (c == '\n') break;
-    if (line.size() < MaxRawLine) line += c;
+    line += c;
   }
   return line;
 }

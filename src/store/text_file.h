@@ -3,8 +3,8 @@
 // Reading: a line ends at CR (an LF right after it is skipped) and also at a
 // lone LF, the line end of files written on Linux. The byte 0x1A ends the
 // file. ReadLine gives at most 255 characters of a line; ReadRawLine gives
-// the whole line (up to MaxRawLine bytes) so that a description file's lines
-// can be written back exactly as they were. A read error after the file was
+// the whole line, however long, so that a description file's lines can be
+// written back exactly as they were. A read error after the file was
 // opened is a run-time error.
 //
 // Writing never touches the old file until the new one is complete: the text
@@ -27,8 +27,6 @@
 #include "screen/text/bounded_text.h"
 
 namespace telvo {
-
-inline constexpr std::size_t MaxRawLine = 65536;
 
 class TextFile {
  public:

@@ -20,6 +20,7 @@
 #include "screen/windows.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
+#include "testing/program_records.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -49,12 +50,7 @@ class ProgramTest : public ::testing::Test {
     display = std::make_unique<DisplayServices>(AdapterVga, 3);
     keyboard = std::make_unique<testing::ScreensKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    Termination() = TerminationState{};
-    AppState = AppStateRecord{};
-    VideoState = VideoStateRecord{};
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
-    WindowSettings = WindowSettingsRecord{};
+    testing::ResetProgramRecords();
     keyboard->OnWait = [this] {
       Moment m;
       m.Path = AppState.CurrentPath.str();
@@ -69,7 +65,7 @@ class ProgramTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    AppState = AppStateRecord{};
+    testing::ResetProgramRecords();
     InstallServices(nullptr, nullptr);
   }
 

@@ -71,13 +71,13 @@ uint64_t NowMs() {
 
 }  // namespace
 
-VtScreen::VtScreen(int rows, int columns, bool kitty)
+VtScreen::VtScreen(int rows, int columns, bool kitty, bool altScreen)
     : impl_(std::make_unique<Impl>()), rows_(rows), columns_(columns), kitty_(kitty) {
   impl_->Vt = vterm_new(rows, columns);
   vterm_set_utf8(impl_->Vt, 1);
   vterm_output_set_callback(impl_->Vt, &Impl::Output, impl_.get());
   impl_->Screen = vterm_obtain_screen(impl_->Vt);
-  vterm_screen_enable_altscreen(impl_->Screen, 1);
+  vterm_screen_enable_altscreen(impl_->Screen, altScreen ? 1 : 0);
   vterm_screen_set_callbacks(impl_->Screen, &kCallbacks, impl_.get());
   vterm_screen_reset(impl_->Screen, 1);
 }
@@ -199,8 +199,11 @@ VtCursor VtScreen::Cursor() const {
 }
 
 PtyTerminal::PtyTerminal(PtyOptions options) {
-  screen_ = std::make_unique<VtScreen>(options.Rows, options.Columns, options.Kitty);
+  screen_ = std::make_unique<VtScreen>(options.Rows, options.Columns, options.Kitty, options.AltScreen);
   screen_->SetMetaSendsEscape(options.MetaSendsEscape);
+  if (!options.Before.empty()) screen_->Feed(options.Before);
+  replyDelayMs_ = options.ReplyDelayMs;
+  answers_ = options.Answers;
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(options.Rows);
   ws.ws_col = static_cast<unsigned short>(options.Columns);
@@ -262,9 +265,37 @@ void PtyTerminal::Send(std::string_view bytes) {
   }
 }
 
+void PtyTerminal::SendDueReplies() {
+  uint64_t now = NowMs();
+  while (!late_.empty() && late_.front().DueMs <= now) {
+    Send(late_.front().Bytes);
+    late_.erase(late_.begin());
+  }
+}
+
+bool PtyTerminal::SendSplit(std::string_view first, std::string_view rest, int timeoutMs) {
+  Send(first);
+  bool read = WaitUntil([&] { return PendingInput() == 0; }, timeoutMs);
+  Send(rest);
+  return read;
+}
+
+bool PtyTerminal::DeliverLateReplies(int timeoutMs) {
+  return WaitUntil([&] { return late_.empty(); }, timeoutMs);
+}
+
 void PtyTerminal::Pump(int timeoutMs) {
+  SendDueReplies();
+  if (!late_.empty()) {
+    uint64_t now = NowMs();
+    timeoutMs = static_cast<int>(std::min<uint64_t>(
+        static_cast<uint64_t>(timeoutMs), late_.front().DueMs > now ? late_.front().DueMs - now : 0));
+  }
   pollfd p{master_, POLLIN, 0};
-  if (::poll(&p, 1, timeoutMs) <= 0) return;
+  if (::poll(&p, 1, timeoutMs) <= 0) {
+    SendDueReplies();
+    return;
+  }
   char buffer[8192];
   for (;;) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -272,7 +303,8 @@ void PtyTerminal::Pump(int timeoutMs) {
     output_.append(buffer, static_cast<std::size_t>(n));
     screen_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::string replies = screen_->TakeReplies();
-    if (!replies.empty()) Send(replies);
+    if (!replies.empty() && answers_) late_.push_back(DelayedReply{NowMs() + replyDelayMs_, replies});
+    SendDueReplies();
     pollfd again{master_, POLLIN, 0};
     if (::poll(&again, 1, 0) <= 0) break;
   }

@@ -17,11 +17,19 @@
 //                                              // modifyOtherKeys, autowrap, as last set
 //   t.ModesRestored()                          // termios back as at the start
 //   t.PendingInput()                           // bytes left unread for the next program
+//   o.ReplyDelayMs = 1000;             // the terminal's answers arrive that much later
+//   o.Answers = false;                 // a terminal that answers no query at all
+//   o.AltScreen = false;               // no alternate screen (GNU screen without altscreen)
+//   o.Before = "text";                 // what the normal screen shows before the program
+//   t.SendSplit("\x1b[1;5", "C");      // the second part only after the program read the first
 //
 // Every wait has a deadline (5 s unless given) and pumps the program's output
 // meanwhile; no test sleeps for a fixed time. The emulator's own answers
 // (device attributes, cursor reports) go back to the program as a terminal's
-// would. When the harness is destroyed, a program still running is killed.
+// would, at once or after ReplyDelayMs, as over a slow link; answers due after
+// the program ended still arrive, where the shell would read them (see
+// PendingInput and DeliverLateReplies). When the harness is destroyed, a
+// program still running is killed.
 #pragma once
 
 #include <sys/types.h>
@@ -71,7 +79,7 @@ struct VtModes {
 // A libvterm screen fed with a program's output.
 class VtScreen {
  public:
-  VtScreen(int rows, int columns, bool kitty = false);
+  VtScreen(int rows, int columns, bool kitty = false, bool altScreen = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
@@ -112,6 +120,10 @@ struct PtyOptions {
   int Rows = 25, Columns = 80;
   bool Kitty = false;
   bool MetaSendsEscape = false;  // the terminal's setting before the program starts
+  int ReplyDelayMs = 0;          // how late the terminal's answers arrive
+  bool Answers = true;           // false: the terminal answers nothing
+  bool AltScreen = true;         // false: ?1049h is ignored, as GNU screen without altscreen does
+  std::string Before;            // shown on the normal screen before the program starts
 };
 
 class PtyTerminal {
@@ -122,6 +134,11 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void Send(std::string_view bytes);
+  // Sends first, waits until the program has read all of it, then sends rest:
+  // a key's sequence split across two reads.
+  bool SendSplit(std::string_view first, std::string_view rest, int timeoutMs = 5000);
+  // Waits until every answer the terminal still owes has been delivered.
+  bool DeliverLateReplies(int timeoutMs = 5000);
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool WaitForText(std::string_view utf8, int timeoutMs = 5000);
   bool WaitForExit(int timeoutMs = 5000);
@@ -144,6 +161,12 @@ class PtyTerminal {
  private:
   void Pump(int timeoutMs);
   void Reap(bool block);
+  void SendDueReplies();
+
+  struct DelayedReply {
+    uint64_t DueMs;
+    std::string Bytes;
+  };
 
   std::unique_ptr<VtScreen> screen_;
   int master_ = -1, slave_ = -1;
@@ -152,6 +175,9 @@ class PtyTerminal {
   int status_ = 0;
   termios initial_{};
   std::string output_;
+  int replyDelayMs_ = 0;
+  bool answers_ = true;
+  std::vector<DelayedReply> late_;
 };
 
 // The built telvo, and the terminal fixture program that shows known cells

@@ -181,6 +181,23 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   EXPECT_EQ(Read("descript.ion"), expected());
 }
 
+// Lines a save keeps (an unchanged entry's, one naming no listed file) come
+// back byte for byte, however long: past any read buffer.
+TEST_F(DescriptFile, KeptLinesOfAnyLengthComeBackWhole) {
+  File("kept.txt");
+  File("edit.txt");
+  const std::string keptLine = "KEPT.TXT " + std::string(70000, 'k');
+  const std::string unlisted = "GONE.TXT " + std::string(70000, 'g');
+  File("descript.ion", keptLine + "\r\n" + unlisted + "\r\nEDIT.TXT old\r\n");
+  Scan();
+  SetDescription(*Entry("EDIT.TXT"), "new");
+  ASSERT_TRUE(WriteDescriptions());
+  const std::string now = Read("descript.ion");
+  EXPECT_NE(now.find("\r\n" + keptLine + "\r\n"), std::string::npos) << "the unchanged entry's line";
+  EXPECT_NE(now.find("\r\n" + unlisted + "\r\n"), std::string::npos) << "the line of a file not listed";
+  EXPECT_NE(now.find("\r\nEDIT.TXT new\r\n"), std::string::npos);
+}
+
 TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   File("a.txt");
   Scan();

@@ -41,6 +41,8 @@ Session& S() {
   return session;
 }
 
+// SIGXFSZ is not handled here: main ignores it for the whole run, so that a
+// write past the file-size limit fails with EFBIG and the save reports it.
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kDrainMs = 200;

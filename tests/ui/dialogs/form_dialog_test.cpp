@@ -23,7 +23,6 @@ class FormDialogTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
     CursorStack = CursorStackRecord{};
     WindowStack = WindowStackRecord{};
     InitDialogToolkit();
