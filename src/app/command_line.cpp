@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "screen/terminal/terminal_display.h"
+#include "screen/terminal/posix_io.h"
 
 namespace telvo {
 namespace {
@@ -81,7 +81,7 @@ bool WriteCwdFile(const std::string& path, std::string& error) {
     return false;
   }
   std::string text = cwd.string();
-  bool ok = WriteFully(fd, text);
+  bool ok = WriteAll(fd, text);
   if (::close(fd) != 0) ok = false;
   if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
   return ok;

@@ -18,7 +18,15 @@ namespace {
 
 constexpr char Blank = ' ';
 
+FilePanel* running = nullptr;
+
 }  // namespace
+
+FilePanel* RunningFilePanel() { return running; }
+
+RunningPanelScope::RunningPanelScope(FilePanel& panel) { running = &panel; }
+
+RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
 bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 
@@ -82,6 +90,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyF2:
       SaveDescriptions();
+      panel.Refresh();  // the lines another program changed meanwhile now show
       break;
     case KeyF6:
       RenameEntry();

@@ -27,7 +27,7 @@ void DrawEditorLines(uint8_t column, uint8_t firstRow, uint8_t attr) {
              PadRight(GetLine(n), DescriptionLineWidth, Blank));
 }
 
-void DrawEditor(DescriptionEditor& editor) {
+void DrawEditor(const DescriptionEditor& editor) {
   const uint8_t r = ScreenRows();
   TrimDescriptionLines();
   const std::string s = GetLine(editor.Row);

@@ -23,7 +23,7 @@ inline constexpr uint8_t EditorFrameAttr = 0x19;
 void EditDescription();
 // Trims the lines' trailing blanks, then draws the status fields, the lines
 // and places the cursor.
-void DrawEditor(DescriptionEditor& editor);
+void DrawEditor(const DescriptionEditor& editor);
 // The six lines from (column, firstRow) down, each blank-filled to 40.
 void DrawEditorLines(uint8_t column, uint8_t firstRow, uint8_t attr);
 // The editor's action for one key; Esc and unknown keys do nothing here.

@@ -49,6 +49,10 @@ std::string EncodeDescription(std::string_view description) {
   return out;
 }
 
+std::string DescribedName(const EntryList& /*list*/, const DescriptLine& line) {
+  return line.Kind == LineNamed ? line.Name : std::string();
+}
+
 void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines) {
   // "The first entry whose Name equals", through an index.
   std::unordered_map<std::string, FileEntry*> byName;
@@ -56,85 +60,121 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines) 
   for (int i = 0; i < list.Count(); ++i) byName.emplace(list.At(i).Name.str(), &list.At(i));
   for (const std::string& raw : lines) {
     DescriptLine l = ParseDescriptLine(raw);
-    if (l.Kind == LineEmpty) continue;
-    if (l.Kind == LineComment && raw == DescriptHeader) continue;
-    if (l.Kind == LineNamed) {
-      auto it = byName.find(l.Name);
-      if (it != byName.end()) {
-        FileEntry& e = *it->second;
-        SetDescription(e, l.Text);
-        e.ReadFrom = FileEntry::Origin{true, e.Name.str(), e.Description.str(), raw};
-        continue;
-      }
-    }
-    list.KeptLines.push_back(KeptLine{l.Name, raw});
+    std::string name = DescribedName(list, l);
+    if (name.empty()) continue;
+    auto it = byName.find(name);
+    if (it == byName.end()) continue;
+    FileEntry& e = *it->second;
+    SetDescription(e, l.Text);
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.Description.str()};
   }
 }
 
-std::vector<std::string> ComposeDescriptLines(const EntryList& list, int& entryLines) {
-  std::vector<std::string> lines{DescriptHeader};
-  std::unordered_set<std::string> names;
-  names.reserve(static_cast<std::size_t>(list.Count()));
-  entryLines = 0;
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<std::string>& onDisk) {
+  DescriptMerge out;
+  out.Lines.push_back(DescriptHeader);
+  std::unordered_map<std::string, int> listed;  // name -> its first entry
+  listed.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) listed.emplace(list.At(i).Name.str(), i);
+  std::unordered_set<std::string> gone;
+  for (const std::string& n : list.ListedNames)
+    if (listed.count(n) == 0) gone.insert(n);
+
+  // The last line on disk for each listed name wins, as on reading; lines of
+  // names no longer listed go; every other line stays where it is.
+  std::unordered_map<std::string, std::size_t> lineOf;
+  std::vector<std::size_t> kept;
+  for (std::size_t j = 0; j < onDisk.size(); ++j) {
+    const std::string& raw = onDisk[j];
+    DescriptLine l = ParseDescriptLine(raw);
+    if (l.Kind == LineEmpty) continue;
+    if (l.Kind == LineComment && raw == DescriptHeader) continue;
+    std::string name = DescribedName(list, l);
+    if (!name.empty() && listed.count(name)) {
+      lineOf[name] = j;
+      continue;
+    }
+    if (!name.empty() && gone.count(name)) continue;
+    kept.push_back(j);
+  }
+
+  out.Descriptions.resize(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
     const FileEntry& e = list.At(i);
-    names.insert(e.Name.str());
-    if (e.Description.empty()) continue;
-    ++entryLines;
-    const FileEntry::Origin& o = e.ReadFrom;
-    if (o.Known && o.Name == e.Name.str() && o.Description == e.Description.str()) {
-      lines.push_back(o.Line);
+    std::string& description = out.Descriptions[static_cast<std::size_t>(i)];
+    if (ChangedInSession(e)) {
+      // The user's text wins over whatever the file says now.
+      description = e.Description.str();
+      if (!description.empty()) out.Lines.push_back(e.Name.str() + " " + EncodeDescription(description));
+    } else if (auto it = lineOf.find(e.Name.str()); it != lineOf.end()) {
+      // Unchanged here: the line as the file has it now, byte for byte.
+      out.Lines.push_back(onDisk[it->second]);
+      description = ParseDescriptLine(onDisk[it->second]).Text;
     } else {
-      lines.push_back(e.Name.str() + " " + EncodeDescription(e.Description.str()));
+      continue;  // no line on disk (any more): no description
     }
+    if (!description.empty()) ++out.EntryLines;
   }
-  // A kept line whose name now belongs to a listed entry (one renamed or
-  // created under that name) would win over the entry's own line on the next
-  // read, so it goes.
-  for (const KeptLine& k : list.KeptLines)
-    if (k.Name.empty() || names.count(k.Name) == 0) lines.push_back(k.Line);
-  return lines;
+  for (std::size_t j : kept) out.Lines.push_back(onDisk[j]);
+  return out;
+}
+
+bool ReadDescriptFile(std::string_view name, DescriptFileContents& out) {
+  out = DescriptFileContents{};
+  TextFile f;
+  // A file that is there but cannot be read must not be replaced by a save
+  // that never saw its lines.
+  if (!OpenTextForReading(f, name)) return !TextFileExists(name);
+  while (!EndOfText(f)) out.Lines.push_back(ReadRawLine(f));
+  out.PastEndMark = ReadPastEndMark(f);
+  CloseText(f);
+  return true;
 }
 
 void ReadDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return;
-  std::string name = list->Directory + DescriptFileName;
-  TextFile f;
-  if (!OpenTextForReading(f, name)) {
-    // A file that is there but cannot be read must not be replaced by a save
-    // that never saw its lines.
-    list->DescriptUnreadable = TextFileExists(name);
-    return;
-  }
-  std::vector<std::string> lines;
-  while (!EndOfText(f)) lines.push_back(ReadRawLine(f));
-  CloseText(f);
-  AttachDescriptions(*list, lines);
+  list->ListedNames.clear();
+  list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
+  for (int i = 0; i < list->Count(); ++i) list->ListedNames.push_back(list->At(i).Name.str());
+  DescriptFileContents file;
+  if (!ReadDescriptFile(list->Directory + DescriptFileName, file)) return;
+  AttachDescriptions(*list, file.Lines);
 }
 
 bool WriteDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return true;
   if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
-  if (list->DescriptUnreadable) return false;
   std::string name = list->Directory + DescriptFileName;
-  int entryLines = 0;
-  std::vector<std::string> lines = ComposeDescriptLines(*list, entryLines);
-  if (lines.size() == 1) {
+  // The save starts from the file as it is now: what another program wrote
+  // since the scan stays, but for the entries the user changed here.
+  DescriptFileContents file;
+  if (!ReadDescriptFile(name, file)) return false;
+  DescriptMerge merge = MergeDescriptLines(*list, file.Lines);
+  if (merge.Lines.size() == 1 && file.PastEndMark.empty()) {
     // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
     if (!RemoveTextFile(name)) return false;
-    AppState.Modified = false;
-    return true;
+  } else {
+    TextFile f;
+    if (!CreateTextForWriting(f, name)) return false;
+    for (const std::string& line : merge.Lines) {
+      WriteText(f, line);
+      WriteLineEnd(f);
+    }
+    // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
+    WriteText(f, file.PastEndMark);
+    SetAttrOnClose(f, AttrHidden | AttrArchive);
+    if (!CloseText(f)) return false;
   }
-  TextFile f;
-  if (!CreateTextForWriting(f, name)) return false;
-  for (const std::string& line : lines) {
-    WriteText(f, line);
-    WriteLineEnd(f);
+  // The list now shows what the file holds.
+  list->ListedNames.clear();
+  for (int i = 0; i < list->Count(); ++i) {
+    FileEntry& e = list->At(i);
+    SetDescription(e, merge.Descriptions[static_cast<std::size_t>(i)]);
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.Description.str()};
+    list->ListedNames.push_back(e.Name.str());
   }
-  SetAttrOnClose(f, AttrHidden | AttrArchive);
-  if (!CloseText(f)) return false;
   AppState.Modified = false;
   return true;
 }

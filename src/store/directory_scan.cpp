@@ -90,7 +90,7 @@ void ReloadDirectory(std::string_view path) {
       }
     }
   }
-  if (StoreHooks.ResetFilePanel) StoreHooks.ResetFilePanel(list.Count(), current);
+  if (StoreHooks.DirectoryReloaded) StoreHooks.DirectoryReloaded(list.Count(), current);
 }
 
 void EnterSelected() {

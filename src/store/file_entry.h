@@ -3,8 +3,7 @@
 // Invariants: AppState.TotalSize is the sum of Size over every FileEntry
 // that exists (CreateEntry adds, the destructor subtracts). An EntryList
 // keeps the directory it was scanned from, so that its description file is
-// always the one of that directory, and the lines of that file that no entry
-// took (they are written back unchanged after the entries' lines).
+// always the one of that directory.
 #pragma once
 
 #include <cstdint>
@@ -31,33 +30,29 @@ class FileEntry : public Object {
   uint32_t Time = 0;
   bool IsDir = false;
 
-  // The line of DESCRIPT.ION this entry's description was read from, with
-  // the name and description it gave: while both are unchanged, the line is
-  // written back byte for byte (it may be longer than a description, or carry
-  // another program's data).
+  // The entry as the description file last knew it: the name it was listed
+  // (or last saved) under and the description the file gave it then. While
+  // both still hold, the user has not changed the entry in this session, and
+  // a save takes its line from the file as it is on disk at that moment.
   struct Origin {
-    bool Known = false;
     std::string Name;
     std::string Description;
-    std::string Line;
   } ReadFrom;
 };
 
-// A line of DESCRIPT.ION that no entry took, with the upper-case name it
-// gives (empty for a comment).
-struct KeptLine {
-  std::string Name;
-  std::string Line;
-};
+// True when the user renamed the entry or changed its description since it
+// was listed or last saved.
+bool ChangedInSession(const FileEntry& entry);
 
 class EntryList : public ObjectList<FileEntry> {
  public:
   EntryList() : ObjectList<FileEntry>(1, 1) {}
 
-  std::string Directory;            // DOS path with its trailing backslash
-  std::vector<KeptLine> KeptLines;  // in the file's order
-  bool Incomplete = false;          // the scan could not list every entry
-  bool DescriptUnreadable = false;  // DESCRIPT.ION exists but could not be read
+  std::string Directory;  // DOS path with its trailing backslash
+  // The names listed at the scan or the last save: a line of one that is no
+  // longer listed (deleted or renamed in TELVO) goes with the next save.
+  std::vector<std::string> ListedNames;
+  bool Incomplete = false;  // the scan could not list every entry
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);

@@ -25,6 +25,7 @@
 #include "testing/key_events.h"
 #include "testing/program_records.h"
 #include "testing/screen_snapshot.h"
+#include "testing/scripted_keyboard.h"
 
 namespace telvo {
 namespace {
@@ -49,7 +50,7 @@ std::string Blanks(int n) {
   return s;
 }
 
-class MomentKeyboard : public ScriptedKeyboard {
+class MomentKeyboard : public testing::ScriptedKeyboard {
  public:
   KeyEvent WaitKey() override {
     const DisplayServices& d = Display();
@@ -61,7 +62,7 @@ class MomentKeyboard : public ScriptedKeyboard {
     m.Cursor = d.GetCursor(0);
     m.Window = ScreenText(d, 19, r / 2 - 5, 62, r / 2 + 2);
     Moments.push_back(m);
-    return ScriptedKeyboard::WaitKey();
+    return testing::ScriptedKeyboard::WaitKey();
   }
   std::vector<Moment> Moments;
 };
@@ -235,6 +236,16 @@ TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
   EXPECT_EQ(m[3].Lines, "mine                                    \n" + Blanks(5))
       << "the key that closes the window is not typed";
   EXPECT_EQ(Stored(), "mzine");
+}
+
+TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
+  // 27 is Esc's code and 13 Enter's: picked, they are characters like any other.
+  AppState.LastAsciiChar = 27;
+  Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
+              KeyEsc, KeyCode{'!'}});
+  EXPECT_EQ(Stored(), "\x1b\x0d!ab");
+  EXPECT_EQ(AppState.LastAsciiChar, 13);
+  EXPECT_TRUE(AppState.Modified);
 }
 
 TEST_F(EditDescriptionTest, ClipboardWindowLayout) {

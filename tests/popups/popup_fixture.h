@@ -13,6 +13,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "testing/key_events.h"
+#include "testing/scripted_keyboard.h"
 #include "testing/services_fixture.h"
 #include "ui/ui_fixture.h"
 

@@ -10,6 +10,7 @@
 #include "screen/services.h"
 #include "screen/video.h"
 #include "testing/program_records.h"
+#include "testing/scripted_keyboard.h"
 
 namespace telvo::testing {
 

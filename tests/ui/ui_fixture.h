@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "screen/keyboard.h"
-#include "screen/keyboard_services.h"
 #include "screen/services.h"
 #include "screen/text/text_helpers.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
+#include "testing/scripted_keyboard.h"
 #include "testing/services_fixture.h"
 
 namespace telvo::testing {

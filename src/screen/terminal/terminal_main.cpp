@@ -14,6 +14,7 @@
 #include "errors/run_time_error.h"
 #include "screen/services.h"
 #include "screen/terminal/closing_text.h"
+#include "screen/terminal/posix_io.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_keyboard.h"
 #include "screen/terminal/terminal_session.h"
@@ -36,7 +37,7 @@ void ResetForErrorReport() {
 // written, whichever screen reset the program registered.
 ssize_t WriteReport(void*, const char* data, size_t size) {
   RestoreTerminal();
-  return WriteFully(STDOUT_FILENO, std::string(data, size)) ? static_cast<ssize_t>(size) : -1;
+  return WriteAll(STDOUT_FILENO, std::string_view(data, size)) ? static_cast<ssize_t>(size) : -1;
 }
 
 std::FILE* OpenReportOutput() {

@@ -62,9 +62,10 @@ std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines) {
   return list;
 }
 
-std::string Compose(const EntryList& list, std::vector<std::string>& lines) {
-  int entryLines = 0;
-  lines = ComposeDescriptLines(list, entryLines);
+// What a save of list writes over a file holding the lines onDisk.
+std::string Compose(const EntryList& list, const std::vector<std::string>& onDisk,
+                    std::vector<std::string>& lines) {
+  lines = MergeDescriptLines(list, onDisk).Lines;
   std::string out;
   for (const std::string& l : lines) {
     Check(l.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
-  std::string once = Compose(*first, written);
+  std::string once = Compose(*first, lines, written);
 
   std::vector<std::string> again = ReadBack(once);
   Check(again == written, "the written file does not read back as its lines");
@@ -109,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description == second->At(i).Description, "a description changed through a save");
   std::vector<std::string> rewritten;
-  Check(Compose(*second, rewritten) == once, "a second save changed the file");
+  Check(Compose(*second, again, rewritten) == once, "a second save changed the file");
   return 0;
 }

@@ -24,8 +24,6 @@ class MessageBoxTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
     InitDialogToolkit();
     InitMessageBoxSettings();
   }
