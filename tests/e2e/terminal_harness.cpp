@@ -43,6 +43,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) {
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
   ::tcgetattr(slave_, &initial_);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
@@ -92,9 +93,18 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::Send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN) return;
+    // The program's input is full: keep reading its output meanwhile, or a
+    // program that draws as it reads would wait on us as we wait on it.
+    pollfd p{master_, POLLOUT | POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) ReadOutput();
+    Reap(false);
+    if (exited_) return;  // nobody will read the rest
   }
 }
 
@@ -104,13 +114,6 @@ void PtyTerminal::SendDueReplies() {
     Send(late_.front().Bytes);
     late_.erase(late_.begin());
   }
-}
-
-bool PtyTerminal::SendSplit(std::string_view first, std::string_view rest, int timeoutMs) {
-  Send(first);
-  bool read = WaitUntil([&] { return PendingInput() == 0; }, timeoutMs);
-  Send(rest);
-  return read;
 }
 
 bool PtyTerminal::DeliverLateReplies(int timeoutMs) {
@@ -125,10 +128,11 @@ void PtyTerminal::Pump(int timeoutMs) {
         static_cast<uint64_t>(timeoutMs), late_.front().DueMs > now ? late_.front().DueMs - now : 0));
   }
   pollfd p{master_, POLLIN, 0};
-  if (::poll(&p, 1, timeoutMs) <= 0) {
-    SendDueReplies();
-    return;
-  }
+  if (::poll(&p, 1, timeoutMs) > 0) ReadOutput();
+  SendDueReplies();
+}
+
+void PtyTerminal::ReadOutput() {
   char buffer[8192];
   for (;;) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -137,9 +141,6 @@ void PtyTerminal::Pump(int timeoutMs) {
     screen_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::string replies = screen_->TakeReplies();
     if (!replies.empty() && answers_) late_.push_back(DelayedReply{NowMs() + replyDelayMs_, replies});
-    SendDueReplies();
-    pollfd again{master_, POLLIN, 0};
-    if (::poll(&again, 1, 0) <= 0) break;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
 #include "temp_tree.h"
+#include "testing/shell_quote.h"
 
 namespace telvo {
 namespace {
@@ -110,10 +111,11 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   // The probe lists T:\, changes a description and saves; 0 saved, 10 failed
   // with Modified still set.
   auto run = [&](const std::string& fault, const std::string& dos = "T:\\") {
-    std::string cmd =
-        "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
-    if (!fault.empty()) cmd += "-c 'enable name=" + fault + "' ";
-    cmd += "'" STORE_SAVE_PROBE "' '" + dos + "' 'changed by the probe' >/dev/null 2>&1";
+    std::string cmd = "cd " + testing::ShellQuote(root) +
+                      " && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
+    if (!fault.empty()) cmd += "-c " + testing::ShellQuote("enable name=" + fault) + " ";
+    cmd += testing::ShellQuote(STORE_SAVE_PROBE) + " " + testing::ShellQuote(dos) +
+           " 'changed by the probe' >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };

@@ -55,6 +55,8 @@ void TerminalKeyboard::Present() {
 
 void TerminalKeyboard::Pump(int timeoutMs) {
   uint64_t now = MonotonicMs();
+  // Whatever TELVO did since the last pump was not waiting for input.
+  decoder_.Resume(now);
   if (auto deadline = decoder_.Deadline()) {
     int untilDeadline = *deadline > now ? static_cast<int>(*deadline - now) : 0;
     if (timeoutMs < 0 || untilDeadline < timeoutMs) timeoutMs = untilDeadline;
