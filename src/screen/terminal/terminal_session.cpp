@@ -35,6 +35,7 @@ struct Session {
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the alternate screen and key modes are in force
   bool HandlersInstalled = false;
+  void (*volatile Cleanup)() = nullptr;
 };
 
 Session& S() {
@@ -116,7 +117,12 @@ void Unblock(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+void RunCleanup() {
+  if (void (*cleanup)() = S().Cleanup) cleanup();
+}
+
 void OnTerminatingSignal(int signal) {
+  RunCleanup();
   RestoreTerminal();
   ::signal(signal, SIG_DFL);
   Unblock(signal);
@@ -125,6 +131,7 @@ void OnTerminatingSignal(int signal) {
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  RunCleanup();
   RestoreTerminal();
   const void* pc = info ? info->si_addr : nullptr;
 #if defined(__x86_64__)
@@ -200,6 +207,8 @@ void InstallHandlers() {
 }
 
 }  // namespace
+
+void SetSignalCleanup(void (*cleanup)()) { S().Cleanup = cleanup; }
 
 int FatalSignalCode(int signal) {
   switch (signal) {
