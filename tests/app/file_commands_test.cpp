@@ -268,6 +268,19 @@ TEST_F(FileCommandsTest, DeleteAsksAndRemovesTheEntry) {
   EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"BETA.TXT", "beta"}}));
 }
 
+TEST_F(FileCommandsTest, ADeletedFilesDescriptionLeavesWithTheNextSave) {
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
+  keyboard->Text("A");
+  keyboard->Keys({KeyDelete, KeyEnter});
+  keyboard->Text("B");
+  keyboard->Keys({KeyCtrlC, KeyCtrlV, KeyF2});  // a change elsewhere, saved
+  Leave();
+  Run();
+  EXPECT_EQ(tree.Read("D/DESCRIPT.ION"), Header + "BETA.TXT The second\r\n");
+}
+
 TEST_F(FileCommandsTest, DeletingTheLastEntryPutsTheCursorOnTheNewLast) {
   tree.Dir("D/DOCS");
   File("ALPHA.TXT", "alpha");

@@ -14,6 +14,7 @@
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {
@@ -429,6 +430,7 @@ TEST(TerminalEndToEnd, CursorShapesShow) {
 }
 
 using testing::ReadHostFile;
+using testing::ShellQuote;
 using testing::TempDir;
 
 // The real program: its command line, its refusal without a terminal, and a
@@ -450,7 +452,8 @@ TEST(TelvoEndToEnd, CommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);
     std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
-    std::string cmd = TelvoBinary() + " " + c.Args + " </dev/null >" + out + " 2>" + err;
+    std::string cmd = ShellQuote(TelvoBinary()) + " " + c.Args + " </dev/null >" + ShellQuote(out) + " 2>" +
+                      ShellQuote(err);
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.Status);
@@ -509,7 +512,7 @@ using testing::TempDir;
 // its process. The fixture stands in for telvo on the PATH and goes to the
 // parent directory on "P".
 void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
-  if (std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) != 0)
+  if (std::system(("command -v " + testing::ShellQuote(shell) + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
   TempDir dir;
   std::filesystem::create_directories(dir.Path() + "/bin");
@@ -518,7 +521,8 @@ void CheckShellFunction(const std::string& shell, const std::string& script, con
   const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", shell + " -c '" + source + " " + path + "; telvo; echo \"AT=$PWD\"'"};
+  const std::string command = source + " " + testing::ShellQuote(path) + "; telvo; echo \"AT=$PWD\"";
+  o.Args = {"-c", testing::ShellQuote(shell) + " -c " + testing::ShellQuote(command)};
   o.Cwd = dir.Path() + "/top/sub";
   o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
   PtyTerminal t(o);

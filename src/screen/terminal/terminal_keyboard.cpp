@@ -116,8 +116,7 @@ void TerminalKeyboard::FlushTypeAhead() {
 
 void TerminalKeyboard::Idle() {
   // The wait for a key happens here, in poll, so that the caller's polling
-  // loop costs nothing while nobody types.
-  Present();
+  // loop costs nothing while nobody types. ReadKey has shown the frame.
   if (keys_.empty()) Pump(-1);
 }
 

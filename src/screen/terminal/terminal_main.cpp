@@ -114,6 +114,7 @@ void TerminalSession::StartDisplay(const char* term, bool synchronized) {
   frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
   frame.Synchronized = synchronized;
   frame.LinuxConsole = linuxConsole_;
+  frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));
   keyboard_->SetDisplay(display_.get());
 }

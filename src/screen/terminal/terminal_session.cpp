@@ -38,6 +38,7 @@ struct Session {
   volatile sig_atomic_t Answered = 0;      // the terminal answered the start-up query
   uint64_t QueriedAtMs = 0;                // when the start-up query went out; 0: not yet
   bool HandlersInstalled = false;
+  void (*volatile Cleanup)() = nullptr;
 };
 
 Session& S() {
@@ -138,7 +139,12 @@ void Unblock(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+void RunCleanup() {
+  if (void (*cleanup)() = S().Cleanup) cleanup();
+}
+
 void OnTerminatingSignal(int signal) {
+  RunCleanup();
   RestoreTerminal();
   ::signal(signal, SIG_DFL);
   Unblock(signal);
@@ -147,6 +153,7 @@ void OnTerminatingSignal(int signal) {
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  RunCleanup();
   RestoreTerminal();
   const void* pc = info ? info->si_addr : nullptr;
 #if defined(__x86_64__)
@@ -224,6 +231,8 @@ void InstallHandlers() {
 }
 
 }  // namespace
+
+void SetSignalCleanup(void (*cleanup)()) { S().Cleanup = cleanup; }
 
 int FatalSignalCode(int signal) {
   switch (signal) {

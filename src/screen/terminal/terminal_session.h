@@ -43,6 +43,10 @@ void EnterScreen(const ScreenModes& modes);
 // Puts the terminal back as it was found. Safe to call any number of times,
 // from anywhere, signal handlers included.
 void RestoreTerminal();
+// A function the ending and fatal signals' handlers call before anything
+// else (the program's own clean-up, such as a save's temporary file). It
+// must be async-signal-safe. nullptr for none.
+void SetSignalCleanup(void (*cleanup)());
 // The read end of the self-pipe (non-blocking); -1 before EnterRawMode.
 int WakeFd();
 
