@@ -154,5 +154,44 @@ TEST(FieldEndToEnd, ClosingImageCellByCellOverAScreenThatHeldText) {
   }
 }
 
+// Over a slow link the terminal's answers (to the start-up query, to the
+// exit's cursor-position request) come late; none may reach the shell, even
+// when TELVO ends before the start-up answer came. A terminal that answers
+// nothing is not waited for.
+TEST(FieldEndToEnd, LateRepliesNeverReachTheShell) {
+  struct Case {
+    const char* Name;
+    int DelayMs;
+    bool Answers;
+  };
+  const Case cases[] = {{"250 ms", 250, true}, {"1 s", 1000, true}, {"never", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyOptions o = Fixture();
+    o.ReplyDelayMs = c.DelayMs;
+    o.Answers = c.Answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 0);
+    ASSERT_TRUE(t.DeliverLateReplies());
+    EXPECT_EQ(t.PendingInput(), 0) << "a reply left for the shell";
+    EXPECT_TRUE(t.ModesRestored());
+  }
+}
+
+// A terminal that cannot place the cursor gets a message, not escape sequences.
+TEST(FieldEndToEnd, ADumbTerminalIsRefused) {
+  PtyOptions o;
+  o.Env = {"TERM=dumb"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 1);
+  EXPECT_NE(t.Screen().AllText().find("cannot place the cursor"), std::string::npos) << t.Screen().AllText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(t.ModesRestored());
+}
+
 }  // namespace
 }  // namespace telvo::e2e
