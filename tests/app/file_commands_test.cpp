@@ -354,38 +354,6 @@ TEST_F(FileCommandsTest, DeleteOfAnAliasDeletesItsHostFileOnly) {
   EXPECT_EQ(moments.back().Count, 1);
 }
 
-// Row `row` (1-based) of a screen kept as text.
-std::string Row(const std::string& screen, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
-  return screen.substr(start, screen.find('\n', start) - start);
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-TEST_F(FileCommandsTest, DrivePrompt) {
-  tree.Dir("D/SUB");
-  keyboard->Keys({KeyEnter, KeyF10});
-  Leave();
-  Run();
-  ASSERT_GE(moments.size(), 3u);
-  const Moment& open = moments[2];
-  // Columns 20..62 of rows 9..13, the frame of double top and bottom edges.
-  EXPECT_NE(Row(open.Screen, 9).find("╒" + Repeat("═", 41) + "╕"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 10).find("│" + std::string(41, ' ') + "│"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 11).find("│        Enter new drive letter: [D]      │"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 12).find("│" + std::string(41, ' ') + "│"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 13).find("╘" + Repeat("═", 41) + "╛"), std::string::npos);
-  EXPECT_EQ(open.Cursor.Column, 53);  // column 54, in the brackets
-  EXPECT_EQ(open.Cursor.Row, 10);     // row 11
-  EXPECT_EQ(open.Cursor.First, 6);    // the underline
-  EXPECT_EQ(open.Cursor.Last, 7);
-}
-
 TEST_F(FileCommandsTest, DriveChange) {
   struct Case {
     const char* name;

@@ -216,8 +216,17 @@ bool PtyTerminal::ModesRestored() const {
 void PtyTerminal::ResetModes() { ::tcsetattr(slave_, TCSANOW, &initial_); }
 
 int PtyTerminal::PendingInput() const {
+  // In canonical mode (the shell's, once the program has ended) the terminal
+  // counts only complete lines, and a stray reply has no line end: count with
+  // canonical mode off for a moment.
+  termios now = CurrentModes();
+  termios raw = now;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  bool canonical = (now.c_lflag & ICANON) != 0;
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &raw);
   int n = 0;
   ::ioctl(slave_, FIONREAD, &n);
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &now);
   return n;
 }
 

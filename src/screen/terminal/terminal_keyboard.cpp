@@ -21,6 +21,7 @@ ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
   // Kitty's flags, whether mode 2026 is known, then the device attributes,
   // which every terminal answers last.
   WriteAll(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+  NoteTerminalQueried();
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
@@ -41,6 +42,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;
+        NoteTerminalAnswered();
         break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
