@@ -7,7 +7,15 @@
 // description can cut the file. Then every line that no listed entry took
 // (comments, lines of files not listed, other programs' lines), unchanged and
 // in their old order. An entry whose description is unchanged since it was
-// read gets its old line back byte for byte.
+// read gets its old line back byte for byte. The line format, the names and
+// the encodings are those of descript_line.h and descript_encoding.h; a file
+// keeps its encoding, its byte-order mark and its line ends.
+//
+// Linux file managers read only the lower-case descript.ion. A directory may
+// hold several spellings (DESCRIPT.ION beside descript.ion): none of them is
+// listed, the lines of all are read (the lower-case file's win), and a save
+// writes one descript.ion and then removes the others. An upper-case
+// DESCRIPT.ION alone keeps its name.
 //
 // The file always belongs to the directory its entry list was scanned from.
 #pragma once
@@ -17,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/descript_line.h"
 #include "store/file_entry.h"
 
 namespace telvo {
@@ -24,26 +33,11 @@ namespace telvo {
 inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
 
-enum DescriptLineKind : uint8_t {
-  LineEmpty = 0,     // blanks only
-  LineComment = 1,   // first character ";"
-  LineNameOnly = 2,  // a name without a description: attaches nothing
-  LineNamed = 3,     // a name and a description
-};
-
-struct DescriptLine {
-  DescriptLineKind Kind = LineEmpty;
-  std::string Name;  // upper case, at most 12 characters
-  std::string Text;  // the description, at most 240 characters
-};
-
-// One line as the reader sees it (only its first 255 characters count).
-DescriptLine ParseDescriptLine(std::string_view raw);
-// A description as it is written after the name and the blank.
-std::string EncodeDescription(std::string_view description);
-// Attaches the file's lines to the list's entries (last line of a name wins)
-// and keeps the lines that no entry took.
-void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines);
+// Attaches the lines of a file in the given encoding (its byte-order mark
+// removed) to the list's entries (last line of an entry wins) and keeps the
+// lines that no entry took.
+void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines,
+                        DescriptEncoding encoding = EncodingCp437);
 // The lines a save writes, header first; entryLines counts the entries' lines.
 std::vector<std::string> ComposeDescriptLines(const EntryList& list, int& entryLines);
 

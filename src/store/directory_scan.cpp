@@ -5,6 +5,7 @@
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
 
@@ -22,14 +23,18 @@ void AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
     limits.Full = true;
     return;
   }
-  list.Insert(CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time));
+  auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
+  e->HostName = rec.HostName;
+  list.Insert(std::move(e));
 }
 
 void Pass(EntryList& list, ScanLimits& limits, const std::string& path, uint8_t mask, bool dirs) {
   SearchRec rec;
   int r = FindFirst(path + "*.*", mask, rec);
   while (r == DosOk) {
-    if (dirs ? (rec.Name.str() != "." && (rec.Attr & AttrDirectory)) : rec.Name.str() != DescriptFileName)
+    // Every spelling of the description file (descript.ion beside DESCRIPT.ION) is the file, not an entry.
+    if (dirs ? (rec.Name.str() != "." && (rec.Attr & AttrDirectory))
+             : rec.Name.str() != DescriptFileName && UpperAscii(rec.HostName) != DescriptFileName)
       AddEntry(list, limits, rec);
     r = FindNext(rec);
     if (FreeMemory() < LowMemoryThreshold) limits.LowMemory = true;

@@ -506,6 +506,7 @@ int FindNext(SearchRec& rec) {
     EntryFacts f = FactsOf(s->DirFd, JoinHost(s->Dir, e.Host), e.Host, e.Type, dot);
     if ((f.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
     rec.Name = e.Dos;
+    rec.HostName = e.Host;
     rec.Attr = f.Attr;
     rec.Size = f.Size;
     rec.Time = f.Time;
@@ -532,6 +533,21 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
     loc.Name = leaf == "DESCRIPT.ION" ? std::string("descript.ion") : leaf;
   }
   return loc;
+}
+
+std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath) {
+  std::vector<CaseTwin> out;
+  DosPath p;
+  if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
+  const std::string& leaf = p.Components.back();
+  if (!IsValidShortName(leaf)) return out;
+  auto dir = ResolveDirs(p, p.Components.size() - 1);
+  if (!dir) return out;
+  auto l = GetListing(*dir, false);
+  if (!l) return out;
+  for (const HostEntry& e : l->Entries)
+    if (e.Host.size() == leaf.size() && UpperAscii(e.Host) == leaf) out.push_back(CaseTwin{e.Host, e.Dos});
+  return out;
 }
 
 void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }

@@ -15,6 +15,7 @@
 
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
+#include "store/descript_encoding.h"
 
 namespace telvo {
 
@@ -25,6 +26,9 @@ class FileEntry : public Object {
   ~FileEntry() override;
 
   BoundedText<12> Name;
+  // The name as the file system spells it ("" for the placeholder and for
+  // entries made without a scan); Name is its DOS form, or its alias.
+  std::string HostName;
   BoundedText<240> Description;
   int64_t Size = 0;
   uint8_t Attr = 0;
@@ -33,21 +37,28 @@ class FileEntry : public Object {
 
   // The line of DESCRIPT.ION this entry's description was read from, with
   // the name and description it gave: while both are unchanged, the line is
-  // written back byte for byte (it may be longer than a description, or carry
-  // another program's data).
+  // written back byte for byte (it may be longer than a description, carry
+  // another program's data, or characters that code page 437 lacks). A
+  // changed description keeps the line's name as it was written and its
+  // other programs' data.
   struct Origin {
     bool Known = false;
     std::string Name;
     std::string Description;
     std::string Line;
+    DescriptEncoding Encoding = EncodingCp437;  // of the file the line came from
+    std::size_t NameStart = 0, NameEnd = 0;     // the name as written, quotes included
+    std::string Tail;                           // other programs' bytes
+    int Substitutes = 0;                        // characters of Description shown as the substitute glyph
   } ReadFrom;
 };
 
-// A line of DESCRIPT.ION that no entry took, with the upper-case name it
-// gives (empty for a comment).
+// A line of DESCRIPT.ION that no entry took, with the name it gives as
+// written (empty for a comment) and the encoding of its file.
 struct KeptLine {
   std::string Name;
   std::string Line;
+  DescriptEncoding Encoding = EncodingCp437;
 };
 
 class EntryList : public ObjectList<FileEntry> {
@@ -58,6 +69,10 @@ class EntryList : public ObjectList<FileEntry> {
   std::vector<KeptLine> KeptLines;  // in the file's order
   bool Incomplete = false;          // the scan could not list every entry
   bool DescriptUnreadable = false;  // DESCRIPT.ION exists but could not be read
+  DescriptFormat Format;            // how the description file is written back
+  // The host spellings of DESCRIPT.ION that were read (case twins, lower case
+  // last); a save writes one file and then removes the others.
+  std::vector<std::string> DescriptFiles;
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "screen/text/bounded_text.h"
+#include "store/dos_services.h"
 
 namespace telvo {
 
@@ -41,7 +42,9 @@ class TextFile {
   friend bool OpenTextForReading(TextFile&, std::string_view);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
+  friend std::string_view LastLineEnd(const TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
+  friend bool CreateTextForWriting(TextFile&, const HostLocation&);
   friend void WriteText(TextFile&, std::string_view);
   friend void WriteLineEnd(TextFile&);
   friend bool CloseText(TextFile&);
@@ -56,6 +59,7 @@ class TextFile {
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
+  std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
   bool hadTarget_ = false;
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over
@@ -78,11 +82,16 @@ bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
+// How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
+std::string_view LastLineEnd(const TextFile& f);
 
 // Fails where a directory, FIFO or device holds the name; a link there is
 // replaced by the new file, which takes the mode and owner of the file the
 // link pointed to.
 bool CreateTextForWriting(TextFile& f, std::string_view name);
+// The same for a host name that no DOS name reaches yet (descript.ion beside
+// DESCRIPT.ION).
+bool CreateTextForWriting(TextFile& f, const HostLocation& loc);
 void WriteText(TextFile& f, std::string_view text);
 void WriteLineEnd(TextFile& f);
 // The DOS attributes the new file is to have, as SetFileAttr gives them, set

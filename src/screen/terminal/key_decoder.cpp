@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 
 namespace telvo {
 namespace {

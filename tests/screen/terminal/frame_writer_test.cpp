@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/terminal_harness.h"
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 
 namespace telvo {
 namespace {

@@ -2,10 +2,12 @@
 //
 // Each input is read through the real text file reader (from a file on
 // /dev/shm, or /tmp) into a fixed set of entries plus the names the input
-// itself uses, written back, and read and written once more. What must hold:
-// no crash or sanitizer report, no description longer than 240 characters,
-// no written line holding CR, LF or 0x1A, and the second write equal to the
-// first (a save of a file TELVO wrote changes nothing).
+// itself uses (as host names, so that both ways of matching run), written
+// back, and read and written once more. What must hold: no crash or sanitizer
+// report, no description longer than 240 characters, no written line holding
+// CR, LF or 0x1A, a UTF-8 file written as valid UTF-8 where its lines were,
+// and the second write equal to the first (a save of a file TELVO wrote
+// changes nothing) where the written file reads in the same encoding.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "store/app_state.h"
+#include "store/descript_encoding.h"
 #include "store/descript_file.h"
 #include "store/dos_services.h"
 #include "store/file_entry.h"
@@ -48,24 +51,30 @@ std::vector<std::string> ReadBack(const std::string& bytes) {
   return lines;
 }
 
-std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines) {
-  std::set<std::string> names = {"README.TXT", "A", "..", "DUP.TXT", "LONGNAME.EXT", "\xFF"};
+std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines, DescriptEncoding encoding) {
+  std::set<std::string> names = {"README.TXT",     "A", "..", "DUP.TXT", "LONGNAME.EXT", "\xFF",
+                                 "a long name.txt"};
   for (const std::string& raw : lines) {
     if (names.size() > 24) break;
-    DescriptLine l = ParseDescriptLine(raw);
+    DescriptLine l = ParseDescriptLine(raw, encoding);
     // Entry names come from the file system: never empty, never a comment.
     if (!l.Name.empty() && l.Name[0] != ';') names.insert(l.Name);
   }
   auto list = std::make_unique<EntryList>();
   list->Directory = "F:\\";
-  for (const std::string& n : names) list->Insert(CreateEntry(n, 0, 0x20, 0));
+  list->Format.Encoding = encoding;
+  for (const std::string& n : names) {
+    auto e = CreateEntry(n.size() <= 12 ? n : "ALIAS~1", 0, 0x20, 0);
+    e->HostName = n;
+    list->Insert(std::move(e));
+  }
   return list;
 }
 
 std::string Compose(const EntryList& list, std::vector<std::string>& lines) {
   int entryLines = 0;
   lines = ComposeDescriptLines(list, entryLines);
-  std::string out;
+  std::string out = list.Format.ByteOrderMark ? Utf8ByteOrderMark : "";
   for (const std::string& l : lines) {
     Check(l.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
     out += l + "\r\n";
@@ -90,22 +99,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  for (const std::string& raw : ReadBack(input)) {
-    DescriptLine l = ParseDescriptLine(raw);
-    Check(l.Text.size() <= 240 && l.Name.size() <= 12, "a parsed piece is too long");
-  }
   std::vector<std::string> lines = ReadBack(input);
-  auto first = MakeList(lines);
-  AttachDescriptions(*first, lines);
+  DetectedEncoding found = DetectEncoding(lines);
+  for (const std::string& raw : lines) {
+    DescriptLine l = ParseDescriptLine(raw, found.Encoding);
+    Check(l.Text.size() <= 240, "a parsed description is too long");
+  }
+  auto first = MakeList(lines, found.Encoding);
+  first->Format.ByteOrderMark = found.ByteOrderMark;
+  AttachDescriptions(*first, lines, found.Encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
   std::string once = Compose(*first, written);
+  if (found.Encoding == EncodingUtf8 && IsValidUtf8(input)) Check(IsValidUtf8(once), "UTF-8 written invalid");
 
   std::vector<std::string> again = ReadBack(once);
+  DetectedEncoding foundAgain = DetectEncoding(again);
   Check(again == written, "the written file does not read back as its lines");
-  auto second = MakeList(lines);
-  AttachDescriptions(*second, again);
+  // A code-page-437 file whose only bytes that are no UTF-8 sat in lines the
+  // save dropped reads back as UTF-8: the rule of the encodings, no fault.
+  if (foundAgain.Encoding != found.Encoding && foundAgain.HighBytes) return 0;
+  auto second = MakeList(lines, found.Encoding);
+  second->Format.ByteOrderMark = found.ByteOrderMark;
+  AttachDescriptions(*second, again, foundAgain.Encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description == second->At(i).Description, "a description changed through a save");
   std::vector<std::string> rewritten;
