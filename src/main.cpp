@@ -1,5 +1,14 @@
 // TELVO's entry point: the program, run in the user's terminal.
-#include "app/program.h"
-#include "screen/terminal/terminal_main.h"
+#include <signal.h>
 
-int main(int argc, char** argv) { return telvo::RunInTerminal(argc, argv, &telvo::RunProgram); }
+#include "app/app_main.h"
+#include "app/program.h"
+
+int main(int argc, char** argv) {
+  // Under a file-size limit (ulimit -f) a save's write must fail with EFBIG,
+  // which the save reports with Modified kept, instead of ending TELVO with
+  // every unsaved description lost and the terminal left raw. So SIGXFSZ is
+  // ignored before anything else runs.
+  ::signal(SIGXFSZ, SIG_IGN);
+  return telvo::RunTelvo(argc, argv, &telvo::RunProgram);
+}

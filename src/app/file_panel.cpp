@@ -2,6 +2,8 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
+#include "editor/clipboard.h"
+#include "editor/edit_description.h"
 #include "popups/help_window.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
@@ -48,26 +50,25 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyTab:
     case KeyRight:
-      if (!IsPlaceholder(entry)) EditDescription(entry);
+      if (!IsPlaceholder(entry)) {
+        EditDescription();
+        panel.Refresh();
+      }
       break;
     case KeyCtrlX:
-      AppState.Clipboard = entry.Description.str();
-      SetDescription(entry, "");
-      AppState.Modified = true;
+      CutDescription(entry);
       panel.Refresh();
       break;
     case KeyCtrlC:
-      AppState.Clipboard = entry.Description.str();
+      CopyDescription(entry);
       panel.Refresh();
       break;
     case KeyCtrlV:
-      SetDescription(entry, AppState.Clipboard);
-      AppState.Modified = true;
+      PasteDescription(entry);
       panel.Refresh();
       break;
     case KeyCtrlD:
-      if (!entry.Description.empty()) AppState.Modified = true;
-      SetDescription(entry, "");
+      ClearDescription(entry);
       panel.Refresh();
       break;
     case KeyCtrlQ:
@@ -81,6 +82,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
       break;
     case KeyF2:
       SaveDescriptions();
+      panel.Refresh();  // the lines another program changed meanwhile now show
       break;
     case KeyF6:
       RenameEntry();

@@ -1,6 +1,8 @@
 #include "app/main_screen.h"
 
 #include "app/file_panel.h"
+#include "editor/description_lines.h"
+#include "editor/edit_description.h"
 #include "screen/colours.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -17,15 +19,6 @@ constexpr char DoubleLine = static_cast<char>(0xCD);
 const std::string Dash = "-" + RepeatChar(19, ' ');
 
 uint8_t R() { return ScreenRows(); }
-
-// The six 40-column lines of a description, each blank-filled to 40.
-void SplitIntoLines(std::string_view text) {
-  text = text.substr(0, 240);
-  for (std::size_t k = 0; k < 6; ++k) {
-    const std::string_view part = k * 40 < text.size() ? text.substr(k * 40, 40) : std::string_view();
-    AppState.DescriptionLines[k] = PadRight(part, 40, Blank);
-  }
-}
 
 struct Flag {
   uint8_t Column;
@@ -111,10 +104,8 @@ void ShowFullDescription(std::string_view text) {
     ClearRect(39, r - 6, 78, r - 1, FullDescriptionAttr);
     return;
   }
-  SplitIntoLines(text);
-  for (uint8_t k = 1; k <= 6; ++k)
-    WriteStr(39, static_cast<uint8_t>(r - 7 + k), FullDescriptionAttr,
-             PadRight(AppState.DescriptionLines[k - 1].str(), 40, Blank));
+  SplitDescription(text);
+  DrawEditorLines(39, static_cast<uint8_t>(r - 6), FullDescriptionAttr);
 }
 
 void ToggleScreen() {

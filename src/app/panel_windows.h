@@ -1,5 +1,5 @@
-// The windows the file panel opens for its commands: the description editor,
-// the clipboard window, about, rename, delete and the drive prompt.
+// The windows the file panel opens for its commands: about, rename, delete
+// and the drive prompt (the editor and the clipboard window are the editor's).
 // Each works on AppState.CurrentEntry and returns when its window closes.
 #pragma once
 
@@ -8,10 +8,6 @@
 
 namespace telvo {
 
-class FileEntry;
-
-void EditDescription(FileEntry& entry);
-void ShowClipboard(std::string_view text);
 void ShowAbout();
 void RenameEntry();
 void DeleteEntry();

@@ -44,9 +44,24 @@ void StartUp() {
 
 void RunFilePanel() {
   const uint8_t r = ScreenRows();
-  auto panel = std::make_unique<FilePanel>(
-      2, 3, 78, static_cast<uint8_t>(r - 10), static_cast<int16_t>(AppState.EntryList->Count()), false, true,
-      3, static_cast<uint8_t>(r - 7), static_cast<char>(0xC4), true, 80, 3, static_cast<uint8_t>(r - 8), 0);
+  // The list fills the frame above the information panel; the search text
+  // goes on the dividing line, the scroll indicator over the right frame.
+  auto panel =
+      std::make_unique<FilePanel>(PickListLayout{.X = 2,
+                                                 .Y = 3,
+                                                 .Width = 78,
+                                                 .Rows = static_cast<uint8_t>(r - 10),
+                                                 .Count = static_cast<int16_t>(AppState.EntryList->Count()),
+                                                 .Taggable = false,
+                                                 .SearchOn = true,
+                                                 .SearchX = 3,
+                                                 .SearchY = static_cast<uint8_t>(r - 7),
+                                                 .SearchFill = static_cast<char>(0xC4),
+                                                 .ShowScroll = true,
+                                                 .ScrollX = 80,
+                                                 .ScrollTop = 3,
+                                                 .ScrollBottom = static_cast<uint8_t>(r - 8),
+                                                 .ColourSet = 0});
   // AppState names the panel only while it exists, however Run is left.
   struct Published {
     explicit Published(FilePanel* p) { AppState.FilePanel = p; }

@@ -1,5 +1,6 @@
 #include "errors/run_time_error.h"
 
+#include <cstring>
 #include <utility>
 
 // The linker marks the first byte of the program image with this symbol.
@@ -66,7 +67,9 @@ FarPointer ImageAddress(const void* codeAddress) {
   return FarPointer{static_cast<uint16_t>(offset >> 16), static_cast<uint16_t>(offset & 0xFFFF)};
 }
 
-void RunErrorAt(uint16_t code, const void* codeAddress) { throw RunTimeError(code, ImageAddress(codeAddress)); }
+void RunErrorAt(uint16_t code, const void* codeAddress) {
+  throw RunTimeError(code, ImageAddress(codeAddress));
+}
 
 void RunError(uint16_t code) { RunErrorAt(code, __builtin_return_address(0)); }
 
@@ -83,11 +86,46 @@ std::string_view ErrorMessage(uint16_t code) {
   return "Unknown Error";
 }
 
+std::size_t FormatErrorReport(char* out, std::size_t capacity, uint16_t code, FarPointer address) {
+  std::size_t n = 0;
+  auto put = [&](std::string_view text) {
+    std::size_t room = n < capacity ? capacity - n : 0;
+    std::size_t length = text.size() < room ? text.size() : room;
+    std::memcpy(out + n, text.data(), length);
+    n += length;
+  };
+  // The code blank-padded to three columns; a longer one is cut to its
+  // first three digits.
+  char digits[5];
+  std::size_t count = 0;
+  uint16_t v = code;
+  do {
+    digits[count++] = static_cast<char>('0' + v % 10);
+    v = static_cast<uint16_t>(v / 10);
+  } while (v != 0);
+  char number[3] = {' ', ' ', ' '};
+  std::size_t shown = count < 3 ? count : 3;
+  for (std::size_t i = 0; i < shown; ++i) number[3 - shown + i] = digits[count - 1 - i];
+  char hex[9];
+  for (int i = 0; i < 4; ++i) {
+    hex[i] = HexDigits[(address.Segment >> (12 - 4 * i)) & 15];
+    hex[5 + i] = HexDigits[(address.Offset >> (12 - 4 * i)) & 15];
+  }
+  hex[4] = ':';
+  put("ERROR CODE: ");
+  put(std::string_view(number, 3));
+  put("\r\nERROR ADDRESS: ");
+  put(std::string_view(hex, 9));
+  put("\r\n");
+  put(ErrorClassLabel(code));
+  put(ErrorMessage(code));
+  put("\r\n");
+  return n;
+}
+
 std::string ErrorReportText(uint16_t code, FarPointer address) {
-  std::string s = "ERROR CODE: " + PadLeft(IntToStr(code), 3, ' ') + "\r\n";
-  s += "ERROR ADDRESS: " + HexPointer(address) + "\r\n";
-  s += std::string(ErrorClassLabel(code)) + std::string(ErrorMessage(code)) + "\r\n";
-  return s;
+  char text[ErrorReportCapacity];
+  return std::string(text, FormatErrorReport(text, sizeof text, code, address));
 }
 
 TerminationState& Termination() {

@@ -7,6 +7,7 @@
 // unwind report straight from their handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -46,8 +47,16 @@ FarPointer ImageAddress(const void* codeAddress);
 std::string_view ErrorClassLabel(uint16_t code);
 // The explanation of a code; "Unknown Error" when it has none.
 std::string_view ErrorMessage(uint16_t code);
-// The report's three lines, each ended by CR LF.
+// The report's three lines, each ended by CR LF:
+//   ERROR CODE: 216
+//   ERROR ADDRESS: 0001:2345
+//   CRITICAL ERROR: General Protection fault
 std::string ErrorReportText(uint16_t code, FarPointer address);
+// The same lines written into out without allocating, for the fatal-signal
+// handlers; the length written. A buffer of ErrorReportCapacity always holds
+// the whole report.
+std::size_t FormatErrorReport(char* out, std::size_t capacity, uint16_t code, FarPointer address);
+inline constexpr std::size_t ErrorReportCapacity = 128;
 
 // The run-time's termination state and its chain of exit hooks. Each hook
 // runs once at termination, the most recently installed first; a hook that

@@ -35,6 +35,19 @@ void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
   for (char ch : s) PutCell(index++, Cell{static_cast<uint8_t>(ch), attr});
 }
 
+// Walks a rectangle's cells row after row, handing visit each cell's index
+// on the screen and its place in the walk, for at most limit cells.
+template <typename Visit>
+void WalkRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::size_t limit, Visit visit) {
+  int width = x2 - x1 + 1;
+  if (width <= 0) return;
+  std::size_t at = 0;
+  for (int row = y1; row <= y2; ++row) {
+    std::size_t index = CellIndex(x1, row);
+    for (int i = 0; i < width && at < limit; ++i) visit(index++, at++);
+  }
+}
+
 }  // namespace
 
 void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
@@ -129,34 +142,19 @@ Cell ReadCell(uint8_t column, uint8_t row) { return GetCell(CellIndex(column, ro
 uint8_t ReadChar(uint8_t column, uint8_t row) { return ReadCell(column, row).Char; }
 
 void SaveRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<Cell> buffer) {
-  int width = x2 - x1 + 1;
-  if (width <= 0) return;
-  std::size_t at = 0;
-  for (int row = y1; row <= y2; ++row) {
-    std::size_t index = CellIndex(x1, row);
-    for (int i = 0; i < width && at < buffer.size(); ++i) buffer[at++] = GetCell(index++);
-  }
+  WalkRect(x1, y1, x2, y2, buffer.size(),
+           [&](std::size_t index, std::size_t at) { buffer[at] = GetCell(index); });
 }
 
 void RestoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<const Cell> buffer) {
-  int width = x2 - x1 + 1;
-  if (width <= 0) return;
-  std::size_t at = 0;
-  for (int row = y1; row <= y2; ++row) {
-    std::size_t index = CellIndex(x1, row);
-    for (int i = 0; i < width && at < buffer.size(); ++i) PutCell(index++, buffer[at++]);
-  }
+  WalkRect(x1, y1, x2, y2, buffer.size(),
+           [&](std::size_t index, std::size_t at) { PutCell(index, buffer[at]); });
 }
 
 void RestoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<const uint8_t> bytes) {
-  int width = x2 - x1 + 1;
-  if (width <= 0) return;
-  std::size_t at = 0;
-  for (int row = y1; row <= y2; ++row) {
-    std::size_t index = CellIndex(x1, row);
-    for (int i = 0; i < width && at + 1 < bytes.size(); ++i, at += 2)
-      PutCell(index++, Cell{bytes[at], bytes[at + 1]});
-  }
+  WalkRect(x1, y1, x2, y2, bytes.size() / 2, [&](std::size_t index, std::size_t at) {
+    PutCell(index, Cell{bytes[2 * at], bytes[2 * at + 1]});
+  });
 }
 
 }  // namespace telvo

@@ -1,10 +1,10 @@
 #include "store/descript_file.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
-#include "store/descript_line.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
@@ -15,49 +15,19 @@ namespace {
 
 constexpr char kLowerName[] = "descript.ion";
 
-// One description file as read: its lines, what they say about its
-// encoding, and how its first line ended.
-struct DescriptSource {
-  std::string Host;
-  std::vector<std::string> Lines;
-  DetectedEncoding Detected;
-  std::string LineEnd;
-};
-
-// How the lines of every file read are written back into one.
-DescriptFormat FormatOf(const std::vector<DescriptSource>& sources) {
-  DescriptFormat f = NewDescriptFormat();
-  if (sources.empty()) return f;
-  bool utf8 = false, cp437 = false;
-  f.ByteOrderMark = false;
-  for (const DescriptSource& s : sources) {
-    utf8 = utf8 || s.Detected.Encoding == EncodingUtf8;
-    cp437 = cp437 || (s.Detected.Encoding == EncodingCp437 && s.Detected.HighBytes);
-    f.ByteOrderMark = f.ByteOrderMark || s.Detected.ByteOrderMark;
-  }
-  // A file of code page 437 moves into UTF-8 without a loss; the other way
-  // would lose every character code page 437 lacks.
-  if (utf8) {
-    f.Encoding = EncodingUtf8;
-  } else if (cp437) {
-    f.Encoding = EncodingCp437;
-  }
-  // The lower-case file is read last: its line ends are the file's.
-  f.LineEnd = sources.back().LineEnd.empty() ? "\r\n" : sources.back().LineEnd;
-  return f;
-}
-
-// The host name an entry has now: a rename since the scan changed it.
+// The host name an entry has now: a rename in TELVO changed it.
 std::string HostNameNow(const EntryList& list, const FileEntry& e) {
   if (e.HostName.empty() || e.HostName == e.Name.str()) return e.Name.str();
+  if (e.Name.str() == e.ReadFrom.Name) return e.HostName;
   if (IsValidShortName(e.HostName) && UpperAscii(e.HostName) == e.Name.str()) return e.HostName;
-  if (e.ReadFrom.Known && e.ReadFrom.Name == e.Name.str()) return e.HostName;
   auto loc = LocateHost(list.Directory + e.Name.str());
   return loc && loc->Exists ? loc->Name : e.Name.str();
 }
 
-bool Contains(const std::vector<std::string>& v, const std::string& s) {
-  return std::find(v.begin(), v.end(), s) != v.end();
+bool Contains(const std::vector<DescriptFileContents>& files, const std::string& host) {
+  for (const DescriptFileContents& f : files)
+    if (f.Host == host) return true;
+  return false;
 }
 
 }  // namespace
@@ -66,112 +36,227 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
   EntryNameIndex index(list);
   for (const std::string& raw : lines) {
     DescriptLine l = ParseDescriptLine(raw, encoding);
-    if (l.Kind == LineEmpty) continue;
-    if (l.Kind == LineComment && raw == DescriptHeader) continue;
-    if (l.Kind == LineNamed) {
-      int i = index.Find(l.Name);
-      if (i >= 0) {
-        FileEntry& e = list.At(i);
-        SetDescription(e, l.Text);
-        e.ReadFrom =
-            FileEntry::Origin{true,      e.Name.str(), e.Description.str(), raw, encoding, l.NameStart,
-                              l.NameEnd, l.Tail,       l.Substitutes};
-        continue;
-      }
-    }
-    list.KeptLines.push_back(KeptLine{l.Name, raw, encoding});
+    if (l.Kind != LineNamed) continue;
+    int i = index.Find(l.Name);
+    if (i < 0) continue;
+    FileEntry& e = list.At(i);
+    SetDescription(e, l.Text);
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), l.Substitutes};
   }
 }
 
-std::vector<std::string> ComposeDescriptLines(const EntryList& list, int& entryLines) {
-  const DescriptEncoding encoding = list.Format.Encoding;
-  std::vector<std::string> lines{DescriptHeader};
-  entryLines = 0;
-  for (int i = 0; i < list.Count(); ++i) {
-    const FileEntry& e = list.At(i);
-    if (e.Description.empty()) continue;
-    ++entryLines;
-    lines.push_back(ComposeEntryLine(e, HostNameNow(list, e), encoding));
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out) {
+  out.clear();
+  std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName);
+  std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
+  for (const CaseTwin& twin : twins) {
+    std::string name = directory + twin.Dos;
+    TextFile f;
+    // A file that is there but cannot be read must not be replaced by a save
+    // that never saw its lines; a directory or FIFO of the name holds none.
+    if (!OpenTextForReading(f, name)) {
+      if (TextFileExists(name)) return false;
+      continue;
+    }
+    DescriptFileContents file;
+    file.Host = twin.Host;
+    while (!EndOfText(f)) {
+      file.Lines.push_back(ReadRawLine(f));
+      if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
+    }
+    file.PastEndMark = ReadPastEndMark(f);
+    CloseText(f);
+    file.Detected = DetectEncoding(file.Lines);
+    out.push_back(std::move(file));
   }
-  // A kept line that now names a listed entry (one renamed or created under
-  // that name) would win over the entry's own line on the next read, so it goes.
-  EntryNameIndex index(list);
-  for (const KeptLine& k : list.KeptLines)
-    if (k.Name.empty() || index.Find(k.Name) < 0) lines.push_back(Transcode(k.Line, k.Encoding, encoding));
-  return lines;
+  return true;
+}
+
+DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
+  DescriptFormat f = NewDescriptFormat();
+  bool utf8 = false, cp437 = false;
+  for (const DescriptFileContents& file : files) {
+    utf8 = utf8 || file.Detected.Encoding == EncodingUtf8;
+    cp437 = cp437 || (file.Detected.Encoding == EncodingCp437 && file.Detected.HighBytes);
+    f.ByteOrderMark = f.ByteOrderMark || file.Detected.ByteOrderMark;
+  }
+  // Code page 437 moves into UTF-8 without a loss; the other way would lose
+  // every character that code page 437 lacks.
+  if (utf8) {
+    f.Encoding = EncodingUtf8;
+  } else if (cp437) {
+    f.Encoding = EncodingCp437;
+  }
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    if (!it->LineEnd.empty()) {
+      f.LineEnd = it->LineEnd;
+      break;
+    }
+  }
+  return f;
+}
+
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 DescriptEncoding encoding) {
+  DescriptMerge out;
+  out.Lines.push_back(DescriptHeader);
+  const int count = list.Count();
+  out.Hosts.resize(static_cast<std::size_t>(count));
+  // Which entry a line speaks for: ids 0 .. count-1 are the entries, count + i
+  // the name entry i had before the user renamed it, kGone a name the user
+  // deleted or renamed away.
+  constexpr int kGone = -2;
+  EntryNameIndex index;
+  std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    out.Hosts[static_cast<std::size_t>(i)] = HostNameNow(list, e);
+    index.Add(e.Name.str(), out.Hosts[static_cast<std::size_t>(i)], i);
+    listed.insert(e.Name.str());
+  }
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    if (e.Name.str() != e.ReadFrom.Name && listed.count(e.ReadFrom.Name) == 0)
+      index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
+  }
+  for (const EntryList::ListedName& n : list.ListedNames)
+    if (listed.count(n.Name) == 0) index.Add(n.Name, n.Host, kGone);
+
+  // The last line on disk for each entry wins, as on reading; the lines of
+  // the lower-case file come last. Every other line stays where it is.
+  struct At {
+    const std::string* Line = nullptr;
+    DescriptEncoding Encoding = EncodingCp437;
+  };
+  std::vector<At> lineOf(static_cast<std::size_t>(count)), oldLineOf(static_cast<std::size_t>(count));
+  std::vector<At> kept;
+  for (const DescriptFileContents& file : onDisk) {
+    const DescriptEncoding from = file.Detected.Encoding;
+    for (const std::string& raw : file.Lines) {
+      DescriptLine l = ParseDescriptLine(raw, from);
+      if (l.Kind == LineEmpty) continue;
+      if (l.Kind == LineComment && raw == DescriptHeader) continue;
+      int id = l.Kind == LineNamed ? index.Find(l.Name) : -1;
+      if (id >= 0 && id < count) {
+        lineOf[static_cast<std::size_t>(id)] = At{&raw, from};
+      } else if (id >= count) {
+        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from};
+      } else if (id == -1) {
+        kept.push_back(At{&raw, from});
+      }
+    }
+  }
+
+  out.Descriptions.resize(static_cast<std::size_t>(count));
+  out.Substitutes.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const FileEntry& e = list.At(i);
+    const bool renamed = e.Name.str() != e.ReadFrom.Name;
+    const At& previous = renamed ? oldLineOf[k] : lineOf[k];
+    EntryLineParts parts{.DosName = e.Name.str(),
+                         .HostName = out.Hosts[k],
+                         .Description = {},
+                         .DescriptionChanged = true,
+                         .Renamed = renamed,
+                         .Previous = previous.Line,
+                         .PreviousEncoding = previous.Encoding};
+    if (ChangedInSession(e)) {
+      // The user's text wins over whatever the file says now.
+      parts.Description = e.Description.str();
+      parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description;
+      // A renamed entry whose old line is gone from the disk has only its text.
+      if (!parts.DescriptionChanged && !parts.Previous) parts.DescriptionChanged = true;
+    } else if (previous.Line) {
+      parts.DescriptionChanged = false;
+    } else {
+      continue;  // no line on disk (any more): no description
+    }
+    std::string& description = out.Descriptions[k];
+    if (!parts.DescriptionChanged) {
+      DescriptLine l = ParseDescriptLine(*previous.Line, previous.Encoding);
+      description = l.Text;
+      out.Substitutes[k] = l.Substitutes;
+    } else {
+      description = e.Description.str();
+    }
+    if (description.empty()) continue;
+    out.Lines.push_back(ComposeEntryLine(parts, encoding));
+    ++out.EntryLines;
+  }
+  for (const At& k : kept) out.Lines.push_back(Transcode(*k.Line, k.Encoding, encoding));
+  return out;
 }
 
 void ReadDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return;
-  // Every spelling of the name, the lower-case one last: its lines win, as
-  // the file that the Linux file managers read.
-  std::vector<CaseTwin> twins = FindCaseTwins(list->Directory + DescriptFileName);
-  std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
-  std::vector<DescriptSource> sources;
-  for (const CaseTwin& twin : twins) {
-    std::string name = list->Directory + twin.Dos;
-    TextFile f;
-    if (!OpenTextForReading(f, name)) {
-      // A file that is there but cannot be read must not be replaced by a
-      // save that never saw its lines.
-      if (TextFileExists(name)) list->DescriptUnreadable = true;
-      continue;
-    }
-    DescriptSource s;
-    s.Host = twin.Host;
-    while (!EndOfText(f)) {
-      s.Lines.push_back(ReadRawLine(f));
-      if (s.Lines.size() == 1) s.LineEnd = LastLineEnd(f);
-    }
-    CloseText(f);
-    s.Detected = DetectEncoding(s.Lines);
-    sources.push_back(std::move(s));
-  }
-  list->Format = FormatOf(sources);
-  for (const DescriptSource& s : sources) {
-    list->DescriptFiles.push_back(s.Host);
-    AttachDescriptions(*list, s.Lines, s.Detected.Encoding);
-  }
+  list->ListedNames.clear();
+  list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
+  for (int i = 0; i < list->Count(); ++i)
+    list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
+  std::vector<DescriptFileContents> files;
+  ReadDescriptFiles(list->Directory, files);
+  for (const DescriptFileContents& file : files)
+    AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
 }
 
 bool WriteDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return true;
   if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
-  if (list->DescriptUnreadable) return false;
-  auto where = LocateHost(list->Directory + DescriptFileName);
+  const std::string name = list->Directory + DescriptFileName;
+  // The save starts from the files as they are now: what another program
+  // wrote since the scan stays, but for the entries the user changed here.
+  std::vector<DescriptFileContents> files;
+  if (!ReadDescriptFiles(list->Directory, files)) return false;
+  const DescriptFormat format = FormatOf(files);
+  DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
+  std::string pastEnd;
+  for (const DescriptFileContents& file : files) pastEnd += file.PastEndMark;
+  auto where = LocateHost(name);
   if (!where) return false;
   // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
   // other spelling, and several, become the lower-case descript.ion.
-  std::vector<CaseTwin> twins = FindCaseTwins(list->Directory + DescriptFileName);
-  HostLocation target{where->Dir,
-                      twins.size() == 1 && twins[0].Host == DescriptFileName ? DescriptFileName : kLowerName,
-                      false};
-  int entryLines = 0;
-  std::vector<std::string> lines = ComposeDescriptLines(*list, entryLines);
-  const bool keepNothing = lines.size() == 1;
-  if (!keepNothing) {
+  std::vector<CaseTwin> twins = FindCaseTwins(name);
+  const HostLocation target{
+      where->Dir, twins.size() == 1 && twins[0].Host == DescriptFileName ? DescriptFileName : kLowerName,
+      false};
+  bool removed = true;
+  if (merge.Lines.size() == 1 && pastEnd.empty()) {
+    // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
+    for (const CaseTwin& twin : twins)
+      if (twin.Host == target.Name || Contains(files, twin.Host))
+        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
+  } else {
     TextFile f;
     if (!CreateTextForWriting(f, target)) return false;
-    if (list->Format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
-    for (const std::string& line : lines) {
+    if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
+    for (const std::string& line : merge.Lines) {
       WriteText(f, line);
-      WriteText(f, list->Format.LineEnd);
+      WriteText(f, format.LineEnd);
     }
+    // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
+    WriteText(f, pastEnd);
     SetAttrOnClose(f, AttrHidden | AttrArchive);
     if (!CloseText(f)) return false;
-    twins = FindCaseTwins(list->Directory + DescriptFileName);
-  }
-  // Then the other spellings go, each only when its lines were read.
-  // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
-  bool removed = true;
-  for (const CaseTwin& twin : twins) {
-    bool mine = twin.Host == target.Name;
-    if ((mine && keepNothing) || (!mine && Contains(list->DescriptFiles, twin.Host)))
-      removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
+    // Only now, with their lines in the new file, do the other spellings go.
+    for (const CaseTwin& twin : FindCaseTwins(name))
+      if (twin.Host != target.Name && Contains(files, twin.Host))
+        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
   }
   if (!removed) return false;
+  // The list now shows what the file holds.
+  list->ListedNames.clear();
+  for (int i = 0; i < list->Count(); ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    FileEntry& e = list->At(i);
+    SetDescription(e, merge.Descriptions[k]);
+    e.HostName = merge.Hosts[k];
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), merge.Substitutes[k]};
+    list->ListedNames.push_back(EntryList::ListedName{e.Name.str(), e.HostName});
+  }
   AppState.Modified = false;
   return true;
 }

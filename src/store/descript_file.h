@@ -1,20 +1,24 @@
 // DESCRIPT.ION: a directory's descriptions, one line per described entry.
 //
-// The file's lines, as TELVO writes them: the header comment, then for each
-// entry with a description (list order) its name, a blank and the
-// description, with a blank in the first column of any of its six 40-column
-// lines written as 0xFF, and CR, LF and 0x1A written as blanks so that no
-// description can cut the file. Then every line that no listed entry took
-// (comments, lines of files not listed, other programs' lines), unchanged and
-// in their old order. An entry whose description is unchanged since it was
-// read gets its old line back byte for byte. The line format, the names and
-// the encodings are those of descript_line.h and descript_encoding.h; a file
-// keeps its encoding, its byte-order mark and its line ends.
+// A save starts from the file as it is on disk at that moment, so that what
+// another program wrote meanwhile is not lost. It writes the header comment;
+// then for each entry with a description (list order) either, when the user
+// changed the entry in this session, its name, a blank and the description,
+// with a blank in the first column of any of its six 40-column lines written
+// as 0xFF and CR, LF and 0x1A written as blanks so that no description can cut
+// the file; or else the file's own line for it, byte for byte. Then every line
+// that names no listed entry (comments, lines of files not listed, other
+// programs' lines), unchanged and in its order, except lines of entries the
+// user deleted or renamed; then whatever followed a 0x1A, untouched. How a
+// line names its entry, and how its description is changed without losing
+// its name's form or other programs' data, is in descript_line.h; a file
+// keeps its encoding (descript_encoding.h), its byte-order mark and its line
+// ends.
 //
 // Linux file managers read only the lower-case descript.ion. A directory may
 // hold several spellings (DESCRIPT.ION beside descript.ion): none of them is
 // listed, the lines of all are read (the lower-case file's win), and a save
-// writes one descript.ion and then removes the others. An upper-case
+// writes one descript.ion and only then removes the others. An upper-case
 // DESCRIPT.ION alone keeps its name.
 //
 // The file always belongs to the directory its entry list was scanned from.
@@ -25,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/descript_encoding.h"
 #include "store/descript_line.h"
 #include "store/file_entry.h"
 
@@ -34,12 +39,41 @@ inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
 
 // Attaches the lines of a file in the given encoding (its byte-order mark
-// removed) to the list's entries (last line of an entry wins) and keeps the
-// lines that no entry took.
+// removed) to the list's entries (last line of an entry wins).
 void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines,
                         DescriptEncoding encoding = EncodingCp437);
-// The lines a save writes, header first; entryLines counts the entries' lines.
-std::vector<std::string> ComposeDescriptLines(const EntryList& list, int& entryLines);
+
+// One spelling of the description file as it is on disk.
+struct DescriptFileContents {
+  std::string Host;                // its host name
+  std::vector<std::string> Lines;  // the byte-order mark removed
+  DetectedEncoding Detected;
+  std::string LineEnd;      // how its first line ended ("" for none)
+  std::string PastEndMark;  // from a 0x1A that ends the text on, unread
+};
+// Every spelling of the description file in directory, the lower-case one
+// last; none there gives none. False when one is there that cannot be read.
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out);
+// How the lines of those files are written back into one: UTF-8 when one
+// of them is, code page 437 when one has bytes above 0x7F, else as a new
+// file; with a byte-order mark when one had it; with the lower-case file's
+// line ends.
+DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files);
+
+// What a save writes, from the list and the files as they are on disk when
+// saving.
+struct DescriptMerge {
+  std::vector<std::string> Lines;  // the header first
+  int EntryLines = 0;              // lines that describe a listed entry
+  // For each entry, in list order: the description the file gives it after
+  // the save, its host name, and the characters of that description that
+  // code page 437 lacks.
+  std::vector<std::string> Descriptions;
+  std::vector<std::string> Hosts;
+  std::vector<int> Substitutes;
+};
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 DescriptEncoding encoding);
 
 // Reads the DESCRIPT.ION of AppState.EntryList's directory into its entries.
 void ReadDescriptions();

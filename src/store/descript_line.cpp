@@ -98,39 +98,42 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
   return "\"" + std::string(hostName) + "\"";
 }
 
-std::string ComposeEntryLine(const FileEntry& entry, std::string_view hostName, DescriptEncoding encoding) {
-  const FileEntry::Origin& o = entry.ReadFrom;
-  const bool renamed = !o.Known || o.Name != entry.Name.str();
-  const bool unchanged = o.Known && o.Description == entry.Description.str();
-  if (!renamed && unchanged && o.Encoding == encoding) return o.Line;
+std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
+  if (!p.Previous)
+    return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
+  const std::string& previous = *p.Previous;
+  const DescriptEncoding from = p.PreviousEncoding;
+  DescriptLine l = ParseDescriptLine(previous, from);
   std::string name;
-  if (!renamed) {
-    name = o.Line.substr(o.NameStart, o.NameEnd - o.NameStart);
-    // A name moved into a file of another encoding reads back only if its
+  if (!p.Renamed) {
+    name = previous.substr(l.NameStart, l.NameEnd - l.NameStart);
+    // A name moved into a file of the other encoding reads back only if its
     // bytes mean the same there.
-    if (o.Encoding != encoding && Transcode(name, o.Encoding, encoding) != name)
-      name = LineNameFor(entry.Name.str(), hostName, encoding);
+    if (from != encoding && Transcode(name, from, encoding) != name)
+      name = LineNameFor(p.DosName, p.HostName, encoding);
   } else {
-    name = LineNameFor(entry.Name.str(), hostName, encoding);
+    name = LineNameFor(p.DosName, p.HostName, encoding);
   }
-  if (unchanged) return name + Transcode(std::string_view(o.Line).substr(o.NameEnd), o.Encoding, encoding);
-  std::string tail = o.Known ? Transcode(o.Tail, o.Encoding, encoding) : std::string();
-  return name + " " + EncodeDescription(entry.Description.str(), encoding) + tail;
+  if (!p.DescriptionChanged) {
+    if (!p.Renamed && from == encoding) return previous;
+    return name + Transcode(std::string_view(previous).substr(l.NameEnd), from, encoding);
+  }
+  return name + " " + EncodeDescription(p.Description, encoding) + Transcode(l.Tail, from, encoding);
 }
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
-  const FileEntry::Origin& o = entry.ReadFrom;
-  return o.Known && o.Substitutes > 0 && o.Description == entry.Description.str();
+  return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
 }
 
 EntryNameIndex::EntryNameIndex(const EntryList& list) {
   byHost_.reserve(static_cast<std::size_t>(list.Count()));
   byDos_.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
-    const FileEntry& e = list.At(i);
-    if (!e.HostName.empty()) byHost_.emplace(e.HostName, i);
-    byDos_.emplace(e.Name.str(), i);  // the first entry of a name wins
-  }
+  for (int i = 0; i < list.Count(); ++i) Add(list.At(i).Name.str(), list.At(i).HostName, i);
+}
+
+void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, int id) {
+  if (!hostName.empty()) byHost_.emplace(std::string(hostName), id);
+  byDos_.emplace(std::string(dosName), id);
 }
 
 int EntryNameIndex::Find(std::string_view name) const {

@@ -65,20 +65,38 @@ std::string EncodeDescription(std::string_view description, DescriptEncoding enc
 // 0x04, bytes that are no UTF-8 in a UTF-8 file).
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding);
 
-// The line a save writes for an entry with a description, in the file's
-// encoding. hostName: the entry's host name now (it differs from HostName
-// after a rename).
-std::string ComposeEntryLine(const FileEntry& entry, std::string_view hostName, DescriptEncoding encoding);
+// What a save writes for an entry with a description.
+struct EntryLineParts {
+  std::string_view DosName, HostName;  // the entry's names now
+  std::string_view Description;
+  bool DescriptionChanged = true;  // since the file gave it the description
+  bool Renamed = false;            // the previous line names the entry's old name
+  // The entry's line in the file (before a rename, the line of its old
+  // name), in the encoding of its own file; null for none.
+  const std::string* Previous = nullptr;
+  DescriptEncoding PreviousEncoding = EncodingCp437;
+};
+// An unchanged line comes back byte for byte (moved into a file of the other
+// encoding, its bytes above 0x7F as the same characters there), behind the
+// entry's new name after a rename. A changed description keeps the form its
+// line's name had and the other programs' data. A new line gets the name of
+// LineNameFor.
+std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
 // True while the entry's description holds characters that code page 437
 // lacks, read from its line and shown as the substitute glyph: a change to
 // the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
 
-// Finds the entry a line names, as the reader matches them.
+// Finds which entry a line names, as the reader matches them: a host name
+// exactly, any entry's, before a DOS name with the case ignored.
 class EntryNameIndex {
  public:
+  EntryNameIndex() = default;
+  // Every entry of the list by its HostName and Name, with its index as id.
   explicit EntryNameIndex(const EntryList& list);
-  // The index of the entry in the list, or -1.
+  // The first id given a name keeps it.
+  void Add(std::string_view dosName, std::string_view hostName, int id);
+  // The id of the entry name names, or -1.
   int Find(std::string_view name) const;
 
  private:

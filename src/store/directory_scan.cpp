@@ -25,6 +25,7 @@ void AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
   }
   auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
   e->HostName = rec.HostName;
+  e->ReadFrom.Host = rec.HostName;
   list.Insert(std::move(e));
 }
 

@@ -597,27 +597,37 @@ bool RenameFile(std::string_view oldName, std::string_view newName) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system that refuses the flag: a new link fails when the name is
-  // taken, and only then does the old name go.
+  // taken, and only then does the old name go. A directory cannot be linked,
+  // and a plain rename could replace an empty directory of the new name, so
+  // it is refused there.
   struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    return unlink(from.c_str()) == 0;
-  }
-  if (lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
-  return rename(from.c_str(), to.c_str()) == 0;
+  if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) == 0) return true;
+  unlink(to.c_str());  // the file keeps its old name alone, as before
+  return false;
 }
 
 bool EraseFile(std::string_view name) {
   auto loc = LocateHost(name);
   if (!loc || !loc->Exists) return false;
-  std::string path = JoinHost(loc->Dir, loc->Name);
+  // The entry is removed through its directory by its host name alone: a
+  // link goes, never what it points to. It is refused as the user sees it: a
+  // link to a directory or to a read-only file shows as one.
+  int dirFd = open(loc->Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return false;
+  bool ok = true;
+  if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0)
+    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0;
+  else
+    ok = fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;  // a dangling link
+  if (ok) {
+    ForgetDirectory(loc->Dir);
+    ok = unlinkat(dirFd, loc->Name.c_str(), 0) == 0;
   }
-  ForgetDirectory(loc->Dir);
-  return unlink(path.c_str()) == 0;
+  close(dirFd);
+  return ok;
 }
 
 // ---- Memory and time ------------------------------------------------------

@@ -11,12 +11,17 @@ FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
   auto e = std::make_unique<FileEntry>();
   e->Name = name;
+  e->ReadFrom.Name = e->Name.str();
   e->Size = size;
   e->Attr = attr;
   e->Time = time;
   e->IsDir = (attr & AttrDirectory) != 0;
   AppState.TotalSize += size;
   return e;
+}
+
+bool ChangedInSession(const FileEntry& entry) {
+  return entry.Name.str() != entry.ReadFrom.Name || entry.Description.str() != entry.ReadFrom.Description;
 }
 
 const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }

@@ -3,8 +3,7 @@
 // Invariants: AppState.TotalSize is the sum of Size over every FileEntry
 // that exists (CreateEntry adds, the destructor subtracts). An EntryList
 // keeps the directory it was scanned from, so that its description file is
-// always the one of that directory, and the lines of that file that no entry
-// took (they are written back unchanged after the entries' lines).
+// always the one of that directory.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,6 @@
 
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
-#include "store/descript_encoding.h"
 
 namespace telvo {
 
@@ -27,7 +25,8 @@ class FileEntry : public Object {
 
   BoundedText<12> Name;
   // The name as the file system spells it ("" for the placeholder and for
-  // entries made without a scan); Name is its DOS form, or its alias.
+  // entries made without a scan); Name is its DOS form, or its alias. A
+  // rename changes Name only: the save finds the new host name.
   std::string HostName;
   BoundedText<240> Description;
   int64_t Size = 0;
@@ -35,44 +34,35 @@ class FileEntry : public Object {
   uint32_t Time = 0;
   bool IsDir = false;
 
-  // The line of DESCRIPT.ION this entry's description was read from, with
-  // the name and description it gave: while both are unchanged, the line is
-  // written back byte for byte (it may be longer than a description, carry
-  // another program's data, or characters that code page 437 lacks). A
-  // changed description keeps the line's name as it was written and its
-  // other programs' data.
+  // The entry as the description file last knew it: the name it was listed
+  // (or last saved) under and the description the file gave it then. While
+  // both still hold, the user has not changed the entry in this session, and
+  // a save takes its line from the file as it is on disk at that moment.
   struct Origin {
-    bool Known = false;
     std::string Name;
+    std::string Host;  // the host name it had then
     std::string Description;
-    std::string Line;
-    DescriptEncoding Encoding = EncodingCp437;  // of the file the line came from
-    std::size_t NameStart = 0, NameEnd = 0;     // the name as written, quotes included
-    std::string Tail;                           // other programs' bytes
-    int Substitutes = 0;                        // characters of Description shown as the substitute glyph
+    int Substitutes = 0;  // characters of Description shown as the substitute glyph
   } ReadFrom;
 };
 
-// A line of DESCRIPT.ION that no entry took, with the name it gives as
-// written (empty for a comment) and the encoding of its file.
-struct KeptLine {
-  std::string Name;
-  std::string Line;
-  DescriptEncoding Encoding = EncodingCp437;
-};
+// True when the user renamed the entry or changed its description since it
+// was listed or last saved.
+bool ChangedInSession(const FileEntry& entry);
 
 class EntryList : public ObjectList<FileEntry> {
  public:
   EntryList() : ObjectList<FileEntry>(1, 1) {}
 
-  std::string Directory;            // DOS path with its trailing backslash
-  std::vector<KeptLine> KeptLines;  // in the file's order
-  bool Incomplete = false;          // the scan could not list every entry
-  bool DescriptUnreadable = false;  // DESCRIPT.ION exists but could not be read
-  DescriptFormat Format;            // how the description file is written back
-  // The host spellings of DESCRIPT.ION that were read (case twins, lower case
-  // last); a save writes one file and then removes the others.
-  std::vector<std::string> DescriptFiles;
+  std::string Directory;  // DOS path with its trailing backslash
+  // The names listed at the scan or the last save: a line of one that is no
+  // longer listed (deleted or renamed in TELVO) goes with the next save.
+  struct ListedName {
+    std::string Name;  // DOS name
+    std::string Host;  // host name
+  };
+  std::vector<ListedName> ListedNames;
+  bool Incomplete = false;  // the scan could not list every entry
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "errors/run_time_error.h"
 #include "store/dos_attrib.h"
@@ -18,6 +20,60 @@ namespace {
 
 constexpr std::size_t kChunk = 65536;
 constexpr char kEndOfFile = 0x1A;
+
+// Whether the user's own rights allow replacing the file at path (links
+// followed): a file of their own always (its read-only mark is theirs to
+// lift), another user's only where its mode lets them write it. A directory
+// anyone may write in is no leave to replace the files of others in it.
+bool MayReplace(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // no file: nothing to replace
+  if (st.st_uid == geteuid()) return true;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Every extended attribute of the file at path (links followed): user ones,
+// the ACL (system.posix_acl_access) and whatever else the system keeps.
+bool ReadXattrs(const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  out.clear();
+  std::string names;
+  for (;;) {
+    ssize_t n = listxattr(path.c_str(), nullptr, 0);
+    if (n < 0) return errno == ENOTSUP || errno == EOPNOTSUPP;
+    names.resize(static_cast<std::size_t>(n));
+    n = listxattr(path.c_str(), names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    if (errno != ERANGE) return false;  // grown meanwhile: ask again
+  }
+  for (std::size_t at = 0; at < names.size();) {
+    std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    std::string value;
+    for (;;) {
+      ssize_t n = getxattr(path.c_str(), name.c_str(), nullptr, 0);
+      if (n < 0) break;  // gone meanwhile
+      value.resize(static_cast<std::size_t>(n));
+      n = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+      if (n >= 0) {
+        value.resize(static_cast<std::size_t>(n));
+        out.emplace_back(std::move(name), std::move(value));
+        break;
+      }
+      if (errno != ERANGE) return false;
+    }
+  }
+  return true;
+}
+
+// Attributes that the system or its security modules set for each file, and
+// that an ordinary user may not set: the new file has its own.
+bool IsSystemOwnedXattr(const std::string& name) {
+  return name.rfind("security.", 0) == 0 || name.rfind("trusted.", 0) == 0;
+}
 
 }  // namespace
 
@@ -60,6 +116,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   }
   f.fd_ = fd;
   f.eof_ = false;
+  f.atMark_ = false;
   f.buf_.clear();
   f.pos_ = 0;
   return true;
@@ -80,19 +137,29 @@ bool RemoveTextFile(std::string_view name) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
+  if (!MayReplace(path)) return false;
   ForgetDirectory(loc->Dir);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool EndOfText(TextFile& f) {
+  if (f.atMark_) return true;
   if (!f.Fill()) return true;
   if (f.buf_[f.pos_] == kEndOfFile) {
-    f.eof_ = true;
-    f.buf_.clear();
-    f.pos_ = 0;
+    f.atMark_ = true;
     return true;
   }
   return false;
+}
+
+std::string ReadPastEndMark(TextFile& f) {
+  std::string rest;
+  if (!f.atMark_) return rest;
+  do {
+    rest.append(f.buf_, f.pos_);
+    f.pos_ = f.buf_.size();
+  } while (f.Fill());
+  return rest;
 }
 
 std::string ReadRawLine(TextFile& f) {
@@ -112,7 +179,7 @@ std::string ReadRawLine(TextFile& f) {
       f.lineEnd_ = "\n";
       break;
     }
-    if (line.size() < MaxRawLine) line += c;
+    line += c;
   }
   return line;
 }
@@ -136,19 +203,21 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
+  f.xattrs_.clear();
   if (lstat(f.target_.c_str(), &st) == 0) {
     // Only a file or a link is replaced; a directory, FIFO or device stays.
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
     // The link itself is replaced, never what it points to; the new file is
     // no more open to others than the lines read through the link were.
     if (stat(f.target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (!MayReplace(f.target_)) return false;
       f.hadTarget_ = true;
       f.mode_ = st.st_mode & 07777;
       f.uid_ = st.st_uid;
       f.gid_ = st.st_gid;
-      char value[256];
-      ssize_t n = getxattr(f.target_.c_str(), DosAttribXattr, value, sizeof value);
-      f.dosAttrib_.assign(value, n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (!ReadXattrs(f.target_, f.xattrs_)) return false;
+      for (const auto& [key, value] : f.xattrs_)
+        if (key == DosAttribXattr) f.dosAttrib_ = value;
     }
   }
   if (!f.hadTarget_) {
@@ -206,18 +275,31 @@ bool CloseText(TextFile& f) {
                                     *f.attrOnClose_ & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive));
   }
   bool ok = !f.failed_;
-  ok = ok && fsync(f.fd_) == 0;
-  ok = ok && fchmod(f.fd_, f.mode_) == 0;
-  if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
-    // Keeping the owner needs the right to give files away; without it the
-    // file is the user's own, which is no reason to fail the save.
-    if (fchown(f.fd_, f.uid_, f.gid_) == 0) ok = fchmod(f.fd_, f.mode_) == 0;
-  }
+  // The old file's extended attributes go on while the new file is still
+  // writable by its owner; the ACL last, since it sets the mode's bits too;
+  // then the mode, which came from the same file and so agrees with the ACL.
   if (ok && !f.dosAttrib_.empty()) {
-    // Set before the file takes its name, so that nothing else can be marked.
     // Where the new file cannot keep it, it loses only the marks.
     fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
   }
+  for (bool acl : {false, true}) {
+    for (const auto& [key, value] : f.xattrs_) {
+      if (!ok) break;
+      if (key == DosAttribXattr || (key.rfind("system.posix_acl_", 0) == 0) != acl) continue;
+      if (fsetxattr(f.fd_, key.c_str(), value.data(), value.size(), 0) != 0 && !IsSystemOwnedXattr(key))
+        ok = false;
+    }
+  }
+  ok = ok && fchmod(f.fd_, f.mode_) == 0;
+  if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
+    // Keeping the owner needs the right to give files away, keeping the group
+    // membership of it; without them the file is the user's own, which is no
+    // reason to fail the save. A change of owner clears set-id bits: the mode
+    // goes on once more.
+    if (fchown(f.fd_, f.uid_, f.gid_) == 0 || fchown(f.fd_, static_cast<uid_t>(-1), f.gid_) == 0)
+      ok = fchmod(f.fd_, f.mode_) == 0;
+  }
+  ok = ok && fsync(f.fd_) == 0;
   int fd = f.fd_;
   f.fd_ = -1;
   ok = close(fd) == 0 && ok;

@@ -3,15 +3,18 @@
 // Reading: a line ends at CR (an LF right after it is skipped) and also at a
 // lone LF, the line end of files written on Linux. The byte 0x1A ends the
 // file. ReadLine gives at most 255 characters of a line; ReadRawLine gives
-// the whole line (up to MaxRawLine bytes) so that a description file's lines
-// can be written back exactly as they were. A read error after the file was
+// the whole line, however long, so that a description file's lines can be
+// written back exactly as they were. A read error after the file was
 // opened is a run-time error.
 //
 // Writing never touches the old file until the new one is complete: the text
-// goes to a temporary file in the same directory, and CloseText flushes and
-// fsyncs it, gives it the old file's mode (and owner where allowed) and its
-// user.DOSATTRIB (so that a Samba blob keeps its creation time), renames
-// it over the target and fsyncs the directory. A failure anywhere on that way
+// goes to a temporary file in the same directory, and CloseText flushes it,
+// gives it every extended attribute of the old file (its ACL and its
+// user.DOSATTRIB among them, so that a Samba blob keeps its creation time),
+// the old file's mode and, where the user may set them, its owner and group,
+// fsyncs it, renames it over the target and fsyncs the directory. Only what
+// the user's own rights would let them write is replaced: their own file
+// (read-only or not), or another user's that its mode lets them write. A failure anywhere on that way
 // removes the temporary file, leaves the old file as it was and makes
 // CloseText answer false. A file abandoned without CloseText is dropped too.
 #pragma once
@@ -23,13 +26,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "screen/text/bounded_text.h"
 #include "store/dos_services.h"
 
 namespace telvo {
-
-inline constexpr std::size_t MaxRawLine = 65536;
 
 class TextFile {
  public:
@@ -43,6 +46,7 @@ class TextFile {
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
   friend std::string_view LastLineEnd(const TextFile&);
+  friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
   friend bool CreateTextForWriting(TextFile&, const HostLocation&);
   friend void WriteText(TextFile&, std::string_view);
@@ -56,13 +60,15 @@ class TextFile {
   int fd_ = -1;
   bool writing_ = false;
   bool eof_ = false;
+  bool atMark_ = false;  // reading stopped at a 0x1A, which is at buf_[pos_]
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
   std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
   bool hadTarget_ = false;
-  std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over
+  std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
+  std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
@@ -84,6 +90,9 @@ Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
 // How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
 std::string_view LastLineEnd(const TextFile& f);
+// After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
+// the file, which no line holds (empty when the file simply ended).
+std::string ReadPastEndMark(TextFile& f);
 
 // Fails where a directory, FIFO or device holds the name; a link there is
 // replaced by the new file, which takes the mode and owner of the file the

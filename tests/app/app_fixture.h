@@ -20,6 +20,7 @@
 #include "screen/services.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
+#include "testing/scripted_keyboard.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::testing {

@@ -21,13 +21,9 @@ class FileItemTest : public testing::ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    AppState = AppStateRecord{};
     AppState.EntryList = std::make_unique<EntryList>();
   }
-  void TearDown() override {
-    AppState = AppStateRecord{};
-    ServicesTest::TearDown();
-  }
+  void TearDown() override { ServicesTest::TearDown(); }
   FileEntry& Add(const std::string& name, int64_t size, uint8_t attr, uint32_t time,
                  const std::string& description) {
     AppState.EntryList->Insert(CreateEntry(name, size, attr, time));

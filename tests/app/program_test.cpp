@@ -20,6 +20,7 @@
 #include "screen/windows.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
+#include "testing/program_records.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -49,12 +50,7 @@ class ProgramTest : public ::testing::Test {
     display = std::make_unique<DisplayServices>(AdapterVga, 3);
     keyboard = std::make_unique<testing::ScreensKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    Termination() = TerminationState{};
-    AppState = AppStateRecord{};
-    VideoState = VideoStateRecord{};
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
-    WindowSettings = WindowSettingsRecord{};
+    testing::ResetProgramRecords();
     keyboard->OnWait = [this] {
       Moment m;
       m.Path = AppState.CurrentPath.str();
@@ -69,7 +65,7 @@ class ProgramTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    AppState = AppStateRecord{};
+    testing::ResetProgramRecords();
     InstallServices(nullptr, nullptr);
   }
 
@@ -239,6 +235,8 @@ TEST_F(ProgramTest, ClipboardKeysAndModified) {
       {KeyF2, false, "first", ""},          // save: no description left, no file
       {KeyCtrlD, false, "first", ""},       // clearing nothing changes nothing
       {KeyCtrlX, true, "", ""},             // cutting nothing still counts as a change
+      {KeyF2, false, "", ""},               // save
+      {KeyCtrlV, true, "", ""},             // pasting an empty clipboard still counts as a change
   };
   keyboard->Keys({KeyDown});  // from ".." to ONE.TXT
   for (const Step& s : steps) keyboard->Keys({s.key});
@@ -254,6 +252,33 @@ TEST_F(ProgramTest, ClipboardKeysAndModified) {
     EXPECT_EQ(moments[i + 2].Description, steps[i].description);
   }
   EXPECT_FALSE(tree.Exists("DESCRIPT.ION"));
+}
+
+TEST_F(ProgramTest, TabAndRightOpenTheEditorAndEscStoresTheText) {
+  tree.File("ONE.TXT", 1);
+  tree.Bytes("DESCRIPT.ION", Header);
+  tree.Enter();
+  keyboard->Keys({KeyDown, KeyTab});
+  keyboard->Text("ab");
+  keyboard->Keys({KeyEsc, KeyUp, KeyRight});
+  keyboard->Text("up");
+  keyboard->Keys({KeyEsc, KeyF2});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(moments.size(), 12u);
+  const std::vector<std::string>& screens = keyboard->Screens;
+  EXPECT_NE(Row(screens[4], 25).find(" 03/01 ══ <EOL> ══ Insert ════"), std::string::npos) << screens[4];
+  EXPECT_EQ(moments[4].Description, "") << "the entry changes only at Esc";
+  // Back in the panel: the list line, the full description and the mark show the change.
+  EXPECT_EQ(moments[5].Entry, "ONE.TXT");
+  EXPECT_EQ(moments[5].Description, "ab");
+  EXPECT_TRUE(moments[5].Modified);
+  EXPECT_NE(Row(screens[5], 4).find("---------> ab  "), std::string::npos) << screens[5];
+  EXPECT_EQ(Row(screens[5], 25).find("03/01"), std::string::npos) << "the path line is back";
+  EXPECT_NE(Row(screens[5], 25).find("☼"), std::string::npos);
+  // ".." carries a description like any entry, and Right opens the editor too.
+  EXPECT_EQ(moments[10].Entry, "..");
+  EXPECT_EQ(moments[10].Description, "up");
+  EXPECT_NE(tree.Read("DESCRIPT.ION").find("ONE.TXT ab\r\n"), std::string::npos) << tree.Read("DESCRIPT.ION");
 }
 
 TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {

@@ -8,8 +8,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 #include "testing/temp_dir.h"
@@ -46,6 +48,13 @@ class AppSession : public ::testing::Test {
     o.Cwd = root.string();
     o.Args = {"--cwd-file", cwdFile};
     return o;
+  }
+  // The names in the tree, the save's temporary files among them.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   testing::TempDir dir{"TE"};  // an 8.3 name, shown as it is
   fs::path root;
@@ -119,6 +128,89 @@ TEST_F(AppSession, SaveQuestionOnAltXAndBackToTheStartDirectory) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
   EXPECT_EQ(Read(cwdFile), root.string()) << "Alt+X goes back to where TELVO started";
+}
+
+// Another program appends a line while TELVO runs; the user's save keeps it.
+TEST_F(AppSession, ALineAppendedMeanwhileSurvivesTheSave) {
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  Write("DESCRIPT.ION", Read(root / "DESCRIPT.ION") + "LATER.TXT appended by another program\r\n");
+  t.Send(Down + Down + CtrlX);
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(Up + CtrlV + F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; })) << t.Screen().AllText();
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"),
+            Header + "SUB Notes from Monday\r\nLATER.TXT appended by another program\r\n");
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
+// An unprivileged user in a world-writable directory may not replace root's
+// DESCRIPT.ION with a file of their own: the save fails, nothing is lost.
+TEST_F(AppSession, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to have a file of another user's to save over";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+  fs::permissions(root, fs::perms::all);
+  const std::string old = Read(root / "DESCRIPT.ION");
+  const std::vector<std::string> before = Names();
+  PtyOptions o = Options();
+  o.Program = "/usr/bin/setpriv";
+  o.Args.insert(o.Args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", TelvoBinary()});
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  t.Send(Down + Down + CtrlX);
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitForText("Error writing DESCRIPT.ION")) << t.Screen().AllText();
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"), old);
+  EXPECT_EQ(fs::status(root / "DESCRIPT.ION").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Names(), before) << "a temporary file was left";
+  t.Send(Enter + AltX);
+  ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?")) << t.Screen().AllText();
+  t.Send("n");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
+// A file-size limit (ulimit -f, with SIGXFSZ at its default as the shell
+// leaves it) is a write error like any other: the save says so, the old file,
+// the unsaved description and the modified mark stay, no temporary file is
+// left, and TELVO still asks before leaving and ends with the terminal whole.
+TEST_F(AppSession, SaveUnderAFileSizeLimitFailsAndLosesNothing) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "/bin/bash is not installed";
+  std::string old = Header + "NOTES.TXT Notes from Monday\r\n";
+  for (int i = 0; old.size() < 5763; ++i)
+    old += "OTHER" + std::to_string(i) + ".TXT a line of a file that is not here\r\n";
+  Write("DESCRIPT.ION", old);
+  const std::vector<std::string> before = Names();
+  PtyOptions o = Options();
+  o.Program = "/bin/bash";
+  o.Args.insert(o.Args.begin(), {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", TelvoBinary()});
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  t.Send(Down + Down + CtrlX);
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  t.Send(Up + CtrlV + F2);
+  ASSERT_TRUE(t.WaitForText("Error writing DESCRIPT.ION")) << t.Screen().AllText();
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"), old);
+  EXPECT_EQ(Names(), before) << "a temporary file was left";
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitUntil(
+      [&] { return t.Screen().AllText().find("Error writing DESCRIPT.ION") == std::string::npos; }));
+  EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "☼") << "the modified mark";
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?")) << t.Screen().AllText();
+  t.Send("n");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0) << "signal " << t.TermSignal();
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_FALSE(t.Modes().AltScreen);
+  EXPECT_EQ(Read(root / "DESCRIPT.ION"), old);
 }
 
 }  // namespace

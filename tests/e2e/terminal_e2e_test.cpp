@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "e2e/terminal_harness.h"
-#include "screen/text/cp437.h"
+#include "screen/cp437.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {

@@ -13,11 +13,11 @@
 
 #include <cstdio>
 
+#include "app/app_main.h"
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
-#include "screen/terminal/terminal_main.h"
 #include "screen/video.h"
 
 namespace {
@@ -112,4 +112,4 @@ int FixtureProgram() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return telvo::RunInTerminal(argc, argv, &FixtureProgram); }
+int main(int argc, char** argv) { return telvo::RunTelvo(argc, argv, &FixtureProgram); }

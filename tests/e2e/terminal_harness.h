@@ -17,11 +17,19 @@
 //                                              // modifyOtherKeys, autowrap, as last set
 //   t.ModesRestored()                          // termios back as at the start
 //   t.PendingInput()                           // bytes left unread for the next program
+//   o.ReplyDelayMs = 1000;             // the terminal's answers arrive that much later
+//   o.Answers = false;                 // a terminal that answers no query at all
+//   o.AltScreen = false;               // no alternate screen (GNU screen without altscreen)
+//   o.Before = "text";                 // what the normal screen shows before the program
+//   t.SendSplit("\x1b[1;5", "C");      // the second part only after the program read the first
 //
 // Every wait has a deadline (5 s unless given) and pumps the program's output
 // meanwhile; no test sleeps for a fixed time. The emulator's own answers
 // (device attributes, cursor reports) go back to the program as a terminal's
-// would. When the harness is destroyed, a program still running is killed.
+// would, at once or after ReplyDelayMs, as over a slow link; answers due after
+// the program ended still arrive, where the shell would read them (see
+// PendingInput and DeliverLateReplies). When the harness is destroyed, a
+// program still running is killed.
 #pragma once
 
 #include <sys/types.h>
@@ -34,75 +42,16 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/vt_screen.h"
+
 namespace telvo::e2e {
 
-struct VtColour {
-  bool Default = true;  // the terminal's default colour
-  bool Indexed = false;
-  int Index = -1;               // the palette index when Indexed
-  uint8_t R = 0, G = 0, B = 0;  // when neither default nor indexed: 24-bit colour
-};
-
-struct VtCell {
-  std::string Glyph;  // UTF-8; " " for an empty cell
-  VtColour Fg, Bg;
-  bool Blink = false;
-  bool Reverse = false;
-};
-
-struct VtCursor {
-  int Row = 0, Column = 0;  // 0-based
-  bool Visible = true;
-  int Shape = 1;  // 1 block, 2 underline, 3 bar (libvterm's numbering)
-};
-
-// The terminal modes a program set, as the last sequence it sent left them.
-struct VtModes {
-  bool AltScreen = false;
-  bool BracketedPaste = false;
-  bool AutoWrap = true;
-  bool MetaSendsEscape = false;
-  int ModifyOtherKeys = 0;
-  int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
-  int KittyQueries = 0;
-  int SyncOpen = 0;  // mode 2026 begun and not ended
-};
-
-// A libvterm screen fed with a program's output.
-class VtScreen {
- public:
-  VtScreen(int rows, int columns, bool kitty = false);
-  ~VtScreen();
-  VtScreen(const VtScreen&) = delete;
-  VtScreen& operator=(const VtScreen&) = delete;
-
-  void Feed(std::string_view bytes);
-  // What the terminal answered since the last call.
-  std::string TakeReplies();
-  void Resize(int rows, int columns);
-
-  int Rows() const { return rows_; }
-  int Columns() const { return columns_; }
-  std::string Text(int row) const;  // the whole row, trailing blanks removed
-  std::string Text(int row, int column, int width) const;
-  std::string AllText() const;  // every row, "\n" after each
-  VtCell Cell(int row, int column) const;
-  VtCursor Cursor() const;
-  const VtModes& Modes() const { return modes_; }
-  // The user's own setting before the program starts (xterm's metaSendsEscape resource).
-  void SetMetaSendsEscape(bool on) { modes_.MetaSendsEscape = on; }
-
-  struct Impl;  // the emulator itself
-
- private:
-  void Track(std::string_view sequence);
-  std::unique_ptr<Impl> impl_;
-  int rows_, columns_;
-  bool kitty_;
-  VtModes modes_;
-  bool savedMetaSendsEscape_ = false;  // XTSAVE / XTRESTORE of mode 1036
-  std::string partial_;                // an escape sequence cut between two feeds
-};
+// The emulator's screen, shared with the unit tests of the frame writer.
+using testing::VtCell;
+using testing::VtColour;
+using testing::VtCursor;
+using testing::VtModes;
+using testing::VtScreen;
 
 struct PtyOptions {
   std::string Program;  // default: the built telvo
@@ -112,6 +61,10 @@ struct PtyOptions {
   int Rows = 25, Columns = 80;
   bool Kitty = false;
   bool MetaSendsEscape = false;  // the terminal's setting before the program starts
+  int ReplyDelayMs = 0;          // how late the terminal's answers arrive
+  bool Answers = true;           // false: the terminal answers nothing
+  bool AltScreen = true;         // false: ?1049h is ignored, as GNU screen without altscreen does
+  std::string Before;            // shown on the normal screen before the program starts
 };
 
 class PtyTerminal {
@@ -122,6 +75,11 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void Send(std::string_view bytes);
+  // Sends first, waits until the program has read all of it, then sends rest:
+  // a key's sequence split across two reads.
+  bool SendSplit(std::string_view first, std::string_view rest, int timeoutMs = 5000);
+  // Waits until every answer the terminal still owes has been delivered.
+  bool DeliverLateReplies(int timeoutMs = 5000);
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool WaitForText(std::string_view utf8, int timeoutMs = 5000);
   bool WaitForExit(int timeoutMs = 5000);
@@ -144,6 +102,12 @@ class PtyTerminal {
  private:
   void Pump(int timeoutMs);
   void Reap(bool block);
+  void SendDueReplies();
+
+  struct DelayedReply {
+    uint64_t DueMs;
+    std::string Bytes;
+  };
 
   std::unique_ptr<VtScreen> screen_;
   int master_ = -1, slave_ = -1;
@@ -152,6 +116,9 @@ class PtyTerminal {
   int status_ = 0;
   termios initial_{};
   std::string output_;
+  int replyDelayMs_ = 0;
+  bool answers_ = true;
+  std::vector<DelayedReply> late_;
 };
 
 // The built telvo, and the terminal fixture program that shows known cells

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "errors/error_report.h"
@@ -17,11 +18,16 @@ TEST(RunTimeError, ClassesAndMessages) {
     uint16_t code;
     const char* line3;
   } cases[] = {
-      {2, "DOS ERROR: File not found"},        {7, "DOS ERROR: Unknown Error"},
-      {14, "DOS ERROR: Unknown Error"},        {18, "DOS ERROR: No More Files"},
-      {106, "I/O ERROR: Invalid numeric format"}, {162, "CRITICAL ERROR: Hardware failure"},
-      {203, "CRITICAL ERROR: Heap overflow error"}, {216, "CRITICAL ERROR: General Protection fault"},
-      {99, "Unknown Error"},                   {217, "Unknown Error"},
+      {2, "DOS ERROR: File not found"},
+      {7, "DOS ERROR: Unknown Error"},
+      {14, "DOS ERROR: Unknown Error"},
+      {18, "DOS ERROR: No More Files"},
+      {106, "I/O ERROR: Invalid numeric format"},
+      {162, "CRITICAL ERROR: Hardware failure"},
+      {203, "CRITICAL ERROR: Heap overflow error"},
+      {216, "CRITICAL ERROR: General Protection fault"},
+      {99, "Unknown Error"},
+      {217, "Unknown Error"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::string(ErrorClassLabel(c.code)) + std::string(ErrorMessage(c.code)), c.line3) << c.code;
@@ -31,6 +37,23 @@ TEST(RunTimeError, ClassesAndMessages) {
 TEST(RunTimeError, ReportTextHasThreeCrLfLines) {
   EXPECT_EQ(ErrorReportText(2, {0x0001, 0x00AB}),
             "ERROR CODE:   2\r\nERROR ADDRESS: 0001:00AB\r\nDOS ERROR: File not found\r\n");
+  EXPECT_EQ(ErrorReportText(216, {0xBEEF, 0xF00D}),
+            "ERROR CODE: 216\r\nERROR ADDRESS: BEEF:F00D\r\nCRITICAL ERROR: General Protection fault\r\n");
+  EXPECT_EQ(ErrorReportText(65535, {0, 0}).substr(0, 17), "ERROR CODE: 655\r\n");
+}
+
+// The signal handlers format into a fixed buffer: it holds every report
+// whole, and a smaller one is never written past.
+TEST(RunTimeError, ReportFitsItsFixedBuffer) {
+  for (unsigned code = 0; code <= 999; ++code) {
+    std::string text = ErrorReportText(static_cast<uint16_t>(code), {0xFFFF, 0xFFFF});
+    ASSERT_LT(text.size(), ErrorReportCapacity) << code;
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << code;
+  }
+  char small[20];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(FormatErrorReport(small, 16, 216, {0, 0}), 16u);
+  EXPECT_EQ(std::string(small, 17), "ERROR CODE: 216\r#");
 }
 
 TEST(RunTimeError, RaisedWithCallerAddressInsideTheImage) {

@@ -182,6 +182,109 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   EXPECT_EQ(Read("descript.ion"), expected());
 }
 
+// Another program writes DESCRIPT.ION while TELVO shows the directory. The
+// save starts from the file as it is then: that program's additions, changes
+// and removals stay, except on the entries the user changed here, whose text
+// wins. Afterwards the list shows what the file holds, and a later save keeps
+// a later change of the other program's too.
+TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
+  for (const char* f : {"edit.txt", "both.txt", "same.txt", "drop.txt", "added.txt", "cleared.txt"}) File(f);
+  File("descript.ion", std::string(DescriptHeader) +
+                           "\r\nEDIT.TXT before\r\nBOTH.TXT before\r\nSAME.TXT before\r\n"
+                           "DROP.TXT before\r\nCLEARED.TXT before\r\n");
+  Scan();
+  SetDescription(*Entry("EDIT.TXT"), "mine");
+  SetDescription(*Entry("BOTH.TXT"), "mine wins");
+  SetDescription(*Entry("CLEARED.TXT"), "");
+  // Meanwhile, on disk:
+  File("descript.ion", std::string(DescriptHeader) +
+                           "\r\nEDIT.TXT before\r\nBOTH.TXT theirs\r\nsame.txt  theirs now\r\n"
+                           "CLEARED.TXT before\r\n; their comment\r\nADDED.TXT added by them\r\n"
+                           "UNLISTED.TXT appended by them\r\n");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  std::map<std::string, std::string> lineOf = {
+      {"EDIT.TXT", "EDIT.TXT mine"},
+      {"BOTH.TXT", "BOTH.TXT mine wins"},
+      {"SAME.TXT", "same.txt  theirs now"},
+      {"ADDED.TXT", "ADDED.TXT added by them"},
+  };
+  auto expected = [&] {
+    std::string text = std::string(DescriptHeader) + "\r\n";
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
+        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+    return text + "; their comment\r\nUNLISTED.TXT appended by them\r\n";
+  };
+  EXPECT_EQ(Read("descript.ion"), expected());
+  EXPECT_EQ(DescriptionOf("SAME.TXT"), "theirs now");
+  EXPECT_EQ(DescriptionOf("ADDED.TXT"), "added by them");
+  EXPECT_EQ(DescriptionOf("DROP.TXT"), "") << "their removal stays";
+  EXPECT_EQ(DescriptionOf("EDIT.TXT"), "mine");
+
+  // Saved once, the user's entries are the file's again: the other program's
+  // next change to one of them stays too.
+  File("descript.ion", Read("descript.ion") + "EDIT.TXT theirs again\r\n");
+  ASSERT_TRUE(WriteDescriptions());
+  lineOf["EDIT.TXT"] = "EDIT.TXT theirs again";
+  EXPECT_EQ(Read("descript.ion"), expected());
+
+  // The file gone meanwhile: only what the user changed is written.
+  unlink(Host("descript.ion").c_str());
+  SetDescription(*Entry("DROP.TXT"), "mine again");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\ndrop.txt mine again\r\n");
+}
+
+// The reader stops at a 0x1A; everything from it on (a listed entry's line
+// included) is no line of TELVO's and goes back unchanged after its lines.
+TEST_F(DescriptFile, BytesFromA1AOnAreWrittenBackUnchanged) {
+  File("t.txt");
+  File("u.txt");
+  const std::string tail(
+      "\x1A"
+      "b\r\nT.TXT tdesc\r\n\xFF\x00\x1A",
+      20);
+  struct Case {
+    const char* what;
+    std::string before;  // what the file holds up to the 0x1A
+    const char* description;
+    std::string after;
+  } cases[] = {
+      {"a line cut by the 0x1A", "GONE.TXT a", "udesc",
+       std::string(DescriptHeader) + "\r\nu.txt udesc\r\nGONE.TXT a\r\n" + tail},
+      {"nothing left to describe", "U.TXT old\r\n", "", std::string(DescriptHeader) + "\r\n" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.before + tail);
+    Scan();
+    EXPECT_EQ(DescriptionOf("T.TXT"), "") << "nothing after the 0x1A is read";
+    SetDescription(*Entry("U.TXT"), c.description);
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(Read("descript.ion"), c.after);
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(Read("descript.ion"), c.after) << "a second save changes nothing";
+  }
+}
+
+// Lines a save keeps (an unchanged entry's, one naming no listed file) come
+// back byte for byte, however long: past any read buffer.
+TEST_F(DescriptFile, KeptLinesOfAnyLengthComeBackWhole) {
+  File("kept.txt");
+  File("edit.txt");
+  const std::string keptLine = "KEPT.TXT " + std::string(70000, 'k');
+  const std::string unlisted = "GONE.TXT " + std::string(70000, 'g');
+  File("descript.ion", keptLine + "\r\n" + unlisted + "\r\nEDIT.TXT old\r\n");
+  Scan();
+  SetDescription(*Entry("EDIT.TXT"), "new");
+  ASSERT_TRUE(WriteDescriptions());
+  const std::string now = Read("descript.ion");
+  EXPECT_NE(now.find("\r\n" + keptLine + "\r\n"), std::string::npos) << "the unchanged entry's line";
+  EXPECT_NE(now.find("\r\n" + unlisted + "\r\n"), std::string::npos) << "the line of a file not listed";
+  EXPECT_NE(now.find("\r\nEDIT.TXT new\r\n"), std::string::npos);
+}
+
 TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   File("a.txt");
   Scan();
@@ -250,6 +353,75 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   EXPECT_TRUE(WriteDescriptions());
   EXPECT_TRUE(AppState.Modified);
   EXPECT_FALSE(testing::HostExists(emptyRoot + "/descript.ion"));
+}
+
+// The value of system.posix_acl_access for a file that gives user `reader`
+// read access beside its mode 0640 (owner rw, group r, mask r, others none).
+std::string AclGrantingRead(uint32_t reader) {
+  std::string v;
+  auto le = [&](uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v += static_cast<char>((x >> (8 * i)) & 0xFF);
+  };
+  le(2, 4);  // version
+  const uint32_t none = 0xFFFFFFFF;
+  const struct {
+    uint16_t tag, perm;
+    uint32_t id;
+  } entries[] = {{0x01, 6, none}, {0x02, 4, reader}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+  for (const auto& e : entries) {
+    le(e.tag, 2);
+    le(e.perm, 2);
+    le(e.id, 4);
+  }
+  return v;
+}
+
+// A save gives the new file everything the old one had: every extended
+// attribute (not only the DOS marks), the ACL, the mode, the owner and group,
+// whether root saves or the file's own unprivileged owner.
+TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
+  if (!HasUserXattrs()) GTEST_SKIP() << "this file system keeps no user extended attributes";
+  Dir("d");
+  chmod(Host("d").c_str(), 0777);
+  File("d/a.txt");
+  const std::string file = Host("d/descript.ion");
+  const std::string binary("\0\1\xFF value", 9);
+  const std::string acl = AclGrantingRead(4321);
+  for (bool asOwner : {false, true}) {
+    SCOPED_TRACE(asOwner ? "saved by its unprivileged owner" : "saved by root");
+    File("d/descript.ion", "A.TXT old\r\n");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(setxattr(file.c_str(), "user.origin", "another program", 15, 0), 0);
+    ASSERT_EQ(setxattr(file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+    if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "this file system keeps no ACLs";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    std::string answer = testing::RunInChild([&]() -> std::string {
+      if (asOwner)
+        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+      AppState.CurrentPath = "T:\\D";
+      ScanDirectory("T:\\D");
+      SetDescription(AppState.EntryList->At(1), "new");
+      return WriteDescriptions() ? "" : "the save failed";
+    });
+    if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
+    ASSERT_EQ(answer, "");
+    ASSERT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT new\r\n");
+    auto get = [&](const char* name) {
+      char buf[256];
+      ssize_t n = getxattr(file.c_str(), name, buf, sizeof buf);
+      return n < 0 ? std::string("(none)") : std::string(buf, static_cast<std::size_t>(n));
+    };
+    EXPECT_EQ(get("user.origin"), "another program");
+    EXPECT_EQ(get("user.binary"), binary);
+    EXPECT_EQ(get("system.posix_acl_access"), acl);
+    EXPECT_EQ(GetFileAttr("T:\\D\\DESCRIPT.ION"), AttrHidden | AttrArchive);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
 }
 
 // Whatever stands under the name DESCRIPT.ION, a save changes nothing but

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "store/app_state.h"
 #include "store/descript_file.h"
@@ -27,6 +29,13 @@ std::string OldFile(int lines) {
   for (int i = 0; i < lines; ++i)
     s += "F" + std::to_string(i) + " old description number " + std::to_string(i) + "\r\n";
   return s;
+}
+
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 int EntriesIn(const std::string& dir) {
@@ -66,6 +75,7 @@ class SaveFaults : public testing::TempTree {
     old = OldFile(lines);
     File("descript.ion", old);
   }
+  std::vector<std::string> Names(const std::string& rel) { return NamesIn(Host(rel)); }
   std::string old;
 };
 
@@ -124,39 +134,71 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   EXPECT_NE(Read("descript.ion"), old);
 }
 
+// An ordinary user (CI runs as root) saves only over what their own rights
+// would let them write: a directory anyone may write in is no leave to
+// replace another user's file in it, while the user's own read-only file
+// (the DOS read-only mark) is replaced without complaint.
 TEST_F(SaveFaults, WhatAnOrdinaryUserMayNotTouch) {
+  constexpr uid_t kRoot = 0, kNobody = 65534;
   struct Case {
     const char* what;
     mode_t dirMode;
+    uid_t fileOwner;
     mode_t fileMode;
+    const char* description;  // "" removes F0's description
     bool saves;
+    bool otherLines = true;  // the file holds a line of another program's too
   } cases[] = {
-      {"directory not writable", 0755, 0644, false},
-      {"file not readable: its lines were never seen", 0777, 0600, false},
-      {"read-only file in a writable directory is replaced", 0777, 0444, true},
+      {"directory not writable", 0755, kRoot, 0644, "new", false},
+      {"file not readable: its lines were never seen", 0777, kRoot, 0600, "new", false},
+      {"another user's file in a world-writable directory", 0777, kRoot, 0644, "new", false},
+      {"... nor rewritten without its last description", 0777, kRoot, 0644, "", false},
+      {"... nor removed", 0777, kRoot, 0644, "", false, false},
+      {"another user's file in a sticky world-writable directory", 01777, kRoot, 0644, "new", false},
+      {"another user's file that anyone may write", 0777, kRoot, 0666, "new", true},
+      {"the user's own read-only file", 0777, kNobody, 0444, "new", true},
+      {"the user's own read-only file without its last description", 0777, kNobody, 0444, "", true},
+      {"the user's own read-only file removed", 0777, kNobody, 0444, "", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(Host("d"));
     Dir("d");
     File("d/f0");
-    std::string content = OldFile(5);
+    const std::string content =
+        std::string("F0 old description\r\n") + (c.otherLines ? "; another program's line\r\n" : "");
     File("d/descript.ion", content);
+    ASSERT_EQ(chown(Host("d/descript.ion").c_str(), c.fileOwner, c.fileOwner), 0);
     chmod(Host("d/descript.ion").c_str(), c.fileMode);
     chmod(Host("d").c_str(), c.dirMode);
+    const std::vector<std::string> before = Names("d");
     std::string answer = testing::RunInChild([&]() -> std::string {
       if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
-      // This user may not read the old file: the parent compares it.
-      if (!c.saves) return SaveMustFail("T:\\D", Host("d/descript.ion"), "");
-      if (!ListEditSave("T:\\D") || AppState.Modified) return "the save failed";
+      AppState.CurrentPath = "T:\\D";
+      ScanDirectory("T:\\D");
+      SetDescription(AppState.EntryList->At(1), c.description);  // after ".."
+      AppState.Modified = true;
+      bool saved = WriteDescriptions();
+      if (saved != c.saves) return saved ? "the save went through" : "the save failed";
+      if (AppState.Modified == saved) return "Modified is wrong";
       return "";
     });
     if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
     EXPECT_EQ(answer, "");
-    if (c.saves) {
-      EXPECT_NE(Read("d/descript.ion").find("F0 a new description"), std::string::npos);
-    } else {
+    if (!c.saves) {
       EXPECT_EQ(Read("d/descript.ion"), content);
+      EXPECT_EQ(Names("d"), before) << "a temporary file was left";
+      struct stat st;
+      ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, c.fileOwner);
+    } else if (c.description[0]) {
+      EXPECT_EQ(Read("d/descript.ion"),
+                std::string(DescriptHeader) + "\r\nF0 new\r\n; another program's line\r\n");
+    } else if (c.otherLines) {
+      EXPECT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\n; another program's line\r\n")
+          << "the other program's line is still there to keep";
+    } else {
+      EXPECT_FALSE(testing::HostExists(Host("d/descript.ion")));
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "store/app_state.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
+#include "testing/program_records.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::testing {
@@ -109,13 +110,11 @@ class TempTree : public ::testing::Test {
     setenv("TELVO_DRIVES", ("T=" + root).c_str(), 1);
     ReloadDriveTable();
     ASSERT_EQ(chdir(root.c_str()), 0);
-    AppState = AppStateRecord{};
-    StoreHooks = StoreHooksRecord{};
+    testing::ResetProgramRecords();
   }
 
   void TearDown() override {
-    AppState = AppStateRecord{};
-    StoreHooks = StoreHooksRecord{};
+    testing::ResetProgramRecords();
     SetFreeMemoryProbe(nullptr);
     if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd;
     dir.reset();

@@ -47,10 +47,12 @@ TEST_F(TextFiles, LineEnds) {
     EXPECT_EQ(got, c.lines);
     CloseText(f);
   }
-  File("t.txt", std::string(300, 'x') + "\n");
+  // A raw line is whole however long it is, past any buffer's size.
+  File("t.txt", std::string(70000, 'x') + "\ny");
   TextFile f;
   ASSERT_TRUE(OpenTextForReading(f, "T:\\T.TXT"));
-  EXPECT_EQ(ReadRawLine(f), std::string(300, 'x'));
+  EXPECT_EQ(ReadRawLine(f), std::string(70000, 'x'));
+  EXPECT_EQ(ReadRawLine(f), "y");
 }
 
 TEST_F(TextFiles, OnlyRegularFilesOpen) {

@@ -1,7 +1,6 @@
 // A fresh in-memory VGA display and scripted keyboard for each test, installed
-// as TELVO's services, with the screen library's program-wide records back at
-// their start values and the video state recorded from the new display, as
-// at program start.
+// as TELVO's services, with every program-wide record back at its start value
+// and the video state recorded from the new display, as at program start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,32 +9,24 @@
 
 #include "screen/services.h"
 #include "screen/video.h"
-#include "screen/windows.h"
+#include "testing/program_records.h"
+#include "testing/scripted_keyboard.h"
 
 namespace telvo::testing {
-
-// Puts the video state, the cursor stack, the window stack and the window
-// settings back to their start values.
-inline void ResetScreenRecords() {
-  VideoState = VideoStateRecord{};
-  CursorStack = CursorStackRecord{};
-  WindowStack = WindowStackRecord{};
-  WindowSettings = WindowSettingsRecord{};
-}
 
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override { Install(AdapterVga); }
   void TearDown() override {
     InstallServices(nullptr, nullptr);
-    ResetScreenRecords();
+    ResetProgramRecords();
   }
 
   void Install(AdapterKind adapter, uint8_t mode = 3) {
     display = std::make_unique<DisplayServices>(adapter, mode);
     keyboard = std::make_unique<ScriptedKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    ResetScreenRecords();
+    ResetProgramRecords();
     ScreenInit();
   }
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "screen/keyboard.h"
-#include "screen/keyboard_services.h"
 #include "screen/services.h"
 #include "screen/text/text_helpers.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
+#include "testing/scripted_keyboard.h"
 #include "testing/services_fixture.h"
 
 namespace telvo::testing {
@@ -30,8 +30,12 @@ struct Frame {
   Cell At(int column, int row) const {
     return Cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
   }
-  std::string Text(int x1, int y1, int x2, int y2) const { return ScreenText(Cells, Columns, x1, y1, x2, y2); }
-  std::string Attrs(int x1, int y1, int x2, int y2) const { return ScreenAttrs(Cells, Columns, x1, y1, x2, y2); }
+  std::string Text(int x1, int y1, int x2, int y2) const {
+    return ScreenText(Cells, Columns, x1, y1, x2, y2);
+  }
+  std::string Attrs(int x1, int y1, int x2, int y2) const {
+    return ScreenAttrs(Cells, Columns, x1, y1, x2, y2);
+  }
 };
 
 inline Frame TakeFrame(const DisplayServices& d) {
@@ -68,12 +72,12 @@ class UiTest : public ::testing::Test {
     display = std::make_unique<RecordingDisplay>(AdapterVga, 3);
     keyboard = std::make_unique<RecordingKeyboard>();
     InstallServices(display.get(), keyboard.get());
-    ResetScreenRecords();
+    ResetProgramRecords();
     ScreenInit();
   }
   void TearDown() override {
     InstallServices(nullptr, nullptr);
-    ResetScreenRecords();
+    ResetProgramRecords();
   }
 
   void Type(std::initializer_list<KeyCode> codes) { keyboard->Type(Keys(codes)); }

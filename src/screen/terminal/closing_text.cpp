@@ -2,29 +2,41 @@
 
 #include <algorithm>
 
-#include "screen/text/cp437.h"
+#include "screen/cp437.h"
 
 namespace telvo {
+namespace {
+
+// A cell that shows nothing but a black background: what may follow a row's
+// last mark in the terminal's own colours.
+bool BlankOnBlack(Cell c, bool blink) {
+  bool blankGlyph = c.Char == 0x00 || c.Char == 0x20 || c.Char == 0xFF;
+  uint8_t background = blink ? static_cast<uint8_t>((c.Attr >> 4) & 0x07) : static_cast<uint8_t>(c.Attr >> 4);
+  return blankGlyph && background == 0;
+}
+
+}  // namespace
 
 std::string ClosingScreenText(const DisplayServices& display, ColourMode mode, int terminalColumns) {
   const int columns = display.Columns();
   const int rows = display.Rows();
-  AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), display.BlinkOn(), mode};
-  auto plain = [](Cell c) { return c.Attr == 0x07 && (c.Char == 0x00 || c.Char == 0x20); };
-  std::string out;
+  const bool blink = display.BlinkOn();
+  AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), blink, mode};
+  std::string out = ClearNormalScreen;
   for (int r = 0; r < rows; ++r) {
     int end = std::min(columns, std::max(terminalColumns, 1));
-    while (end > 0 && plain(display.ReadCell(static_cast<std::size_t>(r * columns + end - 1)))) --end;
+    while (end > 0 && BlankOnBlack(display.ReadCell(static_cast<std::size_t>(r * columns + end - 1)), blink))
+      --end;
     int style = -1;
     for (int c = 0; c < end; ++c) {
       Cell cell = display.ReadCell(static_cast<std::size_t>(r * columns + c));
       if (cell.Attr != style) {
         style = cell.Attr;
-        out += cell.Attr == 0x07 ? std::string("\x1b[0m") : AttrSgr(cell.Attr, colours);
+        out += AttrSgr(cell.Attr, colours);
       }
       AppendUtf8(out, Cp437ToUnicode[cell.Char]);
     }
-    if (style != -1 && style != 0x07) out += "\x1b[0m";
+    if (style != -1) out += "\x1b[0m";
     // No line end after the last row: at the bottom of the terminal it would
     // scroll the image's first row away.
     if (r + 1 < rows) out += "\r\n";

@@ -1,9 +1,10 @@
 #include "screen/terminal/key_decoder.h"
 
 #include <array>
-#include <vector>
+#include <span>
 
-#include "screen/text/cp437.h"
+#include "screen/cp437.h"
+#include "screen/terminal/csi_tokenizer.h"
 
 namespace telvo {
 namespace {
@@ -58,6 +59,17 @@ constexpr NamedScans kNamed[] = {
     {0x1B, 0x01, 0x01, 0x01, 0x01},  // Esc
 };
 
+// Ctrl with punctuation: the keys (unshifted and shifted) that give a
+// control character on the PC keyboard.
+struct CtrlPunctuation {
+  char Key, Shifted;
+  uint8_t Char, Scan;
+};
+constexpr CtrlPunctuation kCtrlPunctuation[] = {
+    {' ', ' ', 0x20, 0x39}, {'[', '{', 0x1B, 0x1A}, {'\\', '|', 0x1C, 0x2B}, {']', '}', 0x1D, 0x1B},
+    {'6', '^', 0x1E, 0x07}, {'-', '_', 0x1F, 0x0C}, {'2', '@', 0x00, 0x03},
+};
+
 bool IsCtrl(int mods) { return (mods & ModCtrl) != 0; }
 bool IsAlt(int mods) { return (mods & (ModAlt | 32)) != 0; }  // Alt, or Meta
 bool IsShift(int mods) { return (mods & ModShift) != 0; }
@@ -65,110 +77,70 @@ bool IsShift(int mods) { return (mods & ModShift) != 0; }
 // A terminal modifier parameter (1 + bits) as modifier bits.
 int ModsFromParam(int param) { return param > 1 ? param - 1 : 0; }
 
-struct Param {
-  std::vector<int> Sub;  // ":"-separated values; a missing value is -1
-  int Value(int fallback) const { return Sub.empty() || Sub[0] < 0 ? fallback : Sub[0]; }
+// "CSI n ~" keys by their number; rxvt ends the same numbers with '^', '$' or
+// '@' for Ctrl, Shift and both.
+struct NumberKey {
+  int Number;
+  NamedKey Key;
 };
+// clang-format off
+constexpr NumberKey kTildeKeys[] = {
+    {1, NamedHome},   {2, NamedInsert}, {3, NamedDelete}, {4, NamedEnd},
+    {5, NamedPgUp},   {6, NamedPgDn},   {7, NamedHome},   {8, NamedEnd},
+    {11, NamedF1},    {12, NamedF2},    {13, NamedF3},    {14, NamedF4},
+    {15, NamedF5},    {17, NamedF6},    {18, NamedF7},    {19, NamedF8},
+    {20, NamedF9},    {21, NamedF10},   {23, NamedF11},   {24, NamedF12},
+};
+// clang-format on
 
-std::vector<Param> ParseParams(std::string_view text) {
-  std::vector<Param> params(1);
-  int* current = nullptr;
-  for (char c : text) {
-    if (c == ';') {
-      params.emplace_back();
-      current = nullptr;
-    } else if (c == ':') {
-      if (params.back().Sub.empty()) params.back().Sub.push_back(-1);
-      params.back().Sub.push_back(-1);
-      current = &params.back().Sub.back();
-    } else if (c >= '0' && c <= '9') {
-      if (!current) {
-        if (params.back().Sub.empty()) params.back().Sub.push_back(-1);
-        current = &params.back().Sub.back();
-      }
-      if (*current < 0) *current = 0;
-      if (*current < 100000000) *current = *current * 10 + (c - '0');
-    }
-  }
-  return params;
+struct FinalMods {
+  char Final;
+  int Mods;
+};
+constexpr FinalMods kTildeFinals[] = {{'~', 0}, {'^', ModCtrl}, {'$', ModShift}, {'@', ModCtrl | ModShift}};
+
+// Keys named by their final letter alone ("CSI 1;5 A", "SS3 P"), with the
+// modifiers the letter itself stands for.
+struct LetterKey {
+  char Final;
+  NamedKey Key;
+  int Mods;
+};
+// clang-format off
+constexpr LetterKey kLetterKeys[] = {
+    {'A', NamedUp, 0},   {'B', NamedDown, 0}, {'C', NamedRight, 0}, {'D', NamedLeft, 0},
+    {'H', NamedHome, 0}, {'F', NamedEnd, 0},  {'E', NamedBegin, 0},
+    {'P', NamedF1, 0},   {'Q', NamedF2, 0},   {'R', NamedF3, 0},    {'S', NamedF4, 0},
+};
+// After CSI, rxvt's lower-case arrows are Shift+arrows; after SS3, Ctrl+arrows.
+constexpr LetterKey kCsiOnlyLetters[] = {
+    {'Z', NamedTab, ModShift},
+    {'a', NamedUp, ModShift}, {'b', NamedDown, ModShift}, {'c', NamedRight, ModShift}, {'d', NamedLeft, ModShift},
+};
+constexpr LetterKey kSs3OnlyLetters[] = {
+    {'M', NamedEnter, 0},
+    {'a', NamedUp, ModCtrl},  {'b', NamedDown, ModCtrl},  {'c', NamedRight, ModCtrl},  {'d', NamedLeft, ModCtrl},
+};
+// clang-format on
+
+std::optional<NamedKey> TildeKey(int number) {
+  for (const NumberKey& e : kTildeKeys)
+    if (e.Number == number) return e.Key;
+  return std::nullopt;
 }
 
-int ParamAt(const std::vector<Param>& p, std::size_t i, int fallback) {
-  return i < p.size() ? p[i].Value(fallback) : fallback;
+std::optional<int> TildeFinalMods(char final) {
+  for (const FinalMods& e : kTildeFinals)
+    if (e.Final == final) return e.Mods;
+  return std::nullopt;
 }
 
-std::optional<NamedKey> TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return KeyHome;
-    case 2:
-      return KeyInsert;
-    case 3:
-      return KeyDelete;
-    case 4:
-    case 8:
-      return KeyEnd;
-    case 5:
-      return KeyPgUp;
-    case 6:
-      return KeyPgDn;
-    case 11:
-      return KeyF1;
-    case 12:
-      return KeyF2;
-    case 13:
-      return KeyF3;
-    case 14:
-      return KeyF4;
-    case 15:
-      return KeyF5;
-    case 17:
-      return KeyF6;
-    case 18:
-      return KeyF7;
-    case 19:
-      return KeyF8;
-    case 20:
-      return KeyF9;
-    case 21:
-      return KeyF10;
-    case 23:
-      return KeyF11;
-    case 24:
-      return KeyF12;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<NamedKey> LetterKey(char final) {
-  switch (final) {
-    case 'A':
-      return KeyUp;
-    case 'B':
-      return KeyDown;
-    case 'C':
-      return KeyRight;
-    case 'D':
-      return KeyLeft;
-    case 'H':
-      return KeyHome;
-    case 'F':
-      return KeyEnd;
-    case 'E':
-      return KeyBegin;
-    case 'P':
-      return KeyF1;
-    case 'Q':
-      return KeyF2;
-    case 'R':
-      return KeyF3;
-    case 'S':
-      return KeyF4;
-    default:
-      return std::nullopt;
-  }
+// The key for a final letter: the common table first, then the one of CSI or SS3.
+const LetterKey* FindLetter(std::span<const LetterKey> own, char final) {
+  for (std::span<const LetterKey> table : {std::span<const LetterKey>(kLetterKeys), own})
+    for (const LetterKey& e : table)
+      if (e.Final == final) return &e;
+  return nullptr;
 }
 
 // Kitty's keypad keys (private-use code points) as the keys they stand for.
@@ -176,11 +148,11 @@ std::optional<KeyEvent> KittyKeypad(uint32_t code, int mods) {
   static constexpr char kChars[] = "0123456789./*-+\r=,";
   if (code >= 57399 && code <= 57416) {
     char c = kChars[code - 57399];
-    if (c == '\r') return PcNamedKey(KeyEnter, mods);
+    if (c == '\r') return PcNamedKey(NamedEnter, mods);
     return PcCharKey(static_cast<uint8_t>(c), mods);
   }
-  static constexpr NamedKey kNav[] = {KeyLeft, KeyRight, KeyUp,     KeyDown,   KeyPgUp, KeyPgDn,
-                                      KeyHome, KeyEnd,   KeyInsert, KeyDelete, KeyBegin};
+  static constexpr NamedKey kNav[] = {NamedLeft, NamedRight, NamedUp,     NamedDown,   NamedPgUp, NamedPgDn,
+                                      NamedHome, NamedEnd,   NamedInsert, NamedDelete, NamedBegin};
   if (code >= 57417 && code <= 57427) return PcNamedKey(kNav[code - 57417], mods);
   return std::nullopt;
 }
@@ -195,12 +167,12 @@ KeyEvent PcNamedKey(NamedKey key, int mods) {
     k.Scan = s.Alt;
   } else if (IsCtrl(mods)) {
     k.Scan = s.Ctrl;
-    if (key == KeyTab) k.Char = 0;
-    if (key == KeyEnter) k.Char = 0x0A;
-    if (key == KeyBackspace) k.Char = 0x7F;
+    if (key == NamedTab) k.Char = 0;
+    if (key == NamedEnter) k.Char = 0x0A;
+    if (key == NamedBackspace) k.Char = 0x7F;
   } else if (IsShift(mods)) {
     k.Scan = s.Shift;
-    if (key == KeyTab) k.Char = 0;
+    if (key == NamedTab) k.Char = 0;
   }
   return k;
 }
@@ -223,32 +195,39 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
   }
   if (ctrl) {
     if (letter) return KeyEvent{static_cast<uint8_t>(ch & 0x1F), scan, true, false};
-    switch (ch) {
-      case ' ':
-        return KeyEvent{0x20, 0x39, true, false};
-      case '[':
-      case '{':
-        return KeyEvent{0x1B, 0x1A, true, false};
-      case '\\':
-      case '|':
-        return KeyEvent{0x1C, 0x2B, true, false};
-      case ']':
-      case '}':
-        return KeyEvent{0x1D, 0x1B, true, false};
-      case '6':
-      case '^':
-        return KeyEvent{0x1E, 0x07, true, false};
-      case '-':
-      case '_':
-        return KeyEvent{0x1F, 0x0C, true, false};
-      case '2':
-      case '@':
-        return KeyEvent{0x00, 0x03, true, false};
-      default:
-        return std::nullopt;
-    }
+    for (const CtrlPunctuation& p : kCtrlPunctuation)
+      if (ch == p.Key || ch == p.Shifted) return KeyEvent{p.Char, p.Scan, true, false};
+    return std::nullopt;
   }
   return KeyEvent{ch, scan, false, false};
+}
+
+std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods) {
+  if (cp < 0x80) return PcCharKey(static_cast<uint8_t>(cp), mods);
+  int b = UnicodeToCp437(static_cast<char32_t>(cp));
+  // Glyphs of the control bytes are not typed characters: typing "←" must
+  // not act as Esc.
+  if (b < 0x80) return std::nullopt;
+  return PcCharKey(static_cast<uint8_t>(b), mods);
+}
+
+std::optional<KeyEvent> CodePointKey(uint32_t code, int mods) {
+  switch (code) {
+    case 0x1B:
+      return PcNamedKey(NamedEsc, mods);
+    case 0x0D:
+      return PcNamedKey(NamedEnter, mods);
+    case 0x09:
+      return PcNamedKey(NamedTab, mods);
+    case 0x7F:
+      return PcNamedKey(NamedBackspace, mods);
+    case 0x08:  // ^H, the other of the two erase characters
+      return PcNamedKey(NamedBackspace, mods | ModCtrl);
+    default:
+      break;
+  }
+  if (std::optional<KeyEvent> k = KittyKeypad(code, mods)) return k;
+  return TypedCharKey(code, mods);
 }
 
 void KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
@@ -305,14 +284,14 @@ void KeyDecoder::Decode(bool flush) {
 }
 
 void KeyDecoder::EmitControl(uint8_t b, int mods) {
-  if (b == 0x09) return Key(PcNamedKey(KeyTab, mods));
-  if (b == 0x0D) return Key(PcNamedKey(KeyEnter, mods));
-  if (b == options_.Erase) return Key(PcNamedKey(KeyBackspace, mods));
+  if (b == 0x09) return Key(PcNamedKey(NamedTab, mods));
+  if (b == 0x0D) return Key(PcNamedKey(NamedEnter, mods));
+  if (b == options_.Erase) return Key(PcNamedKey(NamedBackspace, mods));
   if (b == 0x7F || b == 0x08) {
     // The one of the two that is not the erase character: Ctrl+Backspace.
     if (options_.Erase == 0x7F || options_.Erase == 0x08)
-      return Key(PcNamedKey(KeyBackspace, mods | ModCtrl));
-    return Key(PcNamedKey(KeyBackspace, mods));
+      return Key(PcNamedKey(NamedBackspace, mods | ModCtrl));
+    return Key(PcNamedKey(NamedBackspace, mods));
   }
   if (b == 0x00) return Key(PcCharKey(' ', mods | ModCtrl));
   if (b >= 0x01 && b <= 0x1A) return Key(PcCharKey(static_cast<uint8_t>('a' + b - 1), mods | ModCtrl));
@@ -321,15 +300,8 @@ void KeyDecoder::EmitControl(uint8_t b, int mods) {
 }
 
 void KeyDecoder::EmitCodePoint(uint32_t cp, int mods) {
-  if (cp < 0x80) {
-    if (cp < 0x20 || cp == 0x7F) return EmitControl(static_cast<uint8_t>(cp), mods);
-    return Key(PcCharKey(static_cast<uint8_t>(cp), mods));
-  }
-  int b = UnicodeToCp437(static_cast<char32_t>(cp));
-  // Glyphs of the control bytes are not typed characters: typing "←" must
-  // not act as Esc.
-  if (b < 0x80) return;
-  Key(PcCharKey(static_cast<uint8_t>(b), mods));
+  if (cp < 0x20 || cp == 0x7F) return EmitControl(static_cast<uint8_t>(cp), mods);
+  Key(TypedCharKey(cp, mods));
 }
 
 std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
@@ -372,7 +344,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   // s[at] is ESC.
   if (s.size() == at + 1) {
     if (!flush) return 0;
-    Key(PcNamedKey(KeyEsc, alt ? ModAlt : 0));
+    Key(PcNamedKey(NamedEsc, alt ? ModAlt : 0));
     return at + 1;
   }
   uint8_t next = static_cast<uint8_t>(s[at + 1]);
@@ -383,10 +355,10 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
     if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
       return DecodeEscape(s, at + 1, true, flush);
     if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
-      Key(PcNamedKey(KeyEsc, ModAlt));
+      Key(PcNamedKey(NamedEsc, ModAlt));
       return at + 2;
     }
-    Key(PcNamedKey(KeyEsc, 0));
+    Key(PcNamedKey(NamedEsc, 0));
     return at + 1;
   }
   if (next < 0x20 || next == 0x7F) {
@@ -397,6 +369,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
 }
 
 std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush) {
+  // Old xterms put the modifier parameter between "ESC O" and the final.
   std::size_t i = at;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - at < 4) ++i;
   if (i >= s.size()) {
@@ -407,16 +380,10 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, 
     }
     return s.size();
   }
-  int mods = ModsFromParam(i > at ? std::stoi(std::string(s.substr(at, i - at))) : 1);
-  if (alt) mods |= ModAlt;
+  int mods = ModsFromParam(ParseCsiParams(s.substr(at, i - at))[0].Value(1)) | (alt ? ModAlt : 0);
   char f = s[i];
-  if (auto k = LetterKey(f)) {
-    Key(PcNamedKey(*k, mods));
-  } else if (f == 'M') {
-    Key(PcNamedKey(KeyEnter, mods));
-  } else if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl+arrows
-    static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
-    Key(PcNamedKey(kArrows[f - 'a'], mods | ModCtrl));
+  if (const LetterKey* k = FindLetter(kSs3OnlyLetters, f)) {
+    Key(PcNamedKey(k->Key, mods | k->Mods));
   } else if (static_cast<uint8_t>(f) < 0x20) {
     return i;  // broken off: the control byte starts the next key
   }
@@ -428,108 +395,58 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
   if (at < s.size() && s[at] == '[') {
     if (at + 1 >= s.size()) return flush ? s.size() : 0;
     char f = s[at + 1];
-    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(KeyF1 + (f - 'A')), alt ? ModAlt : 0));
+    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(NamedF1 + (f - 'A')), alt ? ModAlt : 0));
     return at + 2;
   }
-  std::size_t i = at;
-  char marker = 0;
-  if (i < s.size() && (s[i] == '?' || s[i] == '<' || s[i] == '>' || s[i] == '=')) marker = s[i++];
-  std::size_t paramStart = i;
-  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x30 && static_cast<uint8_t>(s[i]) <= 0x3F) ++i;
-  std::size_t paramEnd = i;
-  std::string intermediates;
-  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x20 && static_cast<uint8_t>(s[i]) <= 0x2F) {
-    if (s[i] == '$' && marker != '?') break;  // rxvt's Shift suffix ends the sequence
-    intermediates += s[i++];
-  }
-  if (i >= s.size()) {
-    if (i - at > kMaxSequence) return s.size();
+  CsiToken t = TokenizeCsi(s.substr(at));
+  if (t.Status == CsiBroken) return at + t.Length;
+  if (t.Status == CsiIncomplete) {
     if (!flush) return 0;
-    if (i == at) {  // ESC [ and nothing: Alt+[
+    if (t.Length == 0) {  // ESC [ and nothing: Alt+[
       Key(PcCharKey('[', ModAlt));
       return at;
     }
     return s.size();
   }
-  uint8_t f = static_cast<uint8_t>(s[i]);
-  if (f < 0x20 || f > 0x7E) return i;  // broken off by a control byte: drop what came
-  std::size_t end = i + 1;
-  std::vector<Param> p = ParseParams(s.substr(paramStart, paramEnd - paramStart));
-  int first = ParamAt(p, 0, 1);
-  int mods = ModsFromParam(ParamAt(p, 1, 1));
-  if (alt) mods |= ModAlt;
+  const CsiSequence& seq = t.Sequence;
+  if (seq.Marker == '?')
+    DecodeReply(seq, alt);
+  else if (seq.Marker == 0 && seq.Intermediates.empty())
+    DecodeCsiKey(seq, alt);
+  // Other markers and intermediates are replies TELVO did not ask for.
+  return at + t.Length;
+}
 
-  if (marker == '?') {
-    // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
-    if (alt) Key(PcNamedKey(KeyEsc, 0));
-    if (f == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, ParamAt(p, 0, 0), 0});
-    if (f == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, ParamAt(p, 0, 0), 0});
-    if (f == 'y' && intermediates == "$")
-      events_.push_back(DecodedEvent{DecodedModeReport, {}, ParamAt(p, 0, 0), ParamAt(p, 1, 0)});
-    return end;
-  }
-  if (marker != 0 || !intermediates.empty()) return end;  // replies TELVO did not ask for
+void KeyDecoder::DecodeReply(const CsiSequence& seq, bool alt) {
+  // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
+  if (alt) Key(PcNamedKey(NamedEsc, 0));
+  if (seq.Final == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, seq.Param(0, 0), 0});
+  if (seq.Final == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, seq.Param(0, 0), 0});
+  if (seq.Final == 'y' && seq.Intermediates == "$")
+    events_.push_back(DecodedEvent{DecodedModeReport, {}, seq.Param(0, 0), seq.Param(1, 0)});
+}
 
-  switch (f) {
-    case '~':
-    case '^':
-    case '$':
-    case '@': {
-      if (f == '^') mods |= ModCtrl;
-      if (f == '$') mods |= ModShift;
-      if (f == '@') mods |= ModCtrl | ModShift;
-      if (first == 200) {
-        pasting_ = true;
-      } else if (first == 27 && f == '~') {  // modifyOtherKeys: CSI 27 ; mods ; code ~
-        int code = ParamAt(p, 2, 0);
-        int m = ModsFromParam(ParamAt(p, 1, 1)) | (alt ? ModAlt : 0);
-        if (code == 27)
-          Key(PcNamedKey(KeyEsc, m));
-        else if (code == 127 || code == 8)
-          Key(PcNamedKey(KeyBackspace, code == 8 ? (m | ModCtrl) : m));
-        else if (code == 9)
-          Key(PcNamedKey(KeyTab, m));
-        else if (code == 13)
-          Key(PcNamedKey(KeyEnter, m));
-        else if (code >= 0x20)
-          EmitCodePoint(static_cast<uint32_t>(code), m);
-      } else if (auto k = TildeKey(first)) {
-        Key(PcNamedKey(*k, mods));
-      }
-      return end;
+void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {
+  int first = seq.Param(0, 1);
+  int mods = ModsFromParam(seq.Param(1, 1)) | (alt ? ModAlt : 0);
+  if (std::optional<int> suffix = TildeFinalMods(seq.Final)) {
+    if (first == 200) {
+      pasting_ = true;
+    } else if (first == 27 && seq.Final == '~') {  // modifyOtherKeys: CSI 27 ; mods ; code ~
+      Key(CodePointKey(static_cast<uint32_t>(seq.Param(2, 0)), mods));
+    } else if (std::optional<NamedKey> k = TildeKey(first)) {
+      Key(PcNamedKey(*k, mods | *suffix));
     }
-    case 'u': {
-      uint32_t code = static_cast<uint32_t>(first);
-      if (p.size() > 1 && p[1].Sub.size() > 1 && p[1].Sub[1] == 3) return end;  // a release
-      if (code == 27)
-        Key(PcNamedKey(KeyEsc, mods));
-      else if (code == 13)
-        Key(PcNamedKey(KeyEnter, mods));
-      else if (code == 9)
-        Key(PcNamedKey(KeyTab, mods));
-      else if (code == 127 || code == 8)
-        Key(PcNamedKey(KeyBackspace, mods));
-      else if (auto k = KittyKeypad(code, mods))
-        Key(*k);
-      else if (code >= 0x20 && code < 57344)
-        EmitCodePoint(code, mods);
-      return end;
-    }
-    case 'Z':
-      Key(PcNamedKey(KeyTab, mods | ModShift));
-      return end;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {  // rxvt: Shift+arrows
-      static constexpr NamedKey kArrows[] = {KeyUp, KeyDown, KeyRight, KeyLeft};
-      Key(PcNamedKey(kArrows[f - 'a'], mods | ModShift));
-      return end;
-    }
-    default:
-      if (auto k = LetterKey(static_cast<char>(f))) Key(PcNamedKey(*k, mods));
-      return end;  // focus reports, mouse reports and the like are not keys
+    return;
   }
+  if (seq.Final == 'u') {  // kitty: CSI code ; mods[:event] u
+    if (seq.Params.size() > 1 && seq.Params[1].Sub.size() > 1 && seq.Params[1].Sub[1] == 3)
+      return;  // a release
+    Key(CodePointKey(static_cast<uint32_t>(first), mods));
+    return;
+  }
+  // Focus reports, mouse reports and the like are not keys.
+  if (const LetterKey* k = FindLetter(kCsiOnlyLetters, seq.Final)) Key(PcNamedKey(k->Key, mods | k->Mods));
 }
 
 std::size_t KeyDecoder::DecodePaste(std::string_view s, bool flush) {

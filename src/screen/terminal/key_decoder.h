@@ -26,6 +26,8 @@
 
 namespace telvo {
 
+struct CsiSequence;
+
 enum DecodedKind : uint8_t {
   DecodedKey = 0,
   DecodedKittyFlags = 1,   // CSI ? flags u: the kitty keyboard protocol answers
@@ -47,33 +49,33 @@ inline constexpr int ModCtrl = 4;
 
 // Keys without a character, named for the tables that map them.
 enum NamedKey : uint8_t {
-  KeyF1 = 1,
-  KeyF2,
-  KeyF3,
-  KeyF4,
-  KeyF5,
-  KeyF6,
-  KeyF7,
-  KeyF8,
-  KeyF9,
-  KeyF10,
-  KeyF11,
-  KeyF12,
-  KeyUp,
-  KeyDown,
-  KeyLeft,
-  KeyRight,
-  KeyHome,
-  KeyEnd,
-  KeyPgUp,
-  KeyPgDn,
-  KeyInsert,
-  KeyDelete,
-  KeyBegin,
-  KeyTab,
-  KeyEnter,
-  KeyBackspace,
-  KeyEsc,
+  NamedF1 = 1,
+  NamedF2,
+  NamedF3,
+  NamedF4,
+  NamedF5,
+  NamedF6,
+  NamedF7,
+  NamedF8,
+  NamedF9,
+  NamedF10,
+  NamedF11,
+  NamedF12,
+  NamedUp,
+  NamedDown,
+  NamedLeft,
+  NamedRight,
+  NamedHome,
+  NamedEnd,
+  NamedPgUp,
+  NamedPgDn,
+  NamedInsert,
+  NamedDelete,
+  NamedBegin,
+  NamedTab,
+  NamedEnter,
+  NamedBackspace,
+  NamedEsc,
 };
 
 // The PC key for a named key with terminal modifiers.
@@ -81,6 +83,16 @@ KeyEvent PcNamedKey(NamedKey key, int mods);
 // The PC key for a code-page-437 character typed with modifiers; none where
 // the PC keyboard gives nothing (for example Ctrl with most punctuation).
 std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods);
+// The PC key for a character typed as a Unicode code point (0x20 and up),
+// looked up in code page 437; none where it has no code there, or where its
+// code is a control byte's glyph.
+std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods);
+// The PC key that a terminal's extended key report names by its code point:
+// kitty's "CSI code;mods u" and xterm's modifyOtherKeys "CSI 27;mods;code ~".
+// There the terminal tells the keys apart, so the erase character plays no
+// part: 127 is Backspace, and 8 (^H) is Ctrl+Backspace, as ^H is when the
+// terminal's erase character is ^?.
+std::optional<KeyEvent> CodePointKey(uint32_t code, int mods);
 
 class KeyDecoder {
  public:
@@ -111,6 +123,8 @@ class KeyDecoder {
   std::size_t DecodeOne(std::string_view s, bool flush);
   std::size_t DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush);
   std::size_t DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush);
+  void DecodeReply(const CsiSequence& seq, bool alt);
+  void DecodeCsiKey(const CsiSequence& seq, bool alt);
   std::size_t DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush);
   std::size_t DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted);
   std::size_t DecodePaste(std::string_view s, bool flush);

@@ -1,11 +1,12 @@
 #include "screen/terminal/terminal_display.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+
+#include "screen/terminal/posix_io.h"
 
 namespace telvo {
 
@@ -15,28 +16,12 @@ TerminalSize QueryTerminalSize(int fd) {
   return TerminalSize{ws.ws_col, ws.ws_row};
 }
 
-bool WriteFully(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 1000);
-      continue;
-    }
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 TerminalDisplay::TerminalDisplay(int outFd, FrameOptions options, TerminalSize size)
     : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {}
 
 void TerminalDisplay::Present() {
   std::string frame = writer_.Compose(*this, size_);
-  if (!frame.empty()) WriteFully(out_, frame);
+  if (!frame.empty()) WriteAll(out_, frame);
 }
 
 void TerminalDisplay::Resize(TerminalSize size) {

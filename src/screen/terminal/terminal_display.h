@@ -35,7 +35,5 @@ class TerminalDisplay : public DisplayServices {
 
 // The size of the terminal on fd; 80x25 when it does not say.
 TerminalSize QueryTerminalSize(int fd);
-// Writes all of data to fd, waiting out EINTR and EAGAIN; false when the terminal is gone.
-bool WriteFully(int fd, const std::string& data);
 
 }  // namespace telvo

@@ -7,16 +7,11 @@
 #include <cerrno>
 #include <ctime>
 
+#include "screen/terminal/posix_io.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_session.h"
 
 namespace telvo {
-
-uint64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
 
 TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
     : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
@@ -25,7 +20,7 @@ ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
   probe_ = ProbeResult{};
   // Kitty's flags, whether mode 2026 is known, then the device attributes,
   // which every terminal answers last.
-  WriteFully(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+  WriteAll(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();

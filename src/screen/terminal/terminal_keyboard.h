@@ -50,6 +50,4 @@ class TerminalKeyboard : public KeyboardServices {
   ProbeResult probe_;
 };
 
-uint64_t MonotonicMs();
-
 }  // namespace telvo

@@ -1,16 +1,53 @@
-// TELVO's life in a terminal, from the command line to the exit code: parse
-// the arguments, refuse to run without a terminal, set the terminal up and
-// install it as the display and keyboard services, run the program, end
-// through the exit-hook chain (where the error report restores the terminal
-// before it writes), restore the terminal, write the closing screen to the
-// user's normal screen and the --cwd-file, and answer the exit code.
+// TELVO's life in the user's terminal, as one object: Open takes the terminal
+// (raw mode, the probe of what it supports, the alternate screen, the display
+// and keyboard services, the error report's route), Run runs the program
+// through the exit-hook chain, where the error report restores the terminal
+// before it writes, and Close gives the terminal back and, after a normal end,
+// writes the closing screen to the user's normal screen. The destructor
+// closes too, so no way out of main leaves the terminal changed.
 #pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace telvo {
 
+class TerminalDisplay;
+class TerminalKeyboard;
+
 using ProgramEntry = int (*)();
 
-int RunInTerminal(int argc, char** argv, ProgramEntry program);
+class TerminalSession {
+ public:
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Takes the terminal on standard input and output. False, with a message,
+  // when they are no terminal or it cannot be set up.
+  bool Open(std::string& error);
+  // Runs the program; the exit code, the run-time error's after a failure.
+  int Run(ProgramEntry program);
+  // Whether the program ended normally (and so shows its closing screen).
+  bool EndedNormally() const { return endedNormally_; }
+  // Gives the terminal back; the closing screen follows a normal end. Safe
+  // to call more than once.
+  void Close();
+
+ private:
+  void StartKeyboard();
+  void StartDisplay(const char* term, bool synchronized);
+  void RouteErrorReport();
+
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<TerminalDisplay> display_;
+  std::FILE* reportOutput_ = nullptr;
+  bool linuxConsole_ = false;
+  bool open_ = false;
+  bool endedNormally_ = false;
+};
 
 // Settings from the environment.
 unsigned EscDelayFromEnv(const char* value);  // ESCDELAY in milliseconds, 25 when unset or bad

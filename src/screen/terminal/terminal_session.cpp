@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "errors/run_time_error.h"
+#include "screen/terminal/posix_io.h"
 
 namespace telvo {
 namespace {
@@ -41,31 +42,19 @@ Session& S() {
   return session;
 }
 
+// SIGXFSZ is not handled here: main ignores it for the whole run, so that a
+// write past the file-size limit fails with EFBIG and the save reports it.
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kDrainMs = 200;
 
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 100) <= 0) return;
-      continue;
-    }
-    if (n <= 0) return;  // the terminal is gone: nothing more to do
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
+// How long a restore waits for a full terminal to take more bytes before it
+// gives up on it: a restore must end, even where nobody reads the terminal.
+constexpr int kWriteWaitMs = 100;
 
-void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
-
-long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+// Writes a fixed buffer, giving up on a terminal that is gone or stays full.
+void Send(int fd, const char* data, std::size_t length) {
+  WriteAll(fd, std::string_view(data, length), kWriteWaitMs);
 }
 
 void Append(char* buffer, std::size_t& length, std::size_t capacity, const char* text) {
@@ -92,11 +81,11 @@ void Resume() {
   ::tcsetattr(s.In, TCSANOW, &s.Raw);
   s.RawActive = 1;
   if (!s.ScreenActive && s.SetupLength > 0) {
-    WriteAll(s.Out, s.Setup, s.SetupLength);
+    Send(s.Out, s.Setup, s.SetupLength);
     s.ScreenActive = 1;
   } else if (s.ScreenActive) {
     // The shell's prompt may have switched some of them meanwhile.
-    WriteAll(s.Out, s.Reassert, s.ReassertLength);
+    Send(s.Out, s.Reassert, s.ReassertLength);
   }
 }
 
@@ -107,12 +96,12 @@ void RestoreModes() {
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &old);
   if (s.ScreenActive) {
-    WriteAll(s.Out, s.Restore, s.RestoreLength);
+    Send(s.Out, s.Restore, s.RestoreLength);
     s.ScreenActive = 0;
   }
   if (s.RawActive) {
     // The report comes after every reply still on its way: drain up to it.
-    WriteText(s.Out, "\x1b[6n");
+    WriteAll(s.Out, "\x1b[6n", kWriteWaitMs);
     DrainUntilCursorReport(s.In, kDrainMs);
     ::tcsetattr(s.In, TCSAFLUSH, &s.Saved);
     s.RawActive = 0;
@@ -135,38 +124,6 @@ void OnTerminatingSignal(int signal) {
   ::_exit(128 + signal);
 }
 
-// Formats the run-time error report into `out` without allocating.
-std::size_t FormatReport(char* out, std::size_t capacity, uint16_t code, FarPointer address) {
-  std::size_t n = 0;
-  auto put = [&](const char* text, std::size_t length) {
-    if (n + length < capacity) {
-      std::memcpy(out + n, text, length);
-      n += length;
-    }
-  };
-  auto putText = [&](std::string_view t) { put(t.data(), t.size()); };
-  putText("ERROR CODE: ");
-  char number[3] = {' ', ' ', ' '};
-  uint16_t v = code;
-  for (int i = 2; i >= 0; --i) {
-    number[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-    if (v == 0) break;
-  }
-  put(number, 3);
-  putText("\r\nERROR ADDRESS: ");
-  char hex[9];
-  for (int i = 0; i < 4; ++i) hex[i] = HexDigits[(address.Segment >> (12 - 4 * i)) & 15];
-  hex[4] = ':';
-  for (int i = 0; i < 4; ++i) hex[5 + i] = HexDigits[(address.Offset >> (12 - 4 * i)) & 15];
-  put(hex, 9);
-  putText("\r\n");
-  putText(ErrorClassLabel(code));
-  putText(ErrorMessage(code));
-  putText("\r\n");
-  return n;
-}
-
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   RestoreTerminal();
   const void* pc = info ? info->si_addr : nullptr;
@@ -179,9 +136,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   (void)context;
 #endif
   auto code = static_cast<uint16_t>(FatalSignalCode(signal));
-  char report[256];
-  std::size_t n = FormatReport(report, sizeof report, code, ImageAddress(pc));
-  WriteAll(STDOUT_FILENO, report, n);
+  char report[ErrorReportCapacity];
+  std::size_t n = FormatErrorReport(report, sizeof report, code, ImageAddress(pc));
+  Send(STDOUT_FILENO, report, n);
   ::_exit(code);
 }
 
@@ -256,13 +213,14 @@ int FatalSignalCode(int signal) {
 bool DrainUntilCursorReport(int in, int timeoutMs) {
   // Matches ESC [ digits ; digits R anywhere in what arrives.
   int state = 0;
-  long deadline = NowMs() + timeoutMs;
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   char buffer[256];
   for (;;) {
-    long left = deadline - NowMs();
-    if (left <= 0) return false;
+    uint64_t now = MonotonicMs();
+    if (now >= deadline) return false;
+    auto left = static_cast<int>(deadline - now);
     pollfd p{in, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(left));
+    int r = ::poll(&p, 1, left);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0 || !(p.revents & POLLIN)) return false;
     ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -358,7 +316,7 @@ void EnterScreen(const ScreenModes& modes) {
   sigset_t all, old;
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &old);
-  WriteAll(s.Out, s.Setup, s.SetupLength);
+  Send(s.Out, s.Setup, s.SetupLength);
   s.ScreenActive = 1;
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }

@@ -87,6 +87,12 @@ void ButtonBar::DrawButtons(bool showSelection) {
   if (!showSelection) Selected = kept;
 }
 
+int ButtonBar::EscapeIndex() const {
+  for (int i = 1; i <= Count(); ++i)
+    if (ButtonAt(i).Kind == ButtonCancel) return i;
+  return Count();
+}
+
 int ButtonBar::FindButtonByKey(KeyCode key) const {
   if (key == 0) return 0;
   for (int i = 1; i <= Count(); ++i) {
@@ -186,15 +192,7 @@ void ButtonBar::Run() {
     }
     DrawButtons(true);
     if (IsTabKey(k) || foreign) Selected = static_cast<uint8_t>(DefaultIndex);
-    if (k == KeyEsc) {
-      Selected = static_cast<uint8_t>(Count());
-      for (int i = 1; i <= Count(); ++i) {
-        if (ButtonAt(i).Kind == ButtonCancel) {
-          Selected = static_cast<uint8_t>(i);
-          break;
-        }
-      }
-    }
+    if (k == KeyEsc) Selected = static_cast<uint8_t>(EscapeIndex());
     LastKey = k;
     if (IsEnter(k) || k == KeyEsc || IsTabKey(k)) {
       DrawButtons(false);

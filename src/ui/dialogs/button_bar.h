@@ -56,6 +56,9 @@ class ButtonBar : public ObjectList<Button> {
   // The face moves one column right over its shadow and back, 100 ms each way.
   void AnimatePress();
   Button& ButtonAt(int i) const { return At(i - 1); }
+  // What Esc chooses: the 1-based index of the first Cancel button, else of
+  // the last button (0 in an empty bar).
+  int EscapeIndex() const;
 
   uint8_t Selected = 0;
   KeyCode LastKey = 0;

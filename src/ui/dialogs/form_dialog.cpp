@@ -127,16 +127,7 @@ uint16_t FormDialog::RunForm(int start) {
   // The form ended in a field: the row answers for it.
   ButtonBar* row = LastButtonRow();
   if (!row) return 0;
-  if (k == KeyEsc) {
-    result = static_cast<uint16_t>(row->Count());
-    for (int i = 1; i <= row->Count(); ++i) {
-      if (row->ButtonAt(i).Kind == ButtonCancel) {
-        result = static_cast<uint16_t>(i);
-        break;
-      }
-    }
-    return result;
-  }
+  if (k == KeyEsc) return static_cast<uint16_t>(row->EscapeIndex());
   result = row->Selected;
   row->PressAtOnce = true;
   row->Run();

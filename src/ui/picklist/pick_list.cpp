@@ -22,28 +22,26 @@ std::string SearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, Cha
 
 }  // namespace
 
-PickList::PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable,
-                   bool searchOn, uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll,
-                   uint8_t scrollX, uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet)
-    : X(x),
-      Y(y),
-      Rows(rows),
-      MaxRows(rows),
-      Width(width),
+PickList::PickList(const PickListLayout& layout)
+    : X(layout.X),
+      Y(layout.Y),
+      Rows(layout.Rows),
+      MaxRows(layout.Rows),
+      Width(layout.Width),
       CursorRow(1),
-      Count(count),
-      Taggable(taggable),
-      ShowScroll(showScroll),
-      ScrollX(scrollX),
-      ScrollTop(scrollTop),
-      ScrollBottom(scrollBottom),
-      SearchOn(searchOn),
-      SearchX(searchX),
-      SearchY(searchY),
+      Count(layout.Count),
+      Taggable(layout.Taggable),
+      ShowScroll(layout.ShowScroll),
+      ScrollX(layout.ScrollX),
+      ScrollTop(layout.ScrollTop),
+      ScrollBottom(layout.ScrollBottom),
+      SearchOn(layout.SearchOn),
+      SearchX(layout.SearchX),
+      SearchY(layout.SearchY),
       Current(1),
       Finished(false),
-      Colours(colourSet == 0 ? kBlueSet : kMagentaSet),
-      SearchFill(searchFill) {
+      Colours(layout.ColourSet == 0 ? kBlueSet : kMagentaSet),
+      SearchFill(layout.SearchFill) {
   const int screenRows = ScreenRows();
   const int screenColumns = ScreenColumns();
   if (Y + Rows - 1 > screenRows) Rows = static_cast<uint8_t>(screenRows - Y + 1);

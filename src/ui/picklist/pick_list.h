@@ -30,13 +30,31 @@ enum PickListColour : uint8_t {
 
 inline constexpr uint8_t SearchFieldWidth = 20;
 
+// Where a list stands and what it offers, named so that a call reads as what
+// it sets: PickList({.X = 2, .Y = 3, .Width = 78, .Rows = 15, ...}). The
+// fields are in the order the list documents its construction.
+struct PickListLayout {
+  uint8_t X = 1;
+  uint8_t Y = 1;
+  uint8_t Width = 1;
+  uint8_t Rows = 1;
+  int16_t Count = 0;
+  bool Taggable = false;  // Space toggles the current item's tag and moves down
+  bool SearchOn = false;  // typed characters search the list
+  uint8_t SearchX = 1;    // where the search text is shown
+  uint8_t SearchY = 1;
+  char SearchFill = ' ';  // fills the search field behind the typed text
+  bool ShowScroll = false;
+  uint8_t ScrollX = 1;  // column and rows of the scroll indicator
+  uint8_t ScrollTop = 1;
+  uint8_t ScrollBottom = 1;
+  uint8_t ColourSet = 0;  // 0 the blue set, any other value the magenta one
+};
+
 class PickList {
  public:
   // The constructor draws nothing; Run draws the window at its first pass.
-  // colourSet 0 is the blue set, any other value the magenta one.
-  PickList(uint8_t x, uint8_t y, uint8_t width, uint8_t rows, int16_t count, bool taggable, bool searchOn,
-           uint8_t searchX, uint8_t searchY, char searchFill, bool showScroll, uint8_t scrollX,
-           uint8_t scrollTop, uint8_t scrollBottom, uint8_t colourSet);
+  explicit PickList(const PickListLayout& layout);
   PickList(const PickList&) = delete;
   PickList& operator=(const PickList&) = delete;
 

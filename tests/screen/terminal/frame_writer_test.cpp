@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/terminal_harness.h"
-#include "screen/text/cp437.h"
+#include "screen/cp437.h"
+#include "testing/vt_screen.h"
 
 namespace telvo {
 namespace {
 
-using e2e::VtScreen;
+using testing::VtScreen;
 
 constexpr PaletteSet kProgramPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
                                      0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
@@ -69,10 +69,10 @@ TEST(FrameWriter, ColoursComeFromPaletteAndColourRegisters) {
     ColourMode Mode;
     bool ProgramPalette;
     uint8_t Attr;
-    e2e::VtColour Fg, Bg;
+    testing::VtColour Fg, Bg;
   };
-  auto rgb = [](uint8_t r, uint8_t g, uint8_t b) { return e2e::VtColour{false, false, -1, r, g, b}; };
-  auto indexed = [](int i) { return e2e::VtColour{false, true, i, 0, 0, 0}; };
+  auto rgb = [](uint8_t r, uint8_t g, uint8_t b) { return testing::VtColour{false, false, -1, r, g, b}; };
+  auto indexed = [](int i) { return testing::VtColour{false, true, i, 0, 0, 0}; };
   const Case cases[] = {
       {"program dark blue in 24-bit", ColourTrue, true, 0x1F, rgb(255, 255, 255), rgb(0, 0, 85)},
       {"program cyan in 24-bit", ColourTrue, true, 0x30, rgb(0, 0, 0), rgb(170, 170, 255)},
@@ -91,8 +91,8 @@ TEST(FrameWriter, ColoursComeFromPaletteAndColourRegisters) {
     p.display.SetBlinkBit(0);
     p.display.WriteCell(0, Cell{'A', c.Attr});
     p.Show();
-    e2e::VtCell cell = p.vt.Cell(0, 0);
-    auto show = [](const e2e::VtColour& v) {
+    testing::VtCell cell = p.vt.Cell(0, 0);
+    auto show = [](const testing::VtColour& v) {
       return v.Indexed ? "index " + std::to_string(v.Index)
                        : std::to_string(v.R) + "," + std::to_string(v.G) + "," + std::to_string(v.B);
     };
@@ -106,7 +106,7 @@ TEST(FrameWriter, BlinkingTurnsBitSevenIntoBlink) {
   Presented p(FrameOptions{ColourTrue, false, false});
   p.display.WriteCell(0, Cell{'A', 0x9E});
   p.Show();
-  e2e::VtCell blinking = p.vt.Cell(0, 0);
+  testing::VtCell blinking = p.vt.Cell(0, 0);
   EXPECT_TRUE(blinking.Blink);
   EXPECT_EQ(blinking.Bg.B, 170);  // background 1, standard blue
   p.display.SetBlinkBit(0);       // bright backgrounds: every cell restyled
@@ -129,7 +129,7 @@ TEST(FrameWriter, CursorPlaceAndShape) {
     p.display.SetCursorPosition(0, 10, 5);
     p.display.SetCursorShape(c.First, c.Last);
     p.Show();
-    e2e::VtCursor k = p.vt.Cursor();
+    testing::VtCursor k = p.vt.Cursor();
     EXPECT_EQ(k.Visible, c.Visible);
     if (c.Visible) {
       EXPECT_EQ(k.Row, 10);

@@ -302,6 +302,22 @@ TEST(KeyDecoder, EraseCharacterDecidesBackspace) {
   CheckTable({{"Backspace", "\x08", K(0x08, 0x0E)}, {"Ctrl+Backspace", "\x7f", KC(0x7F, 0x0E)}}, o);
 }
 
+// Where the terminal names a key by its code point, 8 (^H) is Ctrl+Backspace
+// and 127 is Backspace in kitty's and in modifyOtherKeys' form alike, whatever
+// the erase character.
+TEST(KeyDecoder, ExtendedFormsAgreeOnTheBackspaceCodes) {
+  const std::vector<KeyCase> table = {
+      {"kitty 8", "\x1b[8u", KC(0x7F, 0x0E)},          {"kitty Shift+8", "\x1b[8;2u", KC(0x7F, 0x0E)},
+      {"mok Shift+8", "\x1b[27;2;8~", KC(0x7F, 0x0E)}, {"mok Ctrl+8", "\x1b[27;5;8~", KC(0x7F, 0x0E)},
+      {"kitty 127", "\x1b[127u", K(0x08, 0x0E)},       {"mok Shift+127", "\x1b[27;2;127~", K(0x08, 0x0E)},
+      {"mok Alt+127", "\x1b[27;3;127~", KA(0, 0x0E)},
+  };
+  CheckTable(table);
+  KeyDecoder::Options erase8;
+  erase8.Erase = 0x08;
+  CheckTable(table, erase8);
+}
+
 TEST(KeyDecoder, PasteArrivesAsTypedCharacters) {
   EXPECT_EQ(Show(Decode({{"\x1b[200~a\xc3\xa9\r\n\t\x1b[B\x1b[201~c", 0}})),
             Show({K('a', 0x1E), K(0x82, 0), K('[', 0x1A), K('B', 0x30), K('c', 0x2E)}));

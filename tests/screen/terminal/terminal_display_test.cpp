@@ -10,6 +10,7 @@
 
 #include "screen/services.h"
 #include "screen/video.h"
+#include "testing/scripted_keyboard.h"
 
 namespace telvo {
 namespace {
@@ -26,7 +27,7 @@ TEST(TerminalDisplay, CondensedRowsFollowTheTerminal) {
                         Case{50, true, 50}, Case{60, true, 50}}) {
     SCOPED_TRACE(c.TerminalRows);
     TerminalDisplay display(sink, FrameOptions{}, TerminalSize{80, c.TerminalRows});
-    ScriptedKeyboard keyboard;
+    testing::ScriptedKeyboard keyboard;
     InstallServices(&display, &keyboard);
     ScreenInit();
     EXPECT_EQ(EgaVgaPresent(), c.EgaVga);
@@ -48,7 +49,7 @@ TEST(TerminalDisplay, CondensedScreenCanBeLeftAfterTheTerminalShrinks) {
   int sink = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(sink, 0);
   TerminalDisplay display(sink, FrameOptions{}, TerminalSize{80, 50});
-  ScriptedKeyboard keyboard;
+  testing::ScriptedKeyboard keyboard;
   InstallServices(&display, &keyboard);
   ScreenInit();
   CondensedScreen();

@@ -3,11 +3,10 @@
 // Each input is read through the real text file reader (from a file on
 // /dev/shm, or /tmp) into a fixed set of entries plus the names the input
 // itself uses (as host names, so that both ways of matching run), written
-// back, and read and written once more. What must hold: no crash or sanitizer
-// report, no description longer than 240 characters, no written line holding
-// CR, LF or 0x1A, a UTF-8 file written as valid UTF-8 where its lines were,
-// and the second write equal to the first (a save of a file TELVO wrote
-// changes nothing) where the written file reads in the same encoding.
+// back, and read and written once more. What must hold:
+// no crash or sanitizer report, no description longer than 240 characters,
+// no written line holding CR, LF or 0x1A, and the second write equal to the
+// first (a save of a file TELVO wrote changes nothing).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,19 +61,29 @@ std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines, Descr
   }
   auto list = std::make_unique<EntryList>();
   list->Directory = "F:\\";
-  list->Format.Encoding = encoding;
+  int aliases = 0;
   for (const std::string& n : names) {
-    auto e = CreateEntry(n.size() <= 12 ? n : "ALIAS~1", 0, 0x20, 0);
+    // Names that are no DOS names get an alias, as the listing gives them.
+    auto e = CreateEntry(n.size() <= 12 ? n : "ALIAS~" + std::to_string(++aliases), 0, 0x20, 0);
     e->HostName = n;
+    e->ReadFrom.Host = n;
     list->Insert(std::move(e));
   }
   return list;
 }
 
-std::string Compose(const EntryList& list, std::vector<std::string>& lines) {
-  int entryLines = 0;
-  lines = ComposeDescriptLines(list, entryLines);
-  std::string out = list.Format.ByteOrderMark ? Utf8ByteOrderMark : "";
+DescriptFileContents Contents(std::vector<std::string> lines) {
+  DescriptFileContents file;
+  file.Lines = std::move(lines);
+  file.Detected = DetectEncoding(file.Lines);
+  return file;
+}
+
+// What a save of list writes over a file holding the lines onDisk.
+std::string Compose(const EntryList& list, const DescriptFileContents& onDisk,
+                    std::vector<std::string>& lines) {
+  lines = MergeDescriptLines(list, {onDisk}, onDisk.Detected.Encoding).Lines;
+  std::string out = onDisk.Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
   for (const std::string& l : lines) {
     Check(l.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
     out += l + "\r\n";
@@ -99,33 +108,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> lines = ReadBack(input);
-  DetectedEncoding found = DetectEncoding(lines);
-  for (const std::string& raw : lines) {
-    DescriptLine l = ParseDescriptLine(raw, found.Encoding);
-    Check(l.Text.size() <= 240, "a parsed description is too long");
-  }
-  auto first = MakeList(lines, found.Encoding);
-  first->Format.ByteOrderMark = found.ByteOrderMark;
-  AttachDescriptions(*first, lines, found.Encoding);
+  DescriptFileContents file = Contents(ReadBack(input));
+  const DescriptEncoding encoding = file.Detected.Encoding;
+  for (const std::string& raw : file.Lines)
+    Check(ParseDescriptLine(raw, encoding).Text.size() <= 240, "a parsed description is too long");
+  auto first = MakeList(file.Lines, encoding);
+  AttachDescriptions(*first, file.Lines, encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
-  std::string once = Compose(*first, written);
-  if (found.Encoding == EncodingUtf8 && IsValidUtf8(input)) Check(IsValidUtf8(once), "UTF-8 written invalid");
+  std::string once = Compose(*first, file, written);
+  if (encoding == EncodingUtf8 && IsValidUtf8(input))
+    Check(IsValidUtf8(once), "UTF-8 written as invalid UTF-8");
 
-  std::vector<std::string> again = ReadBack(once);
-  DetectedEncoding foundAgain = DetectEncoding(again);
-  Check(again == written, "the written file does not read back as its lines");
-  // A code-page-437 file whose only bytes that are no UTF-8 sat in lines the
-  // save dropped reads back as UTF-8: the rule of the encodings, no fault.
-  if (foundAgain.Encoding != found.Encoding && foundAgain.HighBytes) return 0;
-  auto second = MakeList(lines, found.Encoding);
-  second->Format.ByteOrderMark = found.ByteOrderMark;
-  AttachDescriptions(*second, again, foundAgain.Encoding);
+  DescriptFileContents again = Contents(ReadBack(once));
+  Check(again.Lines == written, "the written file does not read back as its lines");
+  // A code-page-437 file whose only bytes that are no UTF-8 sat in lines
+  // the save dropped reads back as UTF-8: the rule of the encodings.
+  if (again.Detected.Encoding != encoding && again.Detected.HighBytes) return 0;
+  auto second = MakeList(file.Lines, encoding);
+  AttachDescriptions(*second, again.Lines, again.Detected.Encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description == second->At(i).Description, "a description changed through a save");
   std::vector<std::string> rewritten;
-  Check(Compose(*second, rewritten) == once, "a second save changed the file");
+  again.Detected.Encoding = encoding;  // the list was written in the first file's encoding
+  Check(Compose(*second, again, rewritten) == once, "a second save changed the file");
   return 0;
 }

@@ -23,8 +23,6 @@ class ButtonBarTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
-    DialogColors = DialogColorsRecord{};
     SetDialogColors(SchemeMagenta);
     ClearRect(1, 1, 80, 25, 0x50);
   }

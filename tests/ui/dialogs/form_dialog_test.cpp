@@ -23,9 +23,6 @@ class FormDialogTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
     InitDialogToolkit();
   }
   int Presses() const { return static_cast<int>(display->delays.size()) / 2; }

@@ -21,7 +21,6 @@ class InputFieldTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
     InitDialogToolkit();
   }
 };

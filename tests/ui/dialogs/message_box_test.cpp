@@ -24,9 +24,6 @@ class MessageBoxTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
-    CursorStack = CursorStackRecord{};
-    WindowStack = WindowStackRecord{};
     InitDialogToolkit();
     InitMessageBoxSettings();
   }

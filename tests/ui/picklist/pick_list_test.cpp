@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text/cp437.h"
+#include "screen/cp437.h"
 #include "screen/text_output.h"
 #include "ui/ui_fixture.h"
 
@@ -25,8 +25,21 @@ using testing::UiTest;
 class TestList : public PickList {
  public:
   TestList(std::vector<std::string> items, uint8_t rows, bool taggable = false, uint8_t colourSet = 0)
-      : PickList(2, 3, 12, rows, static_cast<int16_t>(items.size()), taggable, true, 40, 20, '.', true, 20, 3,
-                 static_cast<uint8_t>(3 + rows - 1), colourSet),
+      : PickList({.X = 2,
+                  .Y = 3,
+                  .Width = 12,
+                  .Rows = rows,
+                  .Count = static_cast<int16_t>(items.size()),
+                  .Taggable = taggable,
+                  .SearchOn = true,
+                  .SearchX = 40,
+                  .SearchY = 20,
+                  .SearchFill = '.',
+                  .ShowScroll = true,
+                  .ScrollX = 20,
+                  .ScrollTop = 3,
+                  .ScrollBottom = static_cast<uint8_t>(3 + rows - 1),
+                  .ColourSet = colourSet}),
         items_(std::move(items)),
         tags_(items_.size() + 1, false) {}
 

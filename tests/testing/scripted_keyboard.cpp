@@ -1,6 +1,6 @@
-#include "screen/keyboard_services.h"
+#include "testing/scripted_keyboard.h"
 
-namespace telvo {
+namespace telvo::testing {
 
 ScriptedKeyboard::ScriptedKeyboard(KeyEvent fallback) : fallback_(fallback) {}
 
@@ -33,4 +33,4 @@ KeyEvent ScriptedKeyboard::WaitKey() {
   return k;
 }
 
-}  // namespace telvo
+}  // namespace telvo::testing

@@ -1,4 +1,13 @@
-#include "screen/terminal/command_line.h"
+#include "app/command_line.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "screen/terminal/posix_io.h"
 
 namespace telvo {
 namespace {
@@ -51,5 +60,31 @@ std::string HelpText() {
 }
 
 std::string VersionText() { return "TELVO Version 3.1\n"; }
+
+void AnchorCwdFile(CommandLine& cl) {
+  if (cl.CwdFile.empty()) return;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(cl.CwdFile, ec);
+  if (!ec) cl.CwdFile = absolute.string();
+}
+
+bool WriteCwdFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) {
+    error = "cannot read the current directory: " + ec.message();
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text = cwd.string();
+  bool ok = WriteAll(fd, text);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+  return ok;
+}
 
 }  // namespace telvo

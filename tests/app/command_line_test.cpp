@@ -1,5 +1,5 @@
 // TELVO's command line: the three options it knows, everything else refused.
-#include "screen/terminal/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,9 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
 
 TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {
   CommandLine cl = ParseCommandLine({"\x1b]2;x\x07\x7f"});
-  EXPECT_EQ(cl.Error, "unknown argument '?]2;x?" "?'");
+  EXPECT_EQ(cl.Error,
+            "unknown argument '?]2;x?"
+            "?'");
 }
 
 }  // namespace

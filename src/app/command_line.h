@@ -20,4 +20,10 @@ inline constexpr const char* UsageLine = "Usage: telvo [--cwd-file PATH] [--help
 std::string HelpText();
 std::string VersionText();
 
+// The program changes directory as it runs: a relative --cwd-file name means
+// one where TELVO was started, so it is made absolute at the start.
+void AnchorCwdFile(CommandLine& cl);
+// Writes the current directory to path. False, with a message, when it cannot.
+bool WriteCwdFile(const std::string& path, std::string& error);
+
 }  // namespace telvo

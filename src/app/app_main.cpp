@@ -1,0 +1,55 @@
+#include "app/app_main.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace telvo {
+namespace {
+
+void Say(std::FILE* f, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fflush(f);
+}
+
+// The exit code where the command line ends TELVO before it starts.
+std::optional<int> AnswerCommandLine(const CommandLine& cl) {
+  if (!cl.Error.empty()) {
+    Say(stderr, "telvo: " + cl.Error + "\n" + UsageLine + "\n");
+    return 2;
+  }
+  if (cl.Help) {
+    Say(stdout, HelpText());
+    return 0;
+  }
+  if (cl.Version) {
+    Say(stdout, VersionText());
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunTelvo(int argc, char** argv, ProgramEntry program) {
+  CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (std::optional<int> code = AnswerCommandLine(cl)) return *code;
+  AnchorCwdFile(cl);
+
+  TerminalSession session;
+  std::string error;
+  if (!session.Open(error)) {
+    Say(stderr, "telvo: " + error + "\n");
+    return 1;
+  }
+  int code = session.Run(program);
+  session.Close();
+  if (session.EndedNormally() && !cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error))
+    Say(stderr, "telvo: " + error + "\n");
+  return code;
+}
+
+}  // namespace telvo

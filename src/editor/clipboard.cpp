@@ -1,0 +1,62 @@
+#include "editor/clipboard.h"
+
+#include "editor/description_lines.h"
+#include "screen/keyboard.h"
+#include "screen/text/text_helpers.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "store/app_state.h"
+#include "store/file_entry.h"
+
+namespace telvo {
+namespace {
+
+constexpr uint8_t ClipboardFrameAttr = 0x5D;
+constexpr uint8_t ClipboardTitleAttr = 0x5F;
+constexpr uint8_t ClipboardTextAttr = 0x17;
+
+}  // namespace
+
+void CutDescription() {
+  AppState.Clipboard = JoinDescription();
+  SplitDescription("");
+}
+
+void CopyDescription() { AppState.Clipboard = JoinDescription(); }
+
+void PasteDescription() { SplitDescription(AppState.Clipboard); }
+
+void ClearDescription() { SplitDescription(""); }
+
+void CutDescription(FileEntry& entry) {
+  AppState.Clipboard = GetDescription(entry);
+  SetDescription(entry, "");
+  AppState.Modified = true;  // also when there was nothing to cut
+}
+
+void CopyDescription(const FileEntry& entry) { AppState.Clipboard = GetDescription(entry); }
+
+void PasteDescription(FileEntry& entry) {
+  SetDescription(entry, AppState.Clipboard);
+  AppState.Modified = true;  // also when the clipboard is empty
+}
+
+void ClearDescription(FileEntry& entry) {
+  if (!GetDescription(entry).empty()) AppState.Modified = true;
+  SetDescription(entry, "");
+}
+
+void ShowClipboard(std::string_view text) {
+  text = text.substr(0, DescriptionMaxLength);
+  const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 5);
+  OpenTitledWindow(19, top, 43, 7, ClipboardFrameAttr, ClipboardTitleAttr, FrameSingle, "Clipboard");
+  SplitDescription(AppState.Clipboard);
+  for (uint8_t n = 1; n <= DescriptionLineCount; ++n)
+    WriteStr(21, static_cast<uint8_t>(top + n), ClipboardTextAttr, PadRight(GetLine(n), 40, ' '));
+  SplitDescription(text);
+  WaitAnyKey();
+  CloseWindow();
+}
+
+}  // namespace telvo

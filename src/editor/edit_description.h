@@ -1,0 +1,32 @@
+// The description editor as the user meets it: the selected entry's
+// description edited in place in the main screen's full-description area,
+// with the cursor's column and row, the code of the character under it and
+// the insert mode on the bottom frame line.
+//
+// There is no cancel: Esc stores the text, cut to 240 characters, and marks
+// the directory modified only when the text differs from the one opened.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/description_editor.h"
+#include "screen/keyboard.h"
+
+namespace telvo {
+
+inline constexpr uint8_t EditorLinesAttr = 0x57;
+inline constexpr uint8_t EditorStatusAttr = 0x13;
+inline constexpr uint8_t EditorFrameAttr = 0x19;
+
+// Edits AppState.CurrentEntry's description until Esc. The caller redraws
+// the file panel's list afterwards.
+void EditDescription();
+// Trims the lines' trailing blanks, then draws the status fields, the lines
+// and places the cursor.
+void DrawEditor(const DescriptionEditor& editor);
+// The six lines from (column, firstRow) down, each blank-filled to 40.
+void DrawEditorLines(uint8_t column, uint8_t firstRow, uint8_t attr);
+// The editor's action for one key; Esc and unknown keys do nothing here.
+void EditorKey(DescriptionEditor& editor, KeyCode key);
+
+}  // namespace telvo

@@ -1,0 +1,121 @@
+#include "popups/help_window.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "screen/keyboard.h"
+#include "screen/text/text_helpers.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace telvo {
+namespace {
+
+constexpr uint8_t FrameAttr = 0x5D;
+constexpr uint8_t TitleHotAttr = 0x5E;
+constexpr uint8_t PageTitleAttr = 0x5B;
+constexpr uint8_t LineAttr = 0x57;
+constexpr uint8_t LineHotAttr = 0x5A;
+constexpr uint8_t TabAttr = 0x57;
+constexpr uint8_t TabHotAttr = 0x5F;
+constexpr uint8_t ActiveTabAttr = 0x47;
+constexpr uint8_t ActiveTabHotAttr = 0x4F;
+
+// Each line is filled to 51 characters, its tildes counted, so that it
+// covers the inside of the page frame (columns 16..64).
+constexpr uint8_t LineWidth = 51;
+
+struct Page {
+  std::string_view Title;
+  std::array<std::string_view, 10> Lines;  // an empty line ends a shorter page
+  uint8_t FrameBottom;                     // rows below the window's top row
+};
+
+const std::array<Page, 3> Pages = {{
+    {" Global ",
+     {" ~F1~        Help", " ~F2~        Save DESCRIPT.ION", " ~F6~        Rename file",
+      " ~F8 DEL~    Delete file", " ~F9~        About program", " ~F10~       Change drive",
+      " ~TAB \x1A~     Edit file description", " ~ALT+F9~    Switch NORMAL/CONDENSED screen",
+      " ~ALT+X~     Exit to startup dir", " ~ESC~       Exit to current dir"},
+     13},
+    {" Editing ",
+     {" ~ALT+A~     Insert char from ASCII table", " ~ALT+1~     CURRENT LINE (UPPER)",
+      " ~ALT+2~     current line (lower)", " ~ALT+3~     Current Line (Proper)",
+      " ~ALT+4~     cURRENT lINE (FlIp)", " ~CTRL+L~    LEFT justified line",
+      " ~CTRL+R~    RIGHT justified line", " ~CTRL+E~    CENTER current line",
+      " ~CTRL+Y~    DELETE CURRENT line", " ~CTRL+Z~    UNDO changes"},
+     13},
+    {" Clipboard ",
+     {" ~CTRL+X~    Cut description", " ~CTRL+C~    Copy description", " ~CTRL+V~    Paste description",
+      " ~CTRL+D~    Clear description", " ~CTRL+Q~    Show clipboard"},
+     8},
+}};
+
+struct Tab {
+  uint8_t Column;
+  std::string_view Text;
+};
+constexpr std::array<Tab, 3> Tabs = {{
+    {16, "    ~G~lobal     "},
+    {32, "    ~E~diting    "},
+    {49, "   ~C~lipboard   "},
+}};
+
+void DrawPage(uint8_t top, uint8_t page) {
+  const Page& p = Pages[page - 1];
+  DrawFrame(15, top + 2, 65, static_cast<uint8_t>(top + p.FrameBottom), FrameAttr, FrameSingle);
+  // The shorter page leaves nothing of a longer one below its frame.
+  if (p.FrameBottom < 13) FillRect(15, top + 9, 65, top + 14, FrameAttr, ' ');
+  WriteStr(16, top + 2, PageTitleAttr, p.Title);
+  uint8_t row = top + 3;
+  for (std::string_view line : p.Lines) {
+    if (line.empty()) break;
+    WriteHotkey(16, row++, LineAttr, LineHotAttr, PadRight(line, LineWidth, ' '));
+  }
+  const Tab& tab = Tabs[page - 1];
+  WriteHotkey(tab.Column, top + 16, ActiveTabAttr, ActiveTabHotAttr, tab.Text);
+}
+
+}  // namespace
+
+void ShowHelp(uint8_t page) {
+  if (page < HelpPageGlobal || page > HelpPageClipboard) page = HelpPageGlobal;
+  const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 8);
+  PushCursor();
+  SetCursorType(CursorHidden);
+  OpenTitledWindow(10, top, 60, 18, FrameAttr, TitleHotAttr, FrameDouble, "Help");
+  for (;;) {
+    for (const Tab& tab : Tabs) WriteHotkey(tab.Column, top + 16, TabAttr, TabHotAttr, tab.Text);
+    DrawPage(top, page);
+    const KeyCode key = ReadKey();
+    if (key == KeyEnter || key == KeyEsc) break;
+    switch (key) {
+      case 'g':
+      case 'G':
+        page = HelpPageGlobal;
+        break;
+      case 'e':
+      case 'E':
+        page = HelpPageEditing;
+        break;
+      case 'c':
+      case 'C':
+        page = HelpPageClipboard;
+        break;
+      case KeyLeft:
+        page = page == HelpPageGlobal ? HelpPageClipboard : page - 1;
+        break;
+      case KeyRight:
+        page = page == HelpPageClipboard ? HelpPageGlobal : page + 1;
+        break;
+      default:
+        break;
+    }
+  }
+  CloseWindow();
+  PopCursor();
+}
+
+}  // namespace telvo

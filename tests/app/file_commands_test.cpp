@@ -1,0 +1,463 @@
+// Rename, delete and change drive as the user meets them: the whole program
+// started in a real temporary tree mounted as drive D: (TELVO_DRIVES), keys
+// typed into the file panel, and the tree checked byte for byte afterwards.
+// The rule behind every case: nothing but the file the user named changes,
+// and a refused command changes nothing at all.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/file_panel.h"
+#include "app/program.h"
+#include "errors/error_report.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "store/app_state.h"
+#include "store/dos_names.h"
+#include "store/dos_services.h"
+#include "ui/dialogs/hotkeys.h"
+
+namespace telvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
+
+// What TELVO showed when it asked for a key.
+struct Moment {
+  std::string Path;
+  std::string Entry;  // under the cursor
+  int Current = 0;
+  int Count = 0;
+  bool Modified = false;
+  std::string Screen;
+  CursorState Cursor;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = std::make_unique<DisplayServices>(AdapterVga, 3);
+    keyboard = std::make_unique<testing::ScreensKeyboard>();
+    InstallServices(display.get(), keyboard.get());
+    Termination() = TerminationState{};
+    AppState = AppStateRecord{};
+    VideoState = VideoStateRecord{};
+    CursorStack = CursorStackRecord{};
+    WindowStack = WindowStackRecord{};
+    WindowSettings = WindowSettingsRecord{};
+    HotkeyRegistry = HotkeyRegistryRecord{};
+    // Cases in a loop start again from empty drives.
+    fs::remove_all(tree.Root / "D");
+    fs::remove_all(tree.Root / "E");
+    tree.Dir("D");
+    tree.Dir("E");
+    setenv("TELVO_DRIVES", ("D=" + Host("") + ";E=" + (tree.Root / "E").string()).c_str(), 1);
+    ReloadDriveTable();
+    keyboard->OnWait = [this] {
+      Moment m;
+      m.Path = AppState.CurrentPath.str();
+      m.Modified = AppState.Modified;
+      m.Screen = keyboard->Screens.back();
+      m.Cursor = display->GetCursor(0);
+      if (AppState.FilePanel && AppState.EntryList) {
+        m.Current = AppState.FilePanel->Current;
+        m.Count = AppState.EntryList->Count();
+        m.Entry = AppState.EntryList->At(m.Current - 1).Name.str();
+      }
+      moments.push_back(m);
+    };
+  }
+  void TearDown() override {
+    unsetenv("TELVO_DRIVES");
+    ReloadDriveTable();
+    AppState = AppStateRecord{};
+    InstallServices(nullptr, nullptr);
+  }
+
+  // The host path of rel inside drive D:.
+  std::string Host(const std::string& rel) const { return (tree.Root / "D" / rel).string(); }
+  void File(const std::string& rel, const std::string& bytes) { tree.Write("D/" + rel, bytes); }
+  // Every file and directory of a drive's tree with its bytes ("/" for a
+  // directory), so a test sees any change anywhere in it.
+  std::map<std::string, std::string> Tree(const std::string& drive = "D") const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(tree.Root / drive)) {
+      const std::string rel = fs::relative(e.path(), tree.Root / drive).string();
+      out[rel] = e.is_directory() ? "/" : testing::ReadHostFile(e.path().string());
+    }
+    return out;
+  }
+
+  // Starts TELVO in D:\rel and runs it until the keys are used up.
+  void Run(const std::string& rel = "") {
+    tree.Enter("D/" + rel);
+    EXPECT_EQ(RunProgram(), 0);
+  }
+  // Keys that put the cursor on the first entry starting with prefix, then F6
+  // and a new name in place of the old one, and Enter.
+  void Rename(const std::string& prefix, const std::string& newName) {
+    keyboard->Text(prefix);
+    keyboard->Keys({KeyF6, KeyCtrlBackspace});
+    keyboard->Text(newName);
+    keyboard->Keys({KeyEnter});
+  }
+  // Esc leaves; a question about unsaved descriptions is answered No.
+  void Leave() {
+    keyboard->Keys({KeyEsc});
+    keyboard->Text("n");
+  }
+  bool Shown(const std::string& text) const {
+    for (const Moment& m : moments)
+      if (m.Screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The first moment after the one whose screen shows text.
+  const Moment& After(const std::string& text) const {
+    for (std::size_t i = 0; i + 1 < moments.size(); ++i)
+      if (moments[i].Screen.find(text) != std::string::npos) return moments[i + 1];
+    ADD_FAILURE() << "never shown: " << text;
+    return moments.back();
+  }
+
+  testing::TempTree tree;
+  std::unique_ptr<DisplayServices> display;
+  std::unique_ptr<testing::ScreensKeyboard> keyboard;
+  std::vector<Moment> moments;
+};
+
+TEST_F(FileCommandsTest, RenameKeepsThePlaceAndMarksADescribedEntry) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool modified;
+  } cases[] = {
+      {"with a description", "ALPHA.TXT", true},
+      {"without one", "BETA.TXT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    moments.clear();
+    SetUp();
+    tree.Dir("D/DOCS");
+    File("ALPHA.TXT", "alpha");
+    File("BETA.TXT", "beta");
+    File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\n");
+    Rename(c.file.substr(0, 1), "NEW.TXT");
+    Leave();
+    Run();
+    const Moment& before = After("Rename file");  // the dialog's first key
+    const Moment& after = After("[ NEW.TXT");
+    EXPECT_EQ(after.Entry, "NEW.TXT");
+    EXPECT_EQ(after.Count, before.Count);
+    EXPECT_EQ(after.Modified, c.modified);
+    EXPECT_FALSE(tree.Exists("D/" + c.file));
+    EXPECT_EQ(tree.Read("D/NEW.TXT"), c.file == "ALPHA.TXT" ? "alpha" : "beta");
+    EXPECT_EQ(Tree().size(), 4u) << "DOCS, NEW.TXT, the other file, DESCRIPT.ION";
+  }
+}
+
+TEST_F(FileCommandsTest, SavedDescriptionFollowsTheNewName) {
+  File("ALPHA.TXT", "alpha");
+  File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\n");
+  Rename("A", "OMEGA.TXT");
+  keyboard->Keys({KeyF2, KeyEsc});
+  Run();
+  EXPECT_EQ(tree.Read("D/DESCRIPT.ION"), Header + "OMEGA.TXT The first letter\r\n");
+}
+
+TEST_F(FileCommandsTest, RefusedRenamesChangeNothing) {
+  struct Case {
+    const char* why;
+    std::string to;
+  } cases[] = {
+      {"the target exists", "BETA.TXT"},
+      {"the target exists as a directory", "DOCS"},
+      {"not an 8.3 name", "TOOLONG12345"},
+      {"two dots", "A.B.C"},
+      {"a path into a sub-directory", "DOCS\\A.TXT"},
+      {"a path to the parent", "..\\A.TXT"},
+      {"a drive", "E:A.TXT"},
+      {"the description file, which a save would overwrite", "DESCRIPT.ION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TearDown();
+    moments.clear();
+    SetUp();
+    tree.Dir("D/DOCS");
+    File("DOCS/INSIDE.TXT", "inside");
+    File("ALPHA.TXT", "alpha");
+    File("BETA.TXT", "beta");
+    File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
+    const auto before = Tree();
+    Rename("A", c.to);
+    Leave();
+    Run();
+    const std::string message = "Error renaming ALPHA.TXT to " + c.to;
+    ASSERT_TRUE(Shown(message));
+    const Moment& after = After(message);
+    EXPECT_EQ(after.Entry, "ALPHA.TXT");
+    EXPECT_FALSE(after.Modified);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(FileCommandsTest, RenameOfAnAliasRenamesItsHostFileOnly) {
+  File("Long report.txt", "first");
+  File("long report.txt", "second");
+  File("ALPHA.TXT", "alpha");
+  const std::string alias = ShortAlias("Long report.txt");
+  Rename(alias.substr(0, 8), "REPORT.TXT");
+  Leave();
+  Run();
+  EXPECT_EQ(After("[ REPORT.TXT").Entry, "REPORT.TXT");
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{
+                        {"ALPHA.TXT", "alpha"}, {"REPORT.TXT", "first"}, {"long report.txt", "second"}}));
+}
+
+TEST_F(FileCommandsTest, RenameThatChangesNothingLeavesTheHostName) {
+  File("Long report.txt", "first");
+  const std::string alias = ShortAlias("Long report.txt");
+  keyboard->Keys({KeyF6, KeyEnter});  // OK on the name as it is
+  Leave();
+  Run();
+  EXPECT_TRUE(Shown("Rename file"));
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"Long report.txt", "first"}}));
+  EXPECT_FALSE(moments.back().Modified);
+}
+
+TEST_F(FileCommandsTest, RenameNotOnTheParentAndNotAfterCancel) {
+  tree.Dir("D/SUB");
+  File("SUB/ALPHA.TXT", "alpha");
+  keyboard->Keys({KeyHome, KeyF6});  // ".." gets no dialog
+  keyboard->Text("A");
+  keyboard->Keys({KeyF6, KeyCtrlBackspace});
+  keyboard->Text("X.TXT");
+  keyboard->Keys({KeyEsc});  // Esc in the field
+  keyboard->Keys({KeyF6, KeyCtrlBackspace});
+  keyboard->Text("Y.TXT");
+  keyboard->Keys({KeyTab, KeyTab, KeyEnter});           // Cancel
+  keyboard->Keys({KeyF6, KeyCtrlBackspace, KeyEnter});  // OK on an emptied name
+  Leave();
+  Run("SUB");
+  EXPECT_EQ(moments[1].Entry, "..");
+  EXPECT_EQ(moments[2].Screen, moments[1].Screen) << "F6 on \"..\" shows nothing";
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"SUB", "/"}, {"SUB/ALPHA.TXT", "alpha"}}));
+  EXPECT_FALSE(Shown("Error renaming"));
+}
+
+TEST_F(FileCommandsTest, DeleteAsksAndRemovesTheEntry) {
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  keyboard->Text("A");
+  keyboard->Keys({KeyDelete, KeyEsc});  // kept
+  keyboard->Keys({KeyF8, KeyEnter});    // deleted
+  Leave();
+  Run();
+  const std::string question = "Are you sure you want to delete ALPHA.TXT?";
+  ASSERT_TRUE(Shown(question));
+  EXPECT_EQ(After(question).Entry, "ALPHA.TXT") << "Esc keeps the file";
+  const Moment& last = moments.back();
+  EXPECT_EQ(last.Count, 1);
+  EXPECT_EQ(last.Entry, "BETA.TXT");
+  EXPECT_FALSE(last.Modified);
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"BETA.TXT", "beta"}}));
+}
+
+TEST_F(FileCommandsTest, DeletingTheLastEntryPutsTheCursorOnTheNewLast) {
+  tree.Dir("D/DOCS");
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  keyboard->Keys({KeyEnd, KeyDelete, KeyEnter});
+  Leave();
+  Run();
+  const Moment& end = moments[1];
+  ASSERT_EQ(end.Current, 3);
+  const Moment& last = moments.back();
+  EXPECT_EQ(last.Count, 2);
+  EXPECT_EQ(last.Current, 2);
+  EXPECT_FALSE(tree.Exists("D/" + end.Entry));
+  EXPECT_TRUE(tree.Exists("D/" + last.Entry));
+}
+
+TEST_F(FileCommandsTest, DeletingTheOnlyFileOfARootLeavesThePlaceholder) {
+  File("ALPHA.TXT", "alpha");
+  keyboard->Keys({KeyDelete, KeyEnter, KeyDelete});  // the second Del is on the placeholder
+  Leave();
+  Run();
+  const Moment& last = moments.back();
+  EXPECT_EQ(last.Path, "D:\\");
+  EXPECT_EQ(last.Count, 1);
+  EXPECT_EQ(last.Entry, "No files");
+  EXPECT_NE(last.Screen.find("No files in this directory"), std::string::npos);
+  EXPECT_TRUE(Tree().empty());
+  EXPECT_FALSE(Shown("delete No files"));
+}
+
+TEST_F(FileCommandsTest, RefusedDeletesKeepTheFileAndTheEntry) {
+  tree.Dir("D/DOCS");
+  File("DOCS/INSIDE.TXT", "inside");
+  File("READONLY.TXT", "kept");
+  File("GONE.TXT", "gone");
+  chmod(Host("READONLY.TXT").c_str(), 0444);
+  keyboard->Text("R");
+  keyboard->Keys({KeyDelete, KeyEnter, KeyEnter});  // confirm, then OK on the error
+  keyboard->Text("G");
+  keyboard->Keys({KeyDelete});
+  keyboard->OnWait = [this, inner = keyboard->OnWait] {
+    inner();
+    // The file goes behind TELVO's back while it asks.
+    if (moments.back().Screen.find("delete GONE.TXT?") != std::string::npos) fs::remove(Host("GONE.TXT"));
+  };
+  keyboard->Keys({KeyEnter, KeyEnter});
+  keyboard->Text("D");
+  keyboard->Keys({KeyF8});  // a directory: nothing
+  Leave();
+  Run();
+  ASSERT_TRUE(Shown("Error deleting READONLY.TXT"));
+  EXPECT_EQ(After("Error deleting READONLY.TXT").Entry, "READONLY.TXT");
+  ASSERT_TRUE(Shown("Error deleting GONE.TXT"));
+  EXPECT_EQ(After("Error deleting GONE.TXT").Entry, "GONE.TXT");
+  EXPECT_FALSE(Shown("delete DOCS"));
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{
+                        {"DOCS", "/"}, {"DOCS/INSIDE.TXT", "inside"}, {"READONLY.TXT", "kept"}}));
+  EXPECT_EQ(moments.back().Count, 3);
+}
+
+TEST_F(FileCommandsTest, DeleteOfAnAliasDeletesItsHostFileOnly) {
+  File("Long report.txt", "first");
+  File("long report.txt", "second");
+  const std::string alias = ShortAlias("Long report.txt");
+  keyboard->Text(alias.substr(0, 8));
+  keyboard->Keys({KeyDelete, KeyEnter});
+  Leave();
+  Run();
+  ASSERT_TRUE(Shown("Are you sure you want to delete " + alias + "?"));
+  EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"long report.txt", "second"}}));
+  EXPECT_EQ(moments.back().Count, 1);
+}
+
+// Row `row` (1-based) of a screen kept as text.
+std::string Row(const std::string& screen, int row) {
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST_F(FileCommandsTest, DrivePrompt) {
+  tree.Dir("D/SUB");
+  keyboard->Keys({KeyEnter, KeyF10});
+  Leave();
+  Run();
+  ASSERT_GE(moments.size(), 3u);
+  const Moment& open = moments[2];
+  // Columns 20..62 of rows 9..13, the frame of double top and bottom edges.
+  EXPECT_NE(Row(open.Screen, 9).find("╒" + Repeat("═", 41) + "╕"), std::string::npos);
+  EXPECT_NE(Row(open.Screen, 10).find("│" + std::string(41, ' ') + "│"), std::string::npos);
+  EXPECT_NE(Row(open.Screen, 11).find("│        Enter new drive letter: [D]      │"), std::string::npos);
+  EXPECT_NE(Row(open.Screen, 12).find("│" + std::string(41, ' ') + "│"), std::string::npos);
+  EXPECT_NE(Row(open.Screen, 13).find("╘" + Repeat("═", 41) + "╛"), std::string::npos);
+  EXPECT_EQ(open.Cursor.Column, 53);  // column 54, in the brackets
+  EXPECT_EQ(open.Cursor.Row, 10);     // row 11
+  EXPECT_EQ(open.Cursor.First, 6);    // the underline
+  EXPECT_EQ(open.Cursor.Last, 7);
+}
+
+TEST_F(FileCommandsTest, DriveChange) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;  // after F10
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"a mounted drive's letter goes to its root", {'e'}, "E:\\"},
+      {"in upper case too", {'E'}, "E:\\"},
+      {"the current drive's letter keeps the sub-directory", {'d'}, "D:\\SUB"},
+      {"a drive that is not mounted changes nothing", {'q'}, "D:\\SUB"},
+      {"Esc", {KeyEsc}, "D:\\SUB"},
+      {"Backspace", {KeyBackspace}, "D:\\SUB"},
+      {"Tab", {KeyTab}, "D:\\SUB"},
+      {"an F-key", {KeyF1}, "D:\\SUB"},
+      {"a digit", {'5'}, "D:\\SUB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    moments.clear();
+    SetUp();
+    tree.Dir("D/SUB");
+    File("SUB/INSIDE.TXT", "inside");
+    tree.Write("E/OTHER.TXT", "other");
+    tree.Write("E/DESCRIPT.ION", Header + "OTHER.TXT On the other drive\r\n");
+    keyboard->Keys({KeyF10});
+    for (KeyCode k : c.keys) keyboard->Keys({k});
+    Leave();
+    Run("SUB");
+    const Moment& before = moments[0];
+    const Moment& after = moments[2];
+    EXPECT_EQ(after.Path, c.path);
+    if (c.path == "E:\\") {
+      EXPECT_EQ(after.Entry, "OTHER.TXT");
+      EXPECT_EQ(after.Count, 1);
+      EXPECT_NE(after.Screen.find("On the other drive"), std::string::npos);
+      EXPECT_NE(after.Screen.find("╚═══ E:\\ ═══"), std::string::npos);
+    } else {
+      EXPECT_EQ(after.Screen, before.Screen);
+    }
+    EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
+    EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
+    EXPECT_EQ(after.Cursor.First, before.Cursor.First);
+    EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
+  }
+}
+
+TEST_F(FileCommandsTest, CommandsGiveBackTheScreenAndTheCursor) {
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  chmod(Host("BETA.TXT").c_str(), 0444);
+  // F7 does nothing but end the search, so the panel looks as it will after
+  // each command.
+  keyboard->Text("A");
+  keyboard->Keys({KeyF7, KeyF6, KeyEsc});  // rename dialog, cancelled
+  keyboard->Keys({KeyDelete, KeyEsc});     // confirmation, cancelled
+  keyboard->Keys({KeyF9, KeyEsc});         // about
+  keyboard->Keys({KeyF1, KeyEsc});         // help
+  keyboard->Text("B");
+  keyboard->Keys({KeyF7, KeyDelete, KeyEnter, KeyEnter});  // an error box
+  Leave();
+  Run();
+  auto same = [&](std::size_t i, std::size_t base) {
+    SCOPED_TRACE(i);
+    ASSERT_LT(i, moments.size());
+    EXPECT_EQ(moments[i].Screen, moments[base].Screen);
+    EXPECT_EQ(moments[i].Cursor.Row, moments[base].Cursor.Row);
+    EXPECT_EQ(moments[i].Cursor.Column, moments[base].Cursor.Column);
+    EXPECT_EQ(moments[i].Cursor.First, moments[base].Cursor.First);
+    EXPECT_EQ(moments[i].Cursor.Last, moments[base].Cursor.Last);
+  };
+  ASSERT_EQ(moments.at(2).Entry, "ALPHA.TXT");
+  for (std::size_t i : {4u, 6u, 8u, 10u}) same(i, 2);
+  ASSERT_EQ(moments.at(12).Entry, "BETA.TXT");
+  EXPECT_NE(moments.at(14).Screen.find("Error deleting BETA.TXT"), std::string::npos);
+  same(15, 12);
+  EXPECT_EQ(CursorStack.Depth, 0);
+  EXPECT_TRUE(WindowStack.Entries.empty());
+}
+
+}  // namespace
+}  // namespace telvo

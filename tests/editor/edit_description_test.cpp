@@ -1,0 +1,267 @@
+// The editor as the user meets it: the description opened in place in the
+// full-description area, the status fields on the bottom row (column/row,
+// the code under the cursor or the end-of-line marker, the mode), the
+// cursor's place and shape, and what Esc leaves in the entry, in
+// AppState.Modified and in the clipboard. Screens are kept each time the
+// editor waits for a key.
+#include "editor/edit_description.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/clipboard.h"
+#include "editor/description_lines.h"
+#include "screen/keyboard.h"
+#include "screen/services.h"
+#include "screen/text_output.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "store/app_state.h"
+#include "store/file_entry.h"
+#include "testing/key_events.h"
+#include "testing/program_records.h"
+#include "testing/screen_snapshot.h"
+#include "testing/scripted_keyboard.h"
+
+namespace telvo {
+namespace {
+
+using testing::Key;
+using testing::ScreenAttrs;
+using testing::ScreenText;
+
+// What the screen showed when the editor asked for a key.
+struct Moment {
+  std::string Lines;   // columns 39..78 of rows R-6..R-1
+  std::string Status;  // columns 40..69 of row R
+  std::string StatusAttrs;
+  CursorState Cursor;
+  std::string Window;  // the clipboard window's rows, when asked for
+};
+
+// n rows of 40 blanks, as ScreenText shows them.
+std::string Blanks(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::string(40, ' ') + "\n";
+  return s;
+}
+
+class MomentKeyboard : public testing::ScriptedKeyboard {
+ public:
+  KeyEvent WaitKey() override {
+    const DisplayServices& d = Display();
+    const int r = d.Rows();
+    Moment m;
+    m.Lines = ScreenText(d, 39, r - 6, 78, r - 1);
+    m.Status = ScreenText(d, 40, r, 69, r);
+    m.StatusAttrs = ScreenAttrs(d, 40, r, 69, r);
+    m.Cursor = d.GetCursor(0);
+    m.Window = ScreenText(d, 19, r / 2 - 5, 62, r / 2 + 2);
+    Moments.push_back(m);
+    return testing::ScriptedKeyboard::WaitKey();
+  }
+  std::vector<Moment> Moments;
+};
+
+class EditDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = std::make_unique<DisplayServices>(AdapterVga, 3);
+    keyboard = std::make_unique<MomentKeyboard>();
+    InstallServices(display.get(), keyboard.get());
+    testing::ResetProgramRecords();
+    ScreenInit();
+    entry = CreateEntry("NOTES.TXT", 10, 0x20, 0);
+    AppState.CurrentEntry = entry.get();
+    SetCursorType(CursorHidden);
+  }
+  void TearDown() override {
+    entry.reset();
+    testing::ResetProgramRecords();
+    InstallServices(nullptr, nullptr);
+  }
+  // Opens the editor on `description`, types `keys` and Esc.
+  void Edit(const std::string& description, const std::vector<KeyCode>& keys) {
+    SetDescription(*entry, description);
+    for (KeyCode k : keys) keyboard->Type({Key(k)});
+    keyboard->Type({Key(KeyEsc)});
+    EditDescription();
+  }
+  const Moment& Last() const { return keyboard->Moments.back(); }
+  std::string Stored() const { return GetDescription(*entry).str(); }
+
+  std::unique_ptr<DisplayServices> display;
+  std::unique_ptr<MomentKeyboard> keyboard;
+  std::unique_ptr<FileEntry> entry;
+};
+
+TEST_F(EditDescriptionTest, StatusFieldsShowPlaceCodeAndMode) {
+  const std::string text = "A \x07" + std::string(36, '.') + "\xff";  // 40 characters, 255 last
+  Edit(text + "end", {KeyRight, KeyRight, KeyEnd, KeyDown, KeyEnd, KeyInsert, KeyPgDn, KeyPgDn, KeyPgDn,
+                      KeyEnd, KeyRight, KeyDown});
+  const std::vector<Moment>& m = keyboard->Moments;
+  ASSERT_EQ(m.size(), 13u);
+  struct Want {
+    std::size_t moment;
+    const char* status;
+  };
+  const Want wants[] = {
+      {0, " 01/01 ═ $41,065 ═ Insert ════"},   // on "A"
+      {1, " 02/01 ═ $20,032 ═ Insert ════"},   // a blank
+      {2, " 03/01 ═ $07,007 ═ Insert ════"},   // code 7
+      {3, " 40/01 ═ $FF,255 ═ Insert ════"},   // End of a full line: on its last character
+      {4, " 40/02 ══ <EOL> ══ Insert ════"},   // behind "end"
+      {5, " 04/02 ══ <EOL> ══ Insert ════"},   // just behind the text
+      {6, " 04/02 ══ <EOL> ══ Overstrike "},   // Ins
+      {9, " 04/06 ══ <EOL> ══ Overstrike "},   // an empty line
+      {12, " 02/06 ══ <EOL> ══ Overstrike "},  // Down on row 6 stays
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.moment);
+    EXPECT_EQ(m[w.moment].Status, std::string(w.status) + "\n");
+  }
+  EXPECT_EQ(m[0].StatusAttrs, "131313131313131913131313131313131319131313131313131319191919\n");
+  EXPECT_EQ(m[6].StatusAttrs, "131313131313131919131313131313131919131313131313131313131313\n");
+  EXPECT_EQ(m[0].Lines, "A •" + std::string(36, '.') + "\u00a0\n" +
+                            "end                                     \n" + Blanks(4));
+}
+
+TEST_F(EditDescriptionTest, LastColumnOfRowSixAndTheCondensedScreen) {
+  Edit(std::string(240, 'x'), {KeyPgDn, KeyPgDn, KeyPgDn, KeyEnd});
+  EXPECT_EQ(Last().Status, " 40/06 ═ $78,120 ═ Insert ════\n");
+  EXPECT_EQ(Last().Cursor.Row, 24 - 1) << "row R - 1";
+  EXPECT_EQ(Last().Cursor.Column, 78 - 1) << "column 38 + 40";
+
+  CondensedScreen();
+  ASSERT_EQ(ScreenRows(), 50);
+  keyboard->Moments.clear();
+  Edit("condensed", {KeyDown});
+  EXPECT_EQ(ScreenText(*display, 39, 44, 47, 44), "condensed\n") << "line 1 on row 44";
+  EXPECT_EQ(ScreenAttrs(*display, 39, 49, 40, 49), "5757\n") << "line 6 on row 49";
+  EXPECT_EQ(Last().Status, " 01/02 ══ <EOL> ══ Insert ════\n") << "status on row 50";
+  EXPECT_EQ(Last().Cursor.Row, 45 - 1);
+  EXPECT_EQ(Last().Cursor.Column, 39 - 1);
+}
+
+TEST_F(EditDescriptionTest, CursorFollowsTheModeAndComesBackAfterwards) {
+  GotoXY(80, 25);
+  Edit("abc", {KeyRight, KeyDown, KeyInsert});
+  const std::vector<Moment>& m = keyboard->Moments;
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].Cursor.Row, 18);  // row R - 7 + 1, 0-based
+  EXPECT_EQ(m[0].Cursor.Column, 38);
+  EXPECT_EQ(m[2].Cursor.Row, 19);
+  EXPECT_EQ(m[2].Cursor.Column, 39);
+  EXPECT_EQ(m[2].Cursor.First, 4) << "half block while inserting";
+  EXPECT_EQ(m[2].Cursor.Last, 7);
+  EXPECT_EQ(m[3].Cursor.First, 6) << "underline while overwriting";
+  EXPECT_EQ(m[3].Cursor.Last, 7);
+  EXPECT_FALSE(AppState.InsertMode);
+  const CursorState after = display->GetCursor(0);
+  EXPECT_EQ(after.Row, 24) << "the cursor the editor found";
+  EXPECT_EQ(after.Column, 79);
+  EXPECT_EQ(after.First, 14);
+  EXPECT_EQ(after.Last, 0);
+
+  // The next opening keeps overwriting.
+  keyboard->Moments.clear();
+  Edit("abc", {KeyCode{'X'}});
+  EXPECT_EQ(Stored(), "Xbc");
+  EXPECT_EQ(keyboard->Moments[0].Cursor.First, 6);
+  EXPECT_EQ(keyboard->Moments[0].Status.substr(keyboard->Moments[0].Status.size() - 13), " Overstrike \n");
+}
+
+TEST_F(EditDescriptionTest, EscStoresTheTextAndMarksOnlyAChange) {
+  struct Case {
+    const char* what;
+    std::string before;
+    bool modifiedBefore;
+    std::vector<KeyCode> keys;
+    std::string after;
+    bool modifiedAfter;
+  };
+  const std::vector<Case> cases = {
+      {"nothing typed", "notes   ", false, {}, "notes", false},
+      {"typed", "notes", false, {KeyEnd, KeyCode{'!'}}, "notes!", true},
+      {"typed and undone", "notes", false, {KeyCode{'x'}, KeyEnter, KeyCtrlZ}, "notes", false},
+      {"undo keeps an earlier mark", "notes", true, {KeyCode{'x'}, KeyCtrlZ}, "notes", true},
+      {"changed case counts", "notes", false, {KeyAlt1}, "NOTES", true},
+      {"typed back to the same", "ab", false, {KeyDelete, KeyCode{'a'}}, "ab", false},
+      {"cut then esc", "notes", false, {KeyCtrlX}, "", true},
+      {"cut then paste", "notes", false, {KeyCtrlX, KeyCtrlV}, "notes", false},
+      {"a line break is blanks", "ab", false, {KeyRight, KeyEnter}, "a" + std::string(39, ' ') + "b", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState.Modified = c.modifiedBefore;
+    AppState.Clipboard = "";
+    Edit(c.before, c.keys);
+    EXPECT_EQ(Stored(), c.after);
+    EXPECT_EQ(AppState.Modified, c.modifiedAfter);
+  }
+}
+
+TEST_F(EditDescriptionTest, ClipboardKeysWorkOnTheWholeText) {
+  // Paste replaces all six lines and leaves the cursor; the clipboard keeps its text.
+  AppState.Clipboard = "from the clipboard";
+  Edit(std::string(100, 'o'), {KeyDown, KeyEnd, KeyCtrlV});
+  EXPECT_EQ(Last().Status.substr(0, 7), " 40/02 ");
+  EXPECT_EQ(Last().Lines, "from the clipboard                      \n" + Blanks(5));
+  EXPECT_EQ(Stored(), "from the clipboard");
+  EXPECT_EQ(AppState.Clipboard.str(), "from the clipboard");
+
+  // Cut empties the text and fills the clipboard; Ctrl+D leaves the clipboard.
+  Edit("first", {KeyCtrlX});
+  EXPECT_EQ(AppState.Clipboard.str(), "first");
+  EXPECT_EQ(Stored(), "");
+  Edit("second", {KeyCtrlC, KeyCtrlD});
+  EXPECT_EQ(AppState.Clipboard.str(), "second");
+  EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
+  AppState.Clipboard = std::string(240, 'c');
+  Edit("mine", {KeyRight, KeyCtrlQ, KeyCode{'q'}, KeyCode{'z'}});
+  const std::vector<Moment>& m = keyboard->Moments;
+  ASSERT_EQ(m.size(), 5u);  // Right, Ctrl+Q, the window's key, 'z', Esc
+  std::string clip;
+  for (int i = 0; i < 6; ++i) clip += "│ " + std::string(40, 'c') + " │\n";
+  EXPECT_EQ(m[2].Window, "┌──────────────[ Clipboard ]───────────────┐\n" + clip +
+                             "└──────────────────────────────────────────┘\n");
+  EXPECT_EQ(m[2].Cursor.Column, 39) << "the cursor stays where the editor put it";
+  EXPECT_EQ(m[3].Lines, "mine                                    \n" + Blanks(5))
+      << "the key that closes the window is not typed";
+  EXPECT_EQ(Stored(), "mzine");
+}
+
+TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
+  // 27 is Esc's code and 13 Enter's: picked, they are characters like any other.
+  AppState.LastAsciiChar = 27;
+  Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
+              KeyEsc, KeyCode{'!'}});
+  EXPECT_EQ(Stored(), "\x1b\x0d!ab");
+  EXPECT_EQ(AppState.LastAsciiChar, 13);
+  EXPECT_TRUE(AppState.Modified);
+}
+
+TEST_F(EditDescriptionTest, ClipboardWindowLayout) {
+  AppState.Clipboard = "";
+  SplitDescription("the caller's text");
+  keyboard->Type({Key(KeyCode{'q'})});
+  ShowClipboard("the caller's text");
+  ASSERT_EQ(keyboard->Moments.size(), 1u);
+  const Moment& m = keyboard->Moments[0];
+  std::string blank;
+  for (int i = 0; i < 6; ++i) blank += "│ " + std::string(40, ' ') + " │\n";
+  EXPECT_EQ(m.Window.substr(m.Window.find('\n') + 1, blank.size()), blank)
+      << "an empty clipboard: six blank rows";
+  EXPECT_EQ(JoinDescription(), "the caller's text") << "the lines are the caller's again";
+  EXPECT_TRUE(WindowStack.Entries.empty());
+}
+
+}  // namespace
+}  // namespace telvo
