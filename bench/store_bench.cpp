@@ -1,21 +1,31 @@
-// How long listing a full directory takes: ScanDirectory over 16,380 files
-// whose DESCRIPT.ION describes every one of them, against the floor of the
-// same work done plainly (readdir, a stat of every entry, reading the
-// description file). Prints the ratio of the two at the end.
+// The description store against its floors, on the trees make_tree.py makes
+// (16,380 files, and 1,000, each with a DESCRIPT.ION that describes them all):
+//  - Load: ScanDirectory with the descriptions attached, against one pass of
+//    readdir, fstatat and getxattr over the same entries plus reading the
+//    file's bytes.
+//  - Save: WriteDescriptions, against writing the same bytes to a temporary
+//    file, fsync, rename and fsync of the directory.
+//
+//   store_bench --big DIR --small DIR [benchmark flags]
+//
+// Ends with one FIGURE line per figure: the median times and their ratios.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "base/object_list.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
@@ -23,105 +33,151 @@
 
 namespace {
 
-std::string g_dir;
+struct Tree {
+  std::string Host;  // the host directory
+  std::string Dos;   // the same as a drive's root
+};
+std::map<std::string, Tree> g_trees;  // "16380", "1000"
 
-// "F<i>.TXT", built by appending (GCC 12 warns falsely about "F" + to_string).
-std::string ShortName(int i) {
-  std::string s("F");
-  s += std::to_string(i);
-  s += ".TXT";
-  return s;
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-void MakeTree() {
-  char tmpl[] = "/tmp/telvo-bench-XXXXXX";
-  g_dir = mkdtemp(tmpl);
-  std::string descript;
-  for (int i = 0; i < telvo::MaxCollectionSize; ++i) {
-    // Half of them have long names, so aliases are made and resolved too.
-    std::string name = i % 2 ? ShortName(i) : "long file name " + std::to_string(i) + ".txt";
-    std::ofstream(g_dir + "/" + name) << "x";
-    if (i % 2) descript += name + " the description of file number " + std::to_string(i) + "\r\n";
-  }
-  std::ofstream(g_dir + "/descript.ion", std::ios::binary) << descript;
-  setenv("TELVO_DRIVES", ("B=" + g_dir).c_str(), 1);
-  telvo::ReloadDriveTable();
-}
-
-void BM_ScanDirectory(benchmark::State& state) {
+void BM_ScanDirectory(benchmark::State& state, const Tree& tree) {
   for (auto _ : state) {
     telvo::AppState.EntryList.reset();
-    telvo::ScanDirectory("B:\\");
+    telvo::ScanDirectory(tree.Dos);
     benchmark::DoNotOptimize(telvo::AppState.EntryList->Count());
   }
   state.counters["entries"] = telvo::AppState.EntryList->Count();
 }
 
-void BM_ReaddirFloor(benchmark::State& state) {
+// The least a listing can do: each entry's type, size, time and attributes
+// from the system once, and the description file's bytes.
+void BM_LoadFloor(benchmark::State& state, const Tree& tree) {
   for (auto _ : state) {
     long n = 0;
-    // Two passes, as the listing makes (directories, then files).
-    for (int pass = 0; pass < 2; ++pass) {
-      DIR* d = opendir(g_dir.c_str());
-      int fd = dirfd(d);
-      while (dirent* e = readdir(d)) {
-        struct stat st;
-        if (fstatat(fd, e->d_name, &st, 0) == 0) n += st.st_size;
-      }
-      closedir(d);
+    DIR* d = opendir(tree.Host.c_str());
+    int fd = dirfd(d);
+    std::string path = tree.Host + "/";
+    const std::size_t dirLength = path.size();
+    while (dirent* e = readdir(d)) {
+      struct stat st;
+      if (fstatat(fd, e->d_name, &st, 0) == 0) n += st.st_size;
+      path.resize(dirLength);
+      path += e->d_name;
+      char value[256];
+      n += getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
     }
-    std::ifstream in(g_dir + "/descript.ion", std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) n += static_cast<long>(line.size());
+    closedir(d);
+    int in = open((tree.Host + "/DESCRIPT.ION").c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[65536];
+    for (ssize_t r; (r = read(in, buf, sizeof buf)) > 0;) n += r;
+    close(in);
     benchmark::DoNotOptimize(n);
   }
 }
 
-// Attaching 16,380 description lines to 16,380 entries, without the disk.
-void BM_AttachDescriptions(benchmark::State& state) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < telvo::MaxCollectionSize; ++i)
-    lines.push_back(ShortName(i) + " the description of file number " + std::to_string(i));
+void BM_WriteDescriptions(benchmark::State& state, const Tree& tree) {
+  telvo::AppState.EntryList.reset();
+  telvo::ScanDirectory(tree.Dos);
   for (auto _ : state) {
+    // Every line is written anew, not copied from what was read.
     state.PauseTiming();
-    auto list = std::make_unique<telvo::EntryList>();
-    for (int i = 0; i < telvo::MaxCollectionSize; ++i)
-      list->Insert(telvo::CreateEntry(ShortName(i), 1, 0x20, 0));
+    for (int i = 0; i < telvo::AppState.EntryList->Count(); ++i)
+      telvo::AppState.EntryList->At(i).ReadFrom.Known = false;
+    telvo::AppState.Modified = true;
     state.ResumeTiming();
-    telvo::AttachDescriptions(*list, lines);
-    benchmark::DoNotOptimize(list->At(0).Description.size());
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
+    if (!telvo::WriteDescriptions()) state.SkipWithError("WriteDescriptions failed");
   }
 }
 
-BENCHMARK(BM_AttachDescriptions)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanDirectory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaddirFloor)->Unit(benchmark::kMillisecond);
+// Writing the same bytes safely, and nothing else.
+void BM_SaveFloor(benchmark::State& state, const Tree& tree) {
+  const std::string bytes = ReadAll(tree.Host + "/DESCRIPT.ION");
+  const std::string target = tree.Host + "/DESCRIPT.ION", temp = tree.Host + "/DESCRIPT.ION.floor";
+  for (auto _ : state) {
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    fsync(fd);
+    close(fd);
+    rename(temp.c_str(), target.c_str());
+    int dfd = open(tree.Host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(dfd);
+    close(dfd);
+  }
+}
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps the median time of each benchmark for the closing figures.
+class FigureReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.aggregate_name == "median") times[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
 };
 
+std::string Arg(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  MakeTree();
+  std::string big = Arg(argc, argv, "--big"), small = Arg(argc, argv, "--small");
+  if (big.empty() || small.empty()) {
+    std::fprintf(stderr, "usage: store_bench --big DIR --small DIR [benchmark flags]\n");
+    return 2;
+  }
+  // Each tree is the root of a drive of its own, so that it lists exactly its files.
+  setenv("TELVO_DRIVES", ("D=" + big + ";E=" + small).c_str(), 1);
+  telvo::ReloadDriveTable();
+  g_trees["16380"] = Tree{big, "D:\\"};
+  g_trees["1000"] = Tree{small, "E:\\"};
+  for (auto& [size, tree] : g_trees) {
+    const Tree* t = &tree;
+    auto add = [&](const char* name, void (*fn)(benchmark::State&, const Tree&)) {
+      benchmark::RegisterBenchmark((std::string(name) + "/" + size).c_str(),
+                                   [fn, t](benchmark::State& s) { fn(s, *t); })
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    };
+    add("BM_ScanDirectory", BM_ScanDirectory);
+    add("BM_LoadFloor", BM_LoadFloor);
+    add("BM_WriteDescriptions", BM_WriteDescriptions);
+    add("BM_SaveFloor", BM_SaveFloor);
+  }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double scan = reporter.times["BM_ScanDirectory"], floor = reporter.times["BM_ReaddirFloor"];
-  if (scan > 0 && floor > 0)
-    std::printf("ScanDirectory / readdir floor: %.2f (%.1f ms against %.1f ms)\n", scan / floor, scan, floor);
   telvo::AppState.EntryList.reset();
-  std::filesystem::remove_all(g_dir);
+
+  auto line = [&](const char* figure, const char* ours, const char* floor, const char* target) {
+    std::string text;
+    for (const char* size : {"16380", "1000"}) {
+      double a = reporter.times[std::string(ours) + "/" + size],
+             b = reporter.times[std::string(floor) + "/" + size];
+      char part[160];
+      std::snprintf(part, sizeof part, "%s%s entries %.2f ms against the floor's %.2f ms, ratio %.2f",
+                    text.empty() ? "" : "; ", size, a, b, b > 0 ? a / b : 0.0);
+      text += part;
+    }
+    std::printf("%s: %s (target <= %s)\n", figure, text.c_str(), target);
+  };
+  line("FIGURE 1 load, ScanDirectory with descriptions", "BM_ScanDirectory", "BM_LoadFloor", "1.3");
+  line("FIGURE 2 save, WriteDescriptions", "BM_WriteDescriptions", "BM_SaveFloor", "1.2");
   return 0;
 }

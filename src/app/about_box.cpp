@@ -43,7 +43,7 @@ constexpr std::array<Line, 8> Lines = {{
     {9, TextAttr, "please write to me. I`ll be happy to answer you"},
     {11, TextAttr, " Contact me here: "},
     {13, ContactAttr, " Email: none - please open an issue in the repository "},
-    {14, ContactAttr, " Email: none - README.md tells how to reach the project "},
+    {14, ContactAttr, " Email: none - README.md says what a report needs "},
     {15, ContactAttr, " URL: README.md, in TELVO's source repository "},
 }};
 

@@ -59,11 +59,12 @@ std::string AskNewName(const std::string& oldName) {
 }  // namespace
 
 void ChangeDrive() {
-  const uint8_t row = static_cast<uint8_t>(ScreenRows() / 2 - 9 + 8);
+  const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 9);
+  const uint8_t row = top + 8;
   const std::string current = AppState.CurrentPath.str().substr(0, 1);
   std::string root;
   {
-    DrivePrompt prompt(static_cast<uint8_t>(row - 8));
+    DrivePrompt prompt(top);
     WriteStr(29, row, PromptTextAttr, "Enter new drive letter: [ ]");
     WriteStr(54, row, PromptLetterAttr, current);
     SetCursorType(CursorNormal);
@@ -102,7 +103,7 @@ void RenameEntry() {
   }
   entry->Name = name;
   if (!GetDescription(*entry).empty()) AppState.Modified = true;
-  if (AppState.FilePanel) AppState.FilePanel->Refresh();
+  if (FilePanel* panel = RunningFilePanel()) panel->Refresh();
 }
 
 void DeleteEntry() {
@@ -127,9 +128,8 @@ void DeleteEntry() {
   // The list is never empty: an emptied one holds the placeholder, as a scan
   // of an empty directory does.
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
-  if (AppState.FilePanel)
-    AppState.FilePanel->SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10),
-                                        static_cast<int16_t>(list.Count()));
+  if (FilePanel* panel = RunningFilePanel())
+    panel->SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(list.Count()));
   PopCursor();
 }
 

@@ -18,7 +18,15 @@ namespace {
 
 constexpr char Blank = ' ';
 
+FilePanel* running = nullptr;
+
 }  // namespace
+
+FilePanel* RunningFilePanel() { return running; }
+
+RunningPanelScope::RunningPanelScope(FilePanel& panel) { running = &panel; }
+
+RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
 bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 

@@ -25,6 +25,19 @@ class FilePanel : public PickList {
   void ShowCurrent(int16_t index) override;
 };
 
+// The panel that RunFilePanel runs, for the commands and the reload of the
+// directory that act on it; null while none runs.
+FilePanel* RunningFilePanel();
+// Makes a panel the running one for as long as the scope lives, however its
+// run is left.
+class RunningPanelScope {
+ public:
+  explicit RunningPanelScope(FilePanel& panel);
+  ~RunningPanelScope();
+  RunningPanelScope(const RunningPanelScope&) = delete;
+  RunningPanelScope& operator=(const RunningPanelScope&) = delete;
+};
+
 // The 78-character list line of item `index` (1-based).
 std::string FileItemText(int16_t index);
 // Runs the command of `key` on item `index`; may set key to 0 or the panel's Finished.

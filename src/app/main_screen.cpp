@@ -119,8 +119,9 @@ void ToggleScreen() {
   SetCursorType(CursorHidden);
   GotoXY(80, r);
   DrawMainScreen();
-  if (!AppState.FilePanel) return;
-  FilePanel& panel = *AppState.FilePanel;
+  FilePanel* running = RunningFilePanel();
+  if (!running) return;
+  FilePanel& panel = *running;
   panel.SearchY = r - 7;
   panel.ScrollBottom = r - 8;
   panel.SetRowsAndCount(r - 10, static_cast<int16_t>(AppState.EntryList->Count()));

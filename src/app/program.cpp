@@ -62,13 +62,7 @@ void RunFilePanel() {
                                                  .ScrollTop = 3,
                                                  .ScrollBottom = static_cast<uint8_t>(r - 8),
                                                  .ColourSet = 0});
-  // AppState names the panel only while it exists, however Run is left.
-  struct Published {
-    explicit Published(FilePanel* p) { AppState.FilePanel = p; }
-    ~Published() { AppState.FilePanel = nullptr; }
-    Published(const Published&) = delete;
-    Published& operator=(const Published&) = delete;
-  } published(panel.get());
+  RunningPanelScope running(*panel);
   panel->Colours[PickScroll] = ScrollIndicatorAttr;
   panel->Run();
 }

@@ -11,8 +11,9 @@
 namespace telvo {
 
 void ResetFilePanel(int count, int current) {
-  if (!AppState.FilePanel) return;
-  FilePanel& panel = *AppState.FilePanel;
+  FilePanel* running = RunningFilePanel();
+  if (!running) return;
+  FilePanel& panel = *running;
   panel.SetRowsAndCount(static_cast<uint8_t>(ScreenRows() - 10), static_cast<int16_t>(count));
   panel.Current = static_cast<int16_t>(current);
   panel.Refresh();
@@ -21,7 +22,7 @@ void ResetFilePanel(int count, int current) {
 void InstallStoreMessages() {
   StoreHooks.AskYesNoCancel = [](std::string_view question) -> int { return YesNoCancelBox(question, true); };
   StoreHooks.Inform = [](std::string_view message, bool red) { InfoBox(message, red); };
-  StoreHooks.ResetFilePanel = ResetFilePanel;
+  StoreHooks.DirectoryReloaded = ResetFilePanel;
 }
 
 }  // namespace telvo

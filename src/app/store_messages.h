@@ -7,7 +7,7 @@ namespace telvo {
 // Connects the store's hooks to the message boxes and the file panel.
 void InstallStoreMessages();
 
-// After a reload: the panel takes the new count, its cursor goes to item
+// After the directory was read again: the panel takes the new count, its cursor goes to item
 // `current`, and the list is drawn again.
 void ResetFilePanel(int count, int current);
 

@@ -113,6 +113,10 @@ class DisplayServices {
   // Shows what the buffer holds now. TELVO calls it before every wait for a
   // key and before every delay; the in-memory display has nothing to show.
   virtual void Present() {}
+  // Called instead of Present while keys are waiting: a display that shows
+  // frames shows one only when the last is some tens of milliseconds old, so
+  // that a held key still shows movement while a burst costs few frames.
+  virtual void PresentIfDue() {}
 
   // The state a presenter shows.
   const PaletteSet& PaletteRegisters() const { return palette_; }

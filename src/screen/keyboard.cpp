@@ -23,10 +23,16 @@ bool AltDown() { return (Keyboard().ShiftFlags() & ShiftFlagAlt) != 0; }
 void ReleaseTimeSlice() { Keyboard().Idle(); }
 
 KeyCode ReadKey() {
-  Display().Present();
-  do {
-    ReleaseTimeSlice();
-  } while (!KeyPressed());
+  // Keys that are already waiting are handled before anything is shown: a
+  // burst of keys draws one frame at its end, not one per key.
+  if (KeyPressed()) {
+    Display().PresentIfDue();
+  } else {
+    Display().Present();
+    do {
+      ReleaseTimeSlice();
+    } while (!KeyPressed());
+  }
   KeyCode k = BiosReadKey();
   // Each test sees the value the tests before it left, and the Ctrl and Alt
   // state as it is now.

@@ -12,8 +12,6 @@
 
 namespace telvo {
 
-class FilePanel;  // the application's file panel, a pick list
-
 struct AppStateRecord {
   AppStateRecord() = default;
   AppStateRecord(AppStateRecord&&) = default;
@@ -22,7 +20,6 @@ struct AppStateRecord {
   ~AppStateRecord() { EntryList.reset(); }
 
   std::unique_ptr<telvo::EntryList> EntryList;
-  telvo::FilePanel* FilePanel = nullptr;  // owned by the application while it runs
   int64_t TotalSize = 0;
   std::array<BoundedText<240>, 6> DescriptionLines;
   BoundedText<240> Clipboard;

@@ -29,16 +29,35 @@ void AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
   list.Insert(std::move(e));
 }
 
-void Pass(EntryList& list, ScanLimits& limits, const std::string& path, uint8_t mask, bool dirs) {
-  SearchRec rec;
-  int r = FindFirst(path + "*.*", mask, rec);
+// The free memory is looked at after every single-entry find, as many
+// times as the search's last call stood for.
+void CheckMemory(ScanLimits& limits, int finds) {
+  for (int i = 0; i < finds; ++i)
+    if (FreeMemory() < LowMemoryThreshold) limits.LowMemory = true;
+}
+
+// The sub-directories ("." never), in the directory's order.
+void AddDirectories(EntryList& list, ScanLimits& limits, const std::string& path, SearchRec& rec) {
+  int r = FindFirst(path + "*.*", AttrAnyFile, rec, SearchDirectories);
+  CheckMemory(limits, rec.Steps - 1);  // the first find is the FindFirst itself
   while (r == DosOk) {
-    // Every spelling of the description file (descript.ion beside DESCRIPT.ION) is the file, not an entry.
-    if (dirs ? (rec.Name.str() != "." && (rec.Attr & AttrDirectory))
-             : rec.Name.str() != DescriptFileName && UpperAscii(rec.HostName) != DescriptFileName)
+    if (rec.Name.str() != ".") AddEntry(list, limits, rec);
+    r = FindNext(rec);
+    CheckMemory(limits, rec.Steps);
+  }
+}
+
+// Then the files a search for ordinary, read-only, hidden and archive
+// entries finds, from the same read. The description file is never one,
+// in any spelling (descript.ion beside DESCRIPT.ION).
+void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
+  int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive);
+  CheckMemory(limits, rec.Steps - 1);
+  while (r == DosOk) {
+    if (rec.Name.str() != DescriptFileName && UpperAscii(rec.HostName) != DescriptFileName)
       AddEntry(list, limits, rec);
     r = FindNext(rec);
-    if (FreeMemory() < LowMemoryThreshold) limits.LowMemory = true;
+    CheckMemory(limits, rec.Steps);
   }
 }
 
@@ -51,8 +70,9 @@ void ScanDirectory(std::string_view path) {
   EntryList& list = *AppState.EntryList;
   list.Directory = dir;
   ScanLimits limits;
-  Pass(list, limits, dir, AttrAnyFile, true);
-  Pass(list, limits, dir, AttrReadOnly | AttrHidden | AttrArchive, false);
+  SearchRec rec;
+  AddDirectories(list, limits, dir, rec);
+  AddFiles(list, limits, rec);
   list.Incomplete = limits.LowMemory || limits.Full;
   ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
@@ -76,7 +96,7 @@ void ReloadDirectory(std::string_view path) {
       }
     }
   }
-  if (StoreHooks.ResetFilePanel) StoreHooks.ResetFilePanel(list.Count(), current);
+  if (StoreHooks.DirectoryReloaded) StoreHooks.DirectoryReloaded(list.Count(), current);
 }
 
 void EnterSelected() {

@@ -20,6 +20,7 @@
 
 #include "store/dos_attrib.h"
 #include "store/dos_names.h"
+#include "store/text_file.h"
 
 namespace telvo {
 namespace {
@@ -94,74 +95,101 @@ bool SameStamp(const Listing& l, const struct stat& st) {
          l.Mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& st) {
+// The entries of a directory in its own order, without "." and "..".
+bool ReadEntries(const std::string& dir, Listing& l) {
   DIR* d = opendir(dir.c_str());
-  if (!d) return nullptr;
-  auto l = std::make_shared<Listing>();
-  l->Dev = st.st_dev;
-  l->Ino = st.st_ino;
-  l->Mtime = st.st_mtim;
+  if (!d) return false;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    l->Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
+    if (IsSaveTempName(e->d_name)) continue;  // a save in progress, or one killed
+    l.Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
   }
   closedir(d);
-  // Spellings that upper-case to one valid short name: the all-upper one
-  // keeps the plain name, else the smallest in byte order; the rest get aliases.
+  return true;
+}
+
+// Spellings that upper-case to one valid short name: the all-upper one keeps
+// the plain name, else the smallest in byte order; the rest get aliases.
+// Answers each entry's upper-cased name ("" for none) and which entry owns it.
+std::unordered_map<std::string, std::size_t> ClaimPlainNames(const Listing& l,
+                                                             std::vector<std::string>& plainOf) {
   std::unordered_map<std::string, std::size_t> owner;
-  owner.reserve(l->Entries.size());
-  std::vector<std::string> plainOf(l->Entries.size());  // the upper-cased name, "" for no 8.3 name
-  for (std::size_t i = 0; i < l->Entries.size(); ++i) {
-    const std::string& host = l->Entries[i].Host;
+  owner.reserve(l.Entries.size());
+  plainOf.assign(l.Entries.size(), std::string());
+  for (std::size_t i = 0; i < l.Entries.size(); ++i) {
+    const std::string& host = l.Entries[i].Host;
     if (!IsValidShortName(host)) continue;
     const std::string& plain = plainOf[i] = UpperAscii(host);
     auto [it, fresh] = owner.emplace(plain, i);
     if (fresh) continue;
-    const std::string& held = l->Entries[it->second].Host;
+    const std::string& held = l.Entries[it->second].Host;
     bool better = host == plain || (held != plain && host < held);
     if (better) it->second = i;
   }
-  l->ByDos.reserve(l->Entries.size());
-  l->ByHost.reserve(l->Entries.size());
+  return owner;
+}
+
+// Gives the owners their plain names and every other entry its first alias;
+// answers the entries that got an alias.
+std::vector<std::size_t> NameEntries(Listing& l, std::vector<std::string>& plainOf,
+                                     const std::unordered_map<std::string, std::size_t>& owner) {
+  l.ByDos.reserve(l.Entries.size());
+  l.ByHost.reserve(l.Entries.size());
   std::vector<std::size_t> aliased;
-  for (std::size_t i = 0; i < l->Entries.size(); ++i) {
-    HostEntry& e = l->Entries[i];
+  for (std::size_t i = 0; i < l.Entries.size(); ++i) {
+    HostEntry& e = l.Entries[i];
     bool plain = !plainOf[i].empty() && owner.at(plainOf[i]) == i;
-    l->ByHost.emplace(e.Host, i);
+    l.ByHost.emplace(e.Host, i);
     if (plain) {
       e.Dos = std::move(plainOf[i]);
-      l->ByDos[e.Dos] = i;
+      l.ByDos[e.Dos] = i;
     } else {
       e.Dos = ShortAlias(e.Host);
       aliased.push_back(i);
     }
   }
-  // An alias that a plain name holds or two names share goes to none of them.
+  return aliased;
+}
+
+// An alias that a plain name holds or two names share goes to none of them:
+// those take the next free alias, in the byte order of their host names.
+void SettleAliases(Listing& l, const std::vector<std::size_t>& aliased) {
   std::unordered_map<std::string, int> claims;
   claims.reserve(aliased.size());
-  for (std::size_t i : aliased) ++claims[l->Entries[i].Dos];
+  for (std::size_t i : aliased) ++claims[l.Entries[i].Dos];
   std::vector<std::size_t> clashing;
   for (std::size_t i : aliased) {
-    const std::string& dos = l->Entries[i].Dos;
-    if (claims[dos] == 1 && l->ByDos.count(dos) == 0) {
-      l->ByDos.emplace(dos, i);
+    const std::string& dos = l.Entries[i].Dos;
+    if (claims[dos] == 1 && l.ByDos.count(dos) == 0) {
+      l.ByDos.emplace(dos, i);
     } else {
       clashing.push_back(i);
     }
   }
   std::sort(clashing.begin(), clashing.end(),
-            [&](std::size_t a, std::size_t b) { return l->Entries[a].Host < l->Entries[b].Host; });
+            [&](std::size_t a, std::size_t b) { return l.Entries[a].Host < l.Entries[b].Host; });
   for (std::size_t i : clashing) {
-    HostEntry& e = l->Entries[i];
+    HostEntry& e = l.Entries[i];
     for (unsigned round = 1;; ++round) {
       std::string dos = ShortAlias(e.Host, round);
-      if (l->ByDos.count(dos) == 0 && claims.count(dos) == 0) {
+      if (l.ByDos.count(dos) == 0 && claims.count(dos) == 0) {
         e.Dos = dos;
-        l->ByDos.emplace(dos, i);
+        l.ByDos.emplace(dos, i);
         break;
       }
     }
   }
+}
+
+std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& st) {
+  auto l = std::make_shared<Listing>();
+  l->Dev = st.st_dev;
+  l->Ino = st.st_ino;
+  l->Mtime = st.st_mtim;
+  if (!ReadEntries(dir, *l)) return nullptr;
+  std::vector<std::string> plainOf;
+  auto owner = ClaimPlainNames(*l, plainOf);
+  SettleAliases(*l, NameEntries(*l, plainOf, owner));
   return l;
 }
 
@@ -403,12 +431,17 @@ std::string Expand83(std::string_view name) {
   return half(base, 8) + half(ext, 3);
 }
 
+// expanded: the pattern as Expand83 gives it; name is neither "." nor "..".
+bool MatchExpanded(const std::string& expanded, const std::string& name) {
+  std::string n = Expand83(name);
+  for (std::size_t i = 0; i < expanded.size(); ++i)
+    if (expanded[i] != '?' && expanded[i] != n[i]) return false;
+  return true;
+}
+
 bool MatchPattern(const std::string& pattern, const std::string& name) {
   if (name == "." || name == "..") return pattern == "*.*" || pattern == "*" || pattern == name;
-  std::string p = Expand83(pattern), n = Expand83(name);
-  for (std::size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  return true;
+  return MatchExpanded(Expand83(pattern), name);
 }
 
 std::function<int64_t()>& MemoryProbe() {
@@ -426,11 +459,18 @@ struct SearchState {
   }
   std::string Dir;
   int DirFd = -1;
+  bool Searchable = true;  // entries can be looked at (the search right on Dir)
   std::string Pattern;
+  std::string Expanded;  // Pattern as Expand83 gives it
+  bool MatchesAll = false;
   uint8_t Mask = 0;
+  SearchKind Kind = SearchAll;
   std::vector<HostEntry> Dots;       // ".", ".." in a sub-directory, or the one entry asked for
   std::shared_ptr<Listing> Entries;  // the directory's own order
   std::size_t Next = 0;
+  // Each entry's facts, taken the first time a search needs them (Dots first).
+  std::vector<std::optional<EntryFacts>> Facts;
+  std::string Path;  // Dir and a slash; an entry's name goes after it
 };
 
 void ReloadDriveTable() {
@@ -461,8 +501,9 @@ bool ChangeDir(std::string_view path) {
   return true;
 }
 
-int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
+int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind) {
   rec.State.reset();
+  rec.Steps = 0;
   std::size_t cut = pattern.find_last_of("\\:/");
   std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
   std::string filePart = UpperAscii(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
@@ -474,7 +515,8 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
   auto state = std::make_shared<SearchState>();
   state->Dir = *host;
   state->Pattern = filePart;
-  state->Mask = mask;
+  state->Expanded = Expand83(filePart);
+  state->MatchesAll = state->Expanded.find_first_not_of('?') == std::string::npos;
   bool wild = filePart.find_first_of("*?") != std::string::npos;
   if (!dir.Components.empty()) {
     state->Dots.push_back(HostEntry{".", ".", DT_DIR});
@@ -489,22 +531,81 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec) {
       state->Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
   }
   state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state->Searchable = state->DirFd >= 0 && faccessat(state->DirFd, ".", X_OK, AT_EACCESS) == 0;
+  state->Facts.resize(state->Dots.size() + (state->Entries ? state->Entries->Entries.size() : 0));
+  state->Path = JoinHost(state->Dir, "");
   rec.State = state;
+  return FindAgain(rec, mask, kind);
+}
+
+int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind) {
+  SearchState* s = rec.State.get();
+  rec.Steps = 0;
+  if (!s) return DosPathNotFound;
+  s->Mask = mask;
+  s->Kind = kind;
+  s->Next = 0;
   int r = FindNext(rec);
   return r == DosNoMoreFiles ? DosFileNotFound : r;
 }
 
+namespace {
+
+// What an entry's type as the directory gives it already says about a
+// search, without a call. Directories always have the directory bit; files
+// never have it; FIFOs, sockets and devices are system files (when the
+// entries can be looked at at all; otherwise they show as plain files).
+enum TypeVerdict : uint8_t { TypeUnknown, TypeExcluded, TypeSkipped };
+
+TypeVerdict JudgeType(const SearchState& s, unsigned char type) {
+  bool special = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+  if (type == DT_DIR && !(s.Mask & AttrDirectory)) return TypeExcluded;
+  if (special && s.Searchable && !(s.Mask & AttrSystem)) return TypeExcluded;
+  // Not a directory: the search for directories passes over it, and it is a
+  // step unless the mask would have kept it out (which needs its hidden and
+  // system bits, so only a mask that takes both can do without them).
+  bool notDirectory = type == DT_REG || (special && s.Searchable);
+  if (s.Kind == SearchDirectories && notDirectory &&
+      (s.Mask & (AttrHidden | AttrSystem)) == (AttrHidden | AttrSystem))
+    return TypeSkipped;
+  return TypeUnknown;
+}
+
+const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e) {
+  std::optional<EntryFacts>& f = s.Facts[i];
+  if (!f) {
+    bool dot = e.Host == "." || e.Host == "..";
+    std::size_t dirLength = s.Path.size();
+    s.Path += e.Host;
+    f = FactsOf(s.DirFd, s.Path, e.Host, e.Type, dot);
+    s.Path.resize(dirLength);
+  }
+  return *f;
+}
+
+}  // namespace
+
 int FindNext(SearchRec& rec) {
   SearchState* s = rec.State.get();
+  rec.Steps = 0;
   if (!s) return DosNoMoreFiles;
-  std::size_t total = s->Dots.size() + (s->Entries ? s->Entries->Entries.size() : 0);
+  std::size_t total = s->Facts.size();
   while (s->Next < total) {
     std::size_t i = s->Next++;
+    bool isDot = i < s->Dots.size() && (s->Dots[i].Host == "." || s->Dots[i].Host == "..");
     const HostEntry& e = i < s->Dots.size() ? s->Dots[i] : s->Entries->Entries[i - s->Dots.size()];
-    if (!MatchPattern(s->Pattern, e.Dos)) continue;
-    bool dot = e.Host == "." || e.Host == "..";
-    EntryFacts f = FactsOf(s->DirFd, JoinHost(s->Dir, e.Host), e.Host, e.Type, dot);
+    if (isDot ? !MatchPattern(s->Pattern, e.Dos) : !s->MatchesAll && !MatchExpanded(s->Expanded, e.Dos))
+      continue;
+    TypeVerdict verdict = JudgeType(*s, e.Type);
+    if (verdict == TypeExcluded) continue;
+    if (verdict == TypeSkipped) {
+      ++rec.Steps;
+      continue;
+    }
+    const EntryFacts& f = FactsAt(*s, i, e);
     if ((f.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
+    ++rec.Steps;
+    if (s->Kind == SearchDirectories && !(f.Attr & AttrDirectory)) continue;
     rec.Name = e.Dos;
     rec.HostName = e.Host;
     rec.Attr = f.Attr;
@@ -512,6 +613,7 @@ int FindNext(SearchRec& rec) {
     rec.Time = f.Time;
     return DosOk;
   }
+  ++rec.Steps;
   return DosNoMoreFiles;
 }
 

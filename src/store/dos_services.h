@@ -63,17 +63,32 @@ struct SearchRec {
   BoundedText<12> Name;
   uint8_t Attr = 0;
   int64_t Size = 0;
-  uint32_t Time = 0;     // DOS packing: date in the high word, time in the low word
+  uint32_t Time = 0;  // DOS packing: date in the high word, time in the low word
   std::string HostName;  // the name as the file system spells it
+  // How many single-entry finds the last call stood for: every entry that
+  // the mask lets through and the call passed over, the one it answers, and
+  // the end of the directory when it got there.
+  int Steps = 0;
   std::shared_ptr<SearchState> State;
+};
+
+enum SearchKind : uint8_t {
+  SearchAll = 0,
+  // Only the entries that are directories; the others still count as steps.
+  // An entry whose type the directory already gives costs no call.
+  SearchDirectories = 1,
 };
 
 // pattern: a DOS path whose last piece may hold "*" and "?" ("C:\DIR\*.*").
 // Entries come in the directory's own order, "." and ".." first in a
 // sub-directory; hidden, system and directory entries only when their bit is
-// in mask. Both answer DosOk or an error code.
-int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec);
+// in mask. All three answer DosOk or an error code.
+int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind = SearchAll);
 int FindNext(SearchRec& rec);
+// Searches again, from the first entry and with another mask, what rec's
+// FindFirst read: the directory is not read again, and each entry's facts
+// are those the first search took.
+int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind = SearchAll);
 
 // The attribute byte of an existing entry, as a search would give it.
 std::optional<uint8_t> GetFileAttr(std::string_view name);

@@ -1,7 +1,7 @@
 // What the description store needs from the user interface, which it does
 // not know: the application sets these when it starts; tests set their own.
 // An unset question is answered Cancel, so nothing is ever lost for want of
-// a dialog; unset messages and panel updates are skipped.
+// a dialog; unset messages and notices are skipped.
 #pragma once
 
 #include <functional>
@@ -21,9 +21,9 @@ struct StoreHooksRecord {
   std::function<int(std::string_view question)> AskYesNoCancel;
   // A message box with one OK button, red when red is set.
   std::function<void(std::string_view message, bool red)> Inform;
-  // After a reload: the file panel takes the new count and puts its cursor
-  // on item current (1-based), then redraws.
-  std::function<void(int count, int current)> ResetFilePanel;
+  // The directory was read again: it now holds count entries, and the one to
+  // show under the cursor is entry current (1-based).
+  std::function<void(int count, int current)> DirectoryReloaded;
 };
 
 extern StoreHooksRecord StoreHooks;

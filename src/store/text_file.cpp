@@ -1,6 +1,8 @@
 #include "store/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,61 @@ namespace {
 
 constexpr std::size_t kChunk = 65536;
 constexpr char kEndOfFile = 0x1A;
+constexpr char kTempPrefix[] = ".telvo-save-";
+
+// The temporary file being written, where a signal handler can reach it
+// without allocating: set with every signal blocked, so that no handler ever
+// sees a name half written.
+char g_pendingTemp[4096];
+volatile sig_atomic_t g_hasPendingTemp = 0;
+
+// mkostemp, with the name it made published for RemovePendingSaveFile before
+// any signal can arrive.
+int CreatePendingTemp(std::string& name) {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  int fd = name.size() < sizeof g_pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
+  if (fd >= 0) {
+    std::memcpy(g_pendingTemp, name.c_str(), name.size() + 1);
+    g_hasPendingTemp = 1;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return fd;
+}
+
+// The pid in a temporary file's name, 0 when it has none.
+pid_t WriterOf(std::string_view hostName) {
+  if (!IsSaveTempName(hostName)) return 0;
+  std::string_view rest = hostName.substr(sizeof kTempPrefix - 1);
+  long pid = 0;
+  std::size_t i = 0;
+  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && pid < 1L << 30; ++i)
+    pid = pid * 10 + (rest[i] - '0');
+  return i > 0 && i < rest.size() && rest[i] == '-' ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files in dir that saves left behind when their
+// process was killed: those whose writer no longer runs. A writer that runs
+// under another user (kill answers EPERM) still runs.
+void RemoveOrphanedTemps(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return;
+  }
+  while (dirent* e = readdir(d)) {
+    pid_t pid = WriterOf(e->d_name);
+    if (pid <= 0 || pid == getpid()) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dfd, e->d_name, 0);
+  }
+  closedir(d);
+}
 
 // Whether the user's own rights allow replacing the file at path (links
 // followed): a file of their own always (its read-only mark is theirs to
@@ -83,8 +141,16 @@ void TextFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (writing_ && !temp_.empty()) unlink(temp_.c_str());
+  if (pending_) g_hasPendingTemp = 0;
+  pending_ = false;
   writing_ = false;
   temp_.clear();
+}
+
+bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(kTempPrefix, 0) == 0; }
+
+void RemovePendingSaveFile() {
+  if (g_hasPendingTemp) unlink(g_pendingTemp);
 }
 
 bool TextFile::Fill() {
@@ -225,11 +291,13 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + ".telvo-save-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  RemoveOrphanedTemps(f.dir_);
+  std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
+  int fd = CreatePendingTemp(temp);
   if (fd < 0) return false;
   f.fd_ = fd;
   f.temp_ = temp;
+  f.pending_ = true;
   f.writing_ = true;
   f.buf_.clear();
   return true;
@@ -311,6 +379,8 @@ bool CloseText(TextFile& f) {
   }
   f.temp_.clear();
   f.writing_ = false;
+  if (f.pending_) g_hasPendingTemp = 0;  // renamed: no temporary file left to remove
+  f.pending_ = false;
   int dfd = open(f.dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool synced = dfd >= 0 && fsync(dfd) == 0;
   if (dfd >= 0) close(dfd);

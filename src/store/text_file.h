@@ -17,6 +17,11 @@
 // (read-only or not), or another user's that its mode lets them write. A failure anywhere on that way
 // removes the temporary file, leaves the old file as it was and makes
 // CloseText answer false. A file abandoned without CloseText is dropped too.
+//
+// The temporary file is named ".telvo-save-<pid>-XXXXXX" after the process
+// writing it. Such files are never listed; a signal handler removes the one
+// being written (RemovePendingSaveFile); and each save removes those of its
+// directory whose writer no longer runs (killed where nothing can be caught).
 #pragma once
 
 #include <sys/types.h>
@@ -66,6 +71,7 @@ class TextFile {
   std::size_t pos_ = 0;
   std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
+  bool pending_ = false;  // temp_ is the one RemovePendingSaveFile removes
   bool hadTarget_ = false;
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
   std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
@@ -108,5 +114,11 @@ void WriteLineEnd(TextFile& f);
 void SetAttrOnClose(TextFile& f, uint8_t attr);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
+
+// Whether a host name is that of a save's temporary file.
+bool IsSaveTempName(std::string_view hostName);
+// Removes the temporary file of the save being written, if any. Safe in a
+// signal handler: it calls unlink on fixed storage only.
+void RemovePendingSaveFile();
 
 }  // namespace telvo

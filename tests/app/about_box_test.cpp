@@ -19,7 +19,6 @@ class AboutBoxTest : public testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HotkeyRegistry = HotkeyRegistryRecord{};
     SetBlink(0);
   }
   int Presses() const { return static_cast<int>(display->delays.size()) / 2; }
@@ -41,7 +40,7 @@ const char* const kAboutText =
     "║                     Contact me here:                      ║\n"
     "║                                                           ║\n"
     "║   Email: none - please open an issue in the repository    ║\n"
-    "║  Email: none - README.md tells how to reach the project   ║\n"
+    "║     Email: none - README.md says what a report needs      ║\n"
     "║       URL: README.md, in TELVO's source repository        ║\n"
     "║                                                           ║\n"
     "║                                                           ║\n"
@@ -78,8 +77,8 @@ const char* const kAboutAttrs =
     "5D5D5D5D5D5D5D5D5D\n"
     "5D5D5D5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B"
     "5B5B5B5B5B5D5D5D5D\n"
-    "5D5D5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B"
-    "5B5B5B5B5B5B5D5D5D\n"
+    "5D5D5D5D5D5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B"
+    "5B5B5B5D5D5D5D5D5D\n"
     "5D5D5D5D5D5D5D5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B5B"
     "5B5D5D5D5D5D5D5D5D\n"
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D"

@@ -56,8 +56,8 @@ class ProgramTest : public ::testing::Test {
       m.Path = AppState.CurrentPath.str();
       m.Modified = AppState.Modified;
       m.Clipboard = AppState.Clipboard.str();
-      if (AppState.FilePanel && AppState.EntryList) {
-        const FileEntry& e = AppState.EntryList->At(AppState.FilePanel->Current - 1);
+      if (RunningFilePanel() && AppState.EntryList) {
+        const FileEntry& e = AppState.EntryList->At(RunningFilePanel()->Current - 1);
         m.Entry = e.Name.str();
         m.Description = e.Description.str();
       }

@@ -5,7 +5,10 @@
 // names the directory TELVO handed back, and the terminal shows the closing
 // screen.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +58,32 @@ class AppSession : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // Sends F2 and stops TELVO (SIGSTOP) the moment its save creates its
+  // temporary file. False when the save was over before it could be caught.
+  bool StopInTheMiddleOfASave(PtyTerminal& t) {
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, root.c_str(), IN_CREATE | IN_MOVED_TO) < 0) return false;
+    t.Send(F2);
+    bool caught = false, over = false;
+    for (int waited = 0; !caught && !over && waited < 20000; waited += 100) {
+      pollfd p{watch, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      alignas(inotify_event) char buf[4096];
+      ssize_t n = read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        std::string name = e->len ? e->name : "";
+        if ((e->mask & IN_CREATE) && name.rfind(".telvo-save-", 0) == 0 && !caught) {
+          kill(t.Pid(), SIGSTOP);
+          caught = true;
+        }
+        if ((e->mask & IN_MOVED_TO) && !caught) over = true;
+      }
+    }
+    close(watch);
+    return caught && t.WaitUntil([&] { return t.Stopped(); });
   }
   testing::TempDir dir{"TE"};  // an 8.3 name, shown as it is
   fs::path root;
@@ -145,6 +174,49 @@ TEST_F(AppSession, ALineAppendedMeanwhileSurvivesTheSave) {
   t.Send(AltX);
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
+}
+
+// A signal in the middle of a save of a large file: the ones TELVO catches
+// take the temporary file with them; after a kill nothing can catch, the
+// temporary file is not listed, and the next save removes it. The old file
+// stays whole either way.
+TEST_F(AppSession, ASignalDuringASaveLeavesNoTemporaryFile) {
+  std::string big = Header + "NOTES.TXT Notes from Monday\r\n";
+  for (int i = 0; big.size() < (24u << 20); ++i)
+    big += "F" + std::to_string(i) + ".TXT a description of a file that this directory does not hold\r\n";
+  const std::vector<std::string> before = Names();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    Write("DESCRIPT.ION", big);
+    {
+      PtyTerminal t(Options());
+      ASSERT_TRUE(t.WaitForText("Notes from Monday", 20000)) << t.Screen().AllText();
+      ASSERT_TRUE(StopInTheMiddleOfASave(t)) << "the save was over before it could be stopped";
+      t.Signal(sig);
+      t.Signal(SIGCONT);
+      ASSERT_TRUE(t.WaitForExit());
+      EXPECT_EQ(t.TermSignal(), sig);
+      if (sig != SIGKILL) {
+        EXPECT_TRUE(t.ModesRestored());
+        EXPECT_FALSE(t.Modes().AltScreen);
+        EXPECT_EQ(Names(), before) << "the temporary file stayed";
+      }
+    }
+    EXPECT_TRUE(Read(root / "DESCRIPT.ION") == big) << "the old file changed";
+    if (sig != SIGKILL) continue;
+    ASSERT_EQ(Names().size(), before.size() + 1) << "the killed save left no temporary file";
+    PtyTerminal t(Options());
+    ASSERT_TRUE(t.WaitForText("Notes from Monday", 20000)) << t.Screen().AllText();
+    // The list's rows only: the path line below shows a temporary directory
+    // with a long name through a short name that has a '~' of its own.
+    std::string listed;
+    for (int row = 2; row <= 16; ++row) listed += t.Screen().Text(row) + "\n";
+    EXPECT_EQ(listed.find('~'), std::string::npos) << "listed:\n" << listed;
+    t.Send(F2);
+    ASSERT_TRUE(t.WaitUntil([&] { return Names() == before; }, 20000)) << "the killed save's file stayed";
+    t.Send(AltX);
+    ASSERT_TRUE(t.WaitForExit());
+  }
 }
 
 // An unprivileged user in a world-writable directory may not replace root's

@@ -18,6 +18,7 @@ const std::string Header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
 // The bytes an xterm sends.
 const std::string Tab = "\t", Down = "\x1b[B", Right = "\x1b[C", Home = "\x1b[H", End = "\x1b[F";
 const std::string Ins = "\x1b[2~", Del = "\x1b[3~", Enter = "\r", Esc = "\x1b", F2 = "\x1bOQ";
+const std::string AltX = "\x1bx";
 const std::string CtrlZ = "\x1a",
                   AltDigit1 =
                       "\x1b"
@@ -55,6 +56,13 @@ class EditorSession : public ::testing::Test {
     t.Send(keys);
     return t.WaitUntil([&] { return Line(t, 1) == line1 && Status(t).find(place) != std::string::npos; });
   }
+  // The cursor comes last in a frame: wait for it too.
+  static bool CursorAt(PtyTerminal& t, int row, int column) {
+    return t.WaitUntil([&] {
+      const VtCursor c = t.Screen().Cursor();
+      return c.Visible && c.Row == row && c.Column == column;
+    });
+  }
   static bool EditorClosed(PtyTerminal& t) {
     return t.WaitUntil([&] { return Status(t).find("/0") == std::string::npos; });
   }
@@ -68,14 +76,11 @@ TEST_F(EditorSession, TypedTextReachesTheFileExactly) {
   ASSERT_TRUE(t.WaitForText("Name: NOTE.TXT"));
 
   ASSERT_TRUE(Keys(t, Tab, "Hello world", " 01/01 ═ $48,072 ═ Insert ════")) << t.Screen().AllText();
-  VtCursor c = t.Screen().Cursor();
-  EXPECT_TRUE(c.Visible);
-  EXPECT_EQ(c.Row, LineRow);
-  EXPECT_EQ(c.Column, LineColumn);
-  EXPECT_EQ(c.Shape, 1) << "a block while inserting";
+  ASSERT_TRUE(CursorAt(t, LineRow, LineColumn));
+  EXPECT_EQ(t.Screen().Cursor().Shape, 1) << "a block while inserting";
 
   ASSERT_TRUE(Keys(t, End + "!", "Hello world!", "13/01 ══ <EOL>"));
-  EXPECT_EQ(t.Screen().Cursor().Column, LineColumn + 12) << "column 38 + 13";
+  EXPECT_TRUE(CursorAt(t, LineRow, LineColumn + 12)) << "column 38 + 13";
   ASSERT_TRUE(Keys(t, Home + Del + "J", "Jello world!", "02/01"));
   ASSERT_TRUE(Keys(t, Ins, "Jello world!", "Overstrike"));
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cursor().Shape == 2; }))
@@ -91,14 +96,12 @@ TEST_F(EditorSession, TypedTextReachesTheFileExactly) {
   // Tab (and Ctrl+I, the same byte here) is no editor key.
   ASSERT_TRUE(Keys(t, Tab + Right, "jello", "04/02"));
   EXPECT_EQ(Line(t, 2), "  world!");
-  c = t.Screen().Cursor();
-  EXPECT_EQ(c.Row, LineRow + 1);
-  EXPECT_EQ(c.Column, LineColumn + 3);
+  EXPECT_TRUE(CursorAt(t, LineRow + 1, LineColumn + 3));
 
   t.Send(Esc);
   ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; })) << "modified";
-  EXPECT_FALSE(t.Screen().Cursor().Visible);
+  EXPECT_TRUE(t.WaitUntil([&] { return !t.Screen().Cursor().Visible; })) << "hidden again in the panel";
   t.Send(F2);
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
   const std::string saved = Header + "NOTE.TXT jello" + std::string(35, ' ') + "\xff world!\r\n";
@@ -114,6 +117,17 @@ TEST_F(EditorSession, TypedTextReachesTheFileExactly) {
   EXPECT_EQ(Line(t, 2), "");
   ASSERT_TRUE(Keys(t, CtrlZ, "jello", "01/01"));
   EXPECT_EQ(Line(t, 2), "  world!");
+  // The clipboard keys are the program's, not the terminal's (interrupt, flow
+  // control, literal next).
+  ASSERT_TRUE(Keys(t, "\x03\x04", "", "01/01"));   // Ctrl+C, Ctrl+D
+  ASSERT_TRUE(Keys(t, "\x16", "jello", "01/01"));  // Ctrl+V
+  EXPECT_EQ(Line(t, 2), "  world!");
+  t.Send("\x11");  // Ctrl+Q
+  ASSERT_TRUE(t.WaitForText("[ Clipboard ]"));
+  EXPECT_NE(t.Screen().AllText().find("│   world!"), std::string::npos) << t.Screen().AllText();
+  t.Send("q");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Clipboard") == std::string::npos; }));
+  EXPECT_EQ(Line(t, 1), "jello") << "the window's key is not typed";
   t.Send(Esc);
   ASSERT_TRUE(EditorClosed(t));
   EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
@@ -122,6 +136,29 @@ TEST_F(EditorSession, TypedTextReachesTheFileExactly) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
   EXPECT_EQ(dir.Read("DESCRIPT.ION"), saved);
+}
+
+TEST_F(EditorSession, CondensedScreenPutsTheEditorOnRows44To49) {
+  PtyOptions o = Options();
+  o.Rows = 50;
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("Hello world"));
+  t.Send("\x1b[20;3~");  // Alt+F9
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(49).find("═══") != std::string::npos; }))
+      << t.Screen().AllText();
+  t.Send(Down);
+  ASSERT_TRUE(t.WaitForText("Name: NOTE.TXT"));
+  t.Send(Tab + End + Down);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.Screen().Text(49, 39, 30).find(" 12/02 ══ <EOL>") != std::string::npos;
+  })) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Text(43, LineColumn, 11), "Hello world");
+  EXPECT_TRUE(CursorAt(t, 44, LineColumn + 11)) << "row 45, column 50";
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(49).find("/02") == std::string::npos; }));
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {
@@ -275,7 +276,9 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line3);
     // Sanitizer builds leave fatal signals to TELVO's own handler, as a release build does.
-    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+    PtyOptions o = Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
+    o.Before = "prompt$ ls\r\nfiles the shell showed\r\nprompt$ telvo";
+    PtyTerminal t(o);
     ASSERT_TRUE(Ready(t));
     t.Send(c.Key);
     ASSERT_TRUE(t.WaitForExit());
@@ -294,18 +297,39 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
     EXPECT_LT(offset, std::filesystem::file_size(FixtureBinary())) << address;
     EXPECT_NE(screen.find(std::string(c.Line3) + "\n"), std::string::npos);
     EXPECT_EQ(screen.find("READY"), std::string::npos);  // the program's screen is gone
+    // The report stands alone at the top of the cleared normal screen.
+    EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: " + std::to_string(c.Code));
+    EXPECT_EQ(t.Screen().Text(2), c.Line3);
+    EXPECT_EQ(screen.find("prompt"), std::string::npos) << screen;
   }
 }
 
+// Every signal whose default ends the process restores the terminal first;
+// those that would dump core end with the run-time error report.
 TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(strsignal(sig));
-    PtyTerminal t(Fixture({}, true));
+  struct Case {
+    int Signal;
+    bool Report;
+  };
+  const Case cases[] = {
+      {SIGTERM, false}, {SIGHUP, false},       {SIGINT, false},  {SIGUSR1, false}, {SIGUSR2, false},
+      {SIGALRM, false}, {SIGVTALRM, false},    {SIGPROF, false}, {SIGPWR, false},  {SIGSTKFLT, false},
+      {SIGIO, false},   {SIGRTMIN + 3, false}, {SIGQUIT, true},  {SIGABRT, true},  {SIGSYS, true},
+      {SIGTRAP, true},  {SIGXCPU, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.Signal));
+    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_abort=0:handle_sigtrap=0"}, true));
     ASSERT_TRUE(Ready(t));
-    t.Signal(sig);
+    t.Signal(c.Signal);
     ASSERT_TRUE(t.WaitForExit());
-    EXPECT_EQ(t.TermSignal(), sig);
     ExpectRestored(t);
+    if (c.Report) {
+      EXPECT_EQ(t.ExitCode(), 216);
+      EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: 216");
+    } else {
+      EXPECT_EQ(t.TermSignal(), c.Signal);
+    }
   }
 }
 
@@ -406,6 +430,7 @@ TEST(TerminalEndToEnd, CursorShapesShow) {
 }
 
 using testing::ReadHostFile;
+using testing::ShellQuote;
 using testing::TempDir;
 
 // The real program: its command line, its refusal without a terminal, and a
@@ -427,7 +452,8 @@ TEST(TelvoEndToEnd, CommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);
     std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
-    std::string cmd = TelvoBinary() + " " + c.Args + " </dev/null >" + out + " 2>" + err;
+    std::string cmd = ShellQuote(TelvoBinary()) + " " + c.Args + " </dev/null >" + ShellQuote(out) + " 2>" +
+                      ShellQuote(err);
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.Status);
@@ -486,7 +512,7 @@ using testing::TempDir;
 // its process. The fixture stands in for telvo on the PATH and goes to the
 // parent directory on "P".
 void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
-  if (std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) != 0)
+  if (std::system(("command -v " + testing::ShellQuote(shell) + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
   TempDir dir;
   std::filesystem::create_directories(dir.Path() + "/bin");
@@ -495,7 +521,8 @@ void CheckShellFunction(const std::string& shell, const std::string& script, con
   const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", shell + " -c '" + source + " " + path + "; telvo; echo \"AT=$PWD\"'"};
+  const std::string command = source + " " + testing::ShellQuote(path) + "; telvo; echo \"AT=$PWD\"";
+  o.Args = {"-c", testing::ShellQuote(shell) + " -c " + testing::ShellQuote(command)};
   o.Cwd = dir.Path() + "/top/sub";
   o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
   PtyTerminal t(o);

@@ -35,6 +35,77 @@ std::string Filler(int rows) {
 
 bool MainScreenUp(PtyTerminal& t) { return t.WaitForText("TELVO Version"); }
 
+PtyOptions Fixture() {
+  PtyOptions o;
+  o.Program = FixtureBinary();
+  return o;
+}
+
+bool Ready(PtyTerminal& t) {
+  return t.WaitUntil(
+      [&] { return t.Modes().AltScreen && t.Screen().AllText().find("READY") != std::string::npos; });
+}
+
+// A key's sequence whose first part TELVO read just before it went busy
+// ("W": 300 ms without reading, far beyond ESCDELAY) and whose rest came
+// meanwhile is still that key, not Esc and typed characters.
+TEST(FieldEndToEnd, AKeySplitAcrossABusyStretchIsStillTheKey) {
+  struct Case {
+    const char* Name;
+    std::string First, Rest;
+    const char* Code;
+  };
+  const Case cases[] = {
+      {"Up after ESC", "\x1b", "[A", "4800"},
+      {"Ctrl+PgUp inside its parameters", "\x1b[5;", "5~", "8400"},
+      {"F1 after ESC O", "\x1bO", "P", "3B00"},
+      {"Alt+X after ESC", "\x1b", "x", "2D00"},
+  };
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The first part in the same read as the W, the rest only once TELVO is busy.
+    t.Send("W" + c.First);
+    ASSERT_TRUE(t.WaitForText("BUSY #" + std::to_string(++n)));
+    t.Send(c.Rest);
+    ++n;
+    if (std::string(c.Code) == "2D00") break;  // Alt+X ends the fixture
+    EXPECT_TRUE(t.WaitForText(std::string("KEY ") + c.Code + " #" + std::to_string(n))) << t.Screen().Text(8);
+  }
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
+// A paste start whose end never comes (a stray sequence, a terminal gone
+// mid-paste) ends after a quiet time, or at the size no paste reaches, and
+// the keys after it are keys again.
+TEST(FieldEndToEnd, AnUnendedPasteFreesTheKeys) {
+  {
+    SCOPED_TRACE("quiet time");
+    PtyTerminal t(Fixture());
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1b[200~");
+    // Alt+X again and again, as a user would, until it ends the program.
+    bool ended = false;
+    for (int i = 0; i < 5 && !ended; ++i) {
+      t.Send("\x1bx");
+      ended = t.WaitForExit(1000);
+    }
+    ASSERT_TRUE(ended) << "Alt+X still swallowed by the paste";
+    EXPECT_EQ(t.ExitCode(), 0);
+  }
+  {
+    SCOPED_TRACE("size");
+    PtyTerminal t(Fixture());
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1b[200~" + std::string(65536 + 16, ' ') + "\x1bx");
+    ASSERT_TRUE(t.WaitForExit(20000));
+    EXPECT_EQ(t.ExitCode(), 0);
+  }
+}
+
 // After the closing image nothing of the screen before shows, whether the
 // terminal had an alternate screen or not (GNU screen without altscreen), and
 // every cell up to a row's last mark has the image's own colours, its black
@@ -81,6 +152,45 @@ TEST(FieldEndToEnd, ClosingImageCellByCellOverAScreenThatHeldText) {
     EXPECT_EQ(s.Cursor().Row, 22);
     EXPECT_EQ(s.Cursor().Column, 0);
   }
+}
+
+// Over a slow link the terminal's answers (to the start-up query, to the
+// exit's cursor-position request) come late; none may reach the shell, even
+// when TELVO ends before the start-up answer came. A terminal that answers
+// nothing is not waited for.
+TEST(FieldEndToEnd, LateRepliesNeverReachTheShell) {
+  struct Case {
+    const char* Name;
+    int DelayMs;
+    bool Answers;
+  };
+  const Case cases[] = {{"250 ms", 250, true}, {"1 s", 1000, true}, {"never", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyOptions o = Fixture();
+    o.ReplyDelayMs = c.DelayMs;
+    o.Answers = c.Answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 0);
+    ASSERT_TRUE(t.DeliverLateReplies());
+    EXPECT_EQ(t.PendingInput(), 0) << "a reply left for the shell";
+    EXPECT_TRUE(t.ModesRestored());
+  }
+}
+
+// A terminal that cannot place the cursor gets a message, not escape sequences.
+TEST(FieldEndToEnd, ADumbTerminalIsRefused) {
+  PtyOptions o;
+  o.Env = {"TERM=dumb"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 1);
+  EXPECT_NE(t.Screen().AllText().find("cannot place the cursor"), std::string::npos) << t.Screen().AllText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(t.ModesRestored());
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 // "E" raises run-time error 203; "S" crashes with an invalid memory access;
 // "C" switches to the condensed screen, "N" back to 25 rows; "U", "B" and "H"
 // show an underline cursor, a block cursor at row 11, column 6, or hide it;
-// "P" changes to the parent directory.
+// "P" changes to the parent directory; "W" shows "BUSY #n" (n counting the
+// keys) and works for 300 ms without reading a key, as TELVO does while it
+// scans or saves.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "app/app_main.h"
 #include "errors/error_report.h"
@@ -95,6 +98,14 @@ int FixtureProgram() {
     }
     if (k.Char == 'H') d.SetCursorShape(14, 0);
     if (k.Char == 'P' && ::chdir("..") == 0) Put(9, 0, "PARENT", 0x07);
+    if (k.Char == 'W') {
+      std::snprintf(line, sizeof line, "BUSY #%d", count);
+      Put(9, 0, line, 0x07);
+      d.Present();
+      timespec busy{0, 300 * 1000 * 1000};
+      while (::nanosleep(&busy, &busy) != 0) {
+      }
+    }
   }
   // The closing steps: standard colours and blinking back, a closing image,
   // the cursor visible at column 1 of row 23.

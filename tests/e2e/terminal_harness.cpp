@@ -43,6 +43,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) {
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
   ::tcgetattr(slave_, &initial_);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
@@ -93,9 +94,18 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::Send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN) return;
+    // The program's input is full: keep reading its output meanwhile, or a
+    // program that draws as it reads would wait on us as we wait on it.
+    pollfd p{master_, POLLOUT | POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) ReadOutput();
+    Reap(false);
+    if (exited_) return;  // nobody will read the rest
   }
 }
 
@@ -105,13 +115,6 @@ void PtyTerminal::SendDueReplies() {
     Send(late_.front().Bytes);
     late_.erase(late_.begin());
   }
-}
-
-bool PtyTerminal::SendSplit(std::string_view first, std::string_view rest, int timeoutMs) {
-  Send(first);
-  bool read = WaitUntil([&] { return PendingInput() == 0; }, timeoutMs);
-  Send(rest);
-  return read;
 }
 
 bool PtyTerminal::DeliverLateReplies(int timeoutMs) {
@@ -126,10 +129,11 @@ void PtyTerminal::Pump(int timeoutMs) {
         static_cast<uint64_t>(timeoutMs), late_.front().DueMs > now ? late_.front().DueMs - now : 0));
   }
   pollfd p{master_, POLLIN, 0};
-  if (::poll(&p, 1, timeoutMs) <= 0) {
-    SendDueReplies();
-    return;
-  }
+  if (::poll(&p, 1, timeoutMs) > 0) ReadOutput();
+  SendDueReplies();
+}
+
+void PtyTerminal::ReadOutput() {
   char buffer[8192];
   for (;;) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -138,9 +142,6 @@ void PtyTerminal::Pump(int timeoutMs) {
     screen_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::string replies = screen_->TakeReplies();
     if (!replies.empty() && answers_) late_.push_back(DelayedReply{NowMs() + replyDelayMs_, replies});
-    SendDueReplies();
-    pollfd again{master_, POLLIN, 0};
-    if (::poll(&again, 1, 0) <= 0) break;
   }
 }
 
@@ -216,8 +217,17 @@ bool PtyTerminal::ModesRestored() const {
 void PtyTerminal::ResetModes() { ::tcsetattr(slave_, TCSANOW, &initial_); }
 
 int PtyTerminal::PendingInput() const {
+  // In canonical mode (the shell's, once the program has ended) the terminal
+  // counts only complete lines, and a stray reply has no line end: count with
+  // canonical mode off for a moment.
+  termios now = CurrentModes();
+  termios raw = now;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  bool canonical = (now.c_lflag & ICANON) != 0;
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &raw);
   int n = 0;
   ::ioctl(slave_, FIONREAD, &n);
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &now);
   return n;
 }
 

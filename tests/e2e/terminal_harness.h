@@ -21,7 +21,6 @@
 //   o.Answers = false;                 // a terminal that answers no query at all
 //   o.AltScreen = false;               // no alternate screen (GNU screen without altscreen)
 //   o.Before = "text";                 // what the normal screen shows before the program
-//   t.SendSplit("\x1b[1;5", "C");      // the second part only after the program read the first
 //
 // Every wait has a deadline (5 s unless given) and pumps the program's output
 // meanwhile; no test sleeps for a fixed time. The emulator's own answers
@@ -75,9 +74,6 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void Send(std::string_view bytes);
-  // Sends first, waits until the program has read all of it, then sends rest:
-  // a key's sequence split across two reads.
-  bool SendSplit(std::string_view first, std::string_view rest, int timeoutMs = 5000);
   // Waits until every answer the terminal still owes has been delivered.
   bool DeliverLateReplies(int timeoutMs = 5000);
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -103,6 +99,7 @@ class PtyTerminal {
   void Pump(int timeoutMs);
   void Reap(bool block);
   void SendDueReplies();
+  void ReadOutput();
 
   struct DelayedReply {
     uint64_t DueMs;

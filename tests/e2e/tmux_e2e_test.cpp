@@ -11,6 +11,7 @@
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
+#include "testing/shell_quote.h"
 
 namespace telvo::e2e {
 namespace {
@@ -29,14 +30,14 @@ std::string Run(const std::string& command) {
 class Tmux {
  public:
   explicit Tmux(const std::string& shellCommand) : socket_("telvo-e2e-" + std::to_string(::getpid())) {
-    Run(Base() + "new-session -d -x 80 -y 25 " + Quote(shellCommand) + " 2>&1");
+    Run(Base() + "new-session -d -x 80 -y 25 " + testing::ShellQuote(shellCommand) + " 2>&1");
   }
   ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
 
   std::string Capture(bool colours = false) {
     return Run(Base() + "capture-pane -p -N" + (colours ? " -e" : ""));
   }
-  void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
+  void Keys(const std::string& key) { Run(Base() + "send-keys " + testing::ShellQuote(key)); }
   bool WaitFor(const std::string& text, bool colours = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline)
@@ -52,7 +53,6 @@ class Tmux {
 
  private:
   std::string Base() const { return "tmux -L " + socket_ + " -f /dev/null "; }
-  static std::string Quote(const std::string& s) { return "'" + s + "'"; }
   std::string socket_;
 };
 
@@ -60,7 +60,7 @@ bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  Tmux tmux("env TERM=tmux-256color COLORTERM=truecolor " + FixtureBinary() +
+  Tmux tmux("env TERM=tmux-256color COLORTERM=truecolor " + testing::ShellQuote(FixtureBinary()) +
             "; s=$?; m=$(stty -a | tr -s \" ;\" \"\\n\" | grep -x -e -icanon -e icanon -e echo -e -echo | tr "
             "\"\\n\" \" \");"
             " printf \"EXIT=%s %s\" $s \"$m\"; sleep 30");
@@ -76,9 +76,10 @@ TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
     const char* Code;
   };
   int n = 0;
-  for (const Key& k : {Key{"F1", "3B00"}, Key{"C-c", "0003"}, Key{"C-z", "001A"}, Key{"Up", "4800"},
-                       Key{"C-PPage", "8400"}, Key{"BTab", "0F00"}, Key{"M-a", "1E00"}, Key{"Tab", "EA60"},
-                       Key{"BSpace", "EA62"}, Key{"M-F9", "7000"}, Key{"Escape", "001B"}}) {
+  for (const Key& k :
+       {Key{"F1", "3B00"}, Key{"C-c", "0003"}, Key{"C-z", "001A"}, Key{"Up", "4800"}, Key{"C-PPage", "8400"},
+        Key{"BTab", "0F00"}, Key{"M-a", "1E00"}, Key{"Tab", "EA60"}, Key{"BSpace", "EA62"},
+        Key{"M-F9", "7000"}, Key{"KPEnter", "000D"}, Key{"Escape", "001B"}}) {
     SCOPED_TRACE(k.Name);
     tmux.Keys(k.Name);
     EXPECT_TRUE(tmux.WaitFor(std::string("KEY ") + k.Code + " #" + std::to_string(++n))) << tmux.Row(8);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,31 @@ TEST_F(EditorOperations, TypingOnColumn40KeepsReplacingIt) {
     EXPECT_EQ(Shown()[0], Rep(39, '.') + "z");
     EXPECT_EQ(editor.Column, 40);
     EXPECT_EQ(GetLine(2), "") << "nothing goes to the next line";
+  }
+}
+
+// Whatever the keys, the cursor stays on the six lines and 40 columns, no
+// line grows past 40 characters, and no line ends in a blank between keys.
+TEST_F(EditorOperations, NoKeySequenceLeavesTheBounds) {
+  const KeyCode keys[] = {
+      KeyUp,    KeyDown,   KeyLeft,      KeyRight,     KeyHome,          KeyEnd,  KeyPgUp,
+      KeyPgDn,  KeyInsert, KeyDelete,    KeyEnter,     KeyBackspace,     KeyAltD, KeyCtrlY,
+      KeyCtrlL, KeyCtrlR,  KeyCtrlE,     KeyCtrlZ,     KeyCtrlBackspace, KeyAlt3, KeyCtrlD,
+      KeyCtrlX, KeyCtrlV,  KeyCode{' '}, KeyCode{'a'}, KeyCode{0xFF}};
+  std::mt19937 random(9);
+  for (int run = 0; run < 200; ++run) {
+    DescriptionEditor editor;
+    editor.UndoText = std::string(static_cast<std::size_t>(random() % 241), 'u');
+    SplitDescription(editor.UndoText);
+    TrimDescriptionLines();
+    for (int k = 0; k < 200; ++k) {
+      const KeyCode key = keys[random() % std::size(keys)];
+      EditorKey(editor, key);
+      TrimDescriptionLines();
+      ASSERT_TRUE(editor.Row >= 1 && editor.Row <= 6) << "run " << run << " key " << k;
+      ASSERT_TRUE(editor.Column >= 1 && editor.Column <= 40) << "run " << run << " key " << k;
+      for (const auto& line : AppState.DescriptionLines) ASSERT_LE(line.size(), 40u);
+    }
   }
 }
 

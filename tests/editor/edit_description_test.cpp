@@ -41,6 +41,7 @@ struct Moment {
   std::string StatusAttrs;
   CursorState Cursor;
   std::string Window;  // the clipboard window's rows, when asked for
+  std::string WindowAttrs;
 };
 
 // n rows of 40 blanks, as ScreenText shows them.
@@ -61,6 +62,7 @@ class MomentKeyboard : public testing::ScriptedKeyboard {
     m.StatusAttrs = ScreenAttrs(d, 40, r, 69, r);
     m.Cursor = d.GetCursor(0);
     m.Window = ScreenText(d, 19, r / 2 - 5, 62, r / 2 + 2);
+    m.WindowAttrs = ScreenAttrs(d, 19, r / 2 - 5, 62, r / 2 + 2);
     Moments.push_back(m);
     return testing::ScriptedKeyboard::WaitKey();
   }
@@ -259,6 +261,19 @@ TEST_F(EditDescriptionTest, ClipboardWindowLayout) {
   for (int i = 0; i < 6; ++i) blank += "│ " + std::string(40, ' ') + " │\n";
   EXPECT_EQ(m.Window.substr(m.Window.find('\n') + 1, blank.size()), blank)
       << "an empty clipboard: six blank rows";
+  // The frame in 0x5D with its title in 0x5F, the text block in 0x17.
+  std::vector<std::string> attrRows;
+  for (std::size_t at = 0; at < m.WindowAttrs.size(); at = m.WindowAttrs.find('\n', at) + 1)
+    attrRows.push_back(m.WindowAttrs.substr(at, m.WindowAttrs.find('\n', at) - at));
+  ASSERT_EQ(attrRows.size(), 8u);
+  auto times = [](const std::string& a, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += a;
+    return out;
+  };
+  EXPECT_EQ(attrRows[0], times("5D", 17) + times("5F", 9) + times("5D", 18));
+  const std::string text = times("17", 40);
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(attrRows[row], "5D5D" + text + "5D5D") << "row " << row;
   EXPECT_EQ(JoinDescription(), "the caller's text") << "the lines are the caller's again";
   EXPECT_TRUE(WindowStack.Entries.empty());
 }

@@ -38,7 +38,7 @@ class DirectoryScan : public testing::TempTree {
  protected:
   void SetUp() override {
     TempTree::SetUp();
-    StoreHooks.ResetFilePanel = [this](int count, int current) {
+    StoreHooks.DirectoryReloaded = [this](int count, int current) {
       panelCount = count;
       panelCurrent = current;
       ++resets;

@@ -18,7 +18,9 @@
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
+#include "store/text_file.h"
 #include "temp_tree.h"
+#include "testing/shell_quote.h"
 
 namespace telvo {
 namespace {
@@ -110,10 +112,11 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   // The probe lists T:\, changes a description and saves; 0 saved, 10 failed
   // with Modified still set.
   auto run = [&](const std::string& fault, const std::string& dos = "T:\\") {
-    std::string cmd =
-        "cd '" + root + "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
-    if (!fault.empty()) cmd += "-c 'enable name=" + fault + "' ";
-    cmd += "'" STORE_SAVE_PROBE "' '" + dos + "' 'changed by the probe' >/dev/null 2>&1";
+    std::string cmd = "cd " + testing::ShellQuote(root) +
+                      " && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 fiu-run -x -f '' ";
+    if (!fault.empty()) cmd += "-c " + testing::ShellQuote("enable name=" + fault) + " ";
+    cmd += testing::ShellQuote(STORE_SAVE_PROBE) + " " + testing::ShellQuote(dos) +
+           " 'changed by the probe' >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
@@ -132,6 +135,43 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   }
   EXPECT_EQ(run(""), 0) << "without a fault the probe saves";
   EXPECT_NE(Read("descript.ion"), old);
+}
+
+// A save's temporary file carries its process's id. A caught signal takes it
+// away through the store's hook; one left by a save killed outright is never
+// listed, and the next save removes it once its process is gone (and only
+// then).
+TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
+  Tree(40);
+  std::string answer = testing::RunInChild([&]() -> std::string {
+    signal(SIGTERM, [](int) {
+      RemovePendingSaveFile();
+      _exit(0);
+    });
+    TextFile f;
+    if (!CreateTextForWriting(f, "T:\\DESCRIPT.ION")) return "cannot start the save";
+    WriteText(f, std::string(200000, 'x'));
+    raise(SIGTERM);
+    return "the signal did not end the save";
+  });
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(Read("descript.ion"), old);
+  EXPECT_EQ(NamesIn(root), (std::vector<std::string>{"descript.ion", "f0"})) << "the temporary file stayed";
+
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string orphan = ".telvo-save-" + std::to_string(gone) + "-AbC123";
+  const std::string running = ".telvo-save-" + std::to_string(getppid()) + "-DeF456";
+  File(orphan, std::string(100000, 'h'));
+  File(running, "being written");
+  AppState.CurrentPath = "T:\\";
+  ScanDirectory("T:\\");
+  ASSERT_EQ(AppState.EntryList->Count(), 1) << "a temporary file is listed";
+  EXPECT_EQ(AppState.EntryList->At(0).Name.str(), "F0");
+  ASSERT_TRUE(ListEditSave("T:\\"));
+  EXPECT_EQ(NamesIn(root), (std::vector<std::string>{running, "descript.ion", "f0"}));
 }
 
 // An ordinary user (CI runs as root) saves only over what their own rights

@@ -97,6 +97,19 @@ std::string AttrSgr(uint8_t attr, const AttrColours& c) {
   return out;
 }
 
+std::string ColourSgr(bool background, uint8_t nibble, const AttrColours& c) {
+  std::string out;
+  AppendColour(out, background, nibble, c);
+  return out;
+}
+
+uint32_t ColourValue(uint8_t nibble, const AttrColours& c) {
+  if (c.Mode == Colour16) return static_cast<uint32_t>(AnsiIndex(nibble));
+  Rgb rgb = NibbleColour(nibble, *c.Palette, *c.Dac);
+  if (c.Mode == Colour256) return static_cast<uint32_t>(Nearest256(rgb));
+  return static_cast<uint32_t>(rgb.R) << 16 | static_cast<uint32_t>(rgb.G) << 8 | rgb.B;
+}
+
 std::string LinuxConsolePalette(const PaletteSet& palette, const ColourTable& dac) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

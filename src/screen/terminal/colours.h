@@ -44,6 +44,11 @@ struct AttrColours {
 
 // The complete SGR sequence (starting from a reset) that shows `attr`.
 std::string AttrSgr(uint8_t attr, const AttrColours& c);
+// The SGR parameters of text colour `nibble` as a foreground or background,
+// each after a ';' (";38;5;231"), as AttrSgr writes them.
+std::string ColourSgr(bool background, uint8_t nibble, const AttrColours& c);
+// What that colour is on the terminal: equal values look the same.
+uint32_t ColourValue(uint8_t nibble, const AttrColours& c);
 
 // The Linux console's own palette loaded so that its 16 colours show TELVO's
 // colours ("ESC ] P n rrggbb" per entry), and the sequence that resets it.

@@ -7,13 +7,20 @@
 namespace telvo {
 namespace {
 
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
 void AppendCup(std::string& out, int row, int column) {
   out += "\x1b[";
-  out += std::to_string(row + 1);
+  AppendNumber(out, row + 1);
   out += ';';
-  out += std::to_string(column + 1);
+  AppendNumber(out, column + 1);
   out += 'H';
 }
+
+int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// The bytes of a glyph in UTF-8.
+int Utf8Length(char32_t codePoint) { return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : 3; }
 
 // DECSCUSR: 3 blinking underline, 1 blinking block; the Linux console's own
 // "CSI ? n c": 2 underline, 4 lower half, 6 full block.
@@ -21,6 +28,21 @@ int CursorShape(const CursorState& c, bool linux) {
   int height = c.Last - c.First + 1;
   if (linux) return height <= 2 ? 2 : height <= 4 ? 4 : 6;
   return height <= 2 ? 3 : 1;
+}
+
+// An attribute's text colours and blinking as they are shown.
+struct AttrParts {
+  uint8_t Fg, Bg;
+  bool Blink;
+};
+
+AttrParts PartsOf(uint8_t attr, bool blinkOn) {
+  AttrParts p{static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>((attr >> 4) & 0x0F), false};
+  if (blinkOn) {
+    p.Blink = (attr & 0x80) != 0;
+    p.Bg &= 0x07;
+  }
+  return p;
 }
 
 }  // namespace
@@ -31,117 +53,200 @@ std::string SizeNotice(int rowsNeeded, TerminalSize size) {
 }
 
 std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize size) {
-  const int columns = display.Columns();
-  const int rows = display.Rows();
   std::string out;
+  Restyle(display);
+  const bool repaint = StartFrame(display, size, out);
+  SendConsolePalette(display, out);
 
-  // The styles of this frame: a palette or blink change restyles every cell.
-  AttrColours colours{&display.PaletteRegisters(), &display.ColourRegisters(), display.BlinkOn(),
-                      options_.Colours};
-  std::vector<std::string> styles(256);
-  for (int a = 0; a < 256; ++a) styles[a] = AttrSgr(static_cast<uint8_t>(a), colours);
+  const int rows = display.Rows(), columns = display.Columns();
+  Placement at;
+  at.Fits = size.Columns >= columns && size.Rows >= rows;
+  at.Rows = at.Fits ? rows : std::clamp(size.Rows - 1, 0, rows);
+  at.Columns = std::min(columns, size.Columns);
+  at.Top = at.Fits ? (size.Rows - rows) / 2 : 0;
+  at.Left = at.Fits ? (size.Columns - columns) / 2 : 0;
 
-  if (!valid_ || size != size_ || rows != screenRows_ || static_cast<int>(shown_.size()) != rows * columns) {
-    out += "\x1b[0m\x1b[2J\x1b[?25l";
-    shown_.assign(static_cast<std::size_t>(rows * columns), Shown{});
-    size_ = size;
-    screenRows_ = rows;
-    cursor_ = CursorShown{};
-    consolePalette_.clear();
-    valid_ = true;
+  bool wrote = SendCells(display, at, out);
+  // The notice is repainted with every frame that changes anything else; it
+  // is one short line.
+  if (!at.Fits && size.Rows >= 1 && (wrote || repaint)) {
+    SendSizeNotice(rows, size, out);
+    wrote = true;
   }
-  if (options_.LinuxConsole && options_.Colours == Colour16) {
-    std::string palette = LinuxConsolePalette(display.PaletteRegisters(), display.ColourRegisters());
-    if (palette != consolePalette_) {
-      out += palette;
-      consolePalette_ = palette;
-    }
+  SendCursor(display, at, wrote, out);
+
+  if (out.empty()) return out;
+  painted_ = true;
+  if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  return out;
+}
+
+// The SGR text of every attribute, when the palette, the colour registers or
+// blinking changed since it was last worked out (the mode never changes).
+void FrameWriter::Restyle(const DisplayServices& display) {
+  if (styled_ && styleInputs_.Blink == display.BlinkOn() &&
+      styleInputs_.Palette == display.PaletteRegisters() && styleInputs_.Dac == display.ColourRegisters())
+    return;
+  styled_ = true;
+  styleInputs_ = StyleInputs{display.PaletteRegisters(), display.ColourRegisters(), display.BlinkOn()};
+  AttrColours colours{&styleInputs_.Palette, &styleInputs_.Dac, styleInputs_.Blink, options_.Colours};
+  for (uint8_t n = 0; n < 16; ++n) {
+    fgSgr_[n] = ColourSgr(false, n, colours);
+    bgSgr_[n] = ColourSgr(true, n, colours);
+    colourValue_[n] = ColourValue(n, colours);
   }
+  for (int a = 0; a < 256; ++a) {
+    AttrParts p = PartsOf(static_cast<uint8_t>(a), styleInputs_.Blink);
+    looks_[static_cast<std::size_t>(a)] =
+        static_cast<Style>(colourValue_[p.Fg]) << 33 | static_cast<Style>(colourValue_[p.Bg]) << 1 | p.Blink;
+  }
+}
 
-  const bool fits = size.Columns >= columns && size.Rows >= rows;
-  const int shownRows = fits ? rows : std::clamp(size.Rows - 1, 0, rows);
-  const int shownColumns = std::min(columns, size.Columns);
-  const int top = fits ? (size.Rows - rows) / 2 : 0;
-  const int left = fits ? (size.Columns - columns) / 2 : 0;
+// Whether this frame repaints everything: the first one, and any after a
+// change of size or an Invalidate. Then the terminal is cleared first,
+// unless the session's set-up has just done so.
+bool FrameWriter::StartFrame(const DisplayServices& display, TerminalSize size, std::string& out) {
+  const int cells = display.Rows() * display.Columns();
+  if (valid_ && size == size_ && display.Rows() == screenRows_ && static_cast<int>(shown_.size()) == cells)
+    return false;
+  if (!(options_.StartsCleared && !painted_)) out += "\x1b[0m\x1b[2J\x1b[?25l";
+  shown_.assign(static_cast<std::size_t>(cells), Shown{});
+  size_ = size;
+  screenRows_ = display.Rows();
+  cursor_ = CursorShown{};
+  consolePalette_.clear();
+  valid_ = true;
+  return true;
+}
 
-  std::string sgr;  // the terminal's SGR state is unknown at the start of a frame
+void FrameWriter::SendConsolePalette(const DisplayServices& display, std::string& out) {
+  if (!options_.LinuxConsole || options_.Colours != Colour16) return;
+  std::string palette = LinuxConsolePalette(display.PaletteRegisters(), display.ColourRegisters());
+  if (palette == consolePalette_) return;
+  out += palette;
+  consolePalette_ = std::move(palette);
+}
+
+// The SGR that takes the terminal from pen to attr: the whole of it when the
+// terminal's state is unknown, else only the parts that change.
+void FrameWriter::SendStyle(uint8_t attr, Pen& pen, std::string& out) const {
+  AttrParts p = PartsOf(attr, styleInputs_.Blink);
+  if (!pen.Known) {
+    out += "\x1b[0";
+    out += fgSgr_[p.Fg];
+    out += bgSgr_[p.Bg];
+    if (p.Blink) out += ";5";
+    out += 'm';
+  } else {
+    std::string parts;
+    if (colourValue_[p.Fg] != colourValue_[pen.Fg]) parts += fgSgr_[p.Fg];
+    if (colourValue_[p.Bg] != colourValue_[pen.Bg]) parts += bgSgr_[p.Bg];
+    if (p.Blink != pen.Blink) parts += p.Blink ? ";5" : ";25";
+    if (parts.empty()) return;
+    out += "\x1b[";
+    out.append(parts, 1, std::string::npos);
+    out += 'm';
+  }
+  pen = Pen{true, p.Fg, p.Bg, p.Blink};
+}
+
+// Writes the count unchanged cells from `from` again instead of moving over
+// them, when they are all in the pen's style and that takes fewer bytes
+// than the move. Answers whether it did.
+bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t from, int count, Style look,
+                                 int moveBytes, std::string& out) const {
+  int bytes = 0;
+  for (int i = 0; i < count; ++i) {
+    Cell cell = display.ReadCell(from + static_cast<std::size_t>(i));
+    if (looks_[cell.Attr] != look) return false;
+    bytes += Utf8Length(Cp437ToUnicode[cell.Char]);
+    if (bytes >= moveBytes) return false;
+  }
+  for (int i = 0; i < count; ++i)
+    AppendUtf8(out, Cp437ToUnicode[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
+  return true;
+}
+
+// Every cell that differs from what the terminal shows; answers whether any did.
+bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at, std::string& out) {
+  const int columns = display.Columns();
+  Pen pen;
   int atRow = -1, atColumn = -1;
   bool wrote = false;
-  for (int r = 0; r < shownRows; ++r) {
-    for (int c = 0; c < shownColumns; ++c) {
+  for (int r = 0; r < at.Rows; ++r) {
+    for (int c = 0; c < at.Columns; ++c) {
       std::size_t index = static_cast<std::size_t>(r * columns + c);
       Cell cell = display.ReadCell(index);
       Shown& was = shown_[index];
-      int16_t style = static_cast<int16_t>(cell.Attr);
-      if (was.Style >= 0 && was.Char == cell.Char && styles_[was.Style] == styles[style]) continue;
+      const Style look = looks_[cell.Attr];
+      if (was.Known && was.Char == cell.Char && was.Look == look) continue;
       if (!wrote) {
         wrote = true;
         if (cursor_.Visible) out += "\x1b[?25l";
         cursor_.Visible = false;
       }
-      int termRow = top + r, termColumn = left + c;
-      if (atRow != termRow || atColumn != termColumn) {
-        if (atRow == termRow) {
+      int termRow = at.Top + r, termColumn = at.Left + c;
+      if (atRow == termRow && atColumn != termColumn) {
+        // CHA, or the cells in between again when that is shorter.
+        int moveBytes = 3 + Digits(termColumn + 1);
+        int gap = termColumn - atColumn;
+        bool rewritten =
+            gap > 0 && pen.Known &&
+            RewriteSkipped(display, index - static_cast<std::size_t>(gap), gap,
+                           looks_[static_cast<std::size_t>((pen.Blink ? 0x80 : 0) | pen.Bg << 4 | pen.Fg)],
+                           moveBytes, out);
+        if (!rewritten) {
           out += "\x1b[";
-          out += std::to_string(termColumn + 1);
+          AppendNumber(out, termColumn + 1);
           out += 'G';
-        } else {
-          AppendCup(out, termRow, termColumn);
         }
+      } else if (atRow != termRow) {
+        AppendCup(out, termRow, termColumn);
       }
-      if (sgr != styles[style]) {
-        sgr = styles[style];
-        out += sgr;
-      }
+      SendStyle(cell.Attr, pen, out);
       AppendUtf8(out, Cp437ToUnicode[cell.Char]);
-      was = Shown{cell.Char, style};
+      was = Shown{cell.Char, true, look};
       atRow = termRow;
       atColumn = termColumn + 1;
-      if (atColumn >= size.Columns) atRow = -1;  // at the margin the position is not certain
+      if (atColumn >= size_.Columns) atRow = -1;  // at the margin the position is not certain
     }
   }
-  styles_ = std::move(styles);
+  return wrote;
+}
 
-  if (!fits && size.Rows >= 1) {
-    // Repainted every frame that changes anything else; it is one short line.
-    if (wrote || out.find("\x1b[2J") != std::string::npos) {
-      std::string notice = SizeNotice(rows, size);
-      notice.resize(static_cast<std::size_t>(std::max(size.Columns, 0)), ' ');
-      AppendCup(out, size.Rows - 1, 0);
-      out += "\x1b[0;7m";
-      out += notice;
-      out += "\x1b[0m";
-      wrote = true;
-    }
-  }
+void FrameWriter::SendSizeNotice(int rows, TerminalSize size, std::string& out) {
+  std::string notice = SizeNotice(rows, size);
+  notice.resize(static_cast<std::size_t>(std::max(size.Columns, 0)), ' ');
+  AppendCup(out, size.Rows - 1, 0);
+  out += "\x1b[0;7m";
+  out += notice;
+  out += "\x1b[0m";
+}
 
+void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at, bool wrote,
+                             std::string& out) {
   CursorState c = display.GetCursor(0);
   CursorShown want;
-  want.Visible = c.First <= c.Last && c.First < 0x20 && c.Row < shownRows && c.Column < shownColumns;
+  want.Visible = c.First <= c.Last && c.First < 0x20 && c.Row < at.Rows && c.Column < at.Columns;
   if (want.Visible) {
-    want.Row = top + c.Row;
-    want.Column = left + c.Column;
+    want.Row = at.Top + c.Row;
+    want.Column = at.Left + c.Column;
     want.Shape = CursorShape(c, options_.LinuxConsole);
   } else {
     want.Shape = cursor_.Shape;
   }
-  if (want != cursor_ || (want.Visible && wrote)) {
-    if (want.Visible) {
-      if (want.Shape != cursor_.Shape) {
-        out += options_.LinuxConsole ? "\x1b[?" + std::to_string(want.Shape) + "c"
-                                     : "\x1b[" + std::to_string(want.Shape) + " q";
-      }
-      AppendCup(out, want.Row, want.Column);
-      if (!cursor_.Visible) out += "\x1b[?25h";
-    } else if (cursor_.Visible) {
-      out += "\x1b[?25l";
+  if (want == cursor_ && !(want.Visible && wrote)) return;
+  if (want.Visible) {
+    if (want.Shape != cursor_.Shape) {
+      out += options_.LinuxConsole ? "\x1b[?" + std::to_string(want.Shape) + "c"
+                                   : "\x1b[" + std::to_string(want.Shape) + " q";
     }
-    cursor_ = want;
+    AppendCup(out, want.Row, want.Column);
+    if (!cursor_.Visible) out += "\x1b[?25h";
+  } else if (cursor_.Visible) {
+    out += "\x1b[?25l";
   }
-
-  if (out.empty()) return out;
-  if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
-  return out;
+  cursor_ = want;
 }
 
 }  // namespace telvo

@@ -11,6 +11,7 @@
 // whole screen comes back on resize.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct FrameOptions {
   ColourMode Colours = ColourTrue;
   bool Synchronized = false;  // wrap frames in mode 2026
   bool LinuxConsole = false;  // its own cursor shapes and palette
+  // The terminal was cleared, its SGR reset and its cursor hidden just before
+  // the first frame, so that frame need not do it again.
+  bool StartsCleared = false;
 };
 
 class FrameWriter {
@@ -46,9 +50,15 @@ class FrameWriter {
   const FrameOptions& Options() const { return options_; }
 
  private:
+  // A style is what a cell's colours look like on the terminal: the
+  // foreground's and background's colour values and blinking. Two attributes
+  // with one style look the same, so a cell that changes from one to the
+  // other is not sent again.
+  using Style = uint64_t;
   struct Shown {
     uint8_t Char = 0;
-    int16_t Style = -1;  // index into styles_, -1 when unknown
+    bool Known = false;  // false until the cell has been sent
+    Style Look = 0;
   };
   struct CursorShown {
     bool Visible = false;
@@ -56,13 +66,49 @@ class FrameWriter {
     int Shape = -1;
     friend bool operator==(const CursorShown&, const CursorShown&) = default;
   };
+  // Where the program's screen lies on the terminal.
+  struct Placement {
+    bool Fits = true;
+    int Rows = 0, Columns = 0;  // of the program's screen that are shown
+    int Top = 0, Left = 0;
+  };
+  // The terminal's SGR state while a frame is composed; unknown at its start.
+  struct Pen {
+    bool Known = false;
+    uint8_t Fg = 0, Bg = 0;  // text colours (nibbles) last set
+    bool Blink = false;
+  };
+  // The inputs of the style tables, to see when they change.
+  struct StyleInputs {
+    PaletteSet Palette{};
+    ColourTable Dac{};
+    bool Blink = false;
+    friend bool operator==(const StyleInputs&, const StyleInputs&) = default;
+  };
+
+  void Restyle(const DisplayServices& display);
+  bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
+  void SendConsolePalette(const DisplayServices& display, std::string& out);
+  bool SendCells(const DisplayServices& display, const Placement& at, std::string& out);
+  void SendSizeNotice(int rows, TerminalSize size, std::string& out);
+  void SendCursor(const DisplayServices& display, const Placement& at, bool wrote, std::string& out);
+  void SendStyle(uint8_t attr, Pen& pen, std::string& out) const;
+  bool RewriteSkipped(const DisplayServices& display, std::size_t from, int count, Style look, int moveBytes,
+                      std::string& out) const;
 
   FrameOptions options_;
   bool valid_ = false;
+  bool painted_ = false;  // a frame has been sent since the writer began
   TerminalSize size_;
   int screenRows_ = 0;
   std::vector<Shown> shown_;
-  std::vector<std::string> styles_;  // SGR per attribute of the last frame
+  // Derived from the palette, colour registers, blinking and colour mode;
+  // computed again only when one of them changes.
+  bool styled_ = false;
+  StyleInputs styleInputs_;
+  std::array<std::string, 16> fgSgr_, bgSgr_;  // ";38;..." and ";48;..." per text colour
+  std::array<uint32_t, 16> colourValue_{};     // per text colour, as ColourValue gives it
+  std::array<Style, 256> looks_{};
   std::string consolePalette_;
   CursorShown cursor_;
 };

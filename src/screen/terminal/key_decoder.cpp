@@ -1,5 +1,6 @@
 #include "screen/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -10,7 +11,6 @@ namespace telvo {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr std::size_t kMaxSequence = 64;  // longer "sequences" are noise and are dropped
 
 // Scan code of the US-layout key that types each ASCII character 0x20..0x7E.
 constexpr std::array<uint8_t, 95> kAsciiScan = {
@@ -230,20 +230,36 @@ std::optional<KeyEvent> CodePointKey(uint32_t code, int mods) {
   return TypedCharKey(code, mods);
 }
 
+bool KeyDecoder::Waited(uint64_t nowMs) {
+  if (nowMs > clockMs_) waitedMs_ += nowMs - clockMs_;
+  clockMs_ = nowMs;
+  return (pasting_ || !pending_.empty()) && waitedMs_ >= WaitLimitMs();
+}
+
+void KeyDecoder::TimeOut() {
+  bool pasting = pasting_;
+  if (!pending_.empty()) Decode(true);
+  // A paste start whose end never came: what follows is typed again.
+  if (pasting) pasting_ = false;
+}
+
 void KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
-  if (!pending_.empty() && nowMs >= lastFeedMs_ + options_.EscDelayMs) Advance(nowMs);
+  if (Waited(nowMs)) TimeOut();
   pending_.append(bytes);
-  lastFeedMs_ = nowMs;
+  waitedMs_ = 0;
   Decode(false);
 }
 
 void KeyDecoder::Advance(uint64_t nowMs) {
-  if (!pending_.empty() && nowMs >= lastFeedMs_ + options_.EscDelayMs) Decode(true);
+  if (Waited(nowMs)) TimeOut();
 }
 
+void KeyDecoder::Resume(uint64_t nowMs) { clockMs_ = std::max(clockMs_, nowMs); }
+
 std::optional<uint64_t> KeyDecoder::Deadline() const {
-  if (pending_.empty()) return std::nullopt;
-  return lastFeedMs_ + options_.EscDelayMs;
+  if (!pasting_ && pending_.empty()) return std::nullopt;
+  uint32_t limit = WaitLimitMs();
+  return clockMs_ + (waitedMs_ >= limit ? 0 : limit - waitedMs_);
 }
 
 std::optional<DecodedEvent> KeyDecoder::NextEvent() {
@@ -266,6 +282,7 @@ void KeyDecoder::Clear() {
   events_.clear();
   pending_.clear();
   pasting_ = false;
+  waitedMs_ = 0;
 }
 
 void KeyDecoder::Key(const KeyEvent& k) { events_.push_back(DecodedEvent{DecodedKey, k, 0, 0}); }
@@ -285,7 +302,9 @@ void KeyDecoder::Decode(bool flush) {
 
 void KeyDecoder::EmitControl(uint8_t b, int mods) {
   if (b == 0x09) return Key(PcNamedKey(NamedTab, mods));
-  if (b == 0x0D) return Key(PcNamedKey(NamedEnter, mods));
+  // A lone LF is Enter too: tmux sends it for the keypad's Enter, and Ctrl+J,
+  // the other key that sends it, means nothing to TELVO.
+  if (b == 0x0D || b == 0x0A) return Key(PcNamedKey(NamedEnter, mods));
   if (b == options_.Erase) return Key(PcNamedKey(NamedBackspace, mods));
   if (b == 0x7F || b == 0x08) {
     // The one of the two that is not the erase character: Ctrl+Backspace.
@@ -432,6 +451,7 @@ void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {
   if (std::optional<int> suffix = TildeFinalMods(seq.Final)) {
     if (first == 200) {
       pasting_ = true;
+      pastedBytes_ = 0;
     } else if (first == 27 && seq.Final == '~') {  // modifyOtherKeys: CSI 27 ; mods ; code ~
       Key(CodePointKey(static_cast<uint32_t>(seq.Param(2, 0)), mods));
     } else if (std::optional<NamedKey> k = TildeKey(first)) {
@@ -451,6 +471,11 @@ void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {
 
 std::size_t KeyDecoder::DecodePaste(std::string_view s, bool flush) {
   static constexpr std::string_view kEnd = "\x1b[201~";
+  if (pastedBytes_ >= options_.PasteMaxBytes) {
+    // Longer than any paste TELVO takes: a paste start without its end.
+    pasting_ = false;
+    return DecodeOne(s, flush);
+  }
   if (s[0] == kEsc) {
     std::size_t n = std::min(s.size(), kEnd.size());
     if (s.substr(0, n) == kEnd.substr(0, n)) {
@@ -458,9 +483,12 @@ std::size_t KeyDecoder::DecodePaste(std::string_view s, bool flush) {
       pasting_ = false;
       return kEnd.size();
     }
+    ++pastedBytes_;
     return 1;  // an ESC inside pasted text is not a key
   }
-  return DecodeText(s, 0, 0, flush, true);
+  std::size_t used = DecodeText(s, 0, 0, flush, true);
+  pastedBytes_ += used;
+  return used;
 }
 
 }  // namespace telvo

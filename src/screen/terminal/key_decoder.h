@@ -4,7 +4,9 @@
 //
 // It is a pure state machine: bytes come in with the time they arrived, and
 // time passing without bytes is told through Advance, so the Esc-versus-Alt
-// rule is decided without sleeping. It understands xterm-style CSI and SS3
+// rule is decided without sleeping. Only time that TELVO spent waiting for
+// input counts: after a busy stretch (Resume), a sequence whose first part
+// came before it still gets its whole wait for the rest. It understands xterm-style CSI and SS3
 // sequences with ";" and ":" parameters and modifiers, the Linux console's
 // "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, kitty's
 // "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", bracketed paste and
@@ -13,7 +15,10 @@
 //
 // Invariants: every byte fed is eventually consumed (by a key, a reply, or
 // being dropped as noise); a lone ESC at the end of one feed becomes Esc once
-// EscDelayMs pass without another byte; nothing blocks.
+// TELVO has waited EscDelayMs for another byte and none came; a bracketed
+// paste ends at its end marker, after PasteQuietMs of waiting without a byte,
+// or at PasteMaxBytes, so that no stray paste start locks the keys; nothing
+// blocks.
 #pragma once
 
 #include <cstdint>
@@ -97,17 +102,23 @@ std::optional<KeyEvent> CodePointKey(uint32_t code, int mods);
 class KeyDecoder {
  public:
   struct Options {
-    uint8_t Erase = 0x7F;      // the terminal's erase character (termios VERASE)
-    uint32_t EscDelayMs = 25;  // how long a lone ESC waits for a following byte
+    uint8_t Erase = 0x7F;               // the terminal's erase character (termios VERASE)
+    uint32_t EscDelayMs = 25;           // how long a lone ESC waits for a following byte
+    uint32_t PasteQuietMs = 500;        // a paste silent this long has ended
+    std::size_t PasteMaxBytes = 65536;  // no paste into TELVO is longer
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}
   explicit KeyDecoder(Options options) : options_(options) {}
 
-  // Bytes that one read delivered, at time nowMs.
+  // Bytes that one read delivered, at time nowMs; TELVO waited for them since
+  // the last call.
   void Feed(std::string_view bytes, uint64_t nowMs);
-  // Time has reached nowMs without further bytes.
+  // TELVO waited until nowMs, and no bytes came.
   void Advance(uint64_t nowMs);
+  // TELVO waits for input again from nowMs; the time since the last call went
+  // on other work and does not count as waiting.
+  void Resume(uint64_t nowMs);
   // When Advance should next be called, if something waits for time.
   std::optional<uint64_t> Deadline() const;
 
@@ -120,6 +131,11 @@ class KeyDecoder {
 
  private:
   void Decode(bool flush);
+  // Counts the wait from the last call up to nowMs; true when what is
+  // waiting (a sequence's rest, a paste's next bytes) has waited long enough.
+  bool Waited(uint64_t nowMs);
+  void TimeOut();
+  uint32_t WaitLimitMs() const { return pasting_ ? options_.PasteQuietMs : options_.EscDelayMs; }
   std::size_t DecodeOne(std::string_view s, bool flush);
   std::size_t DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush);
   std::size_t DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush);
@@ -137,8 +153,10 @@ class KeyDecoder {
 
   Options options_;
   std::string pending_;
-  uint64_t lastFeedMs_ = 0;
+  uint64_t clockMs_ = 0;   // the time of the last Feed, Advance or Resume
+  uint64_t waitedMs_ = 0;  // waiting counted since the last bytes came
   bool pasting_ = false;
+  std::size_t pastedBytes_ = 0;
   std::deque<DecodedEvent> events_;
 };
 

@@ -20,8 +20,13 @@ TerminalDisplay::TerminalDisplay(int outFd, FrameOptions options, TerminalSize s
     : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {}
 
 void TerminalDisplay::Present() {
+  presentedMs_ = MonotonicMs();
   std::string frame = writer_.Compose(*this, size_);
   if (!frame.empty()) WriteAll(out_, frame);
+}
+
+void TerminalDisplay::PresentIfDue() {
+  if (MonotonicMs() - presentedMs_ >= BurstFrameMs) Present();
 }
 
 void TerminalDisplay::Resize(TerminalSize size) {

@@ -6,6 +6,8 @@
 // already, in a terminal that has shrunk since: then the switch back works).
 #pragma once
 
+#include <cstdint>
+
 #include "screen/display_services.h"
 #include "screen/terminal/frame_writer.h"
 
@@ -16,6 +18,9 @@ class TerminalDisplay : public DisplayServices {
   TerminalDisplay(int outFd, FrameOptions options, TerminalSize size);
 
   void Present() override;
+  // While keys wait: a frame only when the last is BurstFrameMs old.
+  void PresentIfDue() override;
+  static constexpr uint64_t BurstFrameMs = 40;
   // After SIGWINCH: the new size; the next frame repaints everything.
   void Resize(TerminalSize size);
   // The terminal's contents are unknown (after a stop): repaint everything.
@@ -31,6 +36,7 @@ class TerminalDisplay : public DisplayServices {
   int out_;
   TerminalSize size_;
   FrameWriter writer_;
+  uint64_t presentedMs_ = 0;  // monotonic time of the last Present
 };
 
 // The size of the terminal on fd; 80x25 when it does not say.

@@ -21,6 +21,7 @@ ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
   // Kitty's flags, whether mode 2026 is known, then the device attributes,
   // which every terminal answers last.
   WriteAll(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+  NoteTerminalQueried();
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
@@ -41,6 +42,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;
+        NoteTerminalAnswered();
         break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
@@ -55,6 +57,8 @@ void TerminalKeyboard::Present() {
 
 void TerminalKeyboard::Pump(int timeoutMs) {
   uint64_t now = MonotonicMs();
+  // Whatever TELVO did since the last pump was not waiting for input.
+  decoder_.Resume(now);
   if (auto deadline = decoder_.Deadline()) {
     int untilDeadline = *deadline > now ? static_cast<int>(*deadline - now) : 0;
     if (timeoutMs < 0 || untilDeadline < timeoutMs) timeoutMs = untilDeadline;
@@ -112,8 +116,7 @@ void TerminalKeyboard::FlushTypeAhead() {
 
 void TerminalKeyboard::Idle() {
   // The wait for a key happens here, in poll, so that the caller's polling
-  // loop costs nothing while nobody types.
-  Present();
+  // loop costs nothing while nobody types. ReadKey has shown the frame.
   if (keys_.empty()) Pump(-1);
 }
 

@@ -42,9 +42,12 @@ std::string Printable(const std::string& bytes) {
 }
 
 // Each read with the time it arrived; afterwards time runs on for a second.
+// BusyUntilMs: TELVO did other work from the read before until then, and
+// waited for input only from then on.
 struct Read {
   std::string Bytes;
   uint64_t AtMs = 0;
+  uint64_t BusyUntilMs = 0;
 };
 
 std::vector<KeyEvent> Decode(const std::vector<Read>& reads, KeyDecoder::Options options = {}) {
@@ -52,6 +55,7 @@ std::vector<KeyEvent> Decode(const std::vector<Read>& reads, KeyDecoder::Options
   std::vector<KeyEvent> keys;
   uint64_t last = 0;
   for (const Read& r : reads) {
+    if (r.BusyUntilMs) d.Resume(r.BusyUntilMs);
     d.Advance(r.AtMs);
     d.Feed(r.Bytes, r.AtMs);
     last = r.AtMs;
@@ -202,6 +206,7 @@ TEST(KeyDecoder, LinuxConsoleRxvtAndTmuxForms) {
       {"tmux Home", "\x1b[1~", K(0, 0x47)},       {"tmux Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
       {"tmux Shift+Tab", "\x1b[Z", K(0, 0x0F)},   {"tmux extended Ctrl+I", "\x1b[105;5u", KC(0x09, 0x17)},
       {"tmux Alt+F9", "\x1b[20;3~", KA(0, 0x70)}, {"keypad Enter", "\x1bOM", K(0x0D, 0x1C)},
+      {"tmux keypad Enter", "\n", K(0x0D, 0x1C)},
   });
 }
 
@@ -280,6 +285,11 @@ TEST(KeyDecoder, EscWaitsForAFollowingByte) {
       {"ESCDELAY of 100 waits longer", {{"\x1b", 0}, {"x", 60}}, 100, {KA(0, 0x2D)}},
       {"two Escs typed apart", {{"\x1b", 0}, {"\x1b", 100}}, 25, {K(0x1B, 0x01), K(0x1B, 0x01)}},
       {"a sequence cut between reads", {{"\x1b[2", 0}, {"0~", 5}}, 25, {K(0, 0x43)}},
+      // A read that ended inside a sequence while TELVO was busy: the wait
+      // for the rest starts when TELVO waits again.
+      {"the rest of a sequence after a busy stretch", {{"\x1b", 0}, {"[A", 110, 100}}, 25, {K(0, 0x48)}},
+      {"a lone ESC after a busy stretch still waits", {{"\x1b", 0}, {"x", 120, 100}}, 25, {KA(0, 0x2D)}},
+      {"and then becomes Esc", {{"\x1b", 0}, {"x", 130, 100}}, 25, {K(0x1B, 0x01), K('x', 0x2D)}},
       {"a UTF-8 character cut between reads", {{"\xc3", 0}, {"\xa9", 3}}, 25, {K(0x82, 0)}},
       {"ESC [ alone is Alt+[", {{"\x1b[", 0}}, 25, {KA(0, 0x1A)}},
       {"ESC ESC alone is Alt+Esc", {{"\x1b\x1b", 0}}, 25, {KA(0, 0x01)}},
@@ -324,6 +334,55 @@ TEST(KeyDecoder, PasteArrivesAsTypedCharacters) {
   // A paste cut between reads goes on in the next.
   EXPECT_EQ(Show(Decode({{"\x1b[200~ab\x1b[20", 0}, {"1~\x1bOP", 5}})),
             Show({K('a', 0x1E), K('b', 0x30), K(0, 0x3B)}));
+}
+
+// A paste start without its end (a stray sequence, a terminal that died
+// mid-paste) must not swallow the keys after it.
+TEST(KeyDecoder, APasteEndsAfterAQuietTimeOrAtItsLimit) {
+  const std::string start = "\x1b[200~";
+  struct Case {
+    const char* Name;
+    std::vector<Read> Reads;
+    std::vector<KeyEvent> Keys;
+  };
+  const std::vector<Case> cases = {
+      {"no end, then F1 after the quiet time",
+       {{start + "ab", 0}, {"\x1bOP", 600}},
+       {K('a', 0x1E), K('b', 0x30), K(0, 0x3B)}},
+      {"a slow paste goes on",
+       {{start + "a", 0}, {"\x1bOP", 400}},
+       {K('a', 0x1E), K('O', 0x18), K('P', 0x19)}},
+      {"time TELVO was busy does not end it",
+       {{start + "a", 0}, {"b\x1b[201~\x1bOP", 2010, 2000}},
+       {K('a', 0x1E), K('b', 0x30), K(0, 0x3B)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Show(Decode(c.Reads)), Show(c.Keys));
+  }
+  KeyDecoder::Options small;
+  small.PasteMaxBytes = 4;
+  EXPECT_EQ(Show(Decode({{start + "abcd\x1bOPe", 0}}, small)),
+            Show({K('a', 0x1E), K('b', 0x30), K('c', 0x2E), K('d', 0x20), K(0, 0x3B), K('e', 0x12)}));
+}
+
+// xterm's default 8-bit meta reaches TELVO through a multiplexer as a Latin-1
+// character (Alt+X as U+00F8). It can be a character someone typed, so it is
+// one, or nothing; never a command key.
+TEST(KeyDecoder, EightBitMetaIsACharacterNeverACommand) {
+  for (uint32_t b = 0; b < 0x80; ++b) {
+    std::string utf8;
+    uint32_t cp = 0x80 | b;
+    utf8 += static_cast<char>(0xC0 | (cp >> 6));
+    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    SCOPED_TRACE(Printable(utf8));
+    std::vector<KeyEvent> keys = Decode({{utf8, 0}});
+    ASSERT_LE(keys.size(), 1u);
+    if (keys.empty()) continue;
+    EXPECT_GE(keys[0].Char, 0x80);
+    EXPECT_EQ(keys[0].Scan, 0);
+    EXPECT_FALSE(keys[0].Ctrl || keys[0].Alt);
+  }
 }
 
 TEST(KeyDecoder, NoiseIsDropped) {

@@ -1,0 +1,167 @@
+// Keys handled per second inside the program: each key through ReadKey, the
+// file panel and its pick list into the in-memory display, in the 16,380-entry
+// directory, for three kinds of work: moving through the list, the incremental
+// search, and typing in the description editor.
+//
+//   loop_bench --big DIR [benchmark flags]
+//
+// Ends with one FIGURE line: the median keys per second of each workload.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/store_messages.h"
+#include "screen/display_services.h"
+#include "screen/keyboard.h"
+#include "screen/keyboard_services.h"
+#include "screen/services.h"
+#include "screen/video.h"
+#include "store/app_state.h"
+#include "store/dos_services.h"
+#include "ui/dialogs/dialog_colors.h"
+#include "ui/dialogs/message_box.h"
+
+namespace {
+
+constexpr telvo::KeyEvent kEsc{0x1B, 0x01};
+
+telvo::KeyEvent Scan(uint8_t scan) { return telvo::KeyEvent{0, scan}; }
+telvo::KeyEvent Char(char c) { return telvo::KeyEvent{static_cast<uint8_t>(c), 0}; }
+
+// Hands out a script of keys, all of them waiting at once as in a burst,
+// then Esc to leave the file panel.
+class BurstKeyboard : public telvo::KeyboardServices {
+ public:
+  void Load(const std::vector<telvo::KeyEvent>* keys) {
+    keys_ = keys;
+    next_ = 0;
+  }
+  telvo::KeyEvent WaitKey() override {
+    if (next_ < keys_->size()) return (*keys_)[next_++];
+    // Leaving must not stop at the question whether to save.
+    telvo::AppState.Modified = false;
+    return kEsc;
+  }
+  bool KeyWaiting() override { return true; }
+  uint8_t ShiftFlags() const override { return 0; }
+  void FlushTypeAhead() override {}
+
+ private:
+  const std::vector<telvo::KeyEvent>* keys_ = nullptr;
+  std::size_t next_ = 0;
+};
+
+telvo::DisplayServices g_display;
+BurstKeyboard g_keyboard;
+
+// Up and down the list as a user browses: single steps, pages, the ends.
+std::vector<telvo::KeyEvent> NavigationKeys() {
+  std::vector<telvo::KeyEvent> keys;
+  while (keys.size() < 20000) {
+    for (int i = 0; i < 30; ++i) keys.push_back(Scan(0x50));  // Down
+    for (int i = 0; i < 3; ++i) keys.push_back(Scan(0x51));   // PgDn
+    for (int i = 0; i < 10; ++i) keys.push_back(Scan(0x48));  // Up
+    keys.push_back(Scan(0x49));                               // PgUp
+    if (keys.size() % 7 == 0) keys.push_back(Scan(0x4F));     // End
+    if (keys.size() % 5 == 0) keys.push_back(Scan(0x47));     // Home
+  }
+  return keys;
+}
+
+// Names typed from their first letter, spread over the list, each search
+// ended by Home.
+std::vector<telvo::KeyEvent> SearchKeys() {
+  std::vector<telvo::KeyEvent> keys;
+  for (int n = 0; keys.size() < 20000; n = (n + 977) % 16380) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%07d", n);
+    for (const char* c = name; *c; ++c) keys.push_back(Char(*c));
+    keys.push_back(Scan(0x47));
+  }
+  return keys;
+}
+
+// Tab opens the editor on a file; a sentence typed; Esc back; the next file.
+std::vector<telvo::KeyEvent> EditorKeys() {
+  std::vector<telvo::KeyEvent> keys;
+  const std::string sentence = "Typed into the description editor, word by word. ";
+  while (keys.size() < 20000) {
+    keys.push_back(telvo::KeyEvent{0x09, 0x0F});  // Tab
+    for (char c : sentence) keys.push_back(Char(c));
+    keys.push_back(kEsc);
+    keys.push_back(Scan(0x50));
+  }
+  return keys;
+}
+
+void RunKeys(benchmark::State& state, const std::vector<telvo::KeyEvent>& keys) {
+  for (auto _ : state) {
+    g_keyboard.Load(&keys);
+    telvo::RunFilePanel();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(keys.size() + 1));
+}
+
+class FigureReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name == "median")
+        if (auto it = r.counters.find("items_per_second"); it != r.counters.end())
+          rates[r.run_name.function_name] = it->second;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+std::string Arg(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string big = Arg(argc, argv, "--big");
+  if (big.empty()) {
+    std::fprintf(stderr, "usage: loop_bench --big DIR [benchmark flags]\n");
+    return 2;
+  }
+  setenv("TELVO_DRIVES", ("D=" + big).c_str(), 1);
+  telvo::ReloadDriveTable();
+  telvo::ChangeDir("D:\\");
+  telvo::InstallServices(&g_display, &g_keyboard);
+  telvo::ScreenInit();
+  telvo::InitDialogToolkit();
+  telvo::InitMessageBoxSettings();
+  telvo::InstallStoreMessages();
+  telvo::StartUp();
+
+  static const std::vector<telvo::KeyEvent> navigation = NavigationKeys(), search = SearchKeys(),
+                                            editor = EditorKeys();
+  for (auto [name, keys] : {std::pair{"navigation", &navigation}, {"search", &search}, {"editor", &editor}}) {
+    const auto* k = keys;
+    benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { RunKeys(s, *k); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+  }
+  benchmark::Initialize(&argc, argv);
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf(
+      "FIGURE 5 keys per second through ReadKey, the file panel and the in-memory display: navigation %.0f, "
+      "incremental search %.0f, editor typing %.0f (floor 100000 each)\n",
+      reporter.rates["navigation"], reporter.rates["search"], reporter.rates["editor"]);
+  telvo::AppState.EntryList.reset();
+  telvo::InstallServices(nullptr, nullptr);
+  return 0;
+}
