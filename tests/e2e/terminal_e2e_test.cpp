@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
@@ -437,6 +438,7 @@ using testing::TempDir;
 // start and an Esc in a fresh directory.
 TEST(TelvoEndToEnd, CommandLine) {
   TempDir dir;
+  std::ofstream(dir.Path() + "/plain") << "a file";
   struct Case {
     std::string Args;
     int Status;
@@ -448,6 +450,9 @@ TEST(TelvoEndToEnd, CommandLine) {
       {"--version", 0, "TELVO Version 3.1", ""},
       {"--frobnicate", 2, "", "Usage: telvo"},
       {"", 1, "", "must be a terminal"},  // standard input is no terminal here
+      {ShellQuote(dir.Path() + "/missing"), 2, "", "No such file or directory"},
+      {ShellQuote(dir.Path() + "/plain"), 2, "", "Not a directory"},
+      {ShellQuote(dir.Path()) + " " + ShellQuote(dir.Path()), 2, "", "only one directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);

@@ -4,6 +4,8 @@
 // a pseudo-terminal read through libvterm.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/closing_image.h"
@@ -14,6 +16,7 @@
 namespace telvo::e2e {
 namespace {
 
+using testing::ReadHostFile;
 using testing::TempDir;
 
 // The 16 standard text colours as 24-bit colours.
@@ -179,6 +182,26 @@ TEST(FieldEndToEnd, LateRepliesNeverReachTheShell) {
     EXPECT_EQ(t.PendingInput(), 0) << "a reply left for the shell";
     EXPECT_TRUE(t.ModesRestored());
   }
+}
+
+// "telvo DIR" starts as if started in DIR: it lists DIR, and Alt+X from a
+// directory below it ends back in DIR, not where the command was given.
+TEST(FieldEndToEnd, ADirectoryOnTheCommandLineIsTheStartDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/elsewhere");
+  std::filesystem::create_directories(dir.Path() + "/start/SUB");
+  std::ofstream(dir.Path() + "/start/SUB/INNER.TXT") << "inner";
+  PtyOptions o;
+  o.Cwd = dir.Path() + "/elsewhere";
+  o.Args = {"--cwd-file", dir.Path() + "/cwd", dir.Path() + "/start"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("SUB")) << t.Screen().AllText();
+  t.Send("\x1b[B\r");  // into SUB
+  ASSERT_TRUE(t.WaitForText("INNER")) << t.Screen().AllText();
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_EQ(ReadHostFile(dir.Path() + "/cwd"), std::filesystem::canonical(dir.Path() + "/start").string());
 }
 
 // A terminal that cannot place the cursor gets a message, not escape sequences.
