@@ -607,6 +607,7 @@ int FindNext(SearchRec& rec) {
     ++rec.Steps;
     if (s->Kind == SearchDirectories && !(f.Attr & AttrDirectory)) continue;
     rec.Name = e.Dos;
+    rec.HostName = e.Host;
     rec.Attr = f.Attr;
     rec.Size = f.Size;
     rec.Time = f.Time;
@@ -634,6 +635,21 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
     loc.Name = leaf == "DESCRIPT.ION" ? std::string("descript.ion") : leaf;
   }
   return loc;
+}
+
+std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath) {
+  std::vector<CaseTwin> out;
+  DosPath p;
+  if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
+  const std::string& leaf = p.Components.back();
+  if (!IsValidShortName(leaf)) return out;
+  auto dir = ResolveDirs(p, p.Components.size() - 1);
+  if (!dir) return out;
+  auto l = GetListing(*dir, false);
+  if (!l) return out;
+  for (const HostEntry& e : l->Entries)
+    if (e.Host.size() == leaf.size() && UpperAscii(e.Host) == leaf) out.push_back(CaseTwin{e.Host, e.Dos});
+  return out;
 }
 
 void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }
