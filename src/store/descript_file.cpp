@@ -45,9 +45,9 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
   }
 }
 
-bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out) {
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh) {
   out.clear();
-  std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName);
+  std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName, fresh);
   std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
   for (const CaseTwin& twin : twins) {
     std::string name = directory + twin.Dos;
@@ -197,7 +197,7 @@ void ReadDescriptions() {
   for (int i = 0; i < list->Count(); ++i)
     list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
   std::vector<DescriptFileContents> files;
-  ReadDescriptFiles(list->Directory, files);
+  ReadDescriptFiles(list->Directory, files, false);  // the scan has just read the directory
   for (const DescriptFileContents& file : files)
     AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
 }
@@ -210,7 +210,7 @@ bool WriteDescriptions() {
   // The save starts from the files as they are now: what another program
   // wrote since the scan stays, but for the entries the user changed here.
   std::vector<DescriptFileContents> files;
-  if (!ReadDescriptFiles(list->Directory, files)) return false;
+  if (!ReadDescriptFiles(list->Directory, files, true)) return false;
   const DescriptFormat format = FormatOf(files);
   DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
   std::string pastEnd;
@@ -219,7 +219,7 @@ bool WriteDescriptions() {
   if (!where) return false;
   // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
   // other spelling, and several, become the lower-case descript.ion.
-  std::vector<CaseTwin> twins = FindCaseTwins(name);
+  std::vector<CaseTwin> twins = FindCaseTwins(name, false);  // read just now
   const HostLocation target{
       where->Dir, twins.size() == 1 && twins[0].Host == DescriptFileName ? DescriptFileName : kLowerName,
       false};
@@ -242,7 +242,7 @@ bool WriteDescriptions() {
     SetAttrOnClose(f, AttrHidden | AttrArchive);
     if (!CloseText(f)) return false;
     // Only now, with their lines in the new file, do the other spellings go.
-    for (const CaseTwin& twin : FindCaseTwins(name))
+    for (const CaseTwin& twin : FindCaseTwins(name, false))
       if (twin.Host != target.Name && Contains(files, twin.Host))
         removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
   }

@@ -53,7 +53,8 @@ struct DescriptFileContents {
 };
 // Every spelling of the description file in directory, the lower-case one
 // last; none there gives none. False when one is there that cannot be read.
-bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out);
+// fresh: the directory is read again for its spellings (see FindCaseTwins).
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh);
 // How the lines of those files are written back into one: UTF-8 when one
 // of them is, code page 437 when one has bytes above 0x7F, else as a new
 // file; with a byte-order mark when one had it; with the lower-case file's

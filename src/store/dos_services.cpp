@@ -693,7 +693,7 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
   return loc;
 }
 
-std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath) {
+std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
   std::vector<CaseTwin> out;
   DosPath p;
   if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
@@ -701,7 +701,7 @@ std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath) {
   if (!IsValidShortName(leaf)) return out;
   auto dir = ResolveDirs(p, p.Components.size() - 1);
   if (!dir) return out;
-  auto l = GetListing(*dir, false);
+  auto l = GetListing(*dir, fresh);
   if (!l) return out;
   for (const HostEntry& e : l->Entries)
     if (e.Host.size() == leaf.size() && UpperAscii(e.Host) == leaf) out.push_back(CaseTwin{e.Host, e.Dos});
