@@ -19,6 +19,7 @@ printf '\e[A\e[1;5D\eOP\e[[A\e[7^\e[97;3u\e[27;5;9~\e[200~paste\e[201~\e[?1u\e[?
 printf "; Created with Tinkerman's TELVO Version 3.1\r\nREADME.TXT \xffA description\r\n" >"$out/corpus/descript/telvo"
 printf 'readme.txt  lf ended\n"long name.txt" quoted\nDUP.TXT one\nDUP.TXT two\n' >"$out/corpus/descript/linux"
 printf 'A x\x04extra\r\n; comment\r\nB\r\n\x1aafter' >"$out/corpus/descript/other"
+printf '\xef\xbb\xbfREADME.TXT Caf\xc3\xa9 \xe2\x80\x94\n"a long name.txt" \xc2\xa0x\n' >"$out/corpus/descript/utf8"
 
 cd "$out"
 ./descript_reader_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 corpus/descript 2>&1 | tail -n 12

@@ -230,28 +230,42 @@ std::string ReadPastEndMark(TextFile& f) {
 
 std::string ReadRawLine(TextFile& f) {
   std::string line;
+  f.lineEnd_ = "";
   while (!EndOfText(f)) {
     char c = f.buf_[f.pos_++];
     if (c == '\r') {
-      if (f.Fill() && f.buf_[f.pos_] == '\n') ++f.pos_;
+      f.lineEnd_ = "\r";
+      if (f.Fill() && f.buf_[f.pos_] == '\n') {
+        ++f.pos_;
+        f.lineEnd_ = "\r\n";
+      }
       break;
     }
-    if (c == '\n') break;
+    if (c == '\n') {
+      f.lineEnd_ = "\n";
+      break;
+    }
     line += c;
   }
   return line;
 }
 
+std::string_view LastLineEnd(const TextFile& f) { return f.lineEnd_; }
+
 Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 
 bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.Abandon();
+  auto loc = LocateHost(name);
+  return loc && CreateTextForWriting(f, *loc);
+}
+
+bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
+  f.Abandon();
   f.failed_ = false;
   f.attrOnClose_.reset();
-  auto loc = LocateHost(name);
-  if (!loc) return false;
-  f.dir_ = loc->Dir;
-  f.target_ = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  f.dir_ = loc.Dir;
+  f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "screen/text/bounded_text.h"
+#include "store/dos_services.h"
 
 namespace telvo {
 
@@ -49,8 +50,10 @@ class TextFile {
   friend bool OpenTextForReading(TextFile&, std::string_view);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
+  friend std::string_view LastLineEnd(const TextFile&);
   friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
+  friend bool CreateTextForWriting(TextFile&, const HostLocation&);
   friend void WriteText(TextFile&, std::string_view);
   friend void WriteLineEnd(TextFile&);
   friend bool CloseText(TextFile&);
@@ -66,6 +69,7 @@ class TextFile {
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
+  std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
   bool pending_ = false;  // temp_ is the one RemovePendingSaveFile removes
   bool hadTarget_ = false;
@@ -90,6 +94,8 @@ bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
+// How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
+std::string_view LastLineEnd(const TextFile& f);
 // After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
 // the file, which no line holds (empty when the file simply ended).
 std::string ReadPastEndMark(TextFile& f);
@@ -98,6 +104,9 @@ std::string ReadPastEndMark(TextFile& f);
 // replaced by the new file, which takes the mode and owner of the file the
 // link pointed to.
 bool CreateTextForWriting(TextFile& f, std::string_view name);
+// The same for a host name that no DOS name reaches yet (descript.ion beside
+// DESCRIPT.ION).
+bool CreateTextForWriting(TextFile& f, const HostLocation& loc);
 void WriteText(TextFile& f, std::string_view text);
 void WriteLineEnd(TextFile& f);
 // The DOS attributes the new file is to have, as SetFileAttr gives them, set

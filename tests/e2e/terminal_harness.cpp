@@ -47,7 +47,8 @@ PtyTerminal::PtyTerminal(PtyOptions options) {
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
-  for (const char* name : {"PATH", "HOME", "LANG"})
+  // The locale goes along: it decides the encoding of a new DESCRIPT.ION.
+  for (const char* name : {"PATH", "HOME", "LANG", "LC_ALL", "LC_CTYPE"})
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   for (const std::string& e : options.Env) {
     std::string name = e.substr(0, e.find('='));

@@ -91,9 +91,15 @@ bool TerminalSession::Open(std::string& error) {
   open_ = true;
   linuxConsole_ = IsLinuxConsole(term);
   StartKeyboard();
-  ProbeResult probe = keyboard_->Probe(kProbeMs, !linuxConsole_);
-  EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
-  StartDisplay(term, probe.Synchronized);
+  keyboard_->StartProbe(kProbeMs, !linuxConsole_);
+  StartDisplay(term);
+  // The answer is waited for only when the first frame is due, so that the
+  // wait overlaps the scan of the directory; the screen is taken then.
+  display_->BeforeFirstFrame([this] {
+    ProbeResult probe = keyboard_->FinishProbe();
+    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
+    display_->SetSynchronized(probe.Synchronized);
+  });
   InstallServices(display_.get(), keyboard_.get());
   RouteErrorReport();
   return true;
@@ -109,10 +115,9 @@ void TerminalSession::StartKeyboard() {
   keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, STDOUT_FILENO, WakeFd(), keyOptions);
 }
 
-void TerminalSession::StartDisplay(const char* term, bool synchronized) {
+void TerminalSession::StartDisplay(const char* term) {
   FrameOptions frame;
   frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
-  frame.Synchronized = synchronized;
   frame.LinuxConsole = linuxConsole_;
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));

@@ -38,7 +38,7 @@ class TerminalSession {
 
  private:
   void StartKeyboard();
-  void StartDisplay(const char* term, bool synchronized);
+  void StartDisplay(const char* term);
   void RouteErrorReport();
 
   std::unique_ptr<TerminalKeyboard> keyboard_;
