@@ -70,9 +70,11 @@ void ScanDirectory(std::string_view path) {
   EntryList& list = *AppState.EntryList;
   list.Directory = dir;
   ScanLimits limits;
-  SearchRec rec;
-  AddDirectories(list, limits, dir, rec);
-  AddFiles(list, limits, rec);
+  {
+    SearchRec rec;  // the directory as read, and each entry's facts: gone before the descriptions come
+    AddDirectories(list, limits, dir, rec);
+    AddFiles(list, limits, rec);
+  }
   list.Incomplete = limits.LowMemory || limits.Full;
   ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
