@@ -60,6 +60,7 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     }
     DescriptFileContents file;
     file.Host = twin.Host;
+    file.Mode = TextFileMode(f);
     while (!EndOfText(f)) {
       file.Lines.push_back(ReadRawLine(f));
       if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
@@ -232,6 +233,10 @@ bool WriteDescriptions() {
   } else {
     TextFile f;
     if (!CreateTextForWriting(f, target)) return false;
+    // The lines of the other spellings are no more open to others in the
+    // file that takes them than they were.
+    for (const DescriptFileContents& file : files)
+      if (file.Host != target.Name) LimitModeOnClose(f, file.Mode);
     if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
     for (const std::string& line : merge.Lines) {
       WriteText(f, line);

@@ -50,6 +50,7 @@ struct DescriptFileContents {
   DetectedEncoding Detected;
   std::string LineEnd;      // how its first line ended ("" for none)
   std::string PastEndMark;  // from a 0x1A that ends the text on, unread
+  unsigned Mode = 0;        // its permission bits
 };
 // Every spelling of the description file in directory, the lower-case one
 // last; none there gives none. False when one is there that cannot be read.

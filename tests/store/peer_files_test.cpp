@@ -7,6 +7,7 @@
 // mark; 4DOS writes code page 437 with CR LF and keeps its own data after a
 // 0x04 byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -339,6 +340,43 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+}
+
+// Lines of another spelling that go into descript.ion are no more open to
+// others there than they were; a deleted file's line goes, whichever name
+// form it had.
+TEST_F(PeerFiles, MergedLinesKeepTheirPrivacyAndDeletedFilesTheirLinesGone) {
+  struct Case {
+    const char* what;
+    std::map<std::string, mode_t> files;  // spelling: mode
+    mode_t after;
+  } cases[] = {
+      {"private DOS file beside a readable one", {{"DESCRIPT.ION", 0600}, {"descript.ion", 0644}}, 0600},
+      {"a lone mixed spelling", {{"Descript.Ion", 0640}}, 0640},
+      {"group write only on one: the stricter wins", {{"DESCRIPT.ION", 0644}, {"descript.ion", 0664}}, 0644},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sub = "m" + std::to_string(n++);
+    Dir(sub);
+    File(sub + "/Long Name.txt");
+    File(sub + "/b.txt");
+    for (const auto& [spelling, mode] : c.files) {
+      File(sub + "/" + spelling, "\"Long Name.txt\" long\r\nb.txt from " + spelling + "\r\n");
+      chmod(Host(sub + "/" + spelling).c_str(), mode);
+    }
+    umask(022);
+    ScanCase("T:\\M" + std::to_string(n - 1));
+    EntryList& list = *AppState.EntryList;
+    list.FreeItem(list.IndexOf(ByHost("Long Name.txt")));  // as the file panel's delete does
+    SetDescription(*ByHost("b.txt"), "edited");
+    ASSERT_TRUE(WriteDescriptions());
+    struct stat st;
+    ASSERT_EQ(stat(Host(sub + "/descript.ion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after);
+    EXPECT_EQ(Read(sub + "/descript.ion"), kHeader + "\r\nb.txt edited\r\n");
+  }
 }
 
 }  // namespace
