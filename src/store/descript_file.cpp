@@ -47,6 +47,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
 
 bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh) {
   out.clear();
+  bool readable = true;
   std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName, fresh);
   std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
   for (const CaseTwin& twin : twins) {
@@ -55,7 +56,7 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     // A file that is there but cannot be read must not be replaced by a save
     // that never saw its lines; a directory or FIFO of the name holds none.
     if (!OpenTextForReading(f, name)) {
-      if (TextFileExists(name)) return false;
+      if (TextFileExists(name)) readable = false;
       continue;
     }
     DescriptFileContents file;
@@ -70,7 +71,7 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     file.Detected = DetectEncoding(file.Lines);
     out.push_back(std::move(file));
   }
-  return true;
+  return readable;
 }
 
 DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {

@@ -53,7 +53,8 @@ struct DescriptFileContents {
   unsigned Mode = 0;        // its permission bits
 };
 // Every spelling of the description file in directory, the lower-case one
-// last; none there gives none. False when one is there that cannot be read.
+// last; none there gives none. False when one is there that cannot be read
+// (the others are read all the same).
 // fresh: the directory is read again for its spellings (see FindCaseTwins).
 bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh);
 // How the lines of those files are written back into one: UTF-8 when one

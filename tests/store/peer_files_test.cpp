@@ -379,5 +379,30 @@ TEST_F(PeerFiles, MergedLinesKeepTheirPrivacyAndDeletedFilesTheirLinesGone) {
   }
 }
 
+// A spelling that cannot be read keeps the save from replacing it or removing
+// it; the lines of the others still show.
+TEST_F(PeerFiles, AnUnreadableSpellingBlocksTheSave) {
+  Dir("u");
+  File("u/a.txt");
+  File("u/b.txt");
+  const std::string secret = "A.TXT a line nobody else may read\r\n";
+  File("u/DESCRIPT.ION", secret);
+  File("u/descript.ion", "b.txt readable\n");
+  chmod(Host("u/DESCRIPT.ION").c_str(), geteuid() == 0 ? 0600 : 0000);
+  chmod(Host("u/descript.ion").c_str(), 0666);
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    ScanCase("T:\\U");
+    if (ByHost("b.txt")->Description.str() != "readable") return "the readable file's line is not shown";
+    SetDescription(*ByHost("a.txt"), "mine");
+    AppState.Modified = true;
+    if (WriteDescriptions()) return "the save went through";
+    return AppState.Modified ? "" : "Modified was cleared";
+  }));
+  chmod(Host("u/DESCRIPT.ION").c_str(), 0600);
+  EXPECT_EQ(Read("u/DESCRIPT.ION"), secret);
+  EXPECT_EQ(Read("u/descript.ion"), "b.txt readable\n");
+}
+
 }  // namespace
 }  // namespace telvo
