@@ -28,11 +28,11 @@ TEST(GnuScreenEndToEnd, WithoutAltscreenTheClosingScreenCoversTelvosOwn) {
   const std::string name = "telvo-e2e-" + std::to_string(::getpid());
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", "mkdir -m 700 " + ShellQuote(sockets) + " && exec screen -S " + name + " -c " +
+  o.Args = {"-c", "mkdir -m 700 " + ShellQuote(sockets) + " && exec screen -U -S " + name + " -c " +
                       ShellQuote(conf) + " sh -c " + ShellQuote(ShellQuote(TelvoBinary()) + "; sleep 30")};
   o.Cwd = dir.Path();
   o.Rows = 40;  // TELVO's 25 rows centred, with room above and below
-  o.Env = {"SCREENDIR=" + sockets};
+  o.Env = {"SCREENDIR=" + sockets, "LANG=C.UTF-8"};
   PtyTerminal t(o);
   struct Quit {
     std::string Command;
@@ -44,8 +44,9 @@ TEST(GnuScreenEndToEnd, WithoutAltscreenTheClosingScreenCoversTelvosOwn) {
   // The image from the top-left corner, nothing of TELVO's screen around it.
   EXPECT_TRUE(t.WaitUntil([&] {
     std::string s = t.Screen().AllText();
-    return t.Screen().Text(4).find("Thanks") != std::string::npos && s.find("Filename") == std::string::npos &&
-           s.find("Description") == std::string::npos && s.find("Total") == std::string::npos;
+    return t.Screen().Text(4).find("Thanks") != std::string::npos &&
+           s.find("Filename") == std::string::npos && s.find("Description") == std::string::npos &&
+           s.find("Total") == std::string::npos;
   })) << t.Screen().AllText();
 }
 
