@@ -47,6 +47,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
 
 bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh) {
   out.clear();
+  bool readable = true;
   std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName, fresh);
   std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
   for (const CaseTwin& twin : twins) {
@@ -55,11 +56,12 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     // A file that is there but cannot be read must not be replaced by a save
     // that never saw its lines; a directory or FIFO of the name holds none.
     if (!OpenTextForReading(f, name)) {
-      if (TextFileExists(name)) return false;
+      if (TextFileExists(name)) readable = false;
       continue;
     }
     DescriptFileContents file;
     file.Host = twin.Host;
+    file.Mode = TextFileMode(f);
     while (!EndOfText(f)) {
       file.Lines.push_back(ReadRawLine(f));
       if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
@@ -69,7 +71,7 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     file.Detected = DetectEncoding(file.Lines);
     out.push_back(std::move(file));
   }
-  return true;
+  return readable;
 }
 
 DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
@@ -232,6 +234,10 @@ bool WriteDescriptions() {
   } else {
     TextFile f;
     if (!CreateTextForWriting(f, target)) return false;
+    // The lines of the other spellings are no more open to others in the
+    // file that takes them than they were.
+    for (const DescriptFileContents& file : files)
+      if (file.Host != target.Name) LimitModeOnClose(f, file.Mode);
     if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
     for (const std::string& line : merge.Lines) {
       WriteText(f, line);

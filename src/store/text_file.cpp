@@ -181,6 +181,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
     return false;
   }
   f.fd_ = fd;
+  f.mode_ = st.st_mode & 07777;
   f.eof_ = false;
   f.atMark_ = false;
   f.buf_.clear();
@@ -252,6 +253,8 @@ std::string ReadRawLine(TextFile& f) {
 
 std::string_view LastLineEnd(const TextFile& f) { return f.lineEnd_; }
 
+mode_t TextFileMode(const TextFile& f) { return f.mode_; }
+
 Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 
 bool CreateTextForWriting(TextFile& f, std::string_view name) {
@@ -264,6 +267,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.Abandon();
   f.failed_ = false;
   f.attrOnClose_.reset();
+  f.groupOtherLimit_ = 0077;
   f.dir_ = loc.Dir;
   f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
   struct stat st;
@@ -327,6 +331,8 @@ void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
 
 void SetAttrOnClose(TextFile& f, uint8_t attr) { f.attrOnClose_ = attr; }
 
+void LimitModeOnClose(TextFile& f, mode_t mode) { f.groupOtherLimit_ &= mode & 0077; }
+
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
     f.Abandon();
@@ -358,6 +364,7 @@ bool CloseText(TextFile& f) {
         ok = false;
     }
   }
+  f.mode_ &= ~(mode_t(0077) & ~f.groupOtherLimit_);
   ok = ok && fchmod(f.fd_, f.mode_) == 0;
   if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
     // Keeping the owner needs the right to give files away, keeping the group

@@ -51,6 +51,7 @@ class TextFile {
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
   friend std::string_view LastLineEnd(const TextFile&);
+  friend mode_t TextFileMode(const TextFile&);
   friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
   friend bool CreateTextForWriting(TextFile&, const HostLocation&);
@@ -58,6 +59,7 @@ class TextFile {
   friend void WriteLineEnd(TextFile&);
   friend bool CloseText(TextFile&);
   friend void SetAttrOnClose(TextFile&, uint8_t);
+  friend void LimitModeOnClose(TextFile&, mode_t);
   bool Fill();
   void Flush();
   void Abandon();
@@ -76,6 +78,7 @@ class TextFile {
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
   std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
+  mode_t groupOtherLimit_ = 0077;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
@@ -96,6 +99,8 @@ Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
 // How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
 std::string_view LastLineEnd(const TextFile& f);
+// The permission bits of the file open for reading.
+mode_t TextFileMode(const TextFile& f);
 // After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
 // the file, which no line holds (empty when the file simply ended).
 std::string ReadPastEndMark(TextFile& f);
@@ -112,6 +117,9 @@ void WriteLineEnd(TextFile& f);
 // The DOS attributes the new file is to have, as SetFileAttr gives them, set
 // on it before it takes the target's name (so never on anything else).
 void SetAttrOnClose(TextFile& f, uint8_t attr);
+// The new file is no more open to its group and to others than mode is (the
+// lines of another file with that mode go into it); called again, the limits add up.
+void LimitModeOnClose(TextFile& f, mode_t mode);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
 

@@ -230,6 +230,45 @@ TEST(DescriptLineTest, TheLineWindow) {
   }
 }
 
+TEST(DescriptLineTest, DescriptionsAsWritten) {
+  struct Case {
+    const char* what;
+    std::string description;
+    DescriptEncoding encoding;
+    std::string written;
+  } cases[] = {
+      {"first-column blanks as 0xFF", " a" + std::string(38, 'x') + " b", EncodingCp437,
+       "\xFF"
+       "a" +
+           std::string(38, 'x') +
+           "\xFF"
+           "b"},
+      {"... as U+00A0 in UTF-8", " a", EncodingUtf8,
+       "\xC2\xA0"
+       "a"},
+      {"line breaks and end of file as blanks",
+       "a\rb\nc\x1A"
+       "d",
+       EncodingUtf8, "a b c d"},
+      {"0x04 would hide the rest: a blank",
+       "a\x04"
+       "b",
+       EncodingCp437, "a b"},
+      {"... its glyph in UTF-8",
+       "a\x04"
+       "b",
+       EncodingUtf8,
+       "a\xE2\x99\xA6"
+       "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string written = EncodeDescription(c.description, c.encoding);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(ParseDescriptLine("A " + written, c.encoding).Tail, "") << "no other programs' data";
+  }
+}
+
 TEST(DescriptLineTest, TheNameOfANewLine) {
   struct Case {
     const char* what;

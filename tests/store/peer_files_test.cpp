@@ -7,6 +7,7 @@
 // mark; 4DOS writes code page 437 with CR LF and keeps its own data after a
 // 0x04 byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -339,6 +340,68 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+}
+
+// Lines of another spelling that go into descript.ion are no more open to
+// others there than they were; a deleted file's line goes, whichever name
+// form it had.
+TEST_F(PeerFiles, MergedLinesKeepTheirPrivacyAndDeletedFilesTheirLinesGone) {
+  struct Case {
+    const char* what;
+    std::map<std::string, mode_t> files;  // spelling: mode
+    mode_t after;
+  } cases[] = {
+      {"private DOS file beside a readable one", {{"DESCRIPT.ION", 0600}, {"descript.ion", 0644}}, 0600},
+      {"a lone mixed spelling", {{"Descript.Ion", 0640}}, 0640},
+      {"group write only on one: the stricter wins", {{"DESCRIPT.ION", 0644}, {"descript.ion", 0664}}, 0644},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sub = "m" + std::to_string(n++);
+    Dir(sub);
+    File(sub + "/Long Name.txt");
+    File(sub + "/b.txt");
+    for (const auto& [spelling, mode] : c.files) {
+      File(sub + "/" + spelling, "\"Long Name.txt\" long\r\nb.txt from " + spelling + "\r\n");
+      chmod(Host(sub + "/" + spelling).c_str(), mode);
+    }
+    umask(022);
+    ScanCase("T:\\M" + std::to_string(n - 1));
+    EntryList& list = *AppState.EntryList;
+    list.FreeItem(list.IndexOf(ByHost("Long Name.txt")));  // as the file panel's delete does
+    SetDescription(*ByHost("b.txt"), "edited");
+    ASSERT_TRUE(WriteDescriptions());
+    struct stat st;
+    ASSERT_EQ(stat(Host(sub + "/descript.ion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after);
+    EXPECT_EQ(Read(sub + "/descript.ion"), kHeader + "\r\nb.txt edited\r\n");
+  }
+}
+
+// A spelling that cannot be read keeps the save from replacing it or removing
+// it; the lines of the others still show.
+TEST_F(PeerFiles, AnUnreadableSpellingBlocksTheSave) {
+  Dir("u");
+  File("u/a.txt");
+  File("u/b.txt");
+  const std::string secret = "A.TXT a line nobody else may read\r\n";
+  File("u/DESCRIPT.ION", secret);
+  File("u/descript.ion", "b.txt readable\n");
+  chmod(Host("u/DESCRIPT.ION").c_str(), geteuid() == 0 ? 0600 : 0000);
+  chmod(Host("u/descript.ion").c_str(), 0666);
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    ScanCase("T:\\U");
+    if (ByHost("b.txt")->Description.str() != "readable") return "the readable file's line is not shown";
+    SetDescription(*ByHost("a.txt"), "mine");
+    AppState.Modified = true;
+    if (WriteDescriptions()) return "the save went through";
+    return AppState.Modified ? "" : "Modified was cleared";
+  }));
+  chmod(Host("u/DESCRIPT.ION").c_str(), 0600);
+  EXPECT_EQ(Read("u/DESCRIPT.ION"), secret);
+  EXPECT_EQ(Read("u/descript.ion"), "b.txt readable\n");
 }
 
 }  // namespace
