@@ -81,16 +81,16 @@ void BM_LoadFloor(benchmark::State& state, const Tree& tree) {
   }
 }
 
+// A save after the user changed one description, as F2 makes it.
 void BM_WriteDescriptions(benchmark::State& state, const Tree& tree) {
   telvo::AppState.EntryList.reset();
   telvo::ScanDirectory(tree.Dos);
+  telvo::FileEntry& edited = telvo::AppState.EntryList->At(telvo::AppState.EntryList->Count() / 2);
+  const std::string text = edited.Description.str();
+  int round = 0;
   for (auto _ : state) {
-    // Every line is written anew, not copied from what was read.
-    state.PauseTiming();
-    for (int i = 0; i < telvo::AppState.EntryList->Count(); ++i)
-      telvo::AppState.EntryList->At(i).ReadFrom.Known = false;
+    telvo::SetDescription(edited, text + (++round % 2 ? "!" : ""));
     telvo::AppState.Modified = true;
-    state.ResumeTiming();
     if (!telvo::WriteDescriptions()) state.SkipWithError("WriteDescriptions failed");
   }
 }

@@ -1,6 +1,8 @@
-# telvo: run TELVO and leave the shell in the directory it showed last (after
-# Esc) or in the one it started in (after Alt+X). A program cannot change its
-# shell's directory, so TELVO writes it to a file and this function goes there.
+# telvo [DIR]: run TELVO (in DIR when given, as if started there) and leave
+# the shell in the directory it showed last (after Esc) or in the one it
+# started in, DIR or the current one (after Alt+X). A program cannot change
+# its shell's directory, so TELVO writes it to a file and this function goes
+# there.
 #
 # Install: add to ~/.bashrc
 #     . /path/to/telvo/contrib/shell/telvo.bash

@@ -38,9 +38,13 @@ int RunTelvo(int argc, char** argv, ProgramEntry program) {
   CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (std::optional<int> code = AnswerCommandLine(cl)) return *code;
   AnchorCwdFile(cl);
+  std::string error;
+  if (!EnterStartDirectory(cl, error)) {
+    Say(stderr, "telvo: " + error + "\n");
+    return 2;
+  }
 
   TerminalSession session;
-  std::string error;
   if (!session.Open(error)) {
     Say(stderr, "telvo: " + error + "\n");
     return 1;

@@ -26,9 +26,22 @@ std::string Printable(std::string s) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (optionsEnded || a.empty() || a[0] != '-') {
+      if (!cl.Directory.empty()) {
+        cl.Error = "only one directory may be given, not also '" + Printable(a) + "'";
+        return cl;
+      }
+      if (a.empty()) {
+        cl.Error = "the directory name is empty";
+        return cl;
+      }
+      cl.Directory = a;
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       cl.Help = true;
     } else if (a == "--version") {
       cl.Version = true;
@@ -51,7 +64,9 @@ std::string HelpText() {
   return std::string(UsageLine) +
          "\n\n"
          "TELVO edits the descriptions of the files in a directory, kept in its\n"
-         "DESCRIPT.ION file. It starts in the current directory; F1 shows its keys.\n\n"
+         "DESCRIPT.ION file. It starts in DIR, or in the current directory without\n"
+         "one; Alt+X ends it back there, Esc in the directory shown. F1 shows its keys.\n\n"
+         "  DIR              the directory to start in, as if TELVO were started there\n"
          "  --cwd-file PATH  at the end, write the directory TELVO leaves you in to\n"
          "                   PATH, so that a shell function can change there\n"
          "                   (see contrib/shell)\n"
@@ -66,6 +81,13 @@ void AnchorCwdFile(CommandLine& cl) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(cl.CwdFile, ec);
   if (!ec) cl.CwdFile = absolute.string();
+}
+
+bool EnterStartDirectory(const CommandLine& cl, std::string& error) {
+  if (cl.Directory.empty()) return true;
+  if (::chdir(cl.Directory.c_str()) == 0) return true;
+  error = "cannot start in " + Printable(cl.Directory) + ": " + std::strerror(errno);
+  return false;
 }
 
 bool WriteCwdFile(const std::string& path, std::string& error) {

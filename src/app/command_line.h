@@ -1,5 +1,5 @@
-// TELVO's command line: --help, --version and --cwd-file PATH; nothing else
-// is configured.
+// TELVO's command line: --help, --version, --cwd-file PATH and the directory
+// to start in; nothing else is configured.
 #pragma once
 
 #include <string>
@@ -10,19 +10,24 @@ namespace telvo {
 struct CommandLine {
   bool Help = false;
   bool Version = false;
-  std::string CwdFile;  // empty: none asked for
-  std::string Error;    // set when the arguments are refused
+  std::string CwdFile;    // empty: none asked for
+  std::string Directory;  // where TELVO starts, as if started there; empty: the current one
+  std::string Error;      // set when the arguments are refused
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-inline constexpr const char* UsageLine = "Usage: telvo [--cwd-file PATH] [--help] [--version]";
+inline constexpr const char* UsageLine = "Usage: telvo [--cwd-file PATH] [--help] [--version] [DIR]";
 std::string HelpText();
 std::string VersionText();
 
 // The program changes directory as it runs: a relative --cwd-file name means
 // one where TELVO was started, so it is made absolute at the start.
 void AnchorCwdFile(CommandLine& cl);
+// Makes the directory of the command line the current one, so that TELVO
+// starts there and Alt+X returns there. False, with a message, when it does
+// not exist or cannot be entered.
+bool EnterStartDirectory(const CommandLine& cl, std::string& error);
 // Writes the current directory to path. False, with a message, when it cannot.
 bool WriteCwdFile(const std::string& path, std::string& error);
 

@@ -59,11 +59,12 @@ std::string AskNewName(const std::string& oldName) {
 }  // namespace
 
 void ChangeDrive() {
-  const uint8_t row = static_cast<uint8_t>(ScreenRows() / 2 - 9 + 8);
+  const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 9);
+  const uint8_t row = top + 8;
   const std::string current = AppState.CurrentPath.str().substr(0, 1);
   std::string root;
   {
-    DrivePrompt prompt(static_cast<uint8_t>(row - 8));
+    DrivePrompt prompt(top);
     WriteStr(29, row, PromptTextAttr, "Enter new drive letter: [ ]");
     WriteStr(54, row, PromptLetterAttr, current);
     SetCursorType(CursorNormal);

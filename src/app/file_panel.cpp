@@ -18,6 +18,14 @@ namespace {
 
 constexpr char Blank = ' ';
 
+// A byte loop: the texts are a few characters long, and most differ at once.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}
+
 FilePanel* running = nullptr;
 
 }  // namespace
@@ -122,5 +130,33 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
 std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }
 void FilePanel::HandleKey(int16_t index, KeyCode& key) { FilePanelKey(*this, index, key); }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
+
+const FilePanel::SearchWord& FilePanel::SearchWordOf(int16_t index) {
+  const FileEntry& entry = AppState.EntryList->At(index - 1);
+  if (searchWords_.size() < static_cast<std::size_t>(index))
+    searchWords_.resize(static_cast<std::size_t>(index));
+  SearchWord& w = searchWords_[static_cast<std::size_t>(index - 1)];
+  const std::string& current = entry.Name.str();
+  if (w.NameLength == current.size() && std::string_view(w.Name.data(), w.NameLength) == current) return w;
+  // An item's text is a blank and the 12-column name, then more columns.
+  std::string name = DisplayName(current);
+  std::size_t start = name.find_first_not_of(' ');
+  w.WholeLine = current.empty() || IsPlaceholder(entry) || start == std::string::npos;
+  std::string word = w.WholeLine ? std::string() : PickSearchKey(std::string_view(name).substr(start));
+  word.resize(std::min(word.size(), w.Word.size()));
+  w.WordLength = static_cast<uint8_t>(word.copy(w.Word.data(), w.Word.size()));
+  w.RunsOn = word.find(' ') == std::string::npos;
+  w.NameLength = static_cast<uint8_t>(current.copy(w.Name.data(), w.Name.size()));
+  return w;
+}
+
+bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
+  // The search text has no blank, so unless the name's first word runs to
+  // the end of the name, the name alone decides.
+  const SearchWord& w = SearchWordOf(index);
+  if (w.WholeLine || (w.RunsOn && w.WordLength < wanted.size()))
+    return PickList::ItemStartsWith(index, wanted);
+  return StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted);
+}
 
 }  // namespace telvo

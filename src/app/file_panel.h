@@ -7,8 +7,11 @@
 // empty directory holds the "No files" placeholder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/picklist/pick_list.h"
 
@@ -23,6 +26,22 @@ class FilePanel : public PickList {
   std::string GetItemText(int16_t index) override;
   void HandleKey(int16_t index, KeyCode& key) override;
   void ShowCurrent(int16_t index) override;
+  bool ItemStartsWith(int16_t index, std::string_view wanted) override;
+
+ private:
+  // What the search compares of an item, worked out from its entry's name
+  // once and kept while the entry at that index has that name.
+  // Kept small and in one block: the search walks through thousands of them.
+  struct SearchWord {
+    uint8_t NameLength = 0;  // 0 until worked out
+    uint8_t WordLength = 0;
+    bool WholeLine = false;       // the line must be built: the name gives no word
+    bool RunsOn = false;          // the word may go on past the name
+    std::array<char, 12> Name{};  // the name it was worked out from
+    std::array<char, 12> Word{};  // the list line's first word, in the search's case
+  };
+  const SearchWord& SearchWordOf(int16_t index);
+  std::vector<SearchWord> searchWords_;
 };
 
 // The panel that RunFilePanel runs, for the commands and the reload of the

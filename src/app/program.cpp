@@ -1,6 +1,9 @@
 #include "app/program.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/closing_image.h"
 #include "app/file_panel.h"
@@ -13,6 +16,7 @@
 #include "store/app_state.h"
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
+#include "store/store_hooks.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -27,11 +31,35 @@ void ShowClosingImage() {
               std::span<const uint8_t>(ClosingImage).subspan(ClosingImageHeaderBytes));
 }
 
+// The store's messages while it is held, to be shown later (the first scan
+// runs before the main screen exists, and a message must stand over it).
+class HeldMessages {
+ public:
+  HeldMessages() : inform_(std::move(StoreHooks.Inform)) {
+    StoreHooks.Inform = [this](std::string_view message, bool red) { held_.emplace_back(message, red); };
+  }
+  ~HeldMessages() { StoreHooks.Inform = std::move(inform_); }
+  HeldMessages(const HeldMessages&) = delete;
+  HeldMessages& operator=(const HeldMessages&) = delete;
+
+  void Show() {
+    StoreHooks.Inform = inform_;
+    if (StoreHooks.Inform)
+      for (const auto& [message, red] : held_) StoreHooks.Inform(message, red);
+    held_.clear();
+  }
+
+ private:
+  std::function<void(std::string_view, bool)> inform_;
+  std::vector<std::pair<std::string, bool>> held_;
+};
+
 }  // namespace
 
 void StartUp() {
   AppState.StartDir = GetCurrentDir();
   AppState.CurrentPath = ExpandPath(AppState.StartDir);
+  HeldMessages messages;
   ScanDirectory(AppState.CurrentPath);
   AppState.LastAsciiChar = 120;
   AppState.AsciiListPage = 1;
@@ -40,6 +68,7 @@ void StartUp() {
   AppState.Clipboard.clear();
   SetCursorType(CursorHidden);
   DrawMainScreen();
+  messages.Show();
 }
 
 void RunFilePanel() {

@@ -10,7 +10,9 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "store/app_state.h"
+#include "store/descript_line.h"
 #include "store/file_entry.h"
+#include "ui/dialogs/message_box.h"
 
 namespace telvo {
 namespace {
@@ -169,8 +171,15 @@ void EditDescription() {
     DrawEditor(editor);
   } while (editor.Key != KeyEsc);
   const std::string text = JoinDescription();
-  SetDescription(*entry, text);
-  if (text != editor.UndoText.str()) AppState.Modified = true;
+  const bool changed = text != editor.UndoText.str();
+  // Characters that code page 437 lacks show as the substitute glyph and stay
+  // in the file only while their description is unchanged: the user decides
+  // before an edit replaces them, and may keep the description as it was.
+  const bool lacking = HoldsLackingCharacters(*entry);
+  if (!lacking || (changed && ConfirmBox(ReplaceLackingText, true))) {
+    SetDescription(*entry, text);
+    if (changed) AppState.Modified = true;
+  }
   PopCursor();
 }
 

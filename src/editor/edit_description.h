@@ -4,7 +4,9 @@
 // the insert mode on the bottom frame line.
 //
 // There is no cancel: Esc stores the text, cut to 240 characters, and marks
-// the directory modified only when the text differs from the one opened.
+// the directory modified only when the text differs from the one opened. The
+// one exception is a description that holds characters TELVO cannot show:
+// a change to it is stored only when the user agrees to replace them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,9 @@ namespace telvo {
 inline constexpr uint8_t EditorLinesAttr = 0x57;
 inline constexpr uint8_t EditorStatusAttr = 0x13;
 inline constexpr uint8_t EditorFrameAttr = 0x19;
+// Asked at Esc when the edit would replace characters read from the file
+// that code page 437 lacks (they show as the substitute glyph, 0xFE).
+inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \xFE?";
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.

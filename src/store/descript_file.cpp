@@ -1,10 +1,11 @@
 #include "store/descript_file.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
 #include "store/text_file.h"
@@ -12,123 +13,182 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kLineStarts[] = {0, 40, 80, 120, 160, 200};
-constexpr char kBlankMark = static_cast<char>(0xFF);
+constexpr char kLowerName[] = "descript.ion";
+
+// The host name an entry has now: a rename in TELVO changed it.
+std::string HostNameNow(const EntryList& list, const FileEntry& e) {
+  if (e.HostName.empty() || e.HostName == e.Name.str()) return e.Name.str();
+  if (e.Name.str() == e.ReadFrom.Name) return e.HostName;
+  if (IsValidShortName(e.HostName) && UpperAscii(e.HostName) == e.Name.str()) return e.HostName;
+  auto loc = LocateHost(list.Directory + e.Name.str());
+  return loc && loc->Exists ? loc->Name : e.Name.str();
+}
+
+bool Contains(const std::vector<DescriptFileContents>& files, const std::string& host) {
+  for (const DescriptFileContents& f : files)
+    if (f.Host == host) return true;
+  return false;
+}
 
 }  // namespace
 
-DescriptLine ParseDescriptLine(std::string_view raw) {
-  DescriptLine out;
-  std::string_view line = raw.substr(0, 255);
-  if (!line.empty() && line[0] == ';') {
-    out.Kind = LineComment;
-    return out;
-  }
-  std::string t = TrimBoth(line, ' ');
-  if (t.empty()) return out;
-  std::size_t blank = t.find(' ');
-  if (blank == std::string::npos) {
-    out.Kind = LineNameOnly;
-    out.Name = TrimBoth(ChangeCase(CaseUpper, t.substr(0, 12)), ' ');
-    return out;
-  }
-  out.Kind = LineNamed;
-  out.Name = TrimBoth(ChangeCase(CaseUpper, t.substr(0, std::min<std::size_t>(blank + 1, 12))), ' ');
-  out.Text = TrimLeft(std::string_view(t).substr(blank), ' ').substr(0, 240);
-  for (std::size_t p : kLineStarts)
-    if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
-  return out;
-}
-
-std::string EncodeDescription(std::string_view description) {
-  std::string out(description.substr(0, 240));
-  for (char& ch : out)
-    if (ch == '\r' || ch == '\n' || ch == 0x1A) ch = ' ';
-  for (std::size_t p : kLineStarts)
-    if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
-  return out;
-}
-
-std::string DescribedName(const EntryList& /*list*/, const DescriptLine& line) {
-  return line.Kind == LineNamed ? line.Name : std::string();
-}
-
-void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines) {
-  // "The first entry whose Name equals", through an index.
-  std::unordered_map<std::string, FileEntry*> byName;
-  byName.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) byName.emplace(list.At(i).Name.str(), &list.At(i));
+void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, DescriptEncoding encoding) {
+  EntryNameIndex index(list);
   for (const std::string& raw : lines) {
-    DescriptLine l = ParseDescriptLine(raw);
-    std::string name = DescribedName(list, l);
-    if (name.empty()) continue;
-    auto it = byName.find(name);
-    if (it == byName.end()) continue;
-    FileEntry& e = *it->second;
+    DescriptLine l = ParseDescriptLine(raw, encoding);
+    if (l.Kind != LineNamed) continue;
+    int i = index.Find(l.Name);
+    if (i < 0) continue;
+    FileEntry& e = list.At(i);
     SetDescription(e, l.Text);
-    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.Description.str()};
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), l.Substitutes};
   }
 }
 
-DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<std::string>& onDisk) {
-  DescriptMerge out;
-  out.Lines.push_back(DescriptHeader);
-  std::unordered_map<std::string, int> listed;  // name -> its first entry
-  listed.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) listed.emplace(list.At(i).Name.str(), i);
-  std::unordered_set<std::string> gone;
-  for (const std::string& n : list.ListedNames)
-    if (listed.count(n) == 0) gone.insert(n);
-
-  // The last line on disk for each listed name wins, as on reading; lines of
-  // names no longer listed go; every other line stays where it is.
-  std::unordered_map<std::string, std::size_t> lineOf;
-  std::vector<std::size_t> kept;
-  for (std::size_t j = 0; j < onDisk.size(); ++j) {
-    const std::string& raw = onDisk[j];
-    DescriptLine l = ParseDescriptLine(raw);
-    if (l.Kind == LineEmpty) continue;
-    if (l.Kind == LineComment && raw == DescriptHeader) continue;
-    std::string name = DescribedName(list, l);
-    if (!name.empty() && listed.count(name)) {
-      lineOf[name] = j;
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh) {
+  out.clear();
+  bool readable = true;
+  std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName, fresh);
+  std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
+  for (const CaseTwin& twin : twins) {
+    std::string name = directory + twin.Dos;
+    TextFile f;
+    // A file that is there but cannot be read must not be replaced by a save
+    // that never saw its lines; a directory or FIFO of the name holds none.
+    if (!OpenTextForReading(f, name)) {
+      if (TextFileExists(name)) readable = false;
       continue;
     }
-    if (!name.empty() && gone.count(name)) continue;
-    kept.push_back(j);
+    DescriptFileContents file;
+    file.Host = twin.Host;
+    file.Mode = TextFileMode(f);
+    while (!EndOfText(f)) {
+      file.Lines.push_back(ReadRawLine(f));
+      if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
+    }
+    file.PastEndMark = ReadPastEndMark(f);
+    CloseText(f);
+    file.Detected = DetectEncoding(file.Lines);
+    out.push_back(std::move(file));
+  }
+  return readable;
+}
+
+DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
+  DescriptFormat f = NewDescriptFormat();
+  bool utf8 = false, cp437 = false;
+  for (const DescriptFileContents& file : files) {
+    utf8 = utf8 || file.Detected.Encoding == EncodingUtf8;
+    cp437 = cp437 || (file.Detected.Encoding == EncodingCp437 && file.Detected.HighBytes);
+    f.ByteOrderMark = f.ByteOrderMark || file.Detected.ByteOrderMark;
+  }
+  // Code page 437 moves into UTF-8 without a loss; the other way would lose
+  // every character that code page 437 lacks.
+  if (utf8) {
+    f.Encoding = EncodingUtf8;
+  } else if (cp437) {
+    f.Encoding = EncodingCp437;
+  }
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    if (!it->LineEnd.empty()) {
+      f.LineEnd = it->LineEnd;
+      break;
+    }
+  }
+  return f;
+}
+
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 DescriptEncoding encoding) {
+  DescriptMerge out;
+  out.Lines.push_back(DescriptHeader);
+  const int count = list.Count();
+  out.Hosts.resize(static_cast<std::size_t>(count));
+  // Which entry a line speaks for: ids 0 .. count-1 are the entries, count + i
+  // the name entry i had before the user renamed it, kGone a name the user
+  // deleted or renamed away.
+  constexpr int kGone = -2;
+  EntryNameIndex index;
+  std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    out.Hosts[static_cast<std::size_t>(i)] = HostNameNow(list, e);
+    index.Add(e.Name.str(), out.Hosts[static_cast<std::size_t>(i)], i);
+    listed.insert(e.Name.str());
+  }
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    if (e.Name.str() != e.ReadFrom.Name && listed.count(e.ReadFrom.Name) == 0)
+      index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
+  }
+  for (const EntryList::ListedName& n : list.ListedNames)
+    if (listed.count(n.Name) == 0) index.Add(n.Name, n.Host, kGone);
+
+  // The last line on disk for each entry wins, as on reading; the lines of
+  // the lower-case file come last. Every other line stays where it is.
+  struct At {
+    const std::string* Line = nullptr;
+    DescriptEncoding Encoding = EncodingCp437;
+  };
+  std::vector<At> lineOf(static_cast<std::size_t>(count)), oldLineOf(static_cast<std::size_t>(count));
+  std::vector<At> kept;
+  for (const DescriptFileContents& file : onDisk) {
+    const DescriptEncoding from = file.Detected.Encoding;
+    for (const std::string& raw : file.Lines) {
+      DescriptLine l = ParseDescriptLine(raw, from);
+      if (l.Kind == LineEmpty) continue;
+      if (l.Kind == LineComment && raw == DescriptHeader) continue;
+      int id = l.Kind == LineNamed ? index.Find(l.Name) : -1;
+      if (id >= 0 && id < count) {
+        lineOf[static_cast<std::size_t>(id)] = At{&raw, from};
+      } else if (id >= count) {
+        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from};
+      } else if (id == -1) {
+        kept.push_back(At{&raw, from});
+      }
+    }
   }
 
-  out.Descriptions.resize(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
+  out.Descriptions.resize(static_cast<std::size_t>(count));
+  out.Substitutes.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
     const FileEntry& e = list.At(i);
-    std::string& description = out.Descriptions[static_cast<std::size_t>(i)];
+    const bool renamed = e.Name.str() != e.ReadFrom.Name;
+    const At& previous = renamed ? oldLineOf[k] : lineOf[k];
+    EntryLineParts parts{.DosName = e.Name.str(),
+                         .HostName = out.Hosts[k],
+                         .Description = {},
+                         .DescriptionChanged = true,
+                         .Renamed = renamed,
+                         .Previous = previous.Line,
+                         .PreviousEncoding = previous.Encoding};
     if (ChangedInSession(e)) {
       // The user's text wins over whatever the file says now.
-      description = e.Description.str();
-      if (!description.empty()) out.Lines.push_back(e.Name.str() + " " + EncodeDescription(description));
-    } else if (auto it = lineOf.find(e.Name.str()); it != lineOf.end()) {
-      // Unchanged here: the line as the file has it now, byte for byte.
-      out.Lines.push_back(onDisk[it->second]);
-      description = ParseDescriptLine(onDisk[it->second]).Text;
+      parts.Description = e.Description.str();
+      parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description;
+      // A renamed entry whose old line is gone from the disk has only its text.
+      if (!parts.DescriptionChanged && !parts.Previous) parts.DescriptionChanged = true;
+    } else if (previous.Line) {
+      parts.DescriptionChanged = false;
     } else {
       continue;  // no line on disk (any more): no description
     }
-    if (!description.empty()) ++out.EntryLines;
+    std::string& description = out.Descriptions[k];
+    if (!parts.DescriptionChanged) {
+      DescriptLine l = ParseDescriptLine(*previous.Line, previous.Encoding);
+      description = l.Text;
+      out.Substitutes[k] = l.Substitutes;
+    } else {
+      description = e.Description.str();
+    }
+    if (description.empty()) continue;
+    out.Lines.push_back(ComposeEntryLine(parts, encoding));
+    ++out.EntryLines;
   }
-  for (std::size_t j : kept) out.Lines.push_back(onDisk[j]);
+  for (const At& k : kept) out.Lines.push_back(Transcode(*k.Line, k.Encoding, encoding));
   return out;
-}
-
-bool ReadDescriptFile(std::string_view name, DescriptFileContents& out) {
-  out = DescriptFileContents{};
-  TextFile f;
-  // A file that is there but cannot be read must not be replaced by a save
-  // that never saw its lines.
-  if (!OpenTextForReading(f, name)) return !TextFileExists(name);
-  while (!EndOfText(f)) out.Lines.push_back(ReadRawLine(f));
-  out.PastEndMark = ReadPastEndMark(f);
-  CloseText(f);
-  return true;
 }
 
 void ReadDescriptions() {
@@ -136,44 +196,72 @@ void ReadDescriptions() {
   if (!list) return;
   list->ListedNames.clear();
   list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i) list->ListedNames.push_back(list->At(i).Name.str());
-  DescriptFileContents file;
-  if (!ReadDescriptFile(list->Directory + DescriptFileName, file)) return;
-  AttachDescriptions(*list, file.Lines);
+  for (int i = 0; i < list->Count(); ++i)
+    list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
+  std::vector<DescriptFileContents> files;
+  ReadDescriptFiles(list->Directory, files, false);  // the scan has just read the directory
+  for (const DescriptFileContents& file : files)
+    AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
 }
 
 bool WriteDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return true;
   if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
-  std::string name = list->Directory + DescriptFileName;
-  // The save starts from the file as it is now: what another program wrote
-  // since the scan stays, but for the entries the user changed here.
-  DescriptFileContents file;
-  if (!ReadDescriptFile(name, file)) return false;
-  DescriptMerge merge = MergeDescriptLines(*list, file.Lines);
-  if (merge.Lines.size() == 1 && file.PastEndMark.empty()) {
+  const std::string name = list->Directory + DescriptFileName;
+  // The save starts from the files as they are now: what another program
+  // wrote since the scan stays, but for the entries the user changed here.
+  std::vector<DescriptFileContents> files;
+  if (!ReadDescriptFiles(list->Directory, files, true)) return false;
+  const DescriptFormat format = FormatOf(files);
+  DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
+  std::string pastEnd;
+  for (const DescriptFileContents& file : files) pastEnd += file.PastEndMark;
+  auto where = LocateHost(name);
+  if (!where) return false;
+  // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
+  // other spelling, and several, become the lower-case descript.ion.
+  std::vector<CaseTwin> twins = FindCaseTwins(name, false);  // read just now
+  const HostLocation target{
+      where->Dir, twins.size() == 1 && twins[0].Host == DescriptFileName ? DescriptFileName : kLowerName,
+      false};
+  bool removed = true;
+  if (merge.Lines.size() == 1 && pastEnd.empty()) {
     // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
-    if (!RemoveTextFile(name)) return false;
+    for (const CaseTwin& twin : twins)
+      if (twin.Host == target.Name || Contains(files, twin.Host))
+        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
   } else {
     TextFile f;
-    if (!CreateTextForWriting(f, name)) return false;
+    if (!CreateTextForWriting(f, target)) return false;
+    // The lines of the other spellings are no more open to others in the
+    // file that takes them than they were.
+    for (const DescriptFileContents& file : files)
+      if (file.Host != target.Name) LimitModeOnClose(f, file.Mode);
+    if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
     for (const std::string& line : merge.Lines) {
       WriteText(f, line);
-      WriteLineEnd(f);
+      WriteText(f, format.LineEnd);
     }
     // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
-    WriteText(f, file.PastEndMark);
+    WriteText(f, pastEnd);
     SetAttrOnClose(f, AttrHidden | AttrArchive);
     if (!CloseText(f)) return false;
+    // Only now, with their lines in the new file, do the other spellings go.
+    for (const CaseTwin& twin : FindCaseTwins(name, false))
+      if (twin.Host != target.Name && Contains(files, twin.Host))
+        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
   }
+  if (!removed) return false;
   // The list now shows what the file holds.
   list->ListedNames.clear();
   for (int i = 0; i < list->Count(); ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
     FileEntry& e = list->At(i);
-    SetDescription(e, merge.Descriptions[static_cast<std::size_t>(i)]);
-    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.Description.str()};
-    list->ListedNames.push_back(e.Name.str());
+    SetDescription(e, merge.Descriptions[k]);
+    e.HostName = merge.Hosts[k];
+    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), merge.Substitutes[k]};
+    list->ListedNames.push_back(EntryList::ListedName{e.Name.str(), e.HostName});
   }
   AppState.Modified = false;
   return true;

@@ -9,7 +9,17 @@
 // the file; or else the file's own line for it, byte for byte. Then every line
 // that names no listed entry (comments, lines of files not listed, other
 // programs' lines), unchanged and in its order, except lines of entries the
-// user deleted or renamed; then whatever followed a 0x1A, untouched.
+// user deleted or renamed; then whatever followed a 0x1A, untouched. How a
+// line names its entry, and how its description is changed without losing
+// its name's form or other programs' data, is in descript_line.h; a file
+// keeps its encoding (descript_encoding.h), its byte-order mark and its line
+// ends.
+//
+// Linux file managers read only the lower-case descript.ion. A directory may
+// hold several spellings (DESCRIPT.ION beside descript.ion): none of them is
+// listed, the lines of all are read (the lower-case file's win), and a save
+// writes one descript.ion and only then removes the others. An upper-case
+// DESCRIPT.ION alone keeps its name.
 //
 // The file always belongs to the directory its entry list was scanned from.
 #pragma once
@@ -19,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/descript_encoding.h"
+#include "store/descript_line.h"
 #include "store/file_entry.h"
 
 namespace telvo {
@@ -26,49 +38,45 @@ namespace telvo {
 inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
 
-enum DescriptLineKind : uint8_t {
-  LineEmpty = 0,     // blanks only
-  LineComment = 1,   // first character ";"
-  LineNameOnly = 2,  // a name without a description: attaches nothing
-  LineNamed = 3,     // a name and a description
+// Attaches the lines of a file in the given encoding (its byte-order mark
+// removed) to the list's entries (last line of an entry wins).
+void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines,
+                        DescriptEncoding encoding = EncodingCp437);
+
+// One spelling of the description file as it is on disk.
+struct DescriptFileContents {
+  std::string Host;                // its host name
+  std::vector<std::string> Lines;  // the byte-order mark removed
+  DetectedEncoding Detected;
+  std::string LineEnd;      // how its first line ended ("" for none)
+  std::string PastEndMark;  // from a 0x1A that ends the text on, unread
+  unsigned Mode = 0;        // its permission bits
 };
+// Every spelling of the description file in directory, the lower-case one
+// last; none there gives none. False when one is there that cannot be read
+// (the others are read all the same).
+// fresh: the directory is read again for its spellings (see FindCaseTwins).
+bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh);
+// How the lines of those files are written back into one: UTF-8 when one
+// of them is, code page 437 when one has bytes above 0x7F, else as a new
+// file; with a byte-order mark when one had it; with the lower-case file's
+// line ends.
+DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files);
 
-struct DescriptLine {
-  DescriptLineKind Kind = LineEmpty;
-  std::string Name;  // upper case, at most 12 characters
-  std::string Text;  // the description, at most 240 characters
-};
-
-// One line as the reader sees it (only its first 255 characters count).
-DescriptLine ParseDescriptLine(std::string_view raw);
-// A description as it is written after the name and the blank.
-std::string EncodeDescription(std::string_view description);
-// The name of the listed entry a line speaks for, upper case; empty for a
-// line that describes none (a comment, an empty line, a name alone). This
-// one function decides which entry a line names, for reading and for the
-// merge of a save alike.
-std::string DescribedName(const EntryList& list, const DescriptLine& line);
-// Attaches the file's lines to the list's entries (last line of a name wins).
-void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines);
-
-// What a save writes, from the list and the file's lines as they are on disk
-// when saving.
+// What a save writes, from the list and the files as they are on disk when
+// saving.
 struct DescriptMerge {
   std::vector<std::string> Lines;  // the header first
   int EntryLines = 0;              // lines that describe a listed entry
   // For each entry, in list order: the description the file gives it after
-  // the save.
+  // the save, its host name, and the characters of that description that
+  // code page 437 lacks.
   std::vector<std::string> Descriptions;
+  std::vector<std::string> Hosts;
+  std::vector<int> Substitutes;
 };
-DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<std::string>& onDisk);
-
-struct DescriptFileContents {
-  std::vector<std::string> Lines;
-  std::string PastEndMark;  // from a 0x1A that ends the text on, unread
-};
-// The file's lines; a missing file has none. False when a file is there that
-// cannot be read.
-bool ReadDescriptFile(std::string_view name, DescriptFileContents& out);
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 DescriptEncoding encoding);
 
 // Reads the DESCRIPT.ION of AppState.EntryList's directory into its entries.
 void ReadDescriptions();

@@ -5,6 +5,7 @@
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
 
@@ -22,7 +23,10 @@ void AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
     limits.Full = true;
     return;
   }
-  list.Insert(CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time));
+  auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
+  e->HostName = rec.HostName;
+  e->ReadFrom.Host = rec.HostName;
+  list.Insert(std::move(e));
 }
 
 // The free memory is looked at after every single-entry find, as many
@@ -44,12 +48,14 @@ void AddDirectories(EntryList& list, ScanLimits& limits, const std::string& path
 }
 
 // Then the files a search for ordinary, read-only, hidden and archive
-// entries finds (the description file never), from the same read.
+// entries finds, from the same read. The description file is never one,
+// in any spelling (descript.ion beside DESCRIPT.ION).
 void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
   int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive);
   CheckMemory(limits, rec.Steps - 1);
   while (r == DosOk) {
-    if (rec.Name.str() != DescriptFileName) AddEntry(list, limits, rec);
+    if (rec.Name.str() != DescriptFileName && UpperAscii(rec.HostName) != DescriptFileName)
+      AddEntry(list, limits, rec);
     r = FindNext(rec);
     CheckMemory(limits, rec.Steps);
   }
@@ -64,9 +70,11 @@ void ScanDirectory(std::string_view path) {
   EntryList& list = *AppState.EntryList;
   list.Directory = dir;
   ScanLimits limits;
-  SearchRec rec;
-  AddDirectories(list, limits, dir, rec);
-  AddFiles(list, limits, rec);
+  {
+    SearchRec rec;  // the directory as read, and each entry's facts: gone before the descriptions come
+    AddDirectories(list, limits, dir, rec);
+    AddFiles(list, limits, rec);
+  }
   list.Incomplete = limits.LowMemory || limits.Full;
   ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));

@@ -81,13 +81,68 @@ struct HostEntry {
   unsigned char Type = DT_UNKNOWN;
 };
 
+// The entries of a listing by one of their names. A table of entry numbers
+// with open addressing: four bytes a slot where a map would keep a node and
+// a copy of the name for each entry, which for a full directory is a
+// megabyte or two of a listing that stays cached.
+class NameIndex {
+ public:
+  static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+  explicit NameIndex(std::string HostEntry::*name) : name_(name) {}
+
+  // The entry whose name is `name`, or None.
+  std::size_t Find(const std::vector<HostEntry>& entries, std::string_view name) const {
+    if (slots_.empty()) return None;
+    for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+      uint32_t slot = slots_[at];
+      if (slot == 0) return None;
+      if (entries[slot - 1].*name_ == name) return slot - 1;
+    }
+  }
+  // Entry i is found by its name from now on, instead of any other entry of that name.
+  void Set(const std::vector<HostEntry>& entries, std::size_t i) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(entries);
+    const std::string& name = entries[i].*name_;
+    for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+      uint32_t& slot = slots_[at];
+      if (slot != 0 && entries[slot - 1].*name_ != name) continue;
+      if (slot == 0) ++count_;
+      slot = static_cast<uint32_t>(i + 1);
+      return;
+    }
+  }
+  // Room for n names without growing.
+  void Reserve(const std::vector<HostEntry>& entries, std::size_t n) {
+    while (n * 2 > slots_.size()) Grow(entries);
+  }
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  std::size_t Home(std::string_view name) const {
+    return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+  }
+  void Grow(const std::vector<HostEntry>& entries) {
+    std::vector<uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
+    count_ = 0;
+    for (uint32_t slot : old)
+      if (slot != 0) Set(entries, slot - 1);
+  }
+
+  std::string HostEntry::*name_;
+  std::vector<uint32_t> slots_;  // entry number + 1; 0 is a free slot
+  std::size_t count_ = 0;
+};
+
 struct Listing {
   dev_t Dev = 0;
   ino_t Ino = 0;
   timespec Mtime{};
   std::vector<HostEntry> Entries;  // in the directory's own order
-  std::unordered_map<std::string, std::size_t> ByDos;
-  std::unordered_map<std::string, std::size_t> ByHost;
+  NameIndex ByDos{&HostEntry::Dos};
+  // Made at its first use: most names need no look-up by host name.
+  NameIndex ByHost{&HostEntry::Host};
 };
 
 bool SameStamp(const Listing& l, const struct stat& st) {
@@ -133,16 +188,14 @@ std::unordered_map<std::string, std::size_t> ClaimPlainNames(const Listing& l,
 // answers the entries that got an alias.
 std::vector<std::size_t> NameEntries(Listing& l, std::vector<std::string>& plainOf,
                                      const std::unordered_map<std::string, std::size_t>& owner) {
-  l.ByDos.reserve(l.Entries.size());
-  l.ByHost.reserve(l.Entries.size());
+  l.ByDos.Reserve(l.Entries, l.Entries.size());
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < l.Entries.size(); ++i) {
     HostEntry& e = l.Entries[i];
     bool plain = !plainOf[i].empty() && owner.at(plainOf[i]) == i;
-    l.ByHost.emplace(e.Host, i);
     if (plain) {
       e.Dos = std::move(plainOf[i]);
-      l.ByDos[e.Dos] = i;
+      l.ByDos.Set(l.Entries, i);
     } else {
       e.Dos = ShortAlias(e.Host);
       aliased.push_back(i);
@@ -160,8 +213,8 @@ void SettleAliases(Listing& l, const std::vector<std::size_t>& aliased) {
   std::vector<std::size_t> clashing;
   for (std::size_t i : aliased) {
     const std::string& dos = l.Entries[i].Dos;
-    if (claims[dos] == 1 && l.ByDos.count(dos) == 0) {
-      l.ByDos.emplace(dos, i);
+    if (claims[dos] == 1 && l.ByDos.Find(l.Entries, dos) == NameIndex::None) {
+      l.ByDos.Set(l.Entries, i);
     } else {
       clashing.push_back(i);
     }
@@ -172,9 +225,9 @@ void SettleAliases(Listing& l, const std::vector<std::size_t>& aliased) {
     HostEntry& e = l.Entries[i];
     for (unsigned round = 1;; ++round) {
       std::string dos = ShortAlias(e.Host, round);
-      if (l.ByDos.count(dos) == 0 && claims.count(dos) == 0) {
+      if (l.ByDos.Find(l.Entries, dos) == NameIndex::None && claims.count(dos) == 0) {
         e.Dos = dos;
-        l.ByDos.emplace(dos, i);
+        l.ByDos.Set(l.Entries, i);
         break;
       }
     }
@@ -225,9 +278,8 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
   for (bool fresh : {false, true}) {
     auto l = GetListing(dir, fresh);
     if (!l) return std::nullopt;
-    auto it = l->ByDos.find(upper);
-    if (it != l->ByDos.end() && HostEntryExists(dir, l->Entries[it->second].Host))
-      return l->Entries[it->second].Host;
+    std::size_t i = l->ByDos.Find(l->Entries, upper);
+    if (i != NameIndex::None && HostEntryExists(dir, l->Entries[i].Host)) return l->Entries[i].Host;
   }
   return std::nullopt;
 }
@@ -238,8 +290,12 @@ std::string DosNameOf(const std::string& dir, const std::string& host) {
   if (host == upper && IsValidShortName(host)) return host;
   for (bool fresh : {false, true}) {
     if (auto l = GetListing(dir, fresh)) {
-      auto it = l->ByHost.find(host);
-      if (it != l->ByHost.end()) return l->Entries[it->second].Dos;
+      if (l->ByHost.Empty()) {
+        l->ByHost.Reserve(l->Entries, l->Entries.size());
+        for (std::size_t i = 0; i < l->Entries.size(); ++i) l->ByHost.Set(l->Entries, i);
+      }
+      std::size_t i = l->ByHost.Find(l->Entries, host);
+      if (i != NameIndex::None) return l->Entries[i].Dos;
     }
   }
   return ShortAlias(host);
@@ -607,6 +663,7 @@ int FindNext(SearchRec& rec) {
     ++rec.Steps;
     if (s->Kind == SearchDirectories && !(f.Attr & AttrDirectory)) continue;
     rec.Name = e.Dos;
+    rec.HostName = e.Host;
     rec.Attr = f.Attr;
     rec.Size = f.Size;
     rec.Time = f.Time;
@@ -634,6 +691,21 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
     loc.Name = leaf == "DESCRIPT.ION" ? std::string("descript.ion") : leaf;
   }
   return loc;
+}
+
+std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
+  std::vector<CaseTwin> out;
+  DosPath p;
+  if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
+  const std::string& leaf = p.Components.back();
+  if (!IsValidShortName(leaf)) return out;
+  auto dir = ResolveDirs(p, p.Components.size() - 1);
+  if (!dir) return out;
+  auto l = GetListing(*dir, fresh);
+  if (!l) return out;
+  for (const HostEntry& e : l->Entries)
+    if (e.Host.size() == leaf.size() && UpperAscii(e.Host) == leaf) out.push_back(CaseTwin{e.Host, e.Dos});
+  return out;
 }
 
 void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }

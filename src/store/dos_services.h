@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/text/bounded_text.h"
 
@@ -62,7 +63,8 @@ struct SearchRec {
   BoundedText<12> Name;
   uint8_t Attr = 0;
   int64_t Size = 0;
-  uint32_t Time = 0;  // DOS packing: date in the high word, time in the low word
+  uint32_t Time = 0;     // DOS packing: date in the high word, time in the low word
+  std::string HostName;  // the name as the file system spells it
   // How many single-entry finds the last call stood for: every entry that
   // the mask lets through and the call passed over, the one it answers, and
   // the end of the directory when it got there.
@@ -116,6 +118,16 @@ struct HostLocation {
   bool Exists = false;
 };
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
+// The entries of a directory whose host names upper-case to the valid 8.3
+// name of dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
+// directory's order, each with the DOS name that reaches it. fresh reads the
+// directory again rather than trust what was cached (a save must see a file
+// another program created a moment ago, on any file system's clock).
+struct CaseTwin {
+  std::string Host;
+  std::string Dos;
+};
+std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh);
 // Forgets what is cached about a host directory after TELVO changed it.
 void ForgetDirectory(const std::string& hostDir);
 

@@ -24,6 +24,10 @@ class FileEntry : public Object {
   ~FileEntry() override;
 
   BoundedText<12> Name;
+  // The name as the file system spells it ("" for the placeholder and for
+  // entries made without a scan); Name is its DOS form, or its alias. A
+  // rename changes Name only: the save finds the new host name.
+  std::string HostName;
   BoundedText<240> Description;
   int64_t Size = 0;
   uint8_t Attr = 0;
@@ -36,7 +40,9 @@ class FileEntry : public Object {
   // a save takes its line from the file as it is on disk at that moment.
   struct Origin {
     std::string Name;
+    std::string Host;  // the host name it had then
     std::string Description;
+    int Substitutes = 0;  // characters of Description shown as the substitute glyph
   } ReadFrom;
 };
 
@@ -51,7 +57,11 @@ class EntryList : public ObjectList<FileEntry> {
   std::string Directory;  // DOS path with its trailing backslash
   // The names listed at the scan or the last save: a line of one that is no
   // longer listed (deleted or renamed in TELVO) goes with the next save.
-  std::vector<std::string> ListedNames;
+  struct ListedName {
+    std::string Name;  // DOS name
+    std::string Host;  // host name
+  };
+  std::vector<ListedName> ListedNames;
   bool Incomplete = false;  // the scan could not list every entry
 };
 

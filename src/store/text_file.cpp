@@ -181,6 +181,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
     return false;
   }
   f.fd_ = fd;
+  f.mode_ = st.st_mode & 07777;
   f.eof_ = false;
   f.atMark_ = false;
   f.buf_.clear();
@@ -230,28 +231,45 @@ std::string ReadPastEndMark(TextFile& f) {
 
 std::string ReadRawLine(TextFile& f) {
   std::string line;
+  f.lineEnd_ = "";
   while (!EndOfText(f)) {
     char c = f.buf_[f.pos_++];
     if (c == '\r') {
-      if (f.Fill() && f.buf_[f.pos_] == '\n') ++f.pos_;
+      f.lineEnd_ = "\r";
+      if (f.Fill() && f.buf_[f.pos_] == '\n') {
+        ++f.pos_;
+        f.lineEnd_ = "\r\n";
+      }
       break;
     }
-    if (c == '\n') break;
+    if (c == '\n') {
+      f.lineEnd_ = "\n";
+      break;
+    }
     line += c;
   }
   return line;
 }
 
+std::string_view LastLineEnd(const TextFile& f) { return f.lineEnd_; }
+
+mode_t TextFileMode(const TextFile& f) { return f.mode_; }
+
 Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 
 bool CreateTextForWriting(TextFile& f, std::string_view name) {
   f.Abandon();
+  auto loc = LocateHost(name);
+  return loc && CreateTextForWriting(f, *loc);
+}
+
+bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
+  f.Abandon();
   f.failed_ = false;
   f.attrOnClose_.reset();
-  auto loc = LocateHost(name);
-  if (!loc) return false;
-  f.dir_ = loc->Dir;
-  f.target_ = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  f.groupOtherLimit_ = 0077;
+  f.dir_ = loc.Dir;
+  f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
@@ -313,6 +331,8 @@ void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
 
 void SetAttrOnClose(TextFile& f, uint8_t attr) { f.attrOnClose_ = attr; }
 
+void LimitModeOnClose(TextFile& f, mode_t mode) { f.groupOtherLimit_ &= mode & 0077; }
+
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
     f.Abandon();
@@ -344,6 +364,7 @@ bool CloseText(TextFile& f) {
         ok = false;
     }
   }
+  f.mode_ &= ~(mode_t(0077) & ~f.groupOtherLimit_);
   ok = ok && fchmod(f.fd_, f.mode_) == 0;
   if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
     // Keeping the owner needs the right to give files away, keeping the group

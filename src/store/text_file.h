@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "screen/text/bounded_text.h"
+#include "store/dos_services.h"
 
 namespace telvo {
 
@@ -49,12 +50,16 @@ class TextFile {
   friend bool OpenTextForReading(TextFile&, std::string_view);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
+  friend std::string_view LastLineEnd(const TextFile&);
+  friend mode_t TextFileMode(const TextFile&);
   friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
+  friend bool CreateTextForWriting(TextFile&, const HostLocation&);
   friend void WriteText(TextFile&, std::string_view);
   friend void WriteLineEnd(TextFile&);
   friend bool CloseText(TextFile&);
   friend void SetAttrOnClose(TextFile&, uint8_t);
+  friend void LimitModeOnClose(TextFile&, mode_t);
   bool Fill();
   void Flush();
   void Abandon();
@@ -66,12 +71,14 @@ class TextFile {
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
+  std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
   bool pending_ = false;  // temp_ is the one RemovePendingSaveFile removes
   bool hadTarget_ = false;
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
   std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
+  mode_t groupOtherLimit_ = 0077;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
@@ -90,6 +97,10 @@ bool RemoveTextFile(std::string_view name);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
+// How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
+std::string_view LastLineEnd(const TextFile& f);
+// The permission bits of the file open for reading.
+mode_t TextFileMode(const TextFile& f);
 // After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
 // the file, which no line holds (empty when the file simply ended).
 std::string ReadPastEndMark(TextFile& f);
@@ -98,11 +109,17 @@ std::string ReadPastEndMark(TextFile& f);
 // replaced by the new file, which takes the mode and owner of the file the
 // link pointed to.
 bool CreateTextForWriting(TextFile& f, std::string_view name);
+// The same for a host name that no DOS name reaches yet (descript.ion beside
+// DESCRIPT.ION).
+bool CreateTextForWriting(TextFile& f, const HostLocation& loc);
 void WriteText(TextFile& f, std::string_view text);
 void WriteLineEnd(TextFile& f);
 // The DOS attributes the new file is to have, as SetFileAttr gives them, set
 // on it before it takes the target's name (so never on anything else).
 void SetAttrOnClose(TextFile& f, uint8_t attr);
+// The new file is no more open to its group and to others than mode is (the
+// lines of another file with that mode go into it); called again, the limits add up.
+void LimitModeOnClose(TextFile& f, mode_t mode);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
 

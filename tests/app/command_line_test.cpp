@@ -1,4 +1,5 @@
-// TELVO's command line: the three options it knows, everything else refused.
+// TELVO's command line: the three options it knows and one directory,
+// everything else refused.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
     bool Help, Version;
     std::string CwdFile;
     bool Refused;
+    std::string Directory = "";
   };
   const Case cases[] = {
       {{}, false, false, "", false},
@@ -21,8 +23,12 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
       {{"--cwd-file=/tmp/y"}, false, false, "/tmp/y", false},
       {{"--cwd-file"}, false, false, "", true},
       {{"--cwd-file="}, false, false, "", true},
-      {{"somewhere"}, false, false, "", true},
       {{"--colour"}, false, false, "", true},
+      {{"somewhere"}, false, false, "", false, "somewhere"},
+      {{"--cwd-file", "f", "/srv/files"}, false, false, "f", false, "/srv/files"},
+      {{"--", "-odd name"}, false, false, "", false, "-odd name"},
+      {{"one", "two"}, false, false, "", true, "one"},
+      {{""}, false, false, "", true},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -33,13 +39,14 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
     EXPECT_EQ(cl.Version, c.Version);
     EXPECT_EQ(cl.CwdFile, c.CwdFile);
     EXPECT_EQ(!cl.Error.empty(), c.Refused);
+    EXPECT_EQ(cl.Directory, c.Directory);
   }
 }
 
 TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {
-  CommandLine cl = ParseCommandLine({"\x1b]2;x\x07\x7f"});
+  CommandLine cl = ParseCommandLine({"-\x1b]2;x\x07\x7f"});
   EXPECT_EQ(cl.Error,
-            "unknown argument '?]2;x?"
+            "unknown argument '-?]2;x?"
             "?'");
 }
 

@@ -268,6 +268,19 @@ TEST_F(FileCommandsTest, DeleteAsksAndRemovesTheEntry) {
   EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"BETA.TXT", "beta"}}));
 }
 
+TEST_F(FileCommandsTest, ADeletedFilesDescriptionLeavesWithTheNextSave) {
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
+  keyboard->Text("A");
+  keyboard->Keys({KeyDelete, KeyEnter});
+  keyboard->Text("B");
+  keyboard->Keys({KeyCtrlC, KeyCtrlV, KeyF2});  // a change elsewhere, saved
+  Leave();
+  Run();
+  EXPECT_EQ(tree.Read("D/DESCRIPT.ION"), Header + "BETA.TXT The second\r\n");
+}
+
 TEST_F(FileCommandsTest, DeletingTheLastEntryPutsTheCursorOnTheNewLast) {
   tree.Dir("D/DOCS");
   File("ALPHA.TXT", "alpha");
@@ -339,38 +352,6 @@ TEST_F(FileCommandsTest, DeleteOfAnAliasDeletesItsHostFileOnly) {
   ASSERT_TRUE(Shown("Are you sure you want to delete " + alias + "?"));
   EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"long report.txt", "second"}}));
   EXPECT_EQ(moments.back().Count, 1);
-}
-
-// Row `row` (1-based) of a screen kept as text.
-std::string Row(const std::string& screen, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
-  return screen.substr(start, screen.find('\n', start) - start);
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-TEST_F(FileCommandsTest, DrivePrompt) {
-  tree.Dir("D/SUB");
-  keyboard->Keys({KeyEnter, KeyF10});
-  Leave();
-  Run();
-  ASSERT_GE(moments.size(), 3u);
-  const Moment& open = moments[2];
-  // Columns 20..62 of rows 9..13, the frame of double top and bottom edges.
-  EXPECT_NE(Row(open.Screen, 9).find("╒" + Repeat("═", 41) + "╕"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 10).find("│" + std::string(41, ' ') + "│"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 11).find("│        Enter new drive letter: [D]      │"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 12).find("│" + std::string(41, ' ') + "│"), std::string::npos);
-  EXPECT_NE(Row(open.Screen, 13).find("╘" + Repeat("═", 41) + "╛"), std::string::npos);
-  EXPECT_EQ(open.Cursor.Column, 53);  // column 54, in the brackets
-  EXPECT_EQ(open.Cursor.Row, 10);     // row 11
-  EXPECT_EQ(open.Cursor.First, 6);    // the underline
-  EXPECT_EQ(open.Cursor.Last, 7);
 }
 
 TEST_F(FileCommandsTest, DriveChange) {

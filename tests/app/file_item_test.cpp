@@ -129,3 +129,34 @@ TEST(TwoDigits, PadsOneDigit) {
 
 }  // namespace
 }  // namespace telvo
+
+namespace telvo {
+namespace {
+
+// The incremental search decides from an entry's name where it can; it must
+// answer as the search over the whole list line does, also where the line's
+// first word runs on past the name (no name before the dot, a long size).
+TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
+  Add("..", 0, 0x10, 0, "");
+  Add("DOCS", 0, 0x10, 0, "Manuals");
+  Add("README.TXT", 1000, 0x20, 0, "Read me first");
+  Add(".PROFILE", 10, 0x20, 0, "");
+  Add(".ISO", 12345678901, 0x20, 0, "");
+  Add("A.B", 0, 0x20, 0, "x");
+  Add(PlaceholderName, 0, 0, 0, "");
+  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 7, .SearchOn = true});
+  const char* wanted[] = {"R",    "README", "READMET",      "README.", ".",   ".P", ".PRO",
+                          ".ISO", ".ISO1",  ".ISO12,345,6", "..",      "...", "A",  "AB",
+                          "D",    "DOCSX",  "NO",           "NOFILES", "X",   "<"};
+  for (int16_t i = 1; i <= 7; ++i) {
+    for (const char* w : wanted) {
+      SCOPED_TRACE(FileItemText(i) + " / " + w);
+      EXPECT_EQ(panel.ItemStartsWith(i, w), panel.PickList::ItemStartsWith(i, w));
+    }
+  }
+  EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,345,6"));
+  EXPECT_TRUE(panel.ItemStartsWith(3, "READ"));
+}
+
+}  // namespace
+}  // namespace telvo

@@ -13,6 +13,7 @@
 #include "app/app_fixture.h"
 #include "app/closing_image.h"
 #include "app/file_panel.h"
+#include "base/object_list.h"
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
 #include "screen/colours.h"
@@ -20,6 +21,7 @@
 #include "screen/windows.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
+#include "store/store_hooks.h"
 #include "testing/program_records.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
@@ -120,6 +122,20 @@ TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
       "║ Total sizes: 1,000                │                                          ║\n" +
       bottom + "\n";
   EXPECT_EQ(keyboard->Screens[2], expected);
+}
+
+// A directory with more entries than the list holds says so over the main
+// screen, not on a blank screen before it.
+TEST_F(ProgramTest, TooManyEntriesIsShownOverTheMainScreen) {
+  for (int i = 0; i <= MaxCollectionSize; ++i) tree.File("F" + std::to_string(i), 0);
+  tree.Enter();
+  keyboard->Keys({KeyEnter, KeyEsc});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(keyboard->Screens.empty());
+  const std::string& first = keyboard->Screens[0];
+  EXPECT_NE(first.find(TooManyEntriesText), std::string::npos) << first;
+  EXPECT_NE(Row(first, 1).find("TELVO Version 3.1 by The Tinkerman"), std::string::npos) << first;
+  EXPECT_NE(Row(first, 2).find("Filename"), std::string::npos) << first;
 }
 
 std::string Repeat(const std::string& s, int n) {

@@ -207,7 +207,11 @@ TEST_F(AppSession, ASignalDuringASaveLeavesNoTemporaryFile) {
     ASSERT_EQ(Names().size(), before.size() + 1) << "the killed save left no temporary file";
     PtyTerminal t(Options());
     ASSERT_TRUE(t.WaitForText("Notes from Monday", 20000)) << t.Screen().AllText();
-    EXPECT_EQ(t.Screen().AllText().find('~'), std::string::npos) << "listed:\n" << t.Screen().AllText();
+    // The list's rows only: the path line below shows a temporary directory
+    // with a long name through a short name that has a '~' of its own.
+    std::string listed;
+    for (int row = 2; row <= 16; ++row) listed += t.Screen().Text(row) + "\n";
+    EXPECT_EQ(listed.find('~'), std::string::npos) << "listed:\n" << listed;
     t.Send(F2);
     ASSERT_TRUE(t.WaitUntil([&] { return Names() == before; }, 20000)) << "the killed save's file stayed";
     t.Send(AltX);

@@ -107,8 +107,13 @@ TEST_F(PopupsEndToEnd, WindowsOpenAndGiveTheScreenBack) {
   EXPECT_EQ(t.ExitCode(), 0);
 }
 
-TEST_F(PopupsEndToEnd, HelpPagesAndTheDrivePromptsCursor) {
-  PtyTerminal t(Options());
+TEST_F(PopupsEndToEnd, HelpPagesAndTheDrivePrompt) {
+  testing::TempDir other("TQ");
+  other.Write("OTHER.TXT", "other");
+  other.Write("DESCRIPT.ION", Header + "OTHER.TXT On the other drive\r\n");
+  PtyOptions o = Options();
+  o.Env = {"TELVO_DRIVES=E=" + other.Path()};
+  PtyTerminal t(o);
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
   t.Send(F1);
   ASSERT_TRUE(t.WaitForText(" TAB →     Edit file description")) << t.Screen().AllText();
@@ -131,6 +136,13 @@ TEST_F(PopupsEndToEnd, HelpPagesAndTheDrivePromptsCursor) {
   ASSERT_TRUE(Gone(t, "Enter new drive letter"));
   EXPECT_FALSE(t.Screen().Cursor().Visible);
   EXPECT_NE(t.Screen().AllText().find("Notes from Monday"), std::string::npos);
+  // A drive TELVO_DRIVES mounts. The prompt empties the type-ahead first, so
+  // the letter waits for the prompt.
+  t.Send(F10);
+  ASSERT_TRUE(t.WaitForText("Enter new drive letter: [C]"));
+  t.Send("e");
+  ASSERT_TRUE(t.WaitForText("On the other drive")) << t.Screen().AllText();
+  EXPECT_TRUE(t.Screen().Text(24).starts_with("╚═══ E:\\ ═══")) << t.Screen().Text(24);
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit());
 }
@@ -156,21 +168,28 @@ TEST_F(PopupsEndToEnd, PickedCodesShowAsTheirGlyphs) {
     ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText() == editing.Text; }));
     ExpectSameLook(LookAt(t), editing);
   }
-  // Code 13 (Ctrl+M's code) and 27 (Esc's), each picked in the grid.
+  // Codes 0, 13 (Enter's code) and 27 (Esc's), each picked in the grid.
   t.Send(AltA);
   ASSERT_TRUE(t.WaitForText("ASCII Table")) << t.Screen().AllText();
-  t.Send(PgUp + Home + Right + Right + Right + Right + Right + Right + Right + Right + Right + Right + Right +
-         Right + Right);
+  t.Send(PgUp + Home);
+  ASSERT_TRUE(t.WaitForText("DEC: 000")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(Gone(t, "ASCII Table"));
+  t.Send(AltA);
+  ASSERT_TRUE(t.WaitForText("DEC: 000")) << "the grid opens where it was left";
+  std::string thirteen;
+  for (int i = 0; i < 13; ++i) thirteen += Right;
+  t.Send(thirteen);
   ASSERT_TRUE(t.WaitForText("DEC: 013")) << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(Gone(t, "ASCII Table"));
-  t.Send(AltA);
-  ASSERT_TRUE(t.WaitForText("DEC: 013")) << "the grid opens where it was left";
-  t.Send(Down + Left + Left);
+  t.Send(AltA + Down + Left + Left);
   ASSERT_TRUE(t.WaitForText("DEC: 027")) << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(Gone(t, "ASCII Table"));
+  // Code 0 shows as a blank, the others as their glyphs, in column 39 on.
   ASSERT_TRUE(t.WaitForText("♪←Notes from Monday")) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Text(18, 38, 4), " ♪←N");
   t.Send(Esc);  // leaves the editor with the change
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; })) << t.Screen().AllText();
   t.Send(Esc);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/terminal_harness.h"
 #include "screen/cp437.h"
@@ -276,7 +277,9 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line3);
     // Sanitizer builds leave fatal signals to TELVO's own handler, as a release build does.
-    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}));
+    PtyOptions o = Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
+    o.Before = "prompt$ ls\r\nfiles the shell showed\r\nprompt$ telvo";
+    PtyTerminal t(o);
     ASSERT_TRUE(Ready(t));
     t.Send(c.Key);
     ASSERT_TRUE(t.WaitForExit());
@@ -295,18 +298,39 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
     EXPECT_LT(offset, std::filesystem::file_size(FixtureBinary())) << address;
     EXPECT_NE(screen.find(std::string(c.Line3) + "\n"), std::string::npos);
     EXPECT_EQ(screen.find("READY"), std::string::npos);  // the program's screen is gone
+    // The report stands alone at the top of the cleared normal screen.
+    EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: " + std::to_string(c.Code));
+    EXPECT_EQ(t.Screen().Text(2), c.Line3);
+    EXPECT_EQ(screen.find("prompt"), std::string::npos) << screen;
   }
 }
 
+// Every signal whose default ends the process restores the terminal first;
+// those that would dump core end with the run-time error report.
 TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(strsignal(sig));
-    PtyTerminal t(Fixture({}, true));
+  struct Case {
+    int Signal;
+    bool Report;
+  };
+  const Case cases[] = {
+      {SIGTERM, false}, {SIGHUP, false},       {SIGINT, false},  {SIGUSR1, false}, {SIGUSR2, false},
+      {SIGALRM, false}, {SIGVTALRM, false},    {SIGPROF, false}, {SIGPWR, false},  {SIGSTKFLT, false},
+      {SIGIO, false},   {SIGRTMIN + 3, false}, {SIGQUIT, true},  {SIGABRT, true},  {SIGSYS, true},
+      {SIGTRAP, true},  {SIGXCPU, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.Signal));
+    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_abort=0:handle_sigtrap=0"}, true));
     ASSERT_TRUE(Ready(t));
-    t.Signal(sig);
+    t.Signal(c.Signal);
     ASSERT_TRUE(t.WaitForExit());
-    EXPECT_EQ(t.TermSignal(), sig);
     ExpectRestored(t);
+    if (c.Report) {
+      EXPECT_EQ(t.ExitCode(), 216);
+      EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: 216");
+    } else {
+      EXPECT_EQ(t.TermSignal(), c.Signal);
+    }
   }
 }
 
@@ -414,6 +438,7 @@ using testing::TempDir;
 // start and an Esc in a fresh directory.
 TEST(TelvoEndToEnd, CommandLine) {
   TempDir dir;
+  std::ofstream(dir.Path() + "/plain") << "a file";
   struct Case {
     std::string Args;
     int Status;
@@ -425,6 +450,9 @@ TEST(TelvoEndToEnd, CommandLine) {
       {"--version", 0, "TELVO Version 3.1", ""},
       {"--frobnicate", 2, "", "Usage: telvo"},
       {"", 1, "", "must be a terminal"},  // standard input is no terminal here
+      {ShellQuote(dir.Path() + "/missing"), 2, "", "No such file or directory"},
+      {ShellQuote(dir.Path() + "/plain"), 2, "", "Not a directory"},
+      {ShellQuote(dir.Path()) + " " + ShellQuote(dir.Path()), 2, "", "only one directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);

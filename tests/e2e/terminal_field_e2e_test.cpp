@@ -4,6 +4,8 @@
 // a pseudo-terminal read through libvterm.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/closing_image.h"
@@ -14,6 +16,7 @@
 namespace telvo::e2e {
 namespace {
 
+using testing::ReadHostFile;
 using testing::TempDir;
 
 // The 16 standard text colours as 24-bit colours.
@@ -152,6 +155,65 @@ TEST(FieldEndToEnd, ClosingImageCellByCellOverAScreenThatHeldText) {
     EXPECT_EQ(s.Cursor().Row, 22);
     EXPECT_EQ(s.Cursor().Column, 0);
   }
+}
+
+// Over a slow link the terminal's answers (to the start-up query, to the
+// exit's cursor-position request) come late; none may reach the shell, even
+// when TELVO ends before the start-up answer came. A terminal that answers
+// nothing is not waited for.
+TEST(FieldEndToEnd, LateRepliesNeverReachTheShell) {
+  struct Case {
+    const char* Name;
+    int DelayMs;
+    bool Answers;
+  };
+  const Case cases[] = {{"250 ms", 250, true}, {"1 s", 1000, true}, {"never", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyOptions o = Fixture();
+    o.ReplyDelayMs = c.DelayMs;
+    o.Answers = c.Answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 0);
+    ASSERT_TRUE(t.DeliverLateReplies());
+    EXPECT_EQ(t.PendingInput(), 0) << "a reply left for the shell";
+    EXPECT_TRUE(t.ModesRestored());
+  }
+}
+
+// "telvo DIR" starts as if started in DIR: it lists DIR, and Alt+X from a
+// directory below it ends back in DIR, not where the command was given.
+TEST(FieldEndToEnd, ADirectoryOnTheCommandLineIsTheStartDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/elsewhere");
+  std::filesystem::create_directories(dir.Path() + "/start/SUB");
+  std::ofstream(dir.Path() + "/start/SUB/INNER.TXT") << "inner";
+  PtyOptions o;
+  o.Cwd = dir.Path() + "/elsewhere";
+  o.Args = {"--cwd-file", dir.Path() + "/cwd", dir.Path() + "/start"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("SUB")) << t.Screen().AllText();
+  t.Send("\x1b[B\r");  // into SUB
+  ASSERT_TRUE(t.WaitForText("INNER")) << t.Screen().AllText();
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_EQ(ReadHostFile(dir.Path() + "/cwd"), std::filesystem::canonical(dir.Path() + "/start").string());
+}
+
+// A terminal that cannot place the cursor gets a message, not escape sequences.
+TEST(FieldEndToEnd, ADumbTerminalIsRefused) {
+  PtyOptions o;
+  o.Env = {"TERM=dumb"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 1);
+  EXPECT_NE(t.Screen().AllText().find("cannot place the cursor"), std::string::npos) << t.Screen().AllText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(t.ModesRestored());
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 // show an underline cursor, a block cursor at row 11, column 6, or hide it;
 // "P" changes to the parent directory; "W" shows "BUSY #n" (n counting the
 // keys) and works for 300 ms without reading a key, as TELVO does while it
-// scans or saves.
+// scans or saves. With TELVO_FIXTURE_KEY_LOG set, each key code is also
+// appended to that file, for measuring a real terminal by hand.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/app_main.h"
@@ -74,6 +76,12 @@ int FixtureProgram() {
     char line[64];
     std::snprintf(line, sizeof line, "KEY %04X #%d   ", code, ++count);
     Put(8, 0, line, 0x1E);
+    // For measuring real terminals by hand: each key code also to a file.
+    if (const char* log = std::getenv("TELVO_FIXTURE_KEY_LOG"))
+      if (std::FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "%04X\n", code);
+        std::fclose(f);
+      }
     if (code == 0x2D00) break;  // Alt+X
     KeyEvent k{static_cast<uint8_t>(code < 0x100 ? code : 0), 0, false, false};
     if (k.Char == 'E') RunError(ErrorHeapOverflow);

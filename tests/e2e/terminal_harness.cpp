@@ -47,7 +47,8 @@ PtyTerminal::PtyTerminal(PtyOptions options) {
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
-  for (const char* name : {"PATH", "HOME", "LANG"})
+  // The locale goes along: it decides the encoding of a new DESCRIPT.ION.
+  for (const char* name : {"PATH", "HOME", "LANG", "LC_ALL", "LC_CTYPE"})
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   for (const std::string& e : options.Env) {
     std::string name = e.substr(0, e.find('='));
@@ -216,8 +217,17 @@ bool PtyTerminal::ModesRestored() const {
 void PtyTerminal::ResetModes() { ::tcsetattr(slave_, TCSANOW, &initial_); }
 
 int PtyTerminal::PendingInput() const {
+  // In canonical mode (the shell's, once the program has ended) the terminal
+  // counts only complete lines, and a stray reply has no line end: count with
+  // canonical mode off for a moment.
+  termios now = CurrentModes();
+  termios raw = now;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  bool canonical = (now.c_lflag & ICANON) != 0;
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &raw);
   int n = 0;
   ::ioctl(slave_, FIONREAD, &n);
+  if (canonical) ::tcsetattr(slave_, TCSANOW, &now);
   return n;
 }
 

@@ -92,5 +92,64 @@ TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
   EXPECT_EQ(tmux.Row(22), "EXIT=0 icanon echo ");
 }
 
+// What an xterm's keys become in tmux 3.3a, measured in a real xterm and
+// replayed here byte for byte: tmux runs in the pseudo-terminal as the outer
+// xterm's client, with the extended-keys settings the README once advised.
+// Tab and Ctrl+I, Enter and Ctrl+M stay alike, Ctrl+H stays Ctrl+Backspace,
+// the keypad's Enter (which tmux passes on as LF) is Enter, and an Alt key
+// that xterm sends as a Latin-1 character (its default 8-bit meta, since the
+// request for Esc-prefixed Alt reaches tmux, not xterm) is a character, never
+// a command; with metaSendsEscape Alt+X ends TELVO.
+TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string socket = "telvo-xt-" + std::to_string(::getpid());
+  const std::string conf = ::testing::TempDir() + socket + ".conf";
+  {
+    std::FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "set -g extended-keys on\nset -as terminal-features 'xterm*:extkeys'\nset -sg escape-time 10\n", f);
+    std::fclose(f);
+  }
+  PtyOptions o;
+  o.Program = "/bin/sh";
+  o.Args = {"-c", "exec tmux -L " + socket + " -f " + testing::ShellQuote(conf) + " new-session " +
+                      testing::ShellQuote("env TERM=tmux-256color " + testing::ShellQuote(FixtureBinary()))};
+  PtyTerminal t(o);
+  struct KillServer {
+    std::string Socket;
+    ~KillServer() { telvo::e2e::Run("tmux -L " + Socket + " kill-server 2>/dev/null"); }
+  } killServer{socket};
+  ASSERT_TRUE(t.WaitForText("READY")) << t.Screen().AllText();
+  struct Case {
+    const char* Name;
+    std::string Bytes;  // as the xterm sent them to tmux
+    const char* Code;
+  };
+  const Case cases[] = {
+      {"Tab", "\t", "EA60"},
+      {"Ctrl+I", "\t", "EA60"},
+      {"Enter", "\r", "000D"},
+      {"Ctrl+M", "\r", "000D"},
+      {"Ctrl+H", "\x08", "EA63"},
+      {"keypad Enter", "\x1bOM", "000D"},
+      {"Alt+A as 8-bit meta", "\xc3\xa1", "00A0"},
+      {"Alt+X as 8-bit meta is no key",
+       "\xc3\xb8"
+       "a",
+       "0061"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t.Send(c.Bytes);
+    std::string want = std::string("KEY ") + c.Code + " #" + std::to_string(++n);
+    EXPECT_TRUE(t.WaitForText(want)) << t.Screen().Text(8);
+  }
+  t.Send("\x1bx");  // Alt+X with metaSendsEscape
+  EXPECT_TRUE(t.WaitForExit());
+  std::remove(conf.c_str());
+}
+
 }  // namespace
 }  // namespace telvo::e2e

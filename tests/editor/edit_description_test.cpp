@@ -207,6 +207,45 @@ TEST_F(EditDescriptionTest, EscStoresTheTextAndMarksOnlyAChange) {
   }
 }
 
+// A description read from a UTF-8 file with characters that code page 437
+// lacks shows each as the substitute glyph; a change would write the glyph
+// in their place, so Esc asks first, and the user can keep the description
+// as it was.
+TEST_F(EditDescriptionTest, AChangeThatWouldReplaceUnshownCharactersIsAskedFirst) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;  // in the editor, then Esc, then in the box
+    std::vector<KeyCode> answer;
+    std::string after;
+    bool modified;
+  };
+  const std::vector<Case> cases = {
+      {"OK replaces them", {KeyEnd, KeyCode{'!'}}, {KeyCode{'o'}}, "5 \xFE!", true},
+      {"Enter is OK", {KeyEnd, KeyCode{'!'}}, {KeyEnter}, "5 \xFE!", true},
+      {"Cancel keeps the description", {KeyEnd, KeyCode{'!'}}, {KeyCode{'c'}}, "5 \xFE   ", false},
+      {"Esc keeps it too", {KeyHome, KeyDelete}, {KeyEsc}, "5 \xFE   ", false},
+      {"nothing changed: nothing asked", {KeyEnd, KeyCode{'!'}, KeyBackspace}, {}, "5 \xFE   ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState.Modified = false;
+    keyboard->Moments.clear();
+    SetDescription(*entry, "5 \xFE   ");
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", "5 \xFE   ", 1};
+    for (KeyCode k : c.keys) keyboard->Type({Key(k)});
+    keyboard->Type({Key(KeyEsc)});
+    for (KeyCode k : c.answer) keyboard->Type({Key(k)});
+    EditDescription();
+    EXPECT_TRUE(keyboard->ScriptDone());
+    EXPECT_EQ(Stored(), c.after);
+    EXPECT_EQ(AppState.Modified, c.modified);
+    EXPECT_EQ(keyboard->Moments.at(0).Lines.rfind("5 \u25A0 ", 0), 0u) << "the substitute glyph";
+    const bool asked =
+        keyboard->Moments.back().Window.find("Replace the characters shown as \u25A0?") != std::string::npos;
+    EXPECT_EQ(asked, !c.answer.empty());
+  }
+}
+
 TEST_F(EditDescriptionTest, ClipboardKeysWorkOnTheWholeText) {
   // Paste replaces all six lines and leaves the cursor; the clipboard keeps its text.
   AppState.Clipboard = "from the clipboard";

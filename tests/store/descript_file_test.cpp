@@ -161,17 +161,18 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
       {"EDIT.TXT", "EDIT.TXT edited"},
       {"DUP.TXT", "DUP.TXT second"},
       {"RENAMED.TXT", "RENAMED.TXT renamed in TELVO"},
-      {"NEW.TXT", "NEW.TXT new"},
+      {"NEW.TXT", "new.txt new"},  // a new line names the file as the file system spells it
   };
-  // Entries' lines come in list order (the directory's own), the kept ones after them.
+  // Entries' lines come in list order (the directory's own), the kept ones
+  // after them; the file keeps its line ends.
   auto expected = [&] {
     const EntryList& now = *AppState.EntryList;
-    std::string text = std::string(DescriptHeader) + "\r\n";
+    std::string text = std::string(DescriptHeader) + "\n";
     for (int i = 0; i < now.Count(); ++i)
-      if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\r\n";
+      if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\n";
     return text +
-           "; another program's comment\r\n\"long file name.txt\" A quoted long name\r\n"
-           "GONE.TXT deleted outside\r\n";
+           "; another program's comment\n\"long file name.txt\" A quoted long name\n"
+           "GONE.TXT deleted outside\n";
   };
   EXPECT_EQ(Read("descript.ion"), expected());
 
@@ -232,7 +233,7 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
   unlink(Host("descript.ion").c_str());
   SetDescription(*Entry("DROP.TXT"), "mine again");
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nDROP.TXT mine again\r\n");
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\ndrop.txt mine again\r\n");
 }
 
 // The reader stops at a 0x1A; everything from it on (a listed entry's line
@@ -251,7 +252,7 @@ TEST_F(DescriptFile, BytesFromA1AOnAreWrittenBackUnchanged) {
     std::string after;
   } cases[] = {
       {"a line cut by the 0x1A", "GONE.TXT a", "udesc",
-       std::string(DescriptHeader) + "\r\nU.TXT udesc\r\nGONE.TXT a\r\n" + tail},
+       std::string(DescriptHeader) + "\r\nu.txt udesc\r\nGONE.TXT a\r\n" + tail},
       {"nothing left to describe", "U.TXT old\r\n", "", std::string(DescriptHeader) + "\r\n" + tail},
   };
   for (const Case& c : cases) {
@@ -290,7 +291,7 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   SetDescription(*Entry("A.TXT"), "described");
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_TRUE(testing::HostExists(Host("descript.ion"))) << "a new file is spelled the Linux way";
-  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT described\r\n");
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\na.txt described\r\n");
   const bool xattrs = HasUserXattrs();
   if (xattrs) {
     EXPECT_EQ(GetFileAttr("T:\\DESCRIPT.ION"), AttrHidden | AttrArchive);
@@ -334,7 +335,7 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   Scan();
   SetDescription(*Entry("A.TXT"), "over a dangling link");
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\nA.TXT over a dangling link\r\n");
+  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\na.txt over a dangling link\r\n");
   unlink(Host("descript.ion").c_str());
 
   // The placeholder of an empty directory: nothing created, nothing deleted.

@@ -400,5 +400,29 @@ TEST_F(DosServices, EraseAndTheFileHelpers) {
   EXPECT_TRUE(testing::HostExists(Host("dir")));
 }
 
+// A link is an entry of its own: deleting it removes the link and never the
+// file it points to; it is refused where it shows as a directory or as a
+// read-only file, as the list shows it.
+TEST_F(DosServices, EraseRemovesALinkNotItsTarget) {
+  Dir("dir");
+  File("target.txt", "kept");
+  File("locked.txt", "locked");
+  chmod(Host("locked.txt").c_str(), 0444);
+  ASSERT_EQ(symlink("target.txt", Host("link").c_str()), 0);
+  ASSERT_EQ(symlink("locked.txt", Host("rolink").c_str()), 0);
+  ASSERT_EQ(symlink("dir", Host("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Host("dangling").c_str()), 0);
+  EXPECT_EQ(DeleteFile("T:\\LINK"), DeleteDone);
+  EXPECT_EQ(DeleteFile("T:\\ROLINK"), DeleteFailed);
+  EXPECT_EQ(DeleteFile("T:\\DIRLINK"), DeleteFailed);
+  EXPECT_EQ(DeleteFile("T:\\DANGLING"), DeleteDone);
+  EXPECT_FALSE(testing::HostExists(Host("link")));
+  EXPECT_FALSE(testing::HostExists(Host("dangling")));
+  EXPECT_TRUE(testing::HostExists(Host("rolink")));
+  EXPECT_TRUE(testing::HostExists(Host("dirlink")));
+  EXPECT_EQ(Read("target.txt"), "kept");
+  EXPECT_EQ(Read("locked.txt"), "locked");
+}
+
 }  // namespace
 }  // namespace telvo

@@ -46,6 +46,8 @@ class FrameWriter {
   // The next frame repaints everything (after a resize, a resume, or anything
   // else that may have changed the terminal behind TELVO's back).
   void Invalidate() { valid_ = false; }
+  // Whether the terminal knows mode 2026 may be learnt after the writer began.
+  void SetSynchronized(bool on) { options_.Synchronized = on; }
 
   const FrameOptions& Options() const { return options_; }
 

@@ -11,7 +11,6 @@ namespace telvo {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr std::size_t kMaxSequence = 64;  // longer "sequences" are noise and are dropped
 
 // Scan code of the US-layout key that types each ASCII character 0x20..0x7E.
 constexpr std::array<uint8_t, 95> kAsciiScan = {

@@ -20,6 +20,11 @@ TerminalDisplay::TerminalDisplay(int outFd, FrameOptions options, TerminalSize s
     : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {}
 
 void TerminalDisplay::Present() {
+  if (beforeFirstFrame_) {
+    std::function<void()> step = std::move(beforeFirstFrame_);
+    beforeFirstFrame_ = nullptr;
+    step();
+  }
   presentedMs_ = MonotonicMs();
   std::string frame = writer_.Compose(*this, size_);
   if (!frame.empty()) WriteAll(out_, frame);

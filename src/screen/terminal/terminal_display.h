@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "screen/display_services.h"
 #include "screen/terminal/frame_writer.h"
@@ -18,6 +19,10 @@ class TerminalDisplay : public DisplayServices {
   TerminalDisplay(int outFd, FrameOptions options, TerminalSize size);
 
   void Present() override;
+  // Runs once, just before the first frame is composed: the session finishes
+  // taking the terminal there, so that its wait overlaps TELVO's start-up.
+  void BeforeFirstFrame(std::function<void()> step) { beforeFirstFrame_ = std::move(step); }
+  void SetSynchronized(bool on) { writer_.SetSynchronized(on); }
   // While keys wait: a frame only when the last is BurstFrameMs old.
   void PresentIfDue() override;
   static constexpr uint64_t BurstFrameMs = 40;
@@ -37,6 +42,7 @@ class TerminalDisplay : public DisplayServices {
   TerminalSize size_;
   FrameWriter writer_;
   uint64_t presentedMs_ = 0;  // monotonic time of the last Present
+  std::function<void()> beforeFirstFrame_;
 };
 
 // The size of the terminal on fd; 80x25 when it does not say.

@@ -16,18 +16,27 @@ namespace telvo {
 TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
     : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
 
-ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
+void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized) {
   probe_ = ProbeResult{};
   // Kitty's flags, whether mode 2026 is known, then the device attributes,
   // which every terminal answers last.
   WriteAll(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
-  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  NoteTerminalQueried();
+  probeDeadline_ = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+}
+
+ProbeResult TerminalKeyboard::FinishProbe() {
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
-    if (now >= deadline) break;
-    Pump(static_cast<int>(deadline - now));
+    if (now >= probeDeadline_) break;
+    Pump(static_cast<int>(probeDeadline_ - now));
   }
   return probe_;
+}
+
+ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
+  StartProbe(timeoutMs, askSynchronized);
+  return FinishProbe();
 }
 
 void TerminalKeyboard::Collect() {
@@ -41,6 +50,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;
+        NoteTerminalAnswered();
         break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;

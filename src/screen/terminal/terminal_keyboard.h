@@ -30,6 +30,11 @@ class TerminalKeyboard : public KeyboardServices {
   // answer. Keys typed meanwhile are kept. The Linux console is not asked
   // about mode 2026: it would print the query's last letter.
   ProbeResult Probe(int timeoutMs, bool askSynchronized = true);
+  // Probe in two halves, so that TELVO can work while the answer travels:
+  // the question now, and later the wait for what is left of timeoutMs
+  // (nothing when the answer has come meanwhile).
+  void StartProbe(int timeoutMs, bool askSynchronized = true);
+  ProbeResult FinishProbe();
 
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
@@ -48,6 +53,7 @@ class TerminalKeyboard : public KeyboardServices {
   uint8_t flags_ = 0;
   TerminalDisplay* display_ = nullptr;
   ProbeResult probe_;
+  uint64_t probeDeadline_ = 0;
 };
 
 }  // namespace telvo

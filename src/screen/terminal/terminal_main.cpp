@@ -34,17 +34,27 @@ void ResetForErrorReport() {
 }
 
 // The report's output: the terminal is restored before its first byte is
-// written, whichever screen reset the program registered.
-ssize_t WriteReport(void*, const char* data, size_t size) {
+// written, whichever screen reset the program registered, and the report
+// stands alone at the top of the cleared normal screen, as the closing
+// screen does. `cleared` says whether that clear has been written.
+ssize_t WriteReport(void* cleared, const char* data, size_t size) {
   RestoreTerminal();
+  bool& done = *static_cast<bool*>(cleared);
+  if (!done) {
+    done = true;
+    WriteAll(STDOUT_FILENO, ClearNormalScreen);
+  }
   return WriteAll(STDOUT_FILENO, std::string_view(data, size)) ? static_cast<ssize_t>(size) : -1;
 }
 
-std::FILE* OpenReportOutput() {
+std::FILE* OpenReportOutput(bool* cleared) {
   cookie_io_functions_t io{};
   io.write = &WriteReport;
-  return ::fopencookie(nullptr, "w", io);
+  return ::fopencookie(cleared, "w", io);
 }
+
+// A terminal that says it cannot place the cursor cannot show TELVO's screen.
+bool CannotAddressTheCursor(const char* term) { return term && std::strcmp(term, "dumb") == 0; }
 
 // The console's own palette and cursor sequences are sent only to a real
 // Linux console: anywhere else its palette sequence would swallow output.
@@ -72,14 +82,24 @@ bool TerminalSession::Open(std::string& error) {
     error = "standard input and output must be a terminal";
     return false;
   }
+  const char* term = std::getenv("TERM");
+  if (CannotAddressTheCursor(term)) {
+    error = std::string("the terminal (TERM=") + term + ") cannot place the cursor, which TELVO needs";
+    return false;
+  }
   if (!EnterRawMode(STDIN_FILENO, STDOUT_FILENO, error)) return false;
   open_ = true;
-  const char* term = std::getenv("TERM");
   linuxConsole_ = IsLinuxConsole(term);
   StartKeyboard();
-  ProbeResult probe = keyboard_->Probe(kProbeMs, !linuxConsole_);
-  EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
-  StartDisplay(term, probe.Synchronized);
+  keyboard_->StartProbe(kProbeMs, !linuxConsole_);
+  StartDisplay(term);
+  // The answer is waited for only when the first frame is due, so that the
+  // wait overlaps the scan of the directory; the screen is taken then.
+  display_->BeforeFirstFrame([this] {
+    ProbeResult probe = keyboard_->FinishProbe();
+    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
+    display_->SetSynchronized(probe.Synchronized);
+  });
   InstallServices(display_.get(), keyboard_.get());
   RouteErrorReport();
   return true;
@@ -95,10 +115,9 @@ void TerminalSession::StartKeyboard() {
   keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, STDOUT_FILENO, WakeFd(), keyOptions);
 }
 
-void TerminalSession::StartDisplay(const char* term, bool synchronized) {
+void TerminalSession::StartDisplay(const char* term) {
   FrameOptions frame;
   frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
-  frame.Synchronized = synchronized;
   frame.LinuxConsole = linuxConsole_;
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));
@@ -107,7 +126,7 @@ void TerminalSession::StartDisplay(const char* term, bool synchronized) {
 
 void TerminalSession::RouteErrorReport() {
   SetErrorReportScreenReset(&ResetForErrorReport);
-  reportOutput_ = OpenReportOutput();
+  reportOutput_ = OpenReportOutput(&reportCleared_);
   if (reportOutput_) SetErrorReportOutput(reportOutput_);
 }
 

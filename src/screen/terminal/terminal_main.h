@@ -38,12 +38,13 @@ class TerminalSession {
 
  private:
   void StartKeyboard();
-  void StartDisplay(const char* term, bool synchronized);
+  void StartDisplay(const char* term);
   void RouteErrorReport();
 
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::unique_ptr<TerminalDisplay> display_;
   std::FILE* reportOutput_ = nullptr;
+  bool reportCleared_ = false;  // the report's clear of the normal screen is written
   bool linuxConsole_ = false;
   bool open_ = false;
   bool endedNormally_ = false;

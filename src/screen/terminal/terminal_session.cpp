@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "errors/run_time_error.h"
+#include "screen/terminal/closing_text.h"
 #include "screen/terminal/posix_io.h"
 
 namespace telvo {
@@ -34,6 +35,8 @@ struct Session {
   volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the alternate screen and key modes are in force
+  volatile sig_atomic_t Answered = 0;      // the terminal answered the start-up query
+  uint64_t QueriedAtMs = 0;                // when the start-up query went out; 0: not yet
   bool HandlersInstalled = false;
   void (*volatile Cleanup)() = nullptr;
 };
@@ -43,11 +46,19 @@ Session& S() {
   return session;
 }
 
-// SIGXFSZ is not handled here: main ignores it for the whole run, so that a
-// write past the file-size limit fails with EFBIG and the save reports it.
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int kDrainMs = 200;
+// Every signal whose default ends the process ends TELVO with the terminal
+// restored. Those whose default also dumps core are faults (or a user's
+// request for a post-mortem) and end with the run-time error report; the
+// others end by the signal itself, as its sender expects. SIGXFSZ is not
+// handled here: main ignores it for the whole run, so that a write past the
+// file-size limit fails with EFBIG and the save reports it.
+constexpr int kTerminatingSignals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                       SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+
+// The longest round trip to the terminal that no reply may outlast (a far ssh
+// link; one xterm answered in 650 ms), with room for the terminal itself.
+constexpr int kReplyWaitMs = 1200;
 
 // How long a restore waits for a full terminal to take more bytes before it
 // gives up on it: a restore must end, even where nobody reads the terminal.
@@ -101,9 +112,20 @@ void RestoreModes() {
     s.ScreenActive = 0;
   }
   if (s.RawActive) {
-    // The report comes after every reply still on its way: drain up to it.
-    WriteAll(s.Out, "\x1b[6n", kWriteWaitMs);
-    DrainUntilCursorReport(s.In, kDrainMs);
+    // A terminal that answers at all answers in order: once the answer to the
+    // start-up query is in, a cursor-position report asked for now comes
+    // after every reply still on its way, so the input is drained up to it.
+    // A terminal that has not answered the start-up query by the time its
+    // answer is overdue will not answer this one either: no wait for it.
+    uint64_t now = MonotonicMs();
+    bool answered = s.Answered;
+    if (!answered && s.QueriedAtMs > 0 && now < s.QueriedAtMs + kReplyWaitMs)
+      answered =
+          DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now));
+    if (answered) {
+      WriteAll(s.Out, "\x1b[6n", kWriteWaitMs);
+      DrainUntilReply(s.In, ReplyCursorPosition, kReplyWaitMs);
+    }
     ::tcsetattr(s.In, TCSAFLUSH, &s.Saved);
     s.RawActive = 0;
   }
@@ -145,6 +167,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   auto code = static_cast<uint16_t>(FatalSignalCode(signal));
   char report[ErrorReportCapacity];
   std::size_t n = FormatErrorReport(report, sizeof report, code, ImageAddress(pc));
+  Send(STDOUT_FILENO, ClearNormalScreen, std::strlen(ClearNormalScreen));
   Send(STDOUT_FILENO, report, n);
   ::_exit(code);
 }
@@ -184,6 +207,7 @@ void InstallHandlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminatingSignal;
   for (int sig : kTerminatingSignals) ::sigaction(sig, &sa, nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &sa, nullptr);
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
@@ -215,13 +239,16 @@ int FatalSignalCode(int signal) {
     case SIGFPE:
       return ErrorDivisionByZero;
     default:
-      return ErrorGeneralProtection;  // SIGSEGV, SIGBUS, SIGILL
+      return ErrorGeneralProtection;
   }
 }
 
-bool DrainUntilCursorReport(int in, int timeoutMs) {
-  // Matches ESC [ digits ; digits R anywhere in what arrives.
-  int state = 0;
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
+  // Scans for ESC [ parameters final, where the reply wanted is a device
+  // attributes report (ESC [ ? ... c) or a cursor-position report
+  // (ESC [ digits ; digits R), and discards everything up to it.
+  enum { Idle, AfterEsc, InParams } state = Idle;
+  bool isPrivate = false, first = false;
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   char buffer[256];
   for (;;) {
@@ -237,31 +264,31 @@ bool DrainUntilCursorReport(int in, int timeoutMs) {
     if (n <= 0) return false;
     for (ssize_t i = 0; i < n; ++i) {
       char c = buffer[i];
-      bool digit = c >= '0' && c <= '9';
-      switch (state) {
-        case 0:
-          state = c == '\x1b' ? 1 : 0;
-          break;
-        case 1:
-          state = c == '[' ? 2 : c == '\x1b' ? 1 : 0;
-          break;
-        case 2:
-          state = digit ? 3 : c == '\x1b' ? 1 : 0;
-          break;
-        case 3:
-          state = digit ? 3 : c == ';' ? 4 : c == '\x1b' ? 1 : 0;
-          break;
-        case 4:
-          state = digit ? 5 : c == '\x1b' ? 1 : 0;
-          break;
-        case 5:
-          if (c == 'R') return true;
-          state = digit ? 5 : c == '\x1b' ? 1 : 0;
-          break;
+      if (c == '\x1b') {
+        state = AfterEsc;
+      } else if (state == AfterEsc) {
+        state = c == '[' ? InParams : Idle;
+        isPrivate = false;
+        first = true;
+      } else if (state == InParams) {
+        if (first && c == '?') {
+          isPrivate = true;
+        } else if (!((c >= '0' && c <= '9') || c == ';')) {
+          state = Idle;
+          if (reply == ReplyDeviceAttributes && isPrivate && c == 'c') return true;
+          if (reply == ReplyCursorPosition && !isPrivate && c == 'R') return true;
+        }
+        first = false;
       }
     }
   }
 }
+
+void NoteTerminalQueried() {
+  if (S().QueriedAtMs == 0) S().QueriedAtMs = MonotonicMs();
+}
+
+void NoteTerminalAnswered() { S().Answered = 1; }
 
 bool EnterRawMode(int in, int out, std::string& error) {
   Session& s = S();

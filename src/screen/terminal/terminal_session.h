@@ -5,15 +5,19 @@
 // Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the alternate screen with the
 // cursor hidden, autowrap off, bracketed paste, and either the kitty keyboard
 // protocol or xterm's modifyOtherKeys with metaSendsEscape. RestoreTerminal
-// undoes all of it in reverse, asks for a cursor-position report and drains
-// the input up to that report, so that no reply or key reaches the shell.
+// undoes all of it in reverse and, where the terminal answers queries at all,
+// waits (over a slow link up to a 1 s round trip) for the answers still on
+// their way, so that no reply or key reaches the shell.
 //
 // The restore is idempotent and async-signal-safe (it writes precomputed
 // bytes and calls only tcsetattr, poll, read and write), so it runs from the
 // normal end, the error report, atexit and the signal handlers alike:
-// SIGTERM, SIGHUP, SIGQUIT, SIGINT and SIGABRT restore and end by the signal;
-// SIGSEGV, SIGBUS, SIGFPE and SIGILL restore on an alternate stack and end
-// with the run-time error report; SIGTSTP restores and stops, SIGCONT sets up
+// every signal whose default ends the process restores first; those whose
+// default is to end it (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, the
+// real-time signals, ...) then end by the signal; those whose default also
+// dumps core (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGABRT, SIGSYS,
+// SIGTRAP, SIGXCPU) restore on an alternate stack and end with the run-time
+// error report on the cleared normal screen; SIGTSTP restores and stops, SIGCONT sets up
 // again (after a SIGSTOP, which TELVO cannot see, raw mode and the modes that
 // bear repeating); SIGWINCH and SIGCONT wake the key loop through a self-pipe.
 #pragma once
@@ -46,13 +50,22 @@ void SetSignalCleanup(void (*cleanup)());
 // The read end of the self-pipe (non-blocking); -1 before EnterRawMode.
 int WakeFd();
 
-// The run-time error a fatal signal becomes: 200 for SIGFPE, 216 for
-// SIGSEGV, SIGBUS and SIGILL. The handler writes its report with the failing
+// The run-time error a core-dumping signal becomes: 200 for SIGFPE, 216 for
+// the others. The handler writes its report with the interrupted
 // instruction's offset in the program image as the address.
 int FatalSignalCode(int signal);
 
-// Waits (at most timeoutMs) for a cursor-position report on `in`, discarding
-// everything before it. Answers whether the report came.
-bool DrainUntilCursorReport(int in, int timeoutMs);
+// The start-up query has gone out; the terminal answered it (at start-up or
+// later). The restore waits for replies only from a terminal that answers.
+void NoteTerminalQueried();
+void NoteTerminalAnswered();
+
+enum TerminalReply : uint8_t {
+  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
+  ReplyCursorPosition = 1,    // ESC [ row ; column R
+};
+// Waits (at most timeoutMs) for the reply on `in`, discarding everything
+// before it. Answers whether the reply came.
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs);
 
 }  // namespace telvo

@@ -20,8 +20,8 @@ class BoundedText {
   static constexpr std::size_t MaxLength = Max;
 
   BoundedText() = default;
-  BoundedText(std::string_view s) : text_(s.substr(0, Max)) {}  // NOLINT: cuts like an assignment
-  BoundedText(const char* s) : BoundedText(std::string_view(s)) {}  // NOLINT
+  BoundedText(std::string_view s) : text_(s.substr(0, Max)) {}             // NOLINT: cuts like an assignment
+  BoundedText(const char* s) : BoundedText(std::string_view(s)) {}         // NOLINT
   BoundedText(const std::string& s) : BoundedText(std::string_view(s)) {}  // NOLINT
 
   BoundedText& operator=(std::string_view s) {

@@ -53,8 +53,10 @@ std::string ChangeCaseIn(uint8_t mode, std::string_view in, unsigned char upperF
     case CaseFlip:
       for (char& ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (isLower(c)) ch = static_cast<char>(c - 0x20);
-        else if (isUpper(c)) ch = static_cast<char>(c + 0x20);
+        if (isLower(c))
+          ch = static_cast<char>(c - 0x20);
+        else if (isUpper(c))
+          ch = static_cast<char>(c + 0x20);
       }
       break;
     default:
@@ -89,9 +91,7 @@ std::string CenterText(std::string_view s, uint8_t width, char fill) {
 
 std::string ChangeCase(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, 0x41, 0x5A); }
 
-std::string ChangeCaseHigh(uint8_t mode, std::string_view s) {
-  return ChangeCaseIn(mode, s, 0x80, 0x9F);
-}
+std::string ChangeCaseHigh(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, 0x80, 0x9F); }
 
 std::string TrimLeft(std::string_view s, char ch) {
   while (!s.empty() && s.front() == ch) s.remove_prefix(1);
@@ -178,10 +178,14 @@ int32_t StrToInt(std::string_view s) {
   for (; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return 0;
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0xFFFFFFFFull) return 0;
   }

@@ -17,10 +17,14 @@ constexpr std::array<uint8_t, 7> kMagentaSet{0x57, 0x57, 0x5F, 0x20, 0x2F, 0x5D,
 // national letters of the upper half.
 bool IsSearchChar(KeyCode key) { return key >= 0x21 && key <= 0xBF; }
 
-// The search key of a text: upper case in both alphabets.
-std::string SearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, ChangeCase(CaseUpper, s)); }
-
 }  // namespace
+
+std::string PickSearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, ChangeCase(CaseUpper, s)); }
+
+bool PickList::ItemStartsWith(int16_t index, std::string_view wanted) {
+  std::string t = PickSearchKey(TrimBoth(GetItemText(index), ' '));
+  return t.size() >= wanted.size() && std::string_view(t).substr(0, wanted.size()) == wanted;
+}
 
 PickList::PickList(const PickListLayout& layout)
     : X(layout.X),
@@ -119,18 +123,23 @@ void PickList::ClearWindow(bool callHook) {
 
 void PickList::ClearSearch() {
   SearchText.clear();
+  searchMatch_ = 0;
   WriteStr(SearchX, SearchY, Colours[PickSearch], RepeatChar(SearchFieldWidth, SearchFill));
 }
 
 void PickList::IncrementalSearch(KeyCode key) {
   if (!SearchOn || SearchText.size() >= SearchFieldWidth || !IsSearchChar(key)) return;
-  const std::string typed = SearchKey(std::string(1, static_cast<char>(key)));
+  const std::string typed = PickSearchKey(std::string(1, static_cast<char>(key)));
   const std::string wanted = SearchText.str() + typed;
-  const std::size_t n = wanted.size();
-  for (int i = 1; i <= Count; ++i) {
-    std::string t = SearchKey(TrimBoth(GetItemText(static_cast<int16_t>(i)), ' '));
-    if (t.size() < n || t.compare(0, n, wanted) != 0) continue;
+  // Every item before the shorter text's first match fails the longer text too.
+  int from =
+      searchMatch_ > 0 && searchCount_ == Count && searchMatched_ == SearchText.str() ? searchMatch_ : 1;
+  for (int i = from; i <= Count; ++i) {
+    if (!ItemStartsWith(static_cast<int16_t>(i), wanted)) continue;
     SearchText = wanted;
+    searchMatch_ = static_cast<int16_t>(i);
+    searchCount_ = Count;
+    searchMatched_ = wanted;
     WriteStr(SearchX, SearchY, Colours[PickSearch], PadRight(wanted, SearchFieldWidth, SearchFill));
     if (i != Current) {
       Current = static_cast<int16_t>(i);

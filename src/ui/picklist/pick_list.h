@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/keyboard.h"
 #include "screen/text/bounded_text.h"
@@ -70,6 +71,11 @@ class PickList {
   virtual void DrawScrollIndicator();
   virtual ~PickList();
   virtual void FilterKey(KeyCode& key);
+  // Whether item index's text, without its blanks at either end and in upper
+  // case, starts with wanted (upper case, no blanks): the incremental
+  // search's test. A list whose texts start in a known way can answer
+  // without building them.
+  virtual bool ItemStartsWith(int16_t index, std::string_view wanted);
 
   // The modal key loop; returns once Finished is set.
   void Run();
@@ -106,6 +112,16 @@ class PickList {
   void ClearSearch();
   void MoveUp();
   void MoveDown();
+
+  // The item where searchMatched_ matched first (0 when none), with the
+  // Count of then: a longer text cannot match before it, so its search
+  // starts there while SearchText is still that text.
+  int16_t searchMatch_ = 0;
+  int16_t searchCount_ = 0;
+  std::string searchMatched_;
 };
+
+// The search's form of a text: upper case in both alphabets.
+std::string PickSearchKey(std::string_view s);
 
 }  // namespace telvo

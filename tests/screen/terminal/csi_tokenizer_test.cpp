@@ -44,7 +44,7 @@ TEST(CsiTokenizer, CutsSequencesIntoTheirPieces) {
       {"?2026;2$y", CsiComplete, 9, "?|2026;2|$|y"},
       {"<0;3;4M", CsiComplete, 7, "<|0;3;4||M"},
       {">1;2 q", CsiComplete, 6, ">|1;2| |q"},
-      {"7$", CsiComplete, 2, "|7||$"},                    // rxvt's Shift suffix is a final
+      {"7$", CsiComplete, 2, "|7||$"},                     // rxvt's Shift suffix is a final
       {"99999999999~", CsiComplete, 12, "|999999999||~"},  // a huge number stops growing
       {"", CsiIncomplete, 0, ""},
       {"1;5", CsiIncomplete, 3, ""},

@@ -19,6 +19,8 @@ struct TextCase {
 };
 
 TEST(TextHelpers, Edges) {
+  // One case a line, each named, however long: a failure names its line.
+  // clang-format off
   const TextCase cases[] = {
       {"RepeatChar 0", [] { return RepeatChar(0, 'x'); }, ""},
       {"RepeatChar 3", [] { return RepeatChar(3, '-'); }, "---"},
@@ -66,6 +68,7 @@ TEST(TextHelpers, Edges) {
       {"HexPointer", [] { return HexPointer({0, 0x1F}); }, "0000:001F"},
       {"HexPointer both", [] { return HexPointer({0xA3F, 0x12}); }, "0A3F:0012"},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.run(), c.expected);
@@ -96,10 +99,14 @@ TEST(TextHelpers, StrToInt) {
     const char* in;
     int32_t out;
   } cases[] = {
-      {"", 0},         {"  42", 42},        {"42 ", 0},           {"$1F", 31},          {"$1f", 31},
-      {"-7", -7},      {"+7", 7},           {"2147483647", 2147483647}, {"2147483648", 0},
-      {"-2147483648", INT32_MIN},           {"$FFFFFFFF", -1},    {"$100000000", 0},    {"-", 0},
-      {"$", 0},        {"12a", 0},          {"-$10", -16},
+      {"", 0},           {"  42", 42},
+      {"42 ", 0},        {"$1F", 31},
+      {"$1f", 31},       {"-7", -7},
+      {"+7", 7},         {"2147483647", 2147483647},
+      {"2147483648", 0}, {"-2147483648", INT32_MIN},
+      {"$FFFFFFFF", -1}, {"$100000000", 0},
+      {"-", 0},          {"$", 0},
+      {"12a", 0},        {"-$10", -16},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToInt(c.in), c.out) << '"' << c.in << '"';
 }

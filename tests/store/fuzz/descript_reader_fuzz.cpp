@@ -2,7 +2,8 @@
 //
 // Each input is read through the real text file reader (from a file on
 // /dev/shm, or /tmp) into a fixed set of entries plus the names the input
-// itself uses, written back, and read and written once more. What must hold:
+// itself uses (as host names, so that both ways of matching run), written
+// back, and read and written once more. What must hold:
 // no crash or sanitizer report, no description longer than 240 characters,
 // no written line holding CR, LF or 0x1A, and the second write equal to the
 // first (a save of a file TELVO wrote changes nothing).
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "store/app_state.h"
+#include "store/descript_encoding.h"
 #include "store/descript_file.h"
 #include "store/dos_services.h"
 #include "store/file_entry.h"
@@ -48,25 +50,40 @@ std::vector<std::string> ReadBack(const std::string& bytes) {
   return lines;
 }
 
-std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines) {
-  std::set<std::string> names = {"README.TXT", "A", "..", "DUP.TXT", "LONGNAME.EXT", "\xFF"};
+std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines, DescriptEncoding encoding) {
+  std::set<std::string> names = {"README.TXT",     "A", "..", "DUP.TXT", "LONGNAME.EXT", "\xFF",
+                                 "a long name.txt"};
   for (const std::string& raw : lines) {
     if (names.size() > 24) break;
-    DescriptLine l = ParseDescriptLine(raw);
+    DescriptLine l = ParseDescriptLine(raw, encoding);
     // Entry names come from the file system: never empty, never a comment.
     if (!l.Name.empty() && l.Name[0] != ';') names.insert(l.Name);
   }
   auto list = std::make_unique<EntryList>();
   list->Directory = "F:\\";
-  for (const std::string& n : names) list->Insert(CreateEntry(n, 0, 0x20, 0));
+  int aliases = 0;
+  for (const std::string& n : names) {
+    // Names that are no DOS names get an alias, as the listing gives them.
+    auto e = CreateEntry(n.size() <= 12 ? n : "ALIAS~" + std::to_string(++aliases), 0, 0x20, 0);
+    e->HostName = n;
+    e->ReadFrom.Host = n;
+    list->Insert(std::move(e));
+  }
   return list;
 }
 
+DescriptFileContents Contents(std::vector<std::string> lines) {
+  DescriptFileContents file;
+  file.Lines = std::move(lines);
+  file.Detected = DetectEncoding(file.Lines);
+  return file;
+}
+
 // What a save of list writes over a file holding the lines onDisk.
-std::string Compose(const EntryList& list, const std::vector<std::string>& onDisk,
+std::string Compose(const EntryList& list, const DescriptFileContents& onDisk,
                     std::vector<std::string>& lines) {
-  lines = MergeDescriptLines(list, onDisk).Lines;
-  std::string out;
+  lines = MergeDescriptLines(list, {onDisk}, onDisk.Detected.Encoding).Lines;
+  std::string out = onDisk.Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
   for (const std::string& l : lines) {
     Check(l.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
     out += l + "\r\n";
@@ -91,25 +108,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  for (const std::string& raw : ReadBack(input)) {
-    DescriptLine l = ParseDescriptLine(raw);
-    Check(l.Text.size() <= 240 && l.Name.size() <= 12, "a parsed piece is too long");
-  }
-  std::vector<std::string> lines = ReadBack(input);
-  auto first = MakeList(lines);
-  AttachDescriptions(*first, lines);
+  DescriptFileContents file = Contents(ReadBack(input));
+  const DescriptEncoding encoding = file.Detected.Encoding;
+  for (const std::string& raw : file.Lines)
+    Check(ParseDescriptLine(raw, encoding).Text.size() <= 240, "a parsed description is too long");
+  auto first = MakeList(file.Lines, encoding);
+  AttachDescriptions(*first, file.Lines, encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
-  std::string once = Compose(*first, lines, written);
+  std::string once = Compose(*first, file, written);
+  if (encoding == EncodingUtf8 && IsValidUtf8(input))
+    Check(IsValidUtf8(once), "UTF-8 written as invalid UTF-8");
 
-  std::vector<std::string> again = ReadBack(once);
-  Check(again == written, "the written file does not read back as its lines");
-  auto second = MakeList(lines);
-  AttachDescriptions(*second, again);
+  DescriptFileContents again = Contents(ReadBack(once));
+  Check(again.Lines == written, "the written file does not read back as its lines");
+  // A code-page-437 file whose only bytes that are no UTF-8 sat in lines
+  // the save dropped reads back as UTF-8: the rule of the encodings.
+  if (again.Detected.Encoding != encoding && again.Detected.HighBytes) return 0;
+  auto second = MakeList(file.Lines, encoding);
+  AttachDescriptions(*second, again.Lines, again.Detected.Encoding);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description == second->At(i).Description, "a description changed through a save");
   std::vector<std::string> rewritten;
+  again.Detected.Encoding = encoding;  // the list was written in the first file's encoding
   Check(Compose(*second, again, rewritten) == once, "a second save changed the file");
   return 0;
 }

@@ -1,0 +1,180 @@
+#include "store/descript_encoding.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "screen/text/cp437.h"
+
+namespace telvo {
+namespace {
+
+// The UTF-8 form of each code-page-437 byte as a description writes it.
+const std::array<std::string, 256>& Utf8OfByte() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (std::size_t b = 0; b < 256; ++b) AppendUtf8(t[b], b == 0 ? char32_t(0) : Cp437ToUnicode[b]);
+    return t;
+  }();
+  return table;
+}
+
+char32_t DecodeSequence(std::string_view s, std::size_t len) {
+  auto u = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  if (len == 2) return (u(0) & 0x1F) << 6 | (u(1) & 0x3F);
+  if (len == 3) return (u(0) & 0x0F) << 12 | (u(1) & 0x3F) << 6 | (u(2) & 0x3F);
+  return (u(0) & 0x07) << 18 | (u(1) & 0x3F) << 12 | (u(2) & 0x3F) << 6 | (u(3) & 0x3F);
+}
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+bool LocaleIsUtf8() {
+  const char* value = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) {
+      value = v;
+      break;
+    }
+  }
+  if (!value) return false;
+  std::string lower;
+  for (const char* p = value; *p; ++p) {
+    char c = *p;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != '-') lower += c;
+  }
+  return lower.find("utf8") != std::string::npos;
+}
+
+DescriptFormat NewDescriptFormat() {
+  DescriptFormat f;
+  f.Encoding = LocaleIsUtf8() ? EncodingUtf8 : EncodingCp437;
+  return f;
+}
+
+std::size_t Utf8SequenceLength(std::string_view s) {
+  if (s.empty()) return 0;
+  auto u = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = u(0);
+  std::size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() < len || u(1) < lo || u(1) > hi) return 0;
+  for (std::size_t i = 2; i < len; ++i)
+    if (u(i) < 0x80 || u(i) > 0xBF) return 0;
+  return len;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = Utf8SequenceLength(s.substr(i));
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+DetectedEncoding DetectEncoding(std::vector<std::string>& lines) {
+  DetectedEncoding d;
+  if (!lines.empty() && lines[0].compare(0, 3, Utf8ByteOrderMark) == 0) {
+    lines[0].erase(0, 3);
+    d.ByteOrderMark = true;
+  }
+  bool valid = true;
+  for (const std::string& line : lines) {
+    if (IsAscii(line)) continue;
+    d.HighBytes = true;
+    if (!IsValidUtf8(line)) {
+      valid = false;
+      break;
+    }
+  }
+  d.Encoding = d.ByteOrderMark || (d.HighBytes && valid) ? EncodingUtf8 : EncodingCp437;
+  return d;
+}
+
+std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted) {
+  if (substituted) substituted->clear();
+  if (encoding == EncodingCp437) {
+    if (substituted) substituted->assign(bytes.size(), false);
+    return std::string(bytes);
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    int byte = -1;
+    if (c < 0x80) {
+      byte = c;
+      ++i;
+    } else if (std::size_t len = Utf8SequenceLength(bytes.substr(i))) {
+      byte = UnicodeToCp437(DecodeSequence(bytes.substr(i), len));
+      i += len;
+    } else {
+      ++i;  // a byte that is no UTF-8 is one unknown character
+    }
+    out += static_cast<char>(byte < 0 ? SubstituteGlyph : byte);
+    if (substituted) substituted->push_back(byte < 0);
+  }
+  return out;
+}
+
+std::string EncodeText(std::string_view cp437, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437) return std::string(cp437);
+  const auto& table = Utf8OfByte();
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 2);
+  for (unsigned char c : cp437) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += table[c];
+    }
+  }
+  return out;
+}
+
+std::string Transcode(std::string_view bytes, DescriptEncoding from, DescriptEncoding to) {
+  if (from == to || IsAscii(bytes)) return std::string(bytes);
+  if (from == EncodingCp437) {
+    const auto& table = Utf8OfByte();
+    std::string out;
+    for (unsigned char c : bytes) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        out += table[c];
+      }
+    }
+    return out;
+  }
+  std::vector<bool> lacking;
+  std::string out = DecodeText(bytes, EncodingUtf8, &lacking);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (lacking[i]) out[i] = '?';
+  return out;
+}
+
+}  // namespace telvo

@@ -1,0 +1,146 @@
+#include "store/descript_line.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "store/dos_names.h"
+
+namespace telvo {
+namespace {
+
+constexpr std::size_t kLineStarts[] = {0, 40, 80, 120, 160, 200};
+constexpr char kBlankMark = static_cast<char>(0xFF);
+constexpr std::size_t kLineWindow = 255;
+constexpr std::size_t kNameRoom = 12;
+constexpr std::size_t kDescriptionMax = 240;
+
+std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437) return bytes.size();
+  return DecodeText(bytes, encoding).size();
+}
+
+}  // namespace
+
+DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
+  DescriptLine out;
+  if (!raw.empty() && raw[0] == ';') {
+    out.Kind = LineComment;
+    return out;
+  }
+  std::size_t start = raw.find_first_not_of(' ');
+  if (start == std::string_view::npos) return out;
+  std::size_t nameEnd = std::string_view::npos;
+  if (raw[start] == '"') {
+    std::size_t close = raw.find('"', start + 1);
+    if (close != std::string_view::npos && close > start + 1 &&
+        (close + 1 == raw.size() || raw[close + 1] == ' ')) {
+      out.Name = std::string(raw.substr(start + 1, close - start - 1));
+      out.Quoted = true;
+      nameEnd = close + 1;
+    }
+  }
+  if (!out.Quoted) {
+    nameEnd = std::min(raw.find(' ', start), raw.size());
+    out.Name = std::string(raw.substr(start, nameEnd - start));
+  }
+  out.NameStart = start;
+  out.NameEnd = nameEnd;
+
+  // The description runs to the other programs' mark; the blanks before the
+  // mark go with it, so that they come back when the description changes.
+  std::size_t mark = raw.find(OtherProgramsMark, nameEnd);
+  std::size_t textEnd = mark == std::string_view::npos ? raw.size() : mark;
+  if (mark != std::string_view::npos) {
+    while (textEnd > nameEnd && raw[textEnd - 1] == ' ') --textEnd;
+    out.Tail = std::string(raw.substr(textEnd));
+  }
+  std::vector<bool> lacking;
+  std::string text = DecodeText(raw.substr(nameEnd, textEnd - nameEnd), encoding, &lacking);
+
+  // The window of 255 characters, with at most 12 of them for the name.
+  std::size_t before = start + std::min(CharCount(raw.substr(start, nameEnd - start), encoding), kNameRoom);
+  std::size_t room = before < kLineWindow ? kLineWindow - before : 0;
+  if (text.size() > room) text.resize(room);
+  std::size_t last = text.find_last_not_of(' ');
+  text.resize(last == std::string::npos ? 0 : last + 1);
+  std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+  out.Text = text.substr(first, kDescriptionMax);
+  if (out.Text.empty()) {
+    out.Kind = LineNameOnly;
+    out.Tail.clear();
+    return out;
+  }
+  out.Kind = LineNamed;
+  for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
+  for (std::size_t p : kLineStarts)
+    if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
+  return out;
+}
+
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
+  std::string out(description.substr(0, kDescriptionMax));
+  for (char& ch : out) {
+    if (ch == '\r' || ch == '\n' || ch == 0x1A) ch = ' ';
+    if (ch == OtherProgramsMark && encoding == EncodingCp437) ch = ' ';
+  }
+  for (std::size_t p : kLineStarts)
+    if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
+  return EncodeText(out, encoding);
+}
+
+std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding) {
+  if (hostName.empty() || hostName == dosName) return std::string(dosName);
+  if (hostName.find_first_of("\r\n\x1A\x04") != std::string_view::npos) return std::string(dosName);
+  if (encoding == EncodingUtf8 && !IsValidUtf8(hostName)) return std::string(dosName);
+  bool quote = hostName.find(' ') != std::string_view::npos || hostName[0] == ';' || hostName[0] == '"';
+  if (!quote) return std::string(hostName);
+  if (hostName.find('"') != std::string_view::npos) return std::string(dosName);
+  return "\"" + std::string(hostName) + "\"";
+}
+
+std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
+  if (!p.Previous)
+    return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
+  const std::string& previous = *p.Previous;
+  const DescriptEncoding from = p.PreviousEncoding;
+  DescriptLine l = ParseDescriptLine(previous, from);
+  std::string name;
+  if (!p.Renamed) {
+    name = previous.substr(l.NameStart, l.NameEnd - l.NameStart);
+    // A name moved into a file of the other encoding reads back only if its
+    // bytes mean the same there.
+    if (from != encoding && Transcode(name, from, encoding) != name)
+      name = LineNameFor(p.DosName, p.HostName, encoding);
+  } else {
+    name = LineNameFor(p.DosName, p.HostName, encoding);
+  }
+  if (!p.DescriptionChanged) {
+    if (!p.Renamed && from == encoding) return previous;
+    return name + Transcode(std::string_view(previous).substr(l.NameEnd), from, encoding);
+  }
+  return name + " " + EncodeDescription(p.Description, encoding) + Transcode(l.Tail, from, encoding);
+}
+
+bool HoldsLackingCharacters(const FileEntry& entry) {
+  return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+}
+
+EntryNameIndex::EntryNameIndex(const EntryList& list) {
+  byHost_.reserve(static_cast<std::size_t>(list.Count()));
+  byDos_.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) Add(list.At(i).Name.str(), list.At(i).HostName, i);
+}
+
+void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, int id) {
+  if (!hostName.empty()) byHost_.emplace(std::string(hostName), id);
+  byDos_.emplace(std::string(dosName), id);
+}
+
+int EntryNameIndex::Find(std::string_view name) const {
+  if (auto it = byHost_.find(std::string(name)); it != byHost_.end()) return it->second;
+  if (name.empty() || name.size() > kNameRoom) return -1;
+  auto it = byDos_.find(UpperAscii(name));
+  return it == byDos_.end() ? -1 : it->second;
+}
+
+}  // namespace telvo

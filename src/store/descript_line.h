@@ -1,0 +1,107 @@
+// One line of a description file: which entry it names, its description,
+// and the bytes of other programs it carries.
+//
+// A line is a name, blanks, and a description. The name is written bare (up
+// to the first blank) or, as the Linux file managers write names that hold
+// blanks, between double quotes. From a 0x04 byte after the name on, the
+// bytes belong to other programs (4DOS keeps its data there): they are no
+// part of the description and go back to the end of the line when the
+// description changes.
+//
+// Only the first 255 characters of a line count, but a name longer than 12
+// characters takes no room from its description: the line is read as far as
+// it would be if its name had 12. The description loses its blanks at both
+// ends and is cut to 240 characters; 0xFF at the start of one of its six
+// 40-column lines is a blank.
+//
+// A line names an entry by the entry's host name, exactly as the file system
+// spells it; only a line that names no entry's host name falls back to the
+// DOS name, with the case of a to z ignored, and a name longer than 12
+// characters never matches by its first 12.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/descript_encoding.h"
+#include "store/file_entry.h"
+
+namespace telvo {
+
+enum DescriptLineKind : uint8_t {
+  LineEmpty = 0,     // blanks only
+  LineComment = 1,   // first character ";"
+  LineNameOnly = 2,  // a name without a description: attaches nothing
+  LineNamed = 3,     // a name and a description
+};
+
+struct DescriptLine {
+  DescriptLineKind Kind = LineEmpty;
+  std::string Name;  // as written, without its quotes: the file's bytes
+  bool Quoted = false;
+  std::string Text;                        // the description in code page 437, at most 240 characters
+  int Substitutes = 0;                     // characters of Text shown as the substitute glyph
+  std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
+  std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
+};
+
+inline constexpr char OtherProgramsMark = 0x04;
+
+// One line of a file in the given encoding (the byte-order mark removed).
+DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding = EncodingCp437);
+// A description as it is written after the name and the blank: blanks at
+// the starts of its 40-column lines as 0xFF; CR, LF and 0x1A, which would cut
+// the file, as blanks; in code page 437 also 0x04, which would hide the rest
+// from TELVO, as a blank (UTF-8 writes it as its glyph).
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437);
+
+// The name a new line gives an entry: its host name when that differs from
+// its DOS name (long, lower case, not 8.3), between double quotes when it
+// holds a blank or begins with ";"; its DOS name where the host name cannot
+// be written so that it reads back (a quote with a blank, a line break, a
+// 0x04, bytes that are no UTF-8 in a UTF-8 file).
+std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding);
+
+// What a save writes for an entry with a description.
+struct EntryLineParts {
+  std::string_view DosName, HostName;  // the entry's names now
+  std::string_view Description;
+  bool DescriptionChanged = true;  // since the file gave it the description
+  bool Renamed = false;            // the previous line names the entry's old name
+  // The entry's line in the file (before a rename, the line of its old
+  // name), in the encoding of its own file; null for none.
+  const std::string* Previous = nullptr;
+  DescriptEncoding PreviousEncoding = EncodingCp437;
+};
+// An unchanged line comes back byte for byte (moved into a file of the other
+// encoding, its bytes above 0x7F as the same characters there), behind the
+// entry's new name after a rename. A changed description keeps the form its
+// line's name had and the other programs' data. A new line gets the name of
+// LineNameFor.
+std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
+// True while the entry's description holds characters that code page 437
+// lacks, read from its line and shown as the substitute glyph: a change to
+// the description replaces them by that glyph.
+bool HoldsLackingCharacters(const FileEntry& entry);
+
+// Finds which entry a line names, as the reader matches them: a host name
+// exactly, any entry's, before a DOS name with the case ignored.
+class EntryNameIndex {
+ public:
+  EntryNameIndex() = default;
+  // Every entry of the list by its HostName and Name, with its index as id.
+  explicit EntryNameIndex(const EntryList& list);
+  // The first id given a name keeps it.
+  void Add(std::string_view dosName, std::string_view hostName, int id);
+  // The id of the entry name names, or -1.
+  int Find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string, int> byHost_;
+  std::unordered_map<std::string, int> byDos_;
+};
+
+}  // namespace telvo

@@ -1,0 +1,124 @@
+// A directory described by Linux file managers and by a DOS tool, opened in
+// the built telvo through a real terminal emulator: Double Commander's
+// descript.ion (UTF-8 with a byte-order mark, LF line ends, quoted long names)
+// beside 4DOS's DESCRIPT.ION (code page 437, a 0xFF mark, data after 0x04).
+// Every description shows on its file, a character code page 437 lacks as
+// the substitute glyph, no description file as an entry; an edit saved with
+// F2 leaves one descript.ion in which only the edited line changed; and an
+// edit that would replace an unshown character is asked about first.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/terminal_harness.h"
+#include "testing/temp_dir.h"
+
+namespace telvo::e2e {
+namespace {
+
+const std::string Header = "; Created with Tinkerman's TELVO Version 3.1";
+const std::string Mark = "\xEF\xBB\xBF";
+const std::string Cafe = "caf\xC3\xA9.txt";
+const std::string CafeLine = Cafe + " Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 recipes";
+
+const std::string Tab = "\t", Down = "\x1b[B", Home = "\x1b[H", End = "\x1b[F", Esc = "\x1b", F2 = "\x1bOQ";
+
+constexpr int LineRow = 18;  // 0-based row of the full description's first line on 25 rows
+constexpr int LineColumn = 38;
+
+class PeerFilesSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"README.TXT", "Long File Name.txt", "B.TXT", "C.TXT"}) dir.Write(f, "x");
+    dir.Write(Cafe, "x");
+    dir.Write("descript.ion", Mark +
+                                  "README.TXT Read me first\n"
+                                  "\"Long File Name.txt\" quoted long name\n" +
+                                  CafeLine + "\n");
+    dir.Write("DESCRIPT.ION",
+              "B.TXT plain\x04"
+              "DATA-OF-OTHER-PROGRAM\r\n"
+              "C.TXT \xFF"
+              "blank first\r\n"
+              "README.TXT an older line of the DOS tool\r\n");
+  }
+  PtyOptions Options() {
+    PtyOptions o;
+    o.Cwd = dir.Path();
+    o.Env = {"LC_ALL=C.UTF-8"};
+    return o;
+  }
+  static std::string Line(PtyTerminal& t) {
+    std::string s = t.Screen().Text(LineRow, LineColumn, 40);
+    return s.erase(s.find_last_not_of(' ') + 1);
+  }
+  static std::string NameLine(PtyTerminal& t) {
+    const std::string all = t.Screen().AllText();
+    std::size_t at = all.find("Name:");
+    return at == std::string::npos ? "" : all.substr(at, all.find('\n', at) - at);
+  }
+  // Moves the cursor from the top down until the full description begins
+  // with text.
+  static bool Select(PtyTerminal& t, const std::string& text) {
+    const std::string top = NameLine(t);
+    t.Send(Home);
+    if (top.find("..") == std::string::npos &&
+        !t.WaitUntil([&] { return NameLine(t).find("..") != std::string::npos; }))
+      return false;
+    for (int i = 0; i < 12; ++i) {
+      if (Line(t).rfind(text, 0) == 0) return true;
+      const std::string before = NameLine(t);
+      t.Send(Down);
+      if (!t.WaitUntil([&] { return NameLine(t) != before; })) return false;
+    }
+    return false;
+  }
+  testing::TempDir dir{"PEERS"};
+};
+
+TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("quoted long name")) << t.Screen().AllText();
+  const std::string screen = t.Screen().AllText();
+  EXPECT_NE(screen.find("Read me first"), std::string::npos) << "the lower-case file's line wins";
+  EXPECT_EQ(screen.find("older line"), std::string::npos);
+  EXPECT_NE(screen.find("Café crème ■ recipes"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("DATA-OF"), std::string::npos) << "other programs' data is not shown";
+  EXPECT_EQ(screen.find("DESCRIPT ION"), std::string::npos) << "no description file is listed";
+  EXPECT_NE(screen.find("Total files: 6"), std::string::npos) << "five files and \"..\"";
+
+  ASSERT_TRUE(Select(t, "plain")) << t.Screen().AllText();
+  t.Send(Tab + End + "!" + Esc);
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "plain!"; })) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; })) << "modified";
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
+  EXPECT_FALSE(testing::HostExists(dir.Host("DESCRIPT.ION")));
+  const std::string saved = dir.Read("descript.ion");
+  // The lines of both files in one, in the list's order: compare them as a set.
+  for (const std::string& line : {Header, std::string("README.TXT Read me first"),
+                                  std::string("\"Long File Name.txt\" quoted long name"), CafeLine,
+                                  std::string("B.TXT plain!\x04"
+                                              "DATA-OF-OTHER-PROGRAM"),
+                                  std::string("C.TXT \xC2\xA0"
+                                              "blank first")})
+    EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << "\n" << saved;
+  EXPECT_EQ(saved.rfind(Mark + Header + "\n", 0), 0u) << "the mark and LF line ends stay";
+  EXPECT_EQ(saved.find('\r'), std::string::npos);
+  EXPECT_EQ(saved.find("older line"), std::string::npos);
+
+  // An edit that would replace the dash asks first; Cancel keeps it all.
+  ASSERT_TRUE(Select(t, "Café")) << t.Screen().AllText();
+  t.Send(Tab + End + "!" + Esc);
+  ASSERT_TRUE(t.WaitForText("Replace the characters shown as ■?")) << t.Screen().AllText();
+  t.Send("c");
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "Café crème ■ recipes"; })) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_EQ(dir.Read("descript.ion"), saved);
+}
+
+}  // namespace
+}  // namespace telvo::e2e

@@ -1,0 +1,408 @@
+// Description files as the Linux file managers and the DOS tools write them,
+// through a real directory: each is read, one or two entries are edited, the
+// file is saved and compared byte for byte with what must be on disk, and
+// read back. Double Commander writes descript.ion in UTF-8 with a mark, LF
+// line ends and names as the file system spells them (quoted when they hold
+// a blank) and looks them up case-sensitively; far2l writes UTF-8 without the
+// mark; 4DOS writes code page 437 with CR LF and keeps its own data after a
+// 0x04 byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "store/app_state.h"
+#include "store/descript_file.h"
+#include "store/directory_scan.h"
+#include "store/dos_services.h"
+#include "temp_tree.h"
+
+namespace telvo {
+namespace {
+
+const std::string kHeader = DescriptHeader;
+const std::string kMark = "\xEF\xBB\xBF";
+const std::string kSub(1, static_cast<char>(SubstituteGlyph));
+
+struct PeerCase {
+  const char* what;
+  const char* locale;                                      // LC_ALL while the case runs
+  std::vector<std::string> files;                          // host names of the directory's files
+  std::map<std::string, std::string> descriptFiles;        // host name of each description file: its bytes
+  std::map<std::string, std::string> shown;                // host name: description after reading
+  std::vector<std::pair<std::string, std::string>> edits;  // host name: new description
+  std::string savedAs;                                     // the one description file left
+  std::string prefix;                                      // byte-order mark, or ""
+  std::string eol;
+  std::map<std::string, std::string> lines;  // host name: its line in the saved file
+  std::vector<std::string> kept;             // the lines after the entries' lines
+  bool exactNames;  // every described file's line names it exactly (the Linux peers' rule)
+};
+
+class PeerFiles : public testing::TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    const char* v = getenv("LC_ALL");
+    if (v) locale = v;
+  }
+  void TearDown() override {
+    if (locale) {
+      setenv("LC_ALL", locale->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+    TempTree::TearDown();
+  }
+  std::optional<std::string> locale;
+  void ScanCase(const std::string& dos) {
+    AppState.CurrentPath = dos;
+    ScanDirectory(dos);
+  }
+  FileEntry* ByHost(const std::string& host) {
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (AppState.EntryList->At(i).HostName == host) return &AppState.EntryList->At(i);
+    ADD_FAILURE() << "no entry for " << host;
+    return nullptr;
+  }
+  // The saved file: the entries' lines in list order, then the kept ones.
+  std::string Expected(const PeerCase& c) {
+    std::string text = c.prefix + kHeader + c.eol;
+    for (int i = 0; i < AppState.EntryList->Count(); ++i) {
+      auto it = c.lines.find(AppState.EntryList->At(i).HostName);
+      if (it != c.lines.end()) text += it->second + c.eol;
+    }
+    for (const std::string& k : c.kept) text += k + c.eol;
+    return text;
+  }
+};
+
+std::string Forty(char c) { return std::string(40, c); }
+
+TEST_F(PeerFiles, RoundTrips) {
+  const std::string photo = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
+  const std::string cafe = "caf\xC3\xA9.txt";
+  const std::string recipes =
+      "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+      "e \xE2\x80\x94 recipes";
+  PeerCase cases[] = {
+      {"Double Commander: UTF-8 with a mark, quoted long names",
+       "C",
+       {"README.TXT", "Long File Name.txt", cafe, photo},
+       {{"descript.ion", kMark + "README.TXT Read me first\n\"Long File Name.txt\" quoted long name\n" +
+                             cafe + " " + recipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
+       {{"README.TXT", "Read me first"},
+        {"Long File Name.txt", "quoted long name"},
+        {cafe,
+         "Caf\x82 cr\x8Ame br\x96l\x82"
+         "e " +
+             kSub + " recipes"}},
+       {{"Long File Name.txt", "edited: caf\x82"}, {photo, "a new line"}},
+       "descript.ion",
+       kMark,
+       "\n",
+       {{"README.TXT", "README.TXT Read me first"},
+        {"Long File Name.txt", "\"Long File Name.txt\" edited: caf\xC3\xA9"},
+        {cafe, cafe + " " + recipes},
+        {photo, photo + " a new line"}},
+       {"\"Gone File.txt\" of a file that is gone"},
+       true},
+      {"far2l: UTF-8 without a mark, lower-case and long names, case twins",
+       "C",
+       {"document.txt", "document.txt~", "notes.txt", "a.txt", "A.TXT"},
+       {{"descript.ion",
+         "document.txt the real document\ndocument.txt~ editor backup\nnotes.txt Gr\xC3\xBC\xC3\x9F"
+         "e\n"
+         "a.txt lower-case file\nA.TXT upper-case file\n"}},
+       {{"document.txt", "the real document"},
+        {"document.txt~", "editor backup"},
+        {"notes.txt",
+         "Gr\x81\xE1"
+         "e"},
+        {"a.txt", "lower-case file"},
+        {"A.TXT", "upper-case file"}},
+       {{"document.txt", "the edited document"}, {"a.txt", " lower-case, edited"}},
+       "descript.ion",
+       "",
+       "\n",
+       {{"document.txt", "document.txt the edited document"},
+        {"document.txt~", "document.txt~ editor backup"},
+        {"notes.txt",
+         "notes.txt Gr\xC3\xBC\xC3\x9F"
+         "e"},
+        {"a.txt", "a.txt \xC2\xA0lower-case, edited"},
+        {"A.TXT", "A.TXT upper-case file"}},
+       {},
+       true},
+      {"4DOS: code page 437 with 0xFF marks and its data after 0x04",
+       "C.UTF-8",
+       {"B.TXT", "C.TXT", "D.TXT", "E.TXT", "readme.txt"},
+       {{"DESCRIPT.ION",
+         "B.TXT plain\x04"
+         "DATA-OF-OTHER-PROGRAM\r\nC.TXT \xFF"
+         "starts with a blank\r\n"
+         "D.TXT caf\x82 cr\x8Ame\r\nE.TXT " +
+             Forty('x') +
+             "\xFF"
+             "line two\r\n"
+             "README.TXT seen through Samba\r\n"}},
+       {{"B.TXT", "plain"},
+        {"C.TXT", " starts with a blank"},
+        {"D.TXT", "caf\x82 cr\x8Ame"},
+        {"E.TXT", Forty('x') + " line two"},
+        {"readme.txt", "seen through Samba"}},
+       {{"B.TXT", "changed"}, {"C.TXT", " still a blank first, caf\x82"}, {"readme.txt", "edited"}},
+       "DESCRIPT.ION",
+       "",
+       "\r\n",
+       {{"B.TXT",
+         "B.TXT changed\x04"
+         "DATA-OF-OTHER-PROGRAM"},
+        {"C.TXT", "C.TXT \xFFstill a blank first, caf\x82"},
+        {"D.TXT", "D.TXT caf\x82 cr\x8Ame"},
+        {"E.TXT", "E.TXT " + Forty('x') +
+                      "\xFF"
+                      "line two"},
+        {"readme.txt", "README.TXT edited"}},
+       {},
+       false},
+      {"Two description files: the lower-case one wins and remains",
+       "C",
+       {"X.TXT", "Y.TXT", "Z.TXT"},
+       {{"DESCRIPT.ION", "X.TXT from DOS\r\nY.TXT only in the old caf\x82\r\n; a DOS comment\r\n"},
+        {"descript.ion", kMark + "X.TXT from the file manager\n"}},
+       {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\x82"}},
+       {{"Z.TXT", "new"}},
+       "descript.ion",
+       kMark,
+       "\n",
+       {{"X.TXT", "X.TXT from the file manager"},
+        {"Y.TXT", "Y.TXT only in the old caf\xC3\xA9"},
+        {"Z.TXT", "Z.TXT new"}},
+       {"; a DOS comment"},
+       true},
+      {"A mixed-case spelling alone becomes descript.ion",
+       "C",
+       {"A.TXT"},
+       {{"Descript.Ion", "A.TXT old\r\n"}},
+       {{"A.TXT", "old"}},
+       {{"A.TXT", "new"}},
+       "descript.ion",
+       "",
+       "\r\n",
+       {{"A.TXT", "A.TXT new"}},
+       {},
+       true},
+      {"A new file in the C locale: code page 437",
+       "C",
+       {"Holiday Photo.jpeg", "CAFE.TXT"},
+       {},
+       {},
+       {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+       "descript.ion",
+       "",
+       "\r\n",
+       {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"}, {"CAFE.TXT", "CAFE.TXT caf\x82"}},
+       {},
+       true},
+      {"A new file in a UTF-8 locale: UTF-8 without a mark",
+       "C.UTF-8",
+       {"Holiday Photo.jpeg", "CAFE.TXT"},
+       {},
+       {},
+       {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+       "descript.ion",
+       "",
+       "\r\n",
+       {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"}, {"CAFE.TXT", "CAFE.TXT caf\xC3\xA9"}},
+       {},
+       true},
+  };
+  int n = 0;
+  for (const PeerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("LC_ALL", c.locale, 1);
+    const std::string sub = "case" + std::to_string(n++);
+    const std::string dos = "T:\\CASE" + std::to_string(n - 1);
+    Dir(sub);
+    for (const std::string& f : c.files) File(sub + "/" + f);
+    for (const auto& [name, bytes] : c.descriptFiles) File(sub + "/" + name, bytes);
+
+    ScanCase(dos);
+    int listed = 0;
+    for (int i = 0; i < AppState.EntryList->Count(); ++i) listed += AppState.EntryList->At(i).IsDir ? 0 : 1;
+    EXPECT_EQ(listed, static_cast<int>(c.files.size())) << "no description file is an entry";
+    for (const std::string& f : c.files) {
+      auto it = c.shown.find(f);
+      EXPECT_EQ(ByHost(f)->Description.str(), it == c.shown.end() ? "" : it->second) << f;
+    }
+    for (const auto& [host, text] : c.edits) SetDescription(*ByHost(host), text);
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_FALSE(AppState.Modified);
+    for (const char* spelling : {"descript.ion", "DESCRIPT.ION", "Descript.Ion"})
+      EXPECT_EQ(testing::HostExists(Host(sub + "/" + spelling)), c.savedAs == spelling) << spelling;
+    const std::string saved = Read(sub + "/" + c.savedAs);
+    EXPECT_EQ(saved, Expected(c));
+
+    // TELVO reads back what it wrote; a second save changes no byte.
+    std::map<std::string, std::string> now;
+    for (const std::string& f : c.files) now[f] = ByHost(f)->Description.str();
+    ScanCase(dos);
+    for (const std::string& f : c.files) EXPECT_EQ(ByHost(f)->Description.str(), now[f]) << f;
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(Read(sub + "/" + c.savedAs), saved);
+
+    if (c.exactNames) {
+      // A peer that looks names up exactly finds every described file.
+      std::vector<std::string> lines(1);
+      for (char ch : saved) {
+        if (ch == '\n') {
+          lines.emplace_back();
+        } else if (ch != '\r') {
+          lines.back() += ch;
+        }
+      }
+      DetectedEncoding d = DetectEncoding(lines);
+      for (const auto& [host, text] : now) {
+        if (text.empty()) continue;
+        bool found = false;
+        for (const std::string& l : lines) found = found || ParseDescriptLine(l, d.Encoding).Name == host;
+        EXPECT_TRUE(found) << host;
+      }
+    }
+  }
+}
+
+// Names that other programs read to another file: a long name's first 12
+// characters, and a line whose file is gone. And an alias, which only TELVO
+// knows, is never what a new line names.
+TEST_F(PeerFiles, LinesFindOnlyTheirOwnFile) {
+  File("document.txt");
+  File("document.txt~");
+  File("descript.ion",
+       "document.txt~ editor backup\r\n"
+       "document.txt.bak backup of a file that is gone\r\n");
+  ScanCase("T:\\");
+  EXPECT_EQ(ByHost("document.txt")->Description.str(), "");
+  EXPECT_EQ(ByHost("document.txt~")->Description.str(), "editor backup");
+  SetDescription(*ByHost("document.txt"), "the real document");
+  ASSERT_TRUE(WriteDescriptions());
+  // Another long name arrives; the aliases may move, the lines stay right.
+  File("document.txt~~");
+  ScanCase("T:\\");
+  EXPECT_EQ(ByHost("document.txt")->Description.str(), "the real document");
+  EXPECT_EQ(ByHost("document.txt~")->Description.str(), "editor backup");
+  EXPECT_EQ(ByHost("document.txt~~")->Description.str(), "");
+  const std::string saved = Read("descript.ion");
+  EXPECT_NE(saved.find("\r\ndocument.txt the real document\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("document.txt.bak backup of a file that is gone\r\n"), std::string::npos);
+  for (const char* host : {"document.txt~", "document.txt~~"})
+    EXPECT_EQ(saved.find(ByHost(host)->Name.str()), std::string::npos) << "an alias in the file: " << saved;
+}
+
+// The last line for an entry wins, whichever form each line has; a cleared
+// description takes its line, and the other programs' data on it, away.
+TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
+  File("readme.txt");
+  File("b.txt");
+  File("descript.ion",
+       "readme.txt by host name\r\n"
+       "README.TXT by DOS name\r\n"
+       "\"b.txt\" quoted\r\n"
+       "B.TXT plain\x04"
+       "DATA\r\n");
+  ScanCase("T:\\");
+  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by DOS name");
+  EXPECT_EQ(ByHost("b.txt")->Description.str(), "plain");
+  SetDescription(*ByHost("b.txt"), "");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\nREADME.TXT by DOS name\r\n");
+}
+
+// A character that code page 437 lacks shows as the substitute glyph and
+// stays in the file while its description is unchanged; an entry renamed
+// keeps it too. A changed description writes the glyph.
+TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
+  File("a.txt");
+  File("b.txt");
+  File("descript.ion", kMark + "a.txt 5 \xE2\x82\xAC\nb.txt 7 \xE2\x82\xAC\n");
+  ScanCase("T:\\");
+  FileEntry* a = ByHost("a.txt");
+  FileEntry* b = ByHost("b.txt");
+  EXPECT_EQ(a->Description.str(), "5 " + kSub);
+  EXPECT_TRUE(HoldsLackingCharacters(*a));
+  SetDescription(*a, "6 " + kSub);
+  EXPECT_FALSE(HoldsLackingCharacters(*a));
+  ASSERT_TRUE(RenameFile(ListedPath(b->Name.str()), "C.TXT"));
+  b->Name = "C.TXT";
+  ASSERT_TRUE(WriteDescriptions());
+  const std::string saved = Read("descript.ion");
+  EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+}
+
+// Lines of another spelling that go into descript.ion are no more open to
+// others there than they were; a deleted file's line goes, whichever name
+// form it had.
+TEST_F(PeerFiles, MergedLinesKeepTheirPrivacyAndDeletedFilesTheirLinesGone) {
+  struct Case {
+    const char* what;
+    std::map<std::string, mode_t> files;  // spelling: mode
+    mode_t after;
+  } cases[] = {
+      {"private DOS file beside a readable one", {{"DESCRIPT.ION", 0600}, {"descript.ion", 0644}}, 0600},
+      {"a lone mixed spelling", {{"Descript.Ion", 0640}}, 0640},
+      {"group write only on one: the stricter wins", {{"DESCRIPT.ION", 0644}, {"descript.ion", 0664}}, 0644},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sub = "m" + std::to_string(n++);
+    Dir(sub);
+    File(sub + "/Long Name.txt");
+    File(sub + "/b.txt");
+    for (const auto& [spelling, mode] : c.files) {
+      File(sub + "/" + spelling, "\"Long Name.txt\" long\r\nb.txt from " + spelling + "\r\n");
+      chmod(Host(sub + "/" + spelling).c_str(), mode);
+    }
+    umask(022);
+    ScanCase("T:\\M" + std::to_string(n - 1));
+    EntryList& list = *AppState.EntryList;
+    list.FreeItem(list.IndexOf(ByHost("Long Name.txt")));  // as the file panel's delete does
+    SetDescription(*ByHost("b.txt"), "edited");
+    ASSERT_TRUE(WriteDescriptions());
+    struct stat st;
+    ASSERT_EQ(stat(Host(sub + "/descript.ion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after);
+    EXPECT_EQ(Read(sub + "/descript.ion"), kHeader + "\r\nb.txt edited\r\n");
+  }
+}
+
+// A spelling that cannot be read keeps the save from replacing it or removing
+// it; the lines of the others still show.
+TEST_F(PeerFiles, AnUnreadableSpellingBlocksTheSave) {
+  Dir("u");
+  File("u/a.txt");
+  File("u/b.txt");
+  const std::string secret = "A.TXT a line nobody else may read\r\n";
+  File("u/DESCRIPT.ION", secret);
+  File("u/descript.ion", "b.txt readable\n");
+  chmod(Host("u/DESCRIPT.ION").c_str(), geteuid() == 0 ? 0600 : 0000);
+  chmod(Host("u/descript.ion").c_str(), 0666);
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    ScanCase("T:\\U");
+    if (ByHost("b.txt")->Description.str() != "readable") return "the readable file's line is not shown";
+    SetDescription(*ByHost("a.txt"), "mine");
+    AppState.Modified = true;
+    if (WriteDescriptions()) return "the save went through";
+    return AppState.Modified ? "" : "Modified was cleared";
+  }));
+  chmod(Host("u/DESCRIPT.ION").c_str(), 0600);
+  EXPECT_EQ(Read("u/DESCRIPT.ION"), secret);
+  EXPECT_EQ(Read("u/descript.ion"), "b.txt readable\n");
+}
+
+}  // namespace
+}  // namespace telvo
