@@ -3,6 +3,8 @@
 // injector may stop it from writing anything else:
 //   0 saved and Modified cleared, 10 save failed with Modified still set,
 //   other codes are faults of the save itself.
+#include <signal.h>
+
 #include <cstdio>
 
 #include "store/app_state.h"
@@ -13,6 +15,7 @@
 int main(int argc, char** argv) {
   using namespace telvo;
   if (argc < 3) return 2;
+  ::signal(SIGXFSZ, SIG_IGN);  // as TELVO itself starts: a file-size limit is a write error
   if (!ChangeDir(argv[1])) return 3;
   AppState.CurrentPath = ExpandPath(argv[1]);
   ScanDirectory(AppState.CurrentPath.str());
