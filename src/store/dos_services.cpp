@@ -165,41 +165,34 @@ bool ReadEntries(const std::string& dir, Listing& l) {
 
 // Spellings that upper-case to one valid short name: the all-upper one keeps
 // the plain name, else the smallest in byte order; the rest get aliases.
-// Answers each entry's upper-cased name ("" for none) and which entry owns it.
-std::unordered_map<std::string, std::size_t> ClaimPlainNames(const Listing& l,
-                                                             std::vector<std::string>& plainOf) {
-  std::unordered_map<std::string, std::size_t> owner;
-  owner.reserve(l.Entries.size());
-  plainOf.assign(l.Entries.size(), std::string());
+// Leaves the upper-cased name in each such entry's Dos ("" for the others)
+// and the plain name's owner in ByDos.
+void ClaimPlainNames(Listing& l) {
+  l.ByDos.Reserve(l.Entries, l.Entries.size());
   for (std::size_t i = 0; i < l.Entries.size(); ++i) {
-    const std::string& host = l.Entries[i].Host;
-    if (!IsValidShortName(host)) continue;
-    const std::string& plain = plainOf[i] = UpperAscii(host);
-    auto [it, fresh] = owner.emplace(plain, i);
-    if (fresh) continue;
-    const std::string& held = l.Entries[it->second].Host;
-    bool better = host == plain || (held != plain && host < held);
-    if (better) it->second = i;
+    HostEntry& e = l.Entries[i];
+    if (!IsValidShortName(e.Host)) continue;
+    e.Dos = UpperAscii(e.Host);
+    std::size_t held = l.ByDos.Find(l.Entries, e.Dos);
+    if (held == NameIndex::None) {
+      l.ByDos.Set(l.Entries, i);
+      continue;
+    }
+    const std::string& heldHost = l.Entries[held].Host;
+    bool better = e.Host == e.Dos || (heldHost != e.Dos && e.Host < heldHost);
+    if (better) l.ByDos.Set(l.Entries, i);
   }
-  return owner;
 }
 
-// Gives the owners their plain names and every other entry its first alias;
-// answers the entries that got an alias.
-std::vector<std::size_t> NameEntries(Listing& l, std::vector<std::string>& plainOf,
-                                     const std::unordered_map<std::string, std::size_t>& owner) {
-  l.ByDos.Reserve(l.Entries, l.Entries.size());
+// Every entry that does not own a plain name gets its first alias; answers
+// those entries.
+std::vector<std::size_t> NameAliases(Listing& l) {
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < l.Entries.size(); ++i) {
     HostEntry& e = l.Entries[i];
-    bool plain = !plainOf[i].empty() && owner.at(plainOf[i]) == i;
-    if (plain) {
-      e.Dos = std::move(plainOf[i]);
-      l.ByDos.Set(l.Entries, i);
-    } else {
-      e.Dos = ShortAlias(e.Host);
-      aliased.push_back(i);
-    }
+    if (!e.Dos.empty() && l.ByDos.Find(l.Entries, e.Dos) == i) continue;
+    e.Dos = ShortAlias(e.Host);
+    aliased.push_back(i);
   }
   return aliased;
 }
@@ -240,9 +233,8 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   l->Ino = st.st_ino;
   l->Mtime = st.st_mtim;
   if (!ReadEntries(dir, *l)) return nullptr;
-  std::vector<std::string> plainOf;
-  auto owner = ClaimPlainNames(*l, plainOf);
-  SettleAliases(*l, NameEntries(*l, plainOf, owner));
+  ClaimPlainNames(*l);
+  SettleAliases(*l, NameAliases(*l));
   return l;
 }
 
@@ -703,8 +695,15 @@ std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
   if (!dir) return out;
   auto l = GetListing(*dir, fresh);
   if (!l) return out;
+  auto sameUpper = [&](const std::string& host) {
+    for (std::size_t i = 0; i < leaf.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(host[i]);
+      if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(leaf[i])) return false;
+    }
+    return true;
+  };
   for (const HostEntry& e : l->Entries)
-    if (e.Host.size() == leaf.size() && UpperAscii(e.Host) == leaf) out.push_back(CaseTwin{e.Host, e.Dos});
+    if (e.Host.size() == leaf.size() && sameUpper(e.Host)) out.push_back(CaseTwin{e.Host, e.Dos});
   return out;
 }
 
