@@ -62,6 +62,7 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     DescriptFileContents file;
     file.Host = twin.Host;
     file.Mode = TextFileMode(f);
+    file.Stamp = StampOfText(f);
     while (!EndOfText(f)) {
       file.Lines.push_back(ReadRawLine(f));
       if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
@@ -204,10 +205,11 @@ void ReadDescriptions() {
     AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
 }
 
-bool WriteDescriptions() {
-  EntryList* list = AppState.EntryList.get();
-  if (!list) return true;
-  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
+namespace {
+
+// One attempt at a save. changed: it stopped because another program wrote
+// one of the description files after this save had read it.
+bool SaveOnce(EntryList* list, bool& changed) {
   const std::string name = list->Directory + DescriptFileName;
   // The save starts from the files as they are now: what another program
   // wrote since the scan stays, but for the entries the user changed here.
@@ -234,6 +236,21 @@ bool WriteDescriptions() {
   } else {
     TextFile f;
     if (!CreateTextForWriting(f, target)) return false;
+    // Another program's write between the reading above and the rename would
+    // be lost: the files must still be as they were read, and no spelling
+    // may have come or gone.
+    CheckBeforeReplace(f, [&] {
+      auto hosts = [](const std::vector<CaseTwin>& spellings) {
+        std::vector<std::string> out;
+        for (const CaseTwin& t : spellings) out.push_back(t.Host);
+        std::sort(out.begin(), out.end());
+        return out;
+      };
+      changed = hosts(FindCaseTwins(name, true)) != hosts(twins);
+      for (const DescriptFileContents& file : files)
+        changed = changed || StampOfHostFile(where->Dir + "/" + file.Host) != file.Stamp;
+      return !changed;
+    });
     // The lines of the other spellings are no more open to others in the
     // file that takes them than they were.
     for (const DescriptFileContents& file : files)
@@ -265,6 +282,22 @@ bool WriteDescriptions() {
   }
   AppState.Modified = false;
   return true;
+}
+
+}  // namespace
+
+bool WriteDescriptions() {
+  EntryList* list = AppState.EntryList.get();
+  if (!list) return true;
+  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
+  // A file that another program keeps writing makes the save start again
+  // from what it wrote, a few times; then the save fails and may be retried.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    bool changed = false;
+    if (SaveOnce(list, changed)) return true;
+    if (!changed) return false;
+  }
+  return false;
 }
 
 bool SaveDescriptions() {

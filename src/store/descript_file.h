@@ -32,6 +32,7 @@
 #include "store/descript_encoding.h"
 #include "store/descript_line.h"
 #include "store/file_entry.h"
+#include "store/text_file.h"
 
 namespace telvo {
 
@@ -51,6 +52,7 @@ struct DescriptFileContents {
   std::string LineEnd;      // how its first line ended ("" for none)
   std::string PastEndMark;  // from a 0x1A that ends the text on, unread
   unsigned Mode = 0;        // its permission bits
+  FileStamp Stamp;          // the file as it was read
 };
 // Every spelling of the description file in directory, the lower-case one
 // last; none there gives none. False when one is there that cannot be read

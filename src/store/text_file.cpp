@@ -147,6 +147,37 @@ void TextFile::Abandon() {
   temp_.clear();
 }
 
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.Exists = true;
+  s.Device = st.st_dev;
+  s.Inode = st.st_ino;
+  s.Size = st.st_size;
+  s.ModifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  s.ChangedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+}  // namespace
+
+FileStamp StampOfText(const TextFile& f) {
+  struct stat st;
+  if (f.fd_ < 0 || fstat(f.fd_, &st) != 0) return FileStamp{};
+  return StampOf(st);
+}
+
+FileStamp StampOfHostFile(const std::string& hostPath) {
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStamp{};
+  return StampOf(st);
+}
+
+void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
+  f.checkBeforeReplace_ = std::move(check);
+}
+
 bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(kTempPrefix, 0) == 0; }
 
 void RemovePendingSaveFile() {
@@ -267,6 +298,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.Abandon();
   f.failed_ = false;
   f.attrOnClose_.reset();
+  f.checkBeforeReplace_ = nullptr;
   f.groupOtherLimit_ = 0077;
   f.dir_ = loc.Dir;
   f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
@@ -378,6 +410,7 @@ bool CloseText(TextFile& f) {
   int fd = f.fd_;
   f.fd_ = -1;
   ok = close(fd) == 0 && ok;
+  ok = ok && (!f.checkBeforeReplace_ || f.checkBeforeReplace_());
   ok = ok && rename(f.temp_.c_str(), f.target_.c_str()) == 0;
   ForgetDirectory(f.dir_);
   if (!ok) {

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@
 #include "store/dos_services.h"
 
 namespace telvo {
+
+// One state of a file: a save replaces the old file only while it is still
+// in the state the save read it in.
+struct FileStamp {
+  bool Exists = false;
+  uint64_t Device = 0, Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0, ChangedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class TextFile {
  public:
@@ -60,6 +71,8 @@ class TextFile {
   friend bool CloseText(TextFile&);
   friend void SetAttrOnClose(TextFile&, uint8_t);
   friend void LimitModeOnClose(TextFile&, mode_t);
+  friend struct FileStamp StampOfText(const TextFile&);
+  friend void CheckBeforeReplace(TextFile&, std::function<bool()>);
   bool Fill();
   void Flush();
   void Abandon();
@@ -78,6 +91,7 @@ class TextFile {
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
   std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
+  std::function<bool()> checkBeforeReplace_;
   mode_t groupOtherLimit_ = 0077;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
@@ -120,6 +134,15 @@ void SetAttrOnClose(TextFile& f, uint8_t attr);
 // The new file is no more open to its group and to others than mode is (the
 // lines of another file with that mode go into it); called again, the limits add up.
 void LimitModeOnClose(TextFile& f, mode_t mode);
+// The file open for reading, as it is now.
+FileStamp StampOfText(const TextFile& f);
+// The file at a host path (links followed) as it is now; none there, or no
+// regular file, gives a stamp that does not exist.
+FileStamp StampOfHostFile(const std::string& hostPath);
+// A last look just before the new file takes the name: when check answers
+// false (the old file changed meanwhile), CloseText abandons the new file
+// and answers false.
+void CheckBeforeReplace(TextFile& f, std::function<bool()> check);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
 

@@ -219,6 +219,32 @@ TEST_F(AppSession, ASignalDuringASaveLeavesNoTemporaryFile) {
   }
 }
 
+// Another program appends a line while the save is being written: the save
+// starts again from the file as that program left it, and keeps its line.
+TEST_F(AppSession, ALineAppendedWhileTheSaveWritesSurvivesIt) {
+  std::string big = Header + "NOTES.TXT Notes from Monday\r\n";
+  for (int i = 0; big.size() < (24u << 20); ++i)
+    big += "F" + std::to_string(i) + ".TXT a description of a file that this directory does not hold\r\n";
+  Write("DESCRIPT.ION", big);
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Notes from Monday", 20000)) << t.Screen().AllText();
+  t.Send(Down + Down + CtrlX);
+  ASSERT_TRUE(
+      t.WaitUntil([&] { return t.Screen().AllText().find("Notes from Monday") == std::string::npos; }));
+  ASSERT_TRUE(StopInTheMiddleOfASave(t)) << "the save was over before it could be stopped";
+  const std::string appended = "LATER.TXT appended while TELVO saved\r\n";
+  Write("DESCRIPT.ION", big + appended);
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }, 20000))
+      << t.Screen().AllText();
+  const std::string now = Read(root / "DESCRIPT.ION");
+  EXPECT_EQ(now.find("NOTES.TXT"), std::string::npos) << "the user's cut is lost";
+  EXPECT_EQ(now.size() >= appended.size() ? now.substr(now.size() - appended.size()) : now, appended);
+  t.Send(AltX);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
 // An unprivileged user in a world-writable directory may not replace root's
 // DESCRIPT.ION with a file of their own: the save fails, nothing is lost.
 TEST_F(AppSession, AnOrdinaryUserCannotReplaceAnotherUsersFile) {

@@ -103,8 +103,9 @@ TEST(FieldEndToEnd, AnUnendedPasteFreesTheKeys) {
     SCOPED_TRACE("size");
     PtyTerminal t(Fixture());
     ASSERT_TRUE(Ready(t));
-    t.Send("\x1b[200~" + std::string(65536 + 16, ' ') + "\x1bx");
-    ASSERT_TRUE(t.WaitForExit(20000));
+    // ESC bytes inside a paste make no key, so the 64 KiB cost no key loop.
+    t.Send("\x1b[200~" + std::string(65536, '\x1b') + "\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
     EXPECT_EQ(t.ExitCode(), 0);
   }
 }

@@ -88,6 +88,20 @@ TEST_F(TextFiles, WritingReplacesOnlyAtTheEndAndKeepsTheMode) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(root)) entries += e.exists() ? 1 : 0;
   EXPECT_EQ(entries, 1) << "no temporary file left behind";
+
+  // A last look that finds the old file changed leaves it as it is now.
+  TextFile r;
+  ASSERT_TRUE(OpenTextForReading(r, "T:\\KEEP.TXT"));
+  const FileStamp read = StampOfText(r);
+  CloseText(r);
+  EXPECT_EQ(StampOfHostFile(Host("keep.txt")), read);
+  ASSERT_TRUE(CreateTextForWriting(f, "T:\\KEEP.TXT"));
+  CheckBeforeReplace(f, [&] { return StampOfHostFile(Host("keep.txt")) == read; });
+  WriteText(f, "mine");
+  File("keep.txt", "written by another program meanwhile");
+  EXPECT_FALSE(CloseText(f));
+  EXPECT_EQ(Read("keep.txt"), "written by another program meanwhile");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1) << "no temporary file left";
 }
 
 }  // namespace

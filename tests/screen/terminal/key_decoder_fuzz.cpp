@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (i < size) {
     size_t chunk = 1 + data[i] % 16;  // the first byte of each read gives its length and delay
     now += data[i] % 40;
+    if (data[i] & 0x80) decoder.Resume(now += 100);  // and whether TELVO was busy before it
     ++i;
     size_t n = chunk < size - i ? chunk : size - i;
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), n), now);
