@@ -110,6 +110,8 @@ void RunKeys(benchmark::State& state, const std::vector<telvo::KeyEvent>& keys) 
 
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the FIGURE lines are picked out of the output.
+  FigureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.aggregate_name == "median")

@@ -119,6 +119,8 @@ void BM_SaveFloor(benchmark::State& state, const Tree& tree) {
 // Keeps the median time of each benchmark for the closing figures.
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the FIGURE lines are picked out of the output.
+  FigureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.aggregate_name == "median") times[r.run_name.function_name] = r.GetAdjustedRealTime();

@@ -123,6 +123,7 @@ void RestoreModes() {
       answered =
           DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now));
     if (answered) {
+      s.Answered = 1;  // for the restore after a stop and a continue
       WriteAll(s.Out, "\x1b[6n", kWriteWaitMs);
       DrainUntilReply(s.In, ReplyCursorPosition, kReplyWaitMs);
     }
