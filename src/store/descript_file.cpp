@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "errors/run_time_error.h"
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/dos_names.h"
@@ -63,11 +64,14 @@ bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileCon
     file.Host = twin.Host;
     file.Mode = TextFileMode(f);
     file.Stamp = StampOfText(f);
+    ReportReadErrors(f);
     while (!EndOfText(f)) {
       file.Lines.push_back(ReadRawLine(f));
       if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
     }
     file.PastEndMark = ReadPastEndMark(f);
+    file.ReadError = ReadFailed(f);
+    readable = readable && !file.ReadError;
     CloseText(f);
     file.Detected = DetectEncoding(file.Lines);
     out.push_back(std::move(file));
@@ -201,8 +205,12 @@ void ReadDescriptions() {
     list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
   std::vector<DescriptFileContents> files;
   ReadDescriptFiles(list->Directory, files, false);  // the scan has just read the directory
-  for (const DescriptFileContents& file : files)
+  for (const DescriptFileContents& file : files) {
+    // A damaged disk under the listing ends the program through the error
+    // report (a save, which has the user's work to keep, fails instead).
+    if (file.ReadError) RunError(ErrorDiskRead);
     AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
+  }
 }
 
 namespace {

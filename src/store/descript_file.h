@@ -53,10 +53,11 @@ struct DescriptFileContents {
   std::string PastEndMark;  // from a 0x1A that ends the text on, unread
   unsigned Mode = 0;        // its permission bits
   FileStamp Stamp;          // the file as it was read
+  bool ReadError = false;   // reading failed part way: Lines are not all of it
 };
 // Every spelling of the description file in directory, the lower-case one
-// last; none there gives none. False when one is there that cannot be read
-// (the others are read all the same).
+// last; none there gives none. False when one is there that cannot be read,
+// or whose reading failed part way (the others are read all the same).
 // fresh: the directory is read again for its spellings (see FindCaseTwins).
 bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh);
 // How the lines of those files are written back into one: UTF-8 when one

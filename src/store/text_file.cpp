@@ -174,6 +174,9 @@ FileStamp StampOfHostFile(const std::string& hostPath) {
   return StampOf(st);
 }
 
+void ReportReadErrors(TextFile& f) { f.reportReadErrors_ = true; }
+bool ReadFailed(const TextFile& f) { return f.readFailed_; }
+
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
   f.checkBeforeReplace_ = std::move(check);
 }
@@ -192,6 +195,12 @@ bool TextFile::Fill() {
   for (;;) {
     ssize_t n = read(fd_, buf_.data(), kChunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && reportReadErrors_) {
+      readFailed_ = eof_ = true;
+      buf_.clear();
+      pos_ = 0;
+      return false;
+    }
     if (n < 0) RunError(ErrorDiskRead);
     buf_.resize(static_cast<std::size_t>(n));
     if (n == 0) eof_ = true;
@@ -215,6 +224,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   f.mode_ = st.st_mode & 07777;
   f.eof_ = false;
   f.atMark_ = false;
+  f.reportReadErrors_ = f.readFailed_ = false;
   f.buf_.clear();
   f.pos_ = 0;
   return true;

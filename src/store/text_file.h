@@ -73,6 +73,8 @@ class TextFile {
   friend void LimitModeOnClose(TextFile&, mode_t);
   friend struct FileStamp StampOfText(const TextFile&);
   friend void CheckBeforeReplace(TextFile&, std::function<bool()>);
+  friend void ReportReadErrors(TextFile&);
+  friend bool ReadFailed(const TextFile&);
   bool Fill();
   void Flush();
   void Abandon();
@@ -81,6 +83,8 @@ class TextFile {
   bool writing_ = false;
   bool eof_ = false;
   bool atMark_ = false;  // reading stopped at a 0x1A, which is at buf_[pos_]
+  bool reportReadErrors_ = false;
+  bool readFailed_ = false;
   bool failed_ = false;
   std::string buf_;
   std::size_t pos_ = 0;
@@ -108,6 +112,11 @@ bool TextFileExists(std::string_view name);
 // of that name is no text file of TELVO's: it stays untouched, and the answer
 // is false.
 bool RemoveTextFile(std::string_view name);
+// From now on a read error ends the text and ReadFailed answers true,
+// instead of ending the program: a save that cannot read the file must fail,
+// not take the user's unsaved descriptions with it.
+void ReportReadErrors(TextFile& f);
+bool ReadFailed(const TextFile& f);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "errors/run_time_error.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
@@ -135,6 +136,33 @@ TEST_F(SaveFaults, FailingSystemCalls) {
   }
   EXPECT_EQ(run(""), 0) << "without a fault the probe saves";
   EXPECT_NE(Read("descript.ion"), old);
+}
+
+// A read error in DESCRIPT.ION (a damaged disk; here /proc/self/mem, whose
+// first bytes cannot be read). Met by the listing it ends the program through
+// the error report; met by a save, which holds the user's unsaved
+// descriptions, it fails the save, and nothing is replaced.
+TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
+  Tree(5);
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    AppState.CurrentPath = "T:\\";
+    ScanDirectory("T:\\");
+    SetDescription(AppState.EntryList->At(0), "unsaved work");
+    AppState.Modified = true;
+    unlink(Host("descript.ion").c_str());
+    if (symlink("/proc/self/mem", Host("descript.ion").c_str()) != 0) return "SKIP: cannot make the link";
+    if (WriteDescriptions()) return "the save went through";
+    if (!AppState.Modified) return "Modified was cleared";
+    struct stat st;
+    if (lstat(Host("descript.ion").c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "the link was replaced";
+    if (EntriesIn(root) != 2) return "a temporary file was left";
+    try {
+      ScanDirectory("T:\\");
+    } catch (const RunTimeError& e) {
+      return e.Code == ErrorDiskRead ? "" : "the listing ended with code " + std::to_string(e.Code);
+    }
+    return "the listing went on over a read error";
+  }));
 }
 
 // A save's temporary file carries its process's id. A caught signal takes it
