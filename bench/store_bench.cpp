@@ -46,7 +46,9 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// As TELVO lists a directory: the current one.
 void BM_ScanDirectory(benchmark::State& state, const Tree& tree) {
+  telvo::ChangeDir(tree.Dos);
   for (auto _ : state) {
     telvo::AppState.EntryList.reset();
     telvo::ScanDirectory(tree.Dos);
@@ -57,23 +59,21 @@ void BM_ScanDirectory(benchmark::State& state, const Tree& tree) {
 
 // The least a listing can do: each entry's type, size, time and attributes
 // from the system once, and the description file's bytes.
+// In the directory itself, so that every call walks one component.
 void BM_LoadFloor(benchmark::State& state, const Tree& tree) {
+  if (chdir(tree.Host.c_str()) != 0) state.SkipWithError("chdir failed");
   for (auto _ : state) {
     long n = 0;
-    DIR* d = opendir(tree.Host.c_str());
+    DIR* d = opendir(".");
     int fd = dirfd(d);
-    std::string path = tree.Host + "/";
-    const std::size_t dirLength = path.size();
     while (dirent* e = readdir(d)) {
       struct stat st;
       if (fstatat(fd, e->d_name, &st, 0) == 0) n += st.st_size;
-      path.resize(dirLength);
-      path += e->d_name;
       char value[256];
-      n += getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+      n += getxattr(e->d_name, "user.DOSATTRIB", value, sizeof value);
     }
     closedir(d);
-    int in = open((tree.Host + "/DESCRIPT.ION").c_str(), O_RDONLY | O_CLOEXEC);
+    int in = open("DESCRIPT.ION", O_RDONLY | O_CLOEXEC);
     char buf[65536];
     for (ssize_t r; (r = read(in, buf, sizeof buf)) > 0;) n += r;
     close(in);

@@ -508,6 +508,7 @@ struct SearchState {
   std::string Dir;
   int DirFd = -1;
   bool Searchable = true;  // entries can be looked at (the search right on Dir)
+  bool InCwd = false;      // Dir is the working directory: a bare name reaches an entry
   std::string Pattern;
   std::string Expanded;  // Pattern as Expand83 gives it
   bool MatchesAll = false;
@@ -580,6 +581,11 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
   }
   state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   state->Searchable = state->DirFd >= 0 && faccessat(state->DirFd, ".", X_OK, AT_EACCESS) == 0;
+  // The usual case, the listing of the current directory: the calls that
+  // take a path then walk one component instead of the whole path.
+  struct stat dirSt, cwdSt;
+  state->InCwd = state->DirFd >= 0 && fstat(state->DirFd, &dirSt) == 0 && stat(".", &cwdSt) == 0 &&
+                 dirSt.st_dev == cwdSt.st_dev && dirSt.st_ino == cwdSt.st_ino;
   state->Facts.resize(state->Dots.size() + (state->Entries ? state->Entries->Entries.size() : 0));
   state->Path = JoinHost(state->Dir, "");
   rec.State = state;
@@ -623,10 +629,14 @@ const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e) {
   std::optional<EntryFacts>& f = s.Facts[i];
   if (!f) {
     bool dot = e.Host == "." || e.Host == "..";
-    std::size_t dirLength = s.Path.size();
-    s.Path += e.Host;
-    f = FactsOf(s.DirFd, s.Path, e.Host, e.Type, dot);
-    s.Path.resize(dirLength);
+    if (s.InCwd) {
+      f = FactsOf(s.DirFd, e.Host, e.Host, e.Type, dot);
+    } else {
+      std::size_t dirLength = s.Path.size();
+      s.Path += e.Host;
+      f = FactsOf(s.DirFd, s.Path, e.Host, e.Type, dot);
+      s.Path.resize(dirLength);
+    }
   }
   return *f;
 }
