@@ -246,6 +246,7 @@ bool RemoveTextFile(std::string_view name) {
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
   if (!MayReplace(path)) return false;
+  RemoveOrphanedTemps(loc->Dir);
   ForgetDirectory(loc->Dir);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }

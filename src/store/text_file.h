@@ -20,8 +20,9 @@
 //
 // The temporary file is named ".telvo-save-<pid>-XXXXXX" after the process
 // writing it. Such files are never listed; a signal handler removes the one
-// being written (RemovePendingSaveFile); and each save removes those of its
-// directory whose writer no longer runs (killed where nothing can be caught).
+// being written (RemovePendingSaveFile); and each save (a write, or the
+// removal of a file with nothing left in it) removes those of its directory
+// whose writer no longer runs (killed where nothing can be caught).
 #pragma once
 
 #include <sys/types.h>

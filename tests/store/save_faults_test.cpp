@@ -200,6 +200,14 @@ TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   EXPECT_EQ(AppState.EntryList->At(0).Name.str(), "F0");
   ASSERT_TRUE(ListEditSave("T:\\"));
   EXPECT_EQ(NamesIn(root), (std::vector<std::string>{running, "descript.ion", "f0"}));
+
+  // A save that only removes the file, its last description gone, too.
+  File(orphan, "half a file");
+  File("descript.ion", "F0 the only description\r\n");
+  ScanDirectory("T:\\");
+  SetDescription(AppState.EntryList->At(0), "");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(NamesIn(root), (std::vector<std::string>{running, "f0"}));
 }
 
 // An ordinary user (CI runs as root) saves only over what their own rights
