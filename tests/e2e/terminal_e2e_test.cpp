@@ -246,6 +246,25 @@ TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
   TypeAll(t, kKittyKeys);
 }
 
+// A kitty terminal whose answer comes after the first frame (a slow link):
+// TELVO starts with modifyOtherKeys, changes over to the kitty protocol when
+// the answer arrives, and the end undoes what is then in force.
+TEST(TerminalEndToEnd, ALateKittyAnswerChangesTheKeyModesOver) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 300;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  EXPECT_FALSE(t.Modes().MetaSendsEscape);
+  TypeAll(t, kKittyKeys);
+  t.Send("\x1bx");  // Alt+X
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ASSERT_TRUE(t.DeliverLateReplies());
+  ExpectRestored(t);
+}
+
 TEST(TerminalEndToEnd, NormalEndLeavesTheClosingScreenAndTheTerminalWhole) {
   for (bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty" : "legacy");

@@ -51,6 +51,11 @@ void TerminalKeyboard::Collect() {
       case DecodedDeviceAttrs:
         probe_.Answered = true;
         NoteTerminalAnswered();
+        if (lateAnswer_) {
+          std::function<void(const ProbeResult&)> apply = std::move(lateAnswer_);
+          lateAnswer_ = nullptr;
+          apply(probe_);
+        }
         break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "screen/keyboard_services.h"
 #include "screen/terminal/key_decoder.h"
@@ -35,6 +36,8 @@ class TerminalKeyboard : public KeyboardServices {
   // (nothing when the answer has come meanwhile).
   void StartProbe(int timeoutMs, bool askSynchronized = true);
   ProbeResult FinishProbe();
+  // Called once with the whole answer if it comes after FinishProbe gave up.
+  void OnLateAnswer(std::function<void(const ProbeResult&)> apply) { lateAnswer_ = std::move(apply); }
 
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
@@ -54,6 +57,7 @@ class TerminalKeyboard : public KeyboardServices {
   TerminalDisplay* display_ = nullptr;
   ProbeResult probe_;
   uint64_t probeDeadline_ = 0;
+  std::function<void(const ProbeResult&)> lateAnswer_;
 };
 
 }  // namespace telvo

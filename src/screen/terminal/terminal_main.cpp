@@ -23,7 +23,11 @@
 namespace telvo {
 namespace {
 
-constexpr int kProbeMs = 200;
+// How long after the start-up question the first frame waits for the
+// answer: a terminal on this machine or nearby answers within a few
+// milliseconds, and the wait overlaps the directory scan. A later answer
+// switches the key modes when it comes.
+constexpr int kProbeMs = 40;
 
 // The error report's screen reset: the screen library's part, and then the
 // user's own terminal back, so that the report's lines land on the normal
@@ -94,11 +98,18 @@ bool TerminalSession::Open(std::string& error) {
   keyboard_->StartProbe(kProbeMs, !linuxConsole_);
   StartDisplay(term);
   // The answer is waited for only when the first frame is due, so that the
-  // wait overlaps the scan of the directory; the screen is taken then.
+  // wait overlaps the scan of the directory; the screen is taken then. An
+  // answer that comes later still brings the kitty protocol and
+  // synchronized frames.
   display_->BeforeFirstFrame([this] {
     ProbeResult probe = keyboard_->FinishProbe();
     EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
     display_->SetSynchronized(probe.Synchronized);
+    if (probe.Answered) return;
+    keyboard_->OnLateAnswer([this, kitty = probe.Kitty](const ProbeResult& late) {
+      if (late.Kitty && !kitty) SwitchToKittyKeys(linuxConsole_);
+      if (late.Synchronized) display_->SetSynchronized(true);
+    });
   });
   InstallServices(display_.get(), keyboard_.get());
   RouteErrorReport();

@@ -323,7 +323,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
   return true;
 }
 
-void EnterScreen(const ScreenModes& modes) {
+namespace {
+
+// The set-up, the reassert and the restore of the screen and key modes.
+void ComposeScreenModes(const ScreenModes& modes) {
   Session& s = S();
   s.SetupLength = 0;
   s.ReassertLength = 0;
@@ -349,12 +352,32 @@ void EnterScreen(const ScreenModes& modes) {
   // The Linux console has no alternate screen: clear what TELVO drew.
   restore(modes.LinuxConsole ? "\x1b]R\x1b[?0c\x1b[H\x1b[2J" : "\x1b[0 q");
   restore("\x1b[?7h\x1b[?1049l\x1b[?25h");
+}
 
+}  // namespace
+
+void EnterScreen(const ScreenModes& modes) {
+  Session& s = S();
+  ComposeScreenModes(modes);
   sigset_t all, old;
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &old);
   Send(s.Out, s.Setup, s.SetupLength);
   s.ScreenActive = 1;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void SwitchToKittyKeys(bool linuxConsole) {
+  Session& s = S();
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  ComposeScreenModes(ScreenModes{true, linuxConsole});
+  if (s.ScreenActive) {
+    // modifyOtherKeys and metaSendsEscape back as they were, then the push.
+    static constexpr char kSwitch[] = "\x1b[>4m\x1b[?1036l\x1b[?1036r\x1b[>1u";
+    Send(s.Out, kSwitch, sizeof kSwitch - 1);
+  }
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 

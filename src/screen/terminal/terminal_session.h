@@ -40,6 +40,10 @@ inline constexpr char WakeContinued = 'C';
 bool EnterRawMode(int in, int out, std::string& error);
 // Enters the alternate screen and the key modes.
 void EnterScreen(const ScreenModes& modes);
+// The screen was entered without the kitty protocol and the terminal has
+// since said it speaks it: the key modes change over, and so does what a
+// resume sets again and the restore undoes.
+void SwitchToKittyKeys(bool linuxConsole);
 // Puts the terminal back as it was found. Safe to call any number of times,
 // from anywhere, signal handlers included.
 void RestoreTerminal();
