@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/terminal_harness.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {
@@ -251,6 +252,12 @@ TEST_F(AppSession, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to have a file of another user's to save over";
   if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv (util-linux) is not installed";
   fs::permissions(root, fs::perms::all);
+  const std::string asNobody =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
+      testing::ShellQuote("test -x " + testing::ShellQuote(TelvoBinary()) + " && test -r " +
+                          testing::ShellQuote((root / "DESCRIPT.ION").string()));
+  if (std::system(asNobody.c_str()) != 0)
+    GTEST_SKIP() << "user 65534 cannot reach the built telvo or the temporary directory";
   const std::string old = Read(root / "DESCRIPT.ION");
   const std::vector<std::string> before = Names();
   PtyOptions o = Options();

@@ -58,6 +58,13 @@ class PopupsEndToEnd : public ::testing::Test {
       }
     return l;
   }
+  // True once the terminal shows `b` whole: a frame's text can arrive before
+  // its cursor moves, so waiting for the text alone is not enough.
+  static bool SameLook(const Look& a, const Look& b) {
+    if (a.Text != b.Text || a.Colours != b.Colours || a.Cursor.Visible != b.Cursor.Visible) return false;
+    return !a.Cursor.Visible || (a.Cursor.Shape == b.Cursor.Shape && a.Cursor.Row == b.Cursor.Row &&
+                                 a.Cursor.Column == b.Cursor.Column);
+  }
   static void ExpectSameLook(const Look& a, const Look& b) {
     EXPECT_EQ(a.Text, b.Text);
     EXPECT_TRUE(a.Colours == b.Colours);
@@ -99,7 +106,7 @@ TEST_F(PopupsEndToEnd, WindowsOpenAndGiveTheScreenBack) {
     ASSERT_TRUE(t.WaitForText(w.shows)) << t.Screen().AllText();
     t.Send(w.close);
     ASSERT_TRUE(Gone(t, w.shows)) << t.Screen().AllText();
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText() == before.Text; })) << t.Screen().AllText();
+    t.WaitUntil([&] { return SameLook(LookAt(t), before); });
     ExpectSameLook(LookAt(t), before);
   }
   t.Send(Esc);
@@ -160,12 +167,13 @@ TEST_F(PopupsEndToEnd, PickedCodesShowAsTheirGlyphs) {
   for (const std::string& keys : {F1, AltB}) {
     SCOPED_TRACE(keys == F1 ? "help" : "list");
     t.Send(keys);
-    ASSERT_TRUE(t.WaitUntil([&] { return !t.Screen().Cursor().Visible; }));
-    if (keys == F1) {
-      EXPECT_NE(t.Screen().AllText().find("UNDO changes"), std::string::npos);
-    }
+    // The window is up once the cursor is hidden and, for help, its Editing page drawn.
+    ASSERT_TRUE(t.WaitUntil([&] {
+      return !t.Screen().Cursor().Visible &&
+             (keys != F1 || t.Screen().AllText().find("UNDO changes") != std::string::npos);
+    })) << t.Screen().AllText();
     t.Send(Esc);
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText() == editing.Text; }));
+    t.WaitUntil([&] { return SameLook(LookAt(t), editing); });
     ExpectSameLook(LookAt(t), editing);
   }
   // Codes 0, 13 (Enter's code) and 27 (Esc's), each picked in the grid.

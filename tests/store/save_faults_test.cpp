@@ -2,6 +2,7 @@
 // write, fsync, rename and close calls, and directories or files the user may
 // not touch. Every case must leave the old DESCRIPT.ION byte for byte as it
 // was, leave no temporary file, and keep Modified set.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -145,6 +147,11 @@ TEST_F(SaveFaults, FailingSystemCalls) {
 TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
   Tree(5);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    char byte;
+    int mem = open("/proc/self/mem", O_RDONLY);
+    bool fails = mem >= 0 && pread(mem, &byte, 1, 0) < 0 && errno == EIO;
+    if (mem >= 0) close(mem);
+    if (!fails) return "SKIP: /proc/self/mem gives no read error here (no /proc?)";
     AppState.CurrentPath = "T:\\";
     ScanDirectory("T:\\");
     SetDescription(AppState.EntryList->At(0), "unsaved work");
