@@ -1,5 +1,7 @@
 #include "app/file_panel.h"
 
+#include <algorithm>
+
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
 #include "editor/clipboard.h"
@@ -128,25 +130,32 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
 }
 
 std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }
-void FilePanel::HandleKey(int16_t index, KeyCode& key) { FilePanelKey(*this, index, key); }
+void FilePanel::HandleKey(int16_t index, KeyCode& key) {
+  // Moving and searching change no name; anything else may (a rename, a
+  // deletion, a reload), so the search's words are worked out again.
+  bool keepsNames = (key >= 0x21 && key <= 0xBF) || key == KeyUp || key == KeyDown || key == KeyPgUp ||
+                    key == KeyPgDn || key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp ||
+                    key == KeyCtrlPgDn;
+  if (!keepsNames) searchWords_.clear();
+  FilePanelKey(*this, index, key);
+}
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 
 const FilePanel::SearchWord& FilePanel::SearchWordOf(int16_t index) {
-  const FileEntry& entry = AppState.EntryList->At(index - 1);
   if (searchWords_.size() < static_cast<std::size_t>(index))
     searchWords_.resize(static_cast<std::size_t>(index));
   SearchWord& w = searchWords_[static_cast<std::size_t>(index - 1)];
-  const std::string& current = entry.Name.str();
-  if (w.NameLength == current.size() && std::string_view(w.Name.data(), w.NameLength) == current) return w;
+  if (w.Known) return w;
   // An item's text is a blank and the 12-column name, then more columns.
-  std::string name = DisplayName(current);
+  const FileEntry& entry = AppState.EntryList->At(index - 1);
+  std::string name = DisplayName(entry.Name);
   std::size_t start = name.find_first_not_of(' ');
-  w.WholeLine = current.empty() || IsPlaceholder(entry) || start == std::string::npos;
+  w.WholeLine = IsPlaceholder(entry) || start == std::string::npos;
   std::string word = w.WholeLine ? std::string() : PickSearchKey(std::string_view(name).substr(start));
   word.resize(std::min(word.size(), w.Word.size()));
   w.WordLength = static_cast<uint8_t>(word.copy(w.Word.data(), w.Word.size()));
   w.RunsOn = word.find(' ') == std::string::npos;
-  w.NameLength = static_cast<uint8_t>(current.copy(w.Name.data(), w.Name.size()));
+  w.Known = true;
   return w;
 }
 
@@ -157,6 +166,22 @@ bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
   if (w.WholeLine || (w.RunsOn && w.WordLength < wanted.size()))
     return PickList::ItemStartsWith(index, wanted);
   return StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted);
+}
+
+int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
+  // ItemStartsWith item by item, with the common case inline: most words
+  // differ from the search text in their first characters.
+  if (Count > 0) SearchWordOf(Count);  // the table is as long as the list
+  for (int i = std::max<int>(from, 1); i <= Count; ++i) {
+    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
+    if (!w.Known) SearchWordOf(static_cast<int16_t>(i));
+    if (!w.WholeLine && !(w.RunsOn && w.WordLength < wanted.size())) {
+      if (StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted)) return static_cast<int16_t>(i);
+    } else if (PickList::ItemStartsWith(static_cast<int16_t>(i), wanted)) {
+      return static_cast<int16_t>(i);
+    }
+  }
+  return 0;
 }
 
 }  // namespace telvo

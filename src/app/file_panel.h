@@ -27,17 +27,18 @@ class FilePanel : public PickList {
   void HandleKey(int16_t index, KeyCode& key) override;
   void ShowCurrent(int16_t index) override;
   bool ItemStartsWith(int16_t index, std::string_view wanted) override;
+  int16_t FirstItemStartingWith(int16_t from, std::string_view wanted) override;
 
  private:
   // What the search compares of an item, worked out from its entry's name
-  // once and kept while the entry at that index has that name.
-  // Kept small and in one block: the search walks through thousands of them.
+  // at the first search that needs it and kept while only keys that change
+  // no name come (see HandleKey). Small and in one block: a search walks
+  // through thousands of them.
   struct SearchWord {
-    uint8_t NameLength = 0;  // 0 until worked out
+    bool Known = false;
+    bool WholeLine = false;  // the line must be built: the name gives no word
+    bool RunsOn = false;     // the word may go on past the name
     uint8_t WordLength = 0;
-    bool WholeLine = false;       // the line must be built: the name gives no word
-    bool RunsOn = false;          // the word may go on past the name
-    std::array<char, 12> Name{};  // the name it was worked out from
     std::array<char, 12> Word{};  // the list line's first word, in the search's case
   };
   const SearchWord& SearchWordOf(int16_t index);

@@ -154,6 +154,15 @@ TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
       EXPECT_EQ(panel.ItemStartsWith(i, w), panel.PickList::ItemStartsWith(i, w));
     }
   }
+  for (const char* w : wanted) {
+    SCOPED_TRACE(w);
+    for (int16_t from = 1; from <= 7; ++from) {
+      int16_t first = 0;
+      for (int16_t i = from; i <= 7 && first == 0; ++i)
+        if (panel.PickList::ItemStartsWith(i, w)) first = i;
+      EXPECT_EQ(panel.FirstItemStartingWith(from, w), first);
+    }
+  }
   EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,345,6"));
   EXPECT_TRUE(panel.ItemStartsWith(3, "READ"));
 }

@@ -26,6 +26,12 @@ bool PickList::ItemStartsWith(int16_t index, std::string_view wanted) {
   return t.size() >= wanted.size() && std::string_view(t).substr(0, wanted.size()) == wanted;
 }
 
+int16_t PickList::FirstItemStartingWith(int16_t from, std::string_view wanted) {
+  for (int i = std::max<int>(from, 1); i <= Count; ++i)
+    if (ItemStartsWith(static_cast<int16_t>(i), wanted)) return static_cast<int16_t>(i);
+  return 0;
+}
+
 PickList::PickList(const PickListLayout& layout)
     : X(layout.X),
       Y(layout.Y),
@@ -134,8 +140,7 @@ void PickList::IncrementalSearch(KeyCode key) {
   // Every item before the shorter text's first match fails the longer text too.
   int from =
       searchMatch_ > 0 && searchCount_ == Count && searchMatched_ == SearchText.str() ? searchMatch_ : 1;
-  for (int i = from; i <= Count; ++i) {
-    if (!ItemStartsWith(static_cast<int16_t>(i), wanted)) continue;
+  if (int i = FirstItemStartingWith(static_cast<int16_t>(from), wanted); i > 0) {
     SearchText = wanted;
     searchMatch_ = static_cast<int16_t>(i);
     searchCount_ = Count;

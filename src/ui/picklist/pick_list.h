@@ -76,6 +76,8 @@ class PickList {
   // search's test. A list whose texts start in a known way can answer
   // without building them.
   virtual bool ItemStartsWith(int16_t index, std::string_view wanted);
+  // The first item from `from` on for which ItemStartsWith holds, 0 for none.
+  virtual int16_t FirstItemStartingWith(int16_t from, std::string_view wanted);
 
   // The modal key loop; returns once Finished is set.
   void Run();
