@@ -186,12 +186,19 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
         cursor_.Visible = false;
       }
       int termRow = at.Top + r, termColumn = at.Left + c;
+      if (atRow >= 0 && termRow == atRow + 1 && termColumn == 0) {
+        // The start of the next row: CNL, shorter than a CUP (and it never
+        // scrolls), also from the margin.
+        out += "\x1b[E";
+        atRow = termRow;
+        atColumn = 0;
+      }
       if (atRow == termRow && atColumn != termColumn) {
         // CHA, or the cells in between again when that is shorter.
         int moveBytes = 3 + Digits(termColumn + 1);
         int gap = termColumn - atColumn;
         bool rewritten =
-            gap > 0 && pen.Known &&
+            atColumn >= 0 && gap > 0 && pen.Known &&
             RewriteSkipped(display, index - static_cast<std::size_t>(gap), gap,
                            looks_[static_cast<std::size_t>((pen.Blink ? 0x80 : 0) | pen.Bg << 4 | pen.Fg)],
                            moveBytes, out);
@@ -208,7 +215,8 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
       was = Shown{cell.Char, true, look};
       atRow = termRow;
       atColumn = termColumn + 1;
-      if (atColumn >= size_.Columns) atRow = -1;  // at the margin the position is not certain
+      // At the margin terminals differ on the column (not on the row).
+      if (atColumn >= size_.Columns) atColumn = -1;
     }
   }
   return wrote;
