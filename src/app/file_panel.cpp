@@ -169,15 +169,18 @@ bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
 }
 
 int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
-  // ItemStartsWith item by item, with the common case inline: most words
-  // differ from the search text in their first characters.
+  // ItemStartsWith item by item, with the common case inline: a word at
+  // least as long as the search text, which mostly differs at its first
+  // character.
+  if (wanted.empty()) return PickList::FirstItemStartingWith(from, wanted);
   if (Count > 0) SearchWordOf(Count);  // the table is as long as the list
+  const char first = wanted[0];
   for (int i = std::max<int>(from, 1); i <= Count; ++i) {
     const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
-    if (!w.Known) SearchWordOf(static_cast<int16_t>(i));
-    if (!w.WholeLine && !(w.RunsOn && w.WordLength < wanted.size())) {
-      if (StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted)) return static_cast<int16_t>(i);
-    } else if (PickList::ItemStartsWith(static_cast<int16_t>(i), wanted)) {
+    if (w.Known && !w.WholeLine && w.WordLength >= wanted.size()) {
+      if (w.Word[0] == first && StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted))
+        return static_cast<int16_t>(i);
+    } else if (ItemStartsWith(static_cast<int16_t>(i), wanted)) {
       return static_cast<int16_t>(i);
     }
   }

@@ -32,7 +32,13 @@ Cell GetCell(std::size_t index) {
 
 void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
   std::size_t index = CellIndex(column, row);
-  for (char ch : s) PutCell(index++, Cell{static_cast<uint8_t>(ch), attr});
+  if (Snow()) {
+    for (char ch : s) PutCell(index++, Cell{static_cast<uint8_t>(ch), attr});
+    return;
+  }
+  // Without snow nothing between two cells can change where they go.
+  DisplayServices& d = Display();
+  for (char ch : s) d.WriteCell(index++, Cell{static_cast<uint8_t>(ch), attr});
 }
 
 // Walks a rectangle's cells row after row, handing visit each cell's index
