@@ -112,5 +112,28 @@ TEST_F(KeyboardTest, KeyPressedLeavesTheKeyWaiting) {
   EXPECT_FALSE(KeyPressed());
 }
 
+// A display that counts how often it is asked to show a frame.
+class CountingDisplay : public DisplayServices {
+ public:
+  void Present() override { ++Presents; }
+  void PresentIfDue() override { ++WhileBusy; }
+  int Presents = 0, WhileBusy = 0;
+};
+
+// Keys already waiting are handled before the next frame: a burst shows one
+// frame before it and one when it is over, not one per key.
+TEST_F(KeyboardTest, KeysWaitingAreReadWithoutAFrameEach) {
+  CountingDisplay counting;
+  InstallServices(&counting, keyboard.get());
+  keyboard->TypeAhead({Key(KeyDown), Key(KeyDown), Key(KeyDown), Key(KeyDown), Key(KeyDown)});
+  keyboard->Type({Key(KeyEsc)});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadKey(), KeyDown);
+  EXPECT_EQ(counting.Presents, 1);
+  EXPECT_EQ(counting.WhileBusy, 4);
+  EXPECT_EQ(ReadKey(), KeyEsc);
+  EXPECT_EQ(counting.Presents, 2);
+  InstallServices(display.get(), keyboard.get());
+}
+
 }  // namespace
 }  // namespace telvo

@@ -157,6 +157,71 @@ TEST(FrameWriter, SendsOnlyWhatChanged) {
   EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[4;14H\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
 }
 
+// Within a frame only the parts of the colours that change are sent, and a
+// few unchanged cells in the current colours are written again rather than
+// moved over; every cell must still show its own colours.
+TEST(FrameWriter, ColourChangesSendOnlyTheirPartsAndShortSkipsAreWrittenOver) {
+  Presented p(FrameOptions{ColourTrue, false, false});
+  p.display.SetCursorShape(14, 0);
+  const uint8_t attrs[] = {0x1F, 0x1E, 0x2E, 0x9E, 0x1E, 0x17};  // fg, bg, blink on, blink off, fg
+  for (std::size_t i = 0; i < std::size(attrs); ++i)
+    p.display.WriteCell(80 + i, Cell{static_cast<uint8_t>('A' + i), attrs[i]});
+  std::string first = p.Show();
+  EXPECT_EQ(first.find("\x1b[0;", first.find("\x1b[0;38")), first.find("\x1b[0;38"))
+      << "one SGR from a reset per frame";
+  EXPECT_NE(first.find("\x1b[38;2;255;255;85mB"), std::string::npos) << "only the foreground";
+  EXPECT_NE(first.find("\x1b[48;2;0;170;0mC"), std::string::npos) << "only the background";
+  for (std::size_t i = 0; i < std::size(attrs); ++i) {
+    SCOPED_TRACE(i);
+    testing::VtCell cell = p.vt.Cell(1, static_cast<int>(i));
+    EXPECT_EQ(cell.Glyph, std::string(1, static_cast<char>('A' + i)));
+    EXPECT_EQ(cell.Blink, attrs[i] == 0x9E);
+    EXPECT_EQ(cell.Bg.G, (attrs[i] & 0x70) == 0x20 ? 170 : 0);
+    EXPECT_EQ(cell.Fg.B, (attrs[i] & 0x0F) == 0x0E ? 85 : (attrs[i] & 0x0F) == 0x0F ? 255 : 170);
+  }
+  Fill(p.display, "Hello", 3, 10, 0x1F);
+  p.Show();
+  p.display.WriteChar(3 * 80 + 10, 'J');
+  p.display.WriteChar(3 * 80 + 13, 'p');
+  EXPECT_EQ(p.Show(), "\x1b[4;11H\x1b[0;38;2;255;255;255;48;2;0;0;170mJelp");
+  EXPECT_EQ(p.vt.Text(3, 10, 5), "Jelpo");
+}
+
+// The SGR table follows every change of what it is made from: a colour
+// register changed after a frame restyles the cells that use it.
+TEST(FrameWriter, AColourRegisterChangeRestylesItsCells) {
+  for (ColourMode mode : {ColourTrue, Colour256}) {
+    SCOPED_TRACE(mode == ColourTrue ? "24-bit" : "256");
+    Presented p(FrameOptions{mode, false, false});
+    p.display.WriteCell(0, Cell{'A', 0x1F});
+    p.display.WriteCell(1, Cell{'B', 0x07});
+    p.Show();
+    testing::VtColour before = p.vt.Cell(0, 0).Bg;
+    p.display.PortOut(0x3C8, 1);  // colour register 1 (blue) becomes pure red
+    for (uint8_t v : {63, 0, 0}) p.display.PortOut(0x3C9, v);
+    std::string frame = p.Show();
+    testing::VtColour after = p.vt.Cell(0, 0).Bg;
+    if (mode == ColourTrue) {
+      EXPECT_EQ(after.R, 255);
+      EXPECT_EQ(after.B, 0);
+    } else {
+      EXPECT_EQ(after.Index, 196);
+    }
+    EXPECT_NE(after.Index == before.Index && after.R == before.R && after.B == before.B, true);
+    EXPECT_EQ(frame.find('B'), std::string::npos) << "a cell whose colours did not change is not sent";
+  }
+}
+
+// After the session's set-up has cleared the screen, the first frame does
+// not clear it again; later repaints (after a resize) do.
+TEST(FrameWriter, AScreenClearedAtSetUpIsNotClearedAgain) {
+  Presented p(FrameOptions{ColourTrue, false, false, true});
+  p.display.WriteCell(0, Cell{'A', 0x1F});
+  EXPECT_EQ(p.Show().find("\x1b[2J"), std::string::npos);
+  p.writer.Invalidate();
+  EXPECT_NE(p.Show().find("\x1b[2J"), std::string::npos);
+}
+
 TEST(FrameWriter, LargerTerminalCentresTheScreen) {
   Presented p(FrameOptions{ColourTrue, false, false}, TerminalSize{100, 30});
   Fill(p.display, "Top", 0, 0, 0x1F);
