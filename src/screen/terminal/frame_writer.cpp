@@ -58,19 +58,12 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   const bool repaint = StartFrame(display, size, out);
   SendConsolePalette(display, out);
 
-  const int rows = display.Rows(), columns = display.Columns();
-  Placement at;
-  at.Fits = size.Columns >= columns && size.Rows >= rows;
-  at.Rows = at.Fits ? rows : std::clamp(size.Rows - 1, 0, rows);
-  at.Columns = std::min(columns, size.Columns);
-  at.Top = at.Fits ? (size.Rows - rows) / 2 : 0;
-  at.Left = at.Fits ? (size.Columns - columns) / 2 : 0;
-
+  const Placement at = Place(display, size);
   bool wrote = SendCells(display, at, out);
   // The notice is repainted with every frame that changes anything else; it
   // is one short line.
   if (!at.Fits && size.Rows >= 1 && (wrote || repaint)) {
-    SendSizeNotice(rows, size, out);
+    SendSizeNotice(display.Rows(), size, out);
     wrote = true;
   }
   SendCursor(display, at, wrote, out);
@@ -79,6 +72,19 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   painted_ = true;
   if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
   return out;
+}
+
+// Centred in a terminal that is large enough, else from its top left corner
+// above the notice's row.
+FrameWriter::Placement FrameWriter::Place(const DisplayServices& display, TerminalSize size) {
+  const int rows = display.Rows(), columns = display.Columns();
+  Placement at;
+  at.Fits = size.Columns >= columns && size.Rows >= rows;
+  at.Rows = at.Fits ? rows : std::clamp(size.Rows - 1, 0, rows);
+  at.Columns = std::min(columns, size.Columns);
+  at.Top = at.Fits ? (size.Rows - rows) / 2 : 0;
+  at.Left = at.Fits ? (size.Columns - columns) / 2 : 0;
+  return at;
 }
 
 // The SGR text of every attribute, when the palette, the colour registers or

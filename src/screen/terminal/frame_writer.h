@@ -88,6 +88,7 @@ class FrameWriter {
     friend bool operator==(const StyleInputs&, const StyleInputs&) = default;
   };
 
+  static Placement Place(const DisplayServices& display, TerminalSize size);
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
   void SendConsolePalette(const DisplayServices& display, std::string& out);
