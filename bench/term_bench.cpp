@@ -52,7 +52,7 @@ class Session {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
-    start_ = Clock::now();
+    start_ = last_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) {
       std::perror("forkpty");
