@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t LineSingle = 0;
 constexpr char Blank = ' ';
 constexpr char DoubleLine = static_cast<char>(0xCD);
-const std::string Dash = "-" + RepeatChar(19, ' ');
+const std::string Dash = std::string("-").append(RepeatChar(19, ' '));
 
 uint8_t R() { return ScreenRows(); }
 
@@ -70,7 +70,9 @@ void DrawMainScreen() {
 
 void ShowInfo(int16_t index) {
   const uint8_t r = R();
-  WriteStr(5, r, FrameAttr, " " + PadRight(AppState.CurrentPath.str() + " ", 70, DoubleLine));
+  std::string pathLine(1, Blank);
+  pathLine += PadRight(AppState.CurrentPath.str() + " ", 70, DoubleLine);
+  WriteStr(5, r, FrameAttr, pathLine);
   const FileEntry& entry = AppState.EntryList->At(index - 1);
   std::string name = PadRight(entry.Name, 20, Blank);
   std::string size = entry.Size == 0 ? Dash : PadRight(IntToStrSep(entry.Size), 20, Blank);
