@@ -46,22 +46,23 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
   }
 }
 
-bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh) {
+bool ReadDescriptFiles(const std::string& hostDir, std::vector<std::string> spellings,
+                       std::vector<DescriptFileContents>& out) {
   out.clear();
   bool readable = true;
-  std::vector<CaseTwin> twins = FindCaseTwins(directory + DescriptFileName, fresh);
-  std::stable_partition(twins.begin(), twins.end(), [](const CaseTwin& t) { return t.Host != kLowerName; });
-  for (const CaseTwin& twin : twins) {
-    std::string name = directory + twin.Dos;
+  std::stable_partition(spellings.begin(), spellings.end(),
+                        [](const std::string& h) { return h != kLowerName; });
+  for (const std::string& host : spellings) {
+    const HostLocation where{hostDir, host, true};
     TextFile f;
     // A file that is there but cannot be read must not be replaced by a save
     // that never saw its lines; a directory or FIFO of the name holds none.
-    if (!OpenTextForReading(f, name)) {
-      if (TextFileExists(name)) readable = false;
+    if (!OpenTextForReading(f, where)) {
+      if (TextFileExists(where)) readable = false;
       continue;
     }
     DescriptFileContents file;
-    file.Host = twin.Host;
+    file.Host = host;
     file.Mode = TextFileMode(f);
     file.Stamp = StampOfText(f);
     ReportReadErrors(f);
@@ -203,8 +204,15 @@ void ReadDescriptions() {
   list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
   for (int i = 0; i < list->Count(); ++i)
     list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
+  std::vector<std::string> spellings;
+  // The scan has just read the directory.
+  for (const CaseTwin& twin : FindCaseTwins(list->Directory + DescriptFileName, false))
+    spellings.push_back(twin.Host);
+  list->DescriptHosts = spellings;
+  auto hostDir = HostDirectory(list->Directory);
+  if (!hostDir) return;
   std::vector<DescriptFileContents> files;
-  ReadDescriptFiles(list->Directory, files, false);  // the scan has just read the directory
+  ReadDescriptFiles(*hostDir, std::move(spellings), files);
   for (const DescriptFileContents& file : files) {
     // A damaged disk under the listing ends the program through the error
     // report (a save, which has the user's work to keep, fails instead).
@@ -215,50 +223,59 @@ void ReadDescriptions() {
 
 namespace {
 
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // One attempt at a save. changed: it stopped because another program wrote
-// one of the description files after this save had read it.
-bool SaveOnce(EntryList* list, bool& changed) {
-  const std::string name = list->Directory + DescriptFileName;
+// one of the description files after this save had read it, or a spelling
+// of it came or went.
+bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
+  if (!list->DescriptHosts) list->DescriptHosts = ReadSaveDirectory(hostDir, DescriptFileName);
+  const std::vector<std::string> spellings = *list->DescriptHosts;
   // The save starts from the files as they are now: what another program
   // wrote since the scan stays, but for the entries the user changed here.
   std::vector<DescriptFileContents> files;
-  if (!ReadDescriptFiles(list->Directory, files, true)) return false;
+  if (!ReadDescriptFiles(hostDir, spellings, files)) return false;
   const DescriptFormat format = FormatOf(files);
   DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
   std::string pastEnd;
   for (const DescriptFileContents& file : files) pastEnd += file.PastEndMark;
-  auto where = LocateHost(name);
-  if (!where) return false;
   // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
   // other spelling, and several, become the lower-case descript.ion.
-  std::vector<CaseTwin> twins = FindCaseTwins(name, false);  // read just now
   const HostLocation target{
-      where->Dir, twins.size() == 1 && twins[0].Host == DescriptFileName ? DescriptFileName : kLowerName,
+      hostDir, spellings.size() == 1 && spellings[0] == DescriptFileName ? DescriptFileName : kLowerName,
       false};
+  // Another program's write between the reading above and the replacing
+  // would be lost: the files must still be as they were read, and no
+  // spelling may have come or gone. The one read of the directory a save
+  // makes (it also clears away what killed saves left).
+  auto unchanged = [&] {
+    std::vector<std::string> now = ReadSaveDirectory(hostDir, DescriptFileName);
+    changed = Sorted(now) != Sorted(spellings);
+    for (const DescriptFileContents& file : files)
+      changed = changed || StampOfHostFile(hostDir + (hostDir == "/" ? "" : "/") + file.Host) != file.Stamp;
+    list->DescriptHosts = std::move(now);
+    return !changed;
+  };
+  // What is left of the spellings after the save, for the next one.
+  std::vector<std::string> after = spellings;
+  auto remove = [&](const std::string& host) {
+    if (!RemoveTextFile(HostLocation{hostDir, host, true})) return false;
+    after.erase(std::remove(after.begin(), after.end(), host), after.end());
+    return true;
+  };
   bool removed = true;
   if (merge.Lines.size() == 1 && pastEnd.empty()) {
     // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
-    for (const CaseTwin& twin : twins)
-      if (twin.Host == target.Name || Contains(files, twin.Host))
-        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
+    if (!unchanged()) return false;
+    for (const std::string& host : spellings)
+      if (host == target.Name || Contains(files, host)) removed = remove(host) && removed;
   } else {
     TextFile f;
     if (!CreateTextForWriting(f, target)) return false;
-    // Another program's write between the reading above and the rename would
-    // be lost: the files must still be as they were read, and no spelling
-    // may have come or gone.
-    CheckBeforeReplace(f, [&] {
-      auto hosts = [](const std::vector<CaseTwin>& spellings) {
-        std::vector<std::string> out;
-        for (const CaseTwin& t : spellings) out.push_back(t.Host);
-        std::sort(out.begin(), out.end());
-        return out;
-      };
-      changed = hosts(FindCaseTwins(name, true)) != hosts(twins);
-      for (const DescriptFileContents& file : files)
-        changed = changed || StampOfHostFile(where->Dir + "/" + file.Host) != file.Stamp;
-      return !changed;
-    });
+    CheckBeforeReplace(f, unchanged);
     // The lines of the other spellings are no more open to others in the
     // file that takes them than they were.
     for (const DescriptFileContents& file : files)
@@ -272,11 +289,12 @@ bool SaveOnce(EntryList* list, bool& changed) {
     WriteText(f, pastEnd);
     SetAttrOnClose(f, AttrHidden | AttrArchive);
     if (!CloseText(f)) return false;
+    if (std::find(after.begin(), after.end(), target.Name) == after.end()) after.push_back(target.Name);
     // Only now, with their lines in the new file, do the other spellings go.
-    for (const CaseTwin& twin : FindCaseTwins(name, false))
-      if (twin.Host != target.Name && Contains(files, twin.Host))
-        removed = RemoveTextFile(list->Directory + twin.Dos) && removed;
+    for (const std::string& host : spellings)
+      if (host != target.Name && Contains(files, host)) removed = remove(host) && removed;
   }
+  list->DescriptHosts = after;
   if (!removed) return false;
   // The list now shows what the file holds.
   list->ListedNames.clear();
@@ -302,7 +320,9 @@ bool WriteDescriptions() {
   // from what it wrote, a few times; then the save fails and may be retried.
   for (int attempt = 0; attempt < 3; ++attempt) {
     bool changed = false;
-    if (SaveOnce(list, changed)) return true;
+    auto hostDir = HostDirectory(list->Directory);
+    if (!hostDir) return false;
+    if (SaveOnce(list, *hostDir, changed)) return true;
     if (!changed) return false;
   }
   return false;

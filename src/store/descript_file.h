@@ -55,11 +55,12 @@ struct DescriptFileContents {
   FileStamp Stamp;          // the file as it was read
   bool ReadError = false;   // reading failed part way: Lines are not all of it
 };
-// Every spelling of the description file in directory, the lower-case one
-// last; none there gives none. False when one is there that cannot be read,
-// or whose reading failed part way (the others are read all the same).
-// fresh: the directory is read again for its spellings (see FindCaseTwins).
-bool ReadDescriptFiles(const std::string& directory, std::vector<DescriptFileContents>& out, bool fresh);
+// The given spellings (host names) of the description file in the host
+// directory hostDir, the lower-case one last; one that is not there gives
+// nothing. False when one is there that cannot be read, or whose reading
+// failed part way (the others are read all the same).
+bool ReadDescriptFiles(const std::string& hostDir, std::vector<std::string> spellings,
+                       std::vector<DescriptFileContents>& out);
 // How the lines of those files are written back into one: UTF-8 when one
 // of them is, code page 437 when one has bytes above 0x7F, else as a new
 // file; with a byte-order mark when one had it; with the lower-case file's

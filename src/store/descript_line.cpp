@@ -95,7 +95,10 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
   bool quote = hostName.find(' ') != std::string_view::npos || hostName[0] == ';' || hostName[0] == '"';
   if (!quote) return std::string(hostName);
   if (hostName.find('"') != std::string_view::npos) return std::string(dosName);
-  return "\"" + std::string(hostName) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(hostName);
+  quoted += '"';
+  return quoted;
 }
 
 std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {

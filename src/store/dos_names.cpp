@@ -58,7 +58,10 @@ std::string ShortAlias(std::string_view hostName, unsigned round) {
     std::string_view ext = hostName.substr(dot + 1);
     bool ok = !ext.empty() && ext.size() <= 3;
     for (unsigned char c : ext) ok = ok && IsShortNameChar(c);
-    if (ok) alias += "." + UpperAscii(ext);
+    if (ok) {
+      alias += '.';
+      alias += UpperAscii(ext);
+    }
   }
   return alias;
 }

@@ -695,6 +695,12 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
   return loc;
 }
 
+std::optional<std::string> HostDirectory(std::string_view dosDir) {
+  DosPath p;
+  if (!ParsePath(dosDir, p)) return std::nullopt;
+  return ResolveDirs(p, p.Components.size());
+}
+
 std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
   std::vector<CaseTwin> out;
   DosPath p;

@@ -118,6 +118,8 @@ struct HostLocation {
   bool Exists = false;
 };
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
+// The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
+std::optional<std::string> HostDirectory(std::string_view dosDir);
 // The entries of a directory whose host names upper-case to the valid 8.3
 // name of dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
 // directory's order, each with the DOS name that reaches it. fresh reads the

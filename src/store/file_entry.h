@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ class EntryList : public ObjectList<FileEntry> {
     std::string Host;  // host name
   };
   std::vector<ListedName> ListedNames;
+  // The spellings (host names) of the description file as the scan or the
+  // last save found them: the files a save reads. Its check just before it
+  // replaces them reads the directory, and a save that finds them otherwise
+  // starts again from what it found.
+  std::optional<std::vector<std::string>> DescriptHosts;
   bool Incomplete = false;  // the scan could not list every entry
 };
 

@@ -57,27 +57,25 @@ pid_t WriterOf(std::string_view hostName) {
   return i > 0 && i < rest.size() && rest[i] == '-' ? static_cast<pid_t>(pid) : 0;
 }
 
-// Removes the temporary files in dir that saves left behind when their
-// process was killed: those whose writer no longer runs. A writer that runs
-// under another user (kill answers EPERM) still runs.
-void RemoveOrphanedTemps(const std::string& dir) {
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  DIR* d = fdopendir(dfd);
-  if (!d) {
-    close(dfd);
-    return;
-  }
-  while (dirent* e = readdir(d)) {
-    pid_t pid = WriterOf(e->d_name);
-    if (pid <= 0 || pid == getpid()) continue;
-    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st;
-    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      unlinkat(dfd, e->d_name, 0);
-  }
-  closedir(d);
+// Whether name is a temporary file that a save left behind when its process
+// was killed: its writer no longer runs. A writer that runs under another
+// user (kill answers EPERM) still runs.
+bool IsOrphanedTemp(std::string_view name) {
+  pid_t pid = WriterOf(name);
+  if (pid <= 0 || pid == getpid()) return false;
+  return kill(pid, 0) != 0 && errno == ESRCH;
 }
+
+bool SameUpper(std::string_view host, std::string_view upper) {
+  if (host.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(host[i]);
+    if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(upper[i])) return false;
+  }
+  return true;
+}
+
+std::string HostPath(const HostLocation& loc) { return loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name; }
 
 // Whether the user's own rights allow replacing the file at path (links
 // followed): a file of their own always (its read-only mark is theirs to
@@ -181,6 +179,28 @@ void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
   f.checkBeforeReplace_ = std::move(check);
 }
 
+std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::string_view upperName) {
+  std::vector<std::string> spellings;
+  int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return spellings;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return spellings;
+  }
+  while (dirent* e = readdir(d)) {
+    if (SameUpper(e->d_name, upperName)) {
+      spellings.emplace_back(e->d_name);
+    } else if (IsOrphanedTemp(e->d_name)) {
+      struct stat st;
+      if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        unlinkat(dfd, e->d_name, 0);
+    }
+  }
+  closedir(d);
+  return spellings;
+}
+
 bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(kTempPrefix, 0) == 0; }
 
 void RemovePendingSaveFile() {
@@ -211,8 +231,12 @@ bool TextFile::Fill() {
 bool OpenTextForReading(TextFile& f, std::string_view name) {
   f.Abandon();
   auto loc = LocateHost(name);
-  if (!loc || !loc->Exists) return false;
-  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  return loc && loc->Exists && OpenTextForReading(f, *loc);
+}
+
+bool OpenTextForReading(TextFile& f, const HostLocation& loc) {
+  f.Abandon();
+  std::string path = HostPath(loc);
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -232,22 +256,26 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
 
 bool TextFileExists(std::string_view name) {
   auto loc = LocateHost(name);
-  if (!loc || !loc->Exists) return false;
+  return loc && loc->Exists && TextFileExists(*loc);
+}
+
+bool TextFileExists(const HostLocation& loc) {
   struct stat st;
-  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat(HostPath(loc).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RemoveTextFile(std::string_view name) {
   auto loc = LocateHost(name);
-  if (!loc || !loc->Exists) return true;
-  std::string path = loc->Dir + (loc->Dir == "/" ? "" : "/") + loc->Name;
+  return !loc || !loc->Exists || RemoveTextFile(*loc);
+}
+
+bool RemoveTextFile(const HostLocation& loc) {
+  std::string path = HostPath(loc);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
   if (!MayReplace(path)) return false;
-  RemoveOrphanedTemps(loc->Dir);
-  ForgetDirectory(loc->Dir);
+  ForgetDirectory(loc.Dir);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -338,7 +366,6 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  RemoveOrphanedTemps(f.dir_);
   std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int fd = CreatePendingTemp(temp);
   if (fd < 0) return false;

@@ -20,9 +20,9 @@
 //
 // The temporary file is named ".telvo-save-<pid>-XXXXXX" after the process
 // writing it. Such files are never listed; a signal handler removes the one
-// being written (RemovePendingSaveFile); and each save (a write, or the
-// removal of a file with nothing left in it) removes those of its directory
-// whose writer no longer runs (killed where nothing can be caught).
+// being written (RemovePendingSaveFile); and the one read of its directory
+// that a save of the description file makes (ReadSaveDirectory) removes
+// those whose writer no longer runs (killed where nothing can be caught).
 #pragma once
 
 #include <sys/types.h>
@@ -60,6 +60,7 @@ class TextFile {
 
  private:
   friend bool OpenTextForReading(TextFile&, std::string_view);
+  friend bool OpenTextForReading(TextFile&, const HostLocation&);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
   friend std::string_view LastLineEnd(const TextFile&);
@@ -106,13 +107,17 @@ class TextFile {
 // name: a DOS path. Only regular files open; a missing file, a directory, a
 // FIFO or a device is a failure (never a wait).
 bool OpenTextForReading(TextFile& f, std::string_view name);
+// The same for a host name in a host directory.
+bool OpenTextForReading(TextFile& f, const HostLocation& loc);
 // True when a regular file (links followed) is there, readable or not.
 bool TextFileExists(std::string_view name);
+bool TextFileExists(const HostLocation& loc);
 // Removes the text file name: a file, or a link itself (never what it points
 // to), read-only or not. True when none is left; a directory, FIFO or device
 // of that name is no text file of TELVO's: it stays untouched, and the answer
 // is false.
 bool RemoveTextFile(std::string_view name);
+bool RemoveTextFile(const HostLocation& loc);
 // From now on a read error ends the text and ReadFailed answers true,
 // instead of ending the program: a save that cannot read the file must fail,
 // not take the user's unsaved descriptions with it.
@@ -155,6 +160,12 @@ FileStamp StampOfHostFile(const std::string& hostPath);
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
+
+// What a save needs from its directory, from one read of it: the host names
+// there that upper-case (a to z) to upperName, in the directory's order. On
+// the way it removes the temporary files of saves whose process is gone. A
+// directory that cannot be read gives none.
+std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::string_view upperName);
 
 // Whether a host name is that of a save's temporary file.
 bool IsSaveTempName(std::string_view hostName);
