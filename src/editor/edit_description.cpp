@@ -41,8 +41,12 @@ void DrawEditor(const DescriptionEditor& editor) {
                 "~\xCD~ $" + HexStr(c) + "," + PadLeft(IntToStr(c), 3, '0') + " ~\xCD~");
   }
   GotoXY(static_cast<uint8_t>(38 + editor.Column), static_cast<uint8_t>(r - 7 + editor.Row));
-  WriteStr(40, r, EditorStatusAttr, " " + TwoDigits(editor.Column));
-  WriteStr(43, r, EditorStatusAttr, "/" + TwoDigits(editor.Row) + " ");
+  std::string column(1, ' '), row(1, '/');
+  column += TwoDigits(editor.Column);
+  row += TwoDigits(editor.Row);
+  row += ' ';
+  WriteStr(40, r, EditorStatusAttr, column);
+  WriteStr(43, r, EditorStatusAttr, row);
   if (AppState.InsertMode)
     WriteHotkey(58, r, EditorStatusAttr, EditorFrameAttr, " Insert ~\xCD\xCD\xCD\xCD~");
   else

@@ -1,7 +1,6 @@
 #include "store/descript_file.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "errors/run_time_error.h"
 #include "screen/text/text_helpers.h"
@@ -25,6 +24,15 @@ std::string HostNameNow(const EntryList& list, const FileEntry& e) {
   return loc && loc->Exists ? loc->Name : e.Name.str();
 }
 
+// The entry is as the description file knows it now. Field by field, so
+// that the strings keep their storage.
+void NoteOrigin(FileEntry& e, int substitutes) {
+  e.ReadFrom.Name = e.Name.str();
+  e.ReadFrom.Host = e.HostName;
+  e.ReadFrom.Description = e.Description.str();
+  e.ReadFrom.Substitutes = substitutes;
+}
+
 bool Contains(const std::vector<DescriptFileContents>& files, const std::string& host) {
   for (const DescriptFileContents& f : files)
     if (f.Host == host) return true;
@@ -42,7 +50,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
     if (i < 0) continue;
     FileEntry& e = list.At(i);
     SetDescription(e, l.Text);
-    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), l.Substitutes};
+    NoteOrigin(e, l.Substitutes);
   }
 }
 
@@ -114,28 +122,34 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   // the name entry i had before the user renamed it, kGone a name the user
   // deleted or renamed away.
   constexpr int kGone = -2;
+  // The index looks at the names where they are: in the list, and in Hosts,
+  // which is not resized while it lives.
   EntryNameIndex index;
-  std::unordered_set<std::string> listed;
-  listed.reserve(static_cast<std::size_t>(count));
+  index.Reserve(static_cast<std::size_t>(count));
+  NameTable listed;
+  listed.Reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     out.Hosts[static_cast<std::size_t>(i)] = HostNameNow(list, e);
     index.Add(e.Name.str(), out.Hosts[static_cast<std::size_t>(i)], i);
-    listed.insert(e.Name.str());
+    listed.Add(e.Name.str(), i);
   }
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (e.Name.str() != e.ReadFrom.Name && listed.count(e.ReadFrom.Name) == 0)
+    if (e.Name.str() != e.ReadFrom.Name && listed.Find(e.ReadFrom.Name) < 0)
       index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
   }
   for (const EntryList::ListedName& n : list.ListedNames)
-    if (listed.count(n.Name) == 0) index.Add(n.Name, n.Host, kGone);
+    if (listed.Find(n.Name) < 0) index.Add(n.Name, n.Host, kGone);
 
   // The last line on disk for each entry wins, as on reading; the lines of
   // the lower-case file come last. Every other line stays where it is.
   struct At {
     const std::string* Line = nullptr;
     DescriptEncoding Encoding = EncodingCp437;
+    // An entry's line's description and its characters that code page 437 lacks.
+    std::string Text;
+    int Substitutes = 0;
   };
   std::vector<At> lineOf(static_cast<std::size_t>(count)), oldLineOf(static_cast<std::size_t>(count));
   std::vector<At> kept;
@@ -147,11 +161,11 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
       if (l.Kind == LineComment && raw == DescriptHeader) continue;
       int id = l.Kind == LineNamed ? index.Find(l.Name) : -1;
       if (id >= 0 && id < count) {
-        lineOf[static_cast<std::size_t>(id)] = At{&raw, from};
+        lineOf[static_cast<std::size_t>(id)] = At{&raw, from, std::move(l.Text), l.Substitutes};
       } else if (id >= count) {
-        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from};
+        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from, std::move(l.Text), l.Substitutes};
       } else if (id == -1) {
-        kept.push_back(At{&raw, from});
+        kept.push_back(At{&raw, from, {}, 0});
       }
     }
   }
@@ -162,7 +176,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
     const std::size_t k = static_cast<std::size_t>(i);
     const FileEntry& e = list.At(i);
     const bool renamed = e.Name.str() != e.ReadFrom.Name;
-    const At& previous = renamed ? oldLineOf[k] : lineOf[k];
+    At& previous = renamed ? oldLineOf[k] : lineOf[k];
     EntryLineParts parts{.DosName = e.Name.str(),
                          .HostName = out.Hosts[k],
                          .Description = {},
@@ -183,9 +197,8 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
     }
     std::string& description = out.Descriptions[k];
     if (!parts.DescriptionChanged) {
-      DescriptLine l = ParseDescriptLine(*previous.Line, previous.Encoding);
-      description = l.Text;
-      out.Substitutes[k] = l.Substitutes;
+      description = std::move(previous.Text);
+      out.Substitutes[k] = previous.Substitutes;
     } else {
       description = e.Description.str();
     }
@@ -297,14 +310,15 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
   list->DescriptHosts = after;
   if (!removed) return false;
   // The list now shows what the file holds.
-  list->ListedNames.clear();
+  list->ListedNames.resize(static_cast<std::size_t>(list->Count()));
   for (int i = 0; i < list->Count(); ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     FileEntry& e = list->At(i);
     SetDescription(e, merge.Descriptions[k]);
     e.HostName = merge.Hosts[k];
-    e.ReadFrom = FileEntry::Origin{e.Name.str(), e.HostName, e.Description.str(), merge.Substitutes[k]};
-    list->ListedNames.push_back(EntryList::ListedName{e.Name.str(), e.HostName});
+    NoteOrigin(e, merge.Substitutes[k]);
+    list->ListedNames[k].Name = e.Name.str();
+    list->ListedNames[k].Host = e.HostName;
   }
   AppState.Modified = false;
   return true;

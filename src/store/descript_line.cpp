@@ -14,8 +14,14 @@ constexpr std::size_t kLineWindow = 255;
 constexpr std::size_t kNameRoom = 12;
 constexpr std::size_t kDescriptionMax = 240;
 
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437) return bytes.size();
+  if (encoding == EncodingCp437 || IsAscii(bytes)) return bytes.size();
   return DecodeText(bytes, encoding).size();
 }
 
@@ -54,24 +60,33 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     while (textEnd > nameEnd && raw[textEnd - 1] == ' ') --textEnd;
     out.Tail = std::string(raw.substr(textEnd));
   }
+  // Code page 437, and ASCII in either encoding, is read as it stands; only
+  // UTF-8 beyond ASCII needs decoding, and only it can hold characters that
+  // code page 437 lacks.
+  std::string_view body = raw.substr(nameEnd, textEnd - nameEnd);
   std::vector<bool> lacking;
-  std::string text = DecodeText(raw.substr(nameEnd, textEnd - nameEnd), encoding, &lacking);
+  std::string decoded;
+  if (encoding != EncodingCp437 && !IsAscii(body)) {
+    decoded = DecodeText(body, encoding, &lacking);
+    body = decoded;
+  }
 
   // The window of 255 characters, with at most 12 of them for the name.
   std::size_t before = start + std::min(CharCount(raw.substr(start, nameEnd - start), encoding), kNameRoom);
   std::size_t room = before < kLineWindow ? kLineWindow - before : 0;
-  if (text.size() > room) text.resize(room);
+  std::string_view text = body.substr(0, room);
   std::size_t last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
+  text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-  out.Text = text.substr(first, kDescriptionMax);
+  out.Text.assign(text.substr(first, kDescriptionMax));
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
     return out;
   }
   out.Kind = LineNamed;
-  for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
+  if (!lacking.empty())
+    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
   return out;
@@ -106,6 +121,11 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
     return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
   const std::string& previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
+  // The usual line of a save: unchanged, and the same bytes in either
+  // encoding (a line moved into another file loses its leading blanks).
+  if (!p.DescriptionChanged && !p.Renamed &&
+      (from == encoding || (IsAscii(previous) && (previous.empty() || previous[0] != ' '))))
+    return previous;
   DescriptLine l = ParseDescriptLine(previous, from);
   std::string name;
   if (!p.Renamed) {
@@ -128,22 +148,71 @@ bool HoldsLackingCharacters(const FileEntry& entry) {
   return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
 }
 
+void NameTable::Reserve(std::size_t n) {
+  while (n * 2 > slots_.size()) Grow();
+}
+
+std::size_t NameTable::Home(std::string_view name) const {
+  return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+}
+
+void NameTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  for (const Slot& s : old)
+    if (s.Id != kFree) Place(s);
+}
+
+void NameTable::Place(const Slot& slot) {
+  for (std::size_t at = Home(slot.Name);; at = (at + 1) & (slots_.size() - 1)) {
+    if (slots_[at].Id == kFree) {
+      slots_[at] = slot;
+      return;
+    }
+  }
+}
+
+bool NameTable::Add(std::string_view name, int id) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[at];
+    if (s.Id == kFree) {
+      s = Slot{name, id};
+      ++count_;
+      return true;
+    }
+    if (s.Name == name) return false;
+  }
+}
+
+int NameTable::Find(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[at];
+    if (s.Id == kFree) return -1;
+    if (s.Name == name) return s.Id;
+  }
+}
+
+void EntryNameIndex::Reserve(std::size_t n) {
+  byHost_.Reserve(n);
+  byDos_.Reserve(n);
+}
+
 EntryNameIndex::EntryNameIndex(const EntryList& list) {
-  byHost_.reserve(static_cast<std::size_t>(list.Count()));
-  byDos_.reserve(static_cast<std::size_t>(list.Count()));
+  Reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) Add(list.At(i).Name.str(), list.At(i).HostName, i);
 }
 
 void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, int id) {
-  if (!hostName.empty()) byHost_.emplace(std::string(hostName), id);
-  byDos_.emplace(std::string(dosName), id);
+  if (!hostName.empty()) byHost_.Add(hostName, id);
+  byDos_.Add(dosName, id);
 }
 
 int EntryNameIndex::Find(std::string_view name) const {
-  if (auto it = byHost_.find(std::string(name)); it != byHost_.end()) return it->second;
+  if (int id = byHost_.Find(name); id != -1) return id;
   if (name.empty() || name.size() > kNameRoom) return -1;
-  auto it = byDos_.find(UpperAscii(name));
-  return it == byDos_.end() ? -1 : it->second;
+  return byDos_.Find(UpperAscii(name));
 }
 
 }  // namespace telvo

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "store/descript_encoding.h"
 #include "store/file_entry.h"
@@ -87,21 +87,50 @@ std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encod
 // the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
 
+// Names to ids, the first id given a name keeping it: a table with open
+// addressing that looks at the names where they are and copies none, so the
+// names must outlive it (the entries' own strings do).
+class NameTable {
+ public:
+  // Room for n names without growing.
+  void Reserve(std::size_t n);
+  // False when the name already has an id.
+  bool Add(std::string_view name, int id);
+  // The id of name, or -1.
+  int Find(std::string_view name) const;
+
+ private:
+  static constexpr int kFree = -1;
+  struct Slot {
+    std::string_view Name;
+    int Id = kFree;
+  };
+  std::size_t Home(std::string_view name) const;
+  void Grow();
+  void Place(const Slot& slot);
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 // Finds which entry a line names, as the reader matches them: a host name
-// exactly, any entry's, before a DOS name with the case ignored.
+// exactly, any entry's, before a DOS name with the case ignored. Like a
+// NameTable it keeps no copies of the names it is given.
 class EntryNameIndex {
  public:
   EntryNameIndex() = default;
   // Every entry of the list by its HostName and Name, with its index as id.
   explicit EntryNameIndex(const EntryList& list);
+  // Room for n entries without growing.
+  void Reserve(std::size_t n);
   // The first id given a name keeps it.
   void Add(std::string_view dosName, std::string_view hostName, int id);
   // The id of the entry name names, or -1.
   int Find(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, int> byHost_;
-  std::unordered_map<std::string, int> byDos_;
+  NameTable byHost_;
+  NameTable byDos_;
 };
 
 }  // namespace telvo

@@ -303,6 +303,14 @@ std::string ReadRawLine(TextFile& f) {
   std::string line;
   f.lineEnd_ = "";
   while (!EndOfText(f)) {
+    // The line's bytes in the buffer at once, up to its end or a 0x1A.
+    const char* at = f.buf_.data() + f.pos_;
+    const char* end = f.buf_.data() + f.buf_.size();
+    const char* stop = at;
+    while (stop != end && *stop != '\r' && *stop != '\n' && *stop != kEndOfFile) ++stop;
+    line.append(at, stop);
+    f.pos_ = static_cast<std::size_t>(stop - f.buf_.data());
+    if (stop == end || *stop == kEndOfFile) continue;
     char c = f.buf_[f.pos_++];
     if (c == '\r') {
       f.lineEnd_ = "\r";
@@ -312,11 +320,8 @@ std::string ReadRawLine(TextFile& f) {
       }
       break;
     }
-    if (c == '\n') {
-      f.lineEnd_ = "\n";
-      break;
-    }
-    line += c;
+    f.lineEnd_ = "\n";
+    break;
   }
   return line;
 }
