@@ -149,22 +149,24 @@ bool HoldsLackingCharacters(const FileEntry& entry) {
 }
 
 void NameTable::Reserve(std::size_t n) {
-  while (n * 2 > slots_.size()) Grow();
+  std::size_t size = slots_.empty() ? 16 : slots_.size();
+  while (n * 2 > size) size *= 2;
+  if (size > slots_.size()) Grow(size);
 }
 
 std::size_t NameTable::Home(std::string_view name) const {
   return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
 }
 
-void NameTable::Grow() {
+void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  slots_.assign(size, Slot{});
   for (const Slot& s : old)
     if (s.Id != kFree) Place(s);
 }
 
 void NameTable::Place(const Slot& slot) {
-  for (std::size_t at = Home(slot.Name);; at = (at + 1) & (slots_.size() - 1)) {
+  for (std::size_t at = Home(slot.Name());; at = (at + 1) & (slots_.size() - 1)) {
     if (slots_[at].Id == kFree) {
       slots_[at] = slot;
       return;
@@ -173,15 +175,15 @@ void NameTable::Place(const Slot& slot) {
 }
 
 bool NameTable::Add(std::string_view name, int id) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
   for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[at];
     if (s.Id == kFree) {
-      s = Slot{name, id};
+      s = Slot{name.data(), static_cast<uint32_t>(name.size()), id};
       ++count_;
       return true;
     }
-    if (s.Name == name) return false;
+    if (s.Name() == name) return false;
   }
 }
 
@@ -190,28 +192,40 @@ int NameTable::Find(std::string_view name) const {
   for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
     if (s.Id == kFree) return -1;
-    if (s.Name == name) return s.Id;
+    if (s.Name() == name) return s.Id;
   }
 }
 
 void EntryNameIndex::Reserve(std::size_t n) {
   byHost_.Reserve(n);
-  byDos_.Reserve(n);
+  dosNames_.reserve(n);
 }
 
-EntryNameIndex::EntryNameIndex(const EntryList& list) {
-  Reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) Add(list.At(i).Name.str(), list.At(i).HostName, i);
+EntryNameIndex::EntryNameIndex(const EntryList& list) : list_(&list) {
+  byHost_.Reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i)
+    if (!list.At(i).HostName.empty()) byHost_.Add(list.At(i).HostName, i);
 }
 
 void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, int id) {
   if (!hostName.empty()) byHost_.Add(hostName, id);
-  byDos_.Add(dosName, id);
+  dosNames_.emplace_back(dosName, id);
+  dosBuilt_ = false;
 }
 
 int EntryNameIndex::Find(std::string_view name) const {
   if (int id = byHost_.Find(name); id != -1) return id;
   if (name.empty() || name.size() > kNameRoom) return -1;
+  if (!dosBuilt_) {
+    // Most lines name their entry's host name exactly: the table of DOS
+    // names is made only for the first that does not.
+    byDos_ = NameTable();
+    byDos_.Reserve((list_ ? static_cast<std::size_t>(list_->Count()) : 0) + dosNames_.size());
+    if (list_)
+      for (int i = 0; i < list_->Count(); ++i) byDos_.Add(list_->At(i).Name.str(), i);
+    for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
+    dosBuilt_ = true;
+  }
   return byDos_.Find(UpperAscii(name));
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/descript_encoding.h"
@@ -101,12 +102,14 @@ class NameTable {
 
  private:
   static constexpr int kFree = -1;
-  struct Slot {
-    std::string_view Name;
-    int Id = kFree;
+  struct Slot {  // 16 bytes: a table for a full directory is half a megabyte
+    const char* Data = nullptr;
+    uint32_t Size = 0;
+    int32_t Id = kFree;
+    std::string_view Name() const { return {Data, Size}; }
   };
   std::size_t Home(std::string_view name) const;
-  void Grow();
+  void Grow(std::size_t size);
   void Place(const Slot& slot);
 
   std::vector<Slot> slots_;
@@ -119,7 +122,8 @@ class NameTable {
 class EntryNameIndex {
  public:
   EntryNameIndex() = default;
-  // Every entry of the list by its HostName and Name, with its index as id.
+  // Every entry of the list by its HostName and Name, with its index as id;
+  // the list must not change while the index is used.
   explicit EntryNameIndex(const EntryList& list);
   // Room for n entries without growing.
   void Reserve(std::size_t n);
@@ -130,7 +134,10 @@ class EntryNameIndex {
 
  private:
   NameTable byHost_;
-  NameTable byDos_;
+  const EntryList* list_ = nullptr;
+  std::vector<std::pair<std::string_view, int>> dosNames_;  // after the list's
+  mutable NameTable byDos_;                                 // made at its first use
+  mutable bool dosBuilt_ = false;
 };
 
 }  // namespace telvo
