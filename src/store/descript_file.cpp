@@ -126,21 +126,32 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   // which is not resized while it lives.
   EntryNameIndex index;
   index.Reserve(static_cast<std::size_t>(count));
-  NameTable listed;
-  listed.Reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     out.Hosts[static_cast<std::size_t>(i)] = HostNameNow(list, e);
     index.Add(e.Name.str(), out.Hosts[static_cast<std::size_t>(i)], i);
-    listed.Add(e.Name.str(), i);
   }
+  // Whether a name is listed now, with the table of the listed names made
+  // only when the list no longer holds what it held at the scan or the save.
+  NameTable listed;
+  auto isListed = [&](const std::string& name) {
+    if (listed.Find(name) >= 0) return true;
+    if (count == 0 || listed.Find(list.At(0).Name.str()) >= 0) return false;
+    listed.Reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) listed.Add(list.At(i).Name.str(), i);
+    return listed.Find(name) >= 0;
+  };
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (e.Name.str() != e.ReadFrom.Name && listed.Find(e.ReadFrom.Name) < 0)
+    if (e.Name.str() != e.ReadFrom.Name && !isListed(e.ReadFrom.Name))
       index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
   }
-  for (const EntryList::ListedName& n : list.ListedNames)
-    if (listed.Find(n.Name) < 0) index.Add(n.Name, n.Host, kGone);
+  for (std::size_t i = 0; i < list.ListedNames.size(); ++i) {
+    const EntryList::ListedName& n = list.ListedNames[i];
+    const bool stillThere =
+        i < static_cast<std::size_t>(count) && list.At(static_cast<int>(i)).Name.str() == n.Name;
+    if (!stillThere && !isListed(n.Name)) index.Add(n.Name, n.Host, kGone);
+  }
 
   // The last line on disk for each entry wins, as on reading; the lines of
   // the lower-case file come last. Every other line stays where it is.
