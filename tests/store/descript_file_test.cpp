@@ -236,6 +236,39 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
   EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\ndrop.txt mine again\r\n");
 }
 
+// Another program adds or replaces a spelling of the description file after
+// the scan (descript.ion beside DESCRIPT.ION, or Descript.Ion where TELVO's
+// own file was): the save reads every spelling that is there when it saves
+// and leaves the one lower-case file.
+TEST_F(DescriptFile, ASpellingThatCameOrWentSinceTheScanIsSaved) {
+  File("a.txt");
+  File("b.txt");
+  File("DESCRIPT.ION", "A.TXT from the upper-case file\r\n");
+  Scan();
+  File("descript.ion", "B.TXT from a peer\r\n");
+  SetDescription(*Entry("A.TXT"), "mine");
+  AppState.Modified = true;
+  auto inListOrder = [&](std::map<std::string, std::string> lineOf) {
+    std::string text = std::string(DescriptHeader) + "\r\n";
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
+        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+    return text;
+  };
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("DESCRIPT.ION")));
+  EXPECT_EQ(Read("descript.ion"), inListOrder({{"A.TXT", "A.TXT mine"}, {"B.TXT", "B.TXT from a peer"}}));
+  EXPECT_EQ(DescriptionOf("B.TXT"), "from a peer");
+
+  unlink(Host("descript.ion").c_str());
+  File("Descript.Ion", "A.TXT theirs\r\n");
+  SetDescription(*Entry("B.TXT"), "mine too");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("Descript.Ion")));
+  EXPECT_EQ(Read("descript.ion"), inListOrder({{"A.TXT", "A.TXT theirs"}, {"B.TXT", "b.txt mine too"}}));
+  EXPECT_EQ(DescriptionOf("A.TXT"), "theirs");
+}
+
 // The reader stops at a 0x1A; everything from it on (a listed entry's line
 // included) is no line of TELVO's and goes back unchanged after its lines.
 TEST_F(DescriptFile, BytesFromA1AOnAreWrittenBackUnchanged) {
