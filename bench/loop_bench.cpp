@@ -17,6 +17,7 @@
 
 #include "app/program.h"
 #include "app/store_messages.h"
+#include "figure_reporter.h"
 #include "screen/display_services.h"
 #include "screen/keyboard.h"
 #include "screen/keyboard_services.h"
@@ -108,25 +109,8 @@ void RunKeys(benchmark::State& state, const std::vector<telvo::KeyEvent>& keys) 
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(keys.size() + 1));
 }
 
-class FigureReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: the FIGURE lines are picked out of the output.
-  FigureReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name == "median")
-        if (auto it = r.counters.find("items_per_second"); it != r.counters.end())
-          rates[r.run_name.function_name] = it->second;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
-std::string Arg(int argc, char** argv, const char* name) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return "";
-}
+using telvo::bench::Arg;
+using telvo::bench::FigureReporter;
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_reporter.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
@@ -116,24 +117,8 @@ void BM_SaveFloor(benchmark::State& state, const Tree& tree) {
   }
 }
 
-// Keeps the median time of each benchmark for the closing figures.
-class FigureReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: the FIGURE lines are picked out of the output.
-  FigureReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name == "median") times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
-std::string Arg(int argc, char** argv, const char* name) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return "";
-}
+using telvo::bench::Arg;
+using telvo::bench::FigureReporter;
 
 }  // namespace
 
