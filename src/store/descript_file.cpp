@@ -279,7 +279,7 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
     std::vector<std::string> now = ReadSaveDirectory(hostDir, DescriptFileName);
     changed = Sorted(now) != Sorted(spellings);
     for (const DescriptFileContents& file : files)
-      changed = changed || StampOfHostFile(hostDir + (hostDir == "/" ? "" : "/") + file.Host) != file.Stamp;
+      changed = changed || StampOfHostFile(JoinHost(hostDir, file.Host)) != file.Stamp;
     list->DescriptHosts = std::move(now);
     return !changed;
   };

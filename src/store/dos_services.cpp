@@ -66,12 +66,16 @@ DriveTable& Table() {
   return table;
 }
 
+}  // namespace
+
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (out.empty() || out.back() != '/') out += '/';
   out += name;
   return out;
 }
+
+namespace {
 
 // ---- Directory listings ---------------------------------------------------
 

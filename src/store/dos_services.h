@@ -118,6 +118,8 @@ struct HostLocation {
   bool Exists = false;
 };
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
+// The host path of name inside the host directory dir.
+std::string JoinHost(const std::string& dir, std::string_view name);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
 // The entries of a directory whose host names upper-case to the valid 8.3

@@ -75,7 +75,7 @@ bool SameUpper(std::string_view host, std::string_view upper) {
   return true;
 }
 
-std::string HostPath(const HostLocation& loc) { return loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name; }
+std::string HostPath(const HostLocation& loc) { return JoinHost(loc.Dir, loc.Name); }
 
 // Whether the user's own rights allow replacing the file at path (links
 // followed): a file of their own always (its read-only mark is theirs to
@@ -345,7 +345,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.checkBeforeReplace_ = nullptr;
   f.groupOtherLimit_ = 0077;
   f.dir_ = loc.Dir;
-  f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
+  f.target_ = HostPath(loc);
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
@@ -371,7 +371,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
+  std::string temp = JoinHost(f.dir_, kTempPrefix + std::to_string(getpid()) + "-XXXXXX");
   int fd = CreatePendingTemp(temp);
   if (fd < 0) return false;
   f.fd_ = fd;
