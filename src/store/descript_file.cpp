@@ -19,7 +19,7 @@ constexpr char kLowerName[] = "descript.ion";
 std::string HostNameNow(const EntryList& list, const FileEntry& e) {
   if (e.HostName.empty() || e.HostName == e.Name.str()) return e.Name.str();
   if (e.Name.str() == e.ReadFrom.Name) return e.HostName;
-  if (IsValidShortName(e.HostName) && UpperAscii(e.HostName) == e.Name.str()) return e.HostName;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
   auto loc = LocateHost(list.Directory + e.Name.str());
   return loc && loc->Exists ? loc->Name : e.Name.str();
 }

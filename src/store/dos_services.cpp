@@ -715,15 +715,8 @@ std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
   if (!dir) return out;
   auto l = GetListing(*dir, fresh);
   if (!l) return out;
-  auto sameUpper = [&](const std::string& host) {
-    for (std::size_t i = 0; i < leaf.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(host[i]);
-      if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(leaf[i])) return false;
-    }
-    return true;
-  };
   for (const HostEntry& e : l->Entries)
-    if (e.Host.size() == leaf.size() && sameUpper(e.Host)) out.push_back(CaseTwin{e.Host, e.Dos});
+    if (UpperAsciiEquals(e.Host, leaf)) out.push_back(CaseTwin{e.Host, e.Dos});
   return out;
 }
 

@@ -16,6 +16,7 @@
 
 #include "errors/run_time_error.h"
 #include "store/dos_attrib.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 
 namespace telvo {
@@ -64,15 +65,6 @@ bool IsOrphanedTemp(std::string_view name) {
   pid_t pid = WriterOf(name);
   if (pid <= 0 || pid == getpid()) return false;
   return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-bool SameUpper(std::string_view host, std::string_view upper) {
-  if (host.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(host[i]);
-    if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(upper[i])) return false;
-  }
-  return true;
 }
 
 std::string HostPath(const HostLocation& loc) { return JoinHost(loc.Dir, loc.Name); }
@@ -189,7 +181,7 @@ std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::stri
     return spellings;
   }
   while (dirent* e = readdir(d)) {
-    if (SameUpper(e->d_name, upperName)) {
+    if (UpperAsciiEquals(e->d_name, upperName)) {
       spellings.emplace_back(e->d_name);
     } else if (IsOrphanedTemp(e->d_name)) {
       struct stat st;
