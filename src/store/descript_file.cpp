@@ -228,10 +228,8 @@ void ReadDescriptions() {
   list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
   for (int i = 0; i < list->Count(); ++i)
     list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
-  std::vector<std::string> spellings;
   // The scan has just read the directory.
-  for (const CaseTwin& twin : FindCaseTwins(list->Directory + DescriptFileName, false))
-    spellings.push_back(twin.Host);
+  std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
   list->DescriptHosts = spellings;
   auto hostDir = HostDirectory(list->Directory);
   if (!hostDir) return;

@@ -705,18 +705,18 @@ std::optional<std::string> HostDirectory(std::string_view dosDir) {
   return ResolveDirs(p, p.Components.size());
 }
 
-std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
-  std::vector<CaseTwin> out;
+std::vector<std::string> FindCaseTwins(std::string_view dosPath) {
+  std::vector<std::string> out;
   DosPath p;
   if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
   const std::string& leaf = p.Components.back();
   if (!IsValidShortName(leaf)) return out;
   auto dir = ResolveDirs(p, p.Components.size() - 1);
   if (!dir) return out;
-  auto l = GetListing(*dir, fresh);
+  auto l = GetListing(*dir, false);
   if (!l) return out;
   for (const HostEntry& e : l->Entries)
-    if (UpperAsciiEquals(e.Host, leaf)) out.push_back(CaseTwin{e.Host, e.Dos});
+    if (UpperAsciiEquals(e.Host, leaf)) out.push_back(e.Host);
   return out;
 }
 
