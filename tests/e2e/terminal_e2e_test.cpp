@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "e2e/terminal_harness.h"
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_dir.h"
 

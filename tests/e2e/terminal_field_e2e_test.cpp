@@ -10,7 +10,7 @@
 
 #include "app/closing_image.h"
 #include "e2e/terminal_harness.h"
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {

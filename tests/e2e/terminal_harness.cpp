@@ -15,7 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 
 namespace telvo::e2e {
 

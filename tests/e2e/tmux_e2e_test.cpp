@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/terminal_harness.h"
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "testing/shell_quote.h"
 
 namespace telvo::e2e {

@@ -1,6 +1,6 @@
 #include "testing/screen_snapshot.h"
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "screen/text/text_helpers.h"
 
 namespace telvo::testing {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 
 namespace telvo::testing {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 
 namespace telvo {
 namespace {

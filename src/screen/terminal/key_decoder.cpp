@@ -4,8 +4,8 @@
 #include <array>
 #include <span>
 
-#include "screen/cp437.h"
 #include "screen/terminal/csi_tokenizer.h"
+#include "screen/text/cp437.h"
 
 namespace telvo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "testing/vt_screen.h"
 
 namespace telvo {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "screen/text/cp437.h"
 #include "screen/text_output.h"
 #include "ui/ui_fixture.h"
 
