@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "errors/run_time_error.h"
 #include "screen/terminal/closing_text.h"
