@@ -20,14 +20,6 @@ namespace {
 
 constexpr char Blank = ' ';
 
-// A byte loop: the texts are a few characters long, and most differ at once.
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (text[i] != prefix[i]) return false;
-  return true;
-}
-
 FilePanel* running = nullptr;
 
 }  // namespace
@@ -165,7 +157,7 @@ bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
   const SearchWord& w = SearchWordOf(index);
   if (w.WholeLine || (w.RunsOn && w.WordLength < wanted.size()))
     return PickList::ItemStartsWith(index, wanted);
-  return StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted);
+  return std::string_view(w.Word.data(), w.WordLength).starts_with(wanted);
 }
 
 int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
@@ -178,7 +170,7 @@ int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) 
   for (int i = std::max<int>(from, 1); i <= Count; ++i) {
     const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
     if (w.Known && !w.WholeLine && w.WordLength >= wanted.size()) {
-      if (w.Word[0] == first && StartsWith(std::string_view(w.Word.data(), w.WordLength), wanted))
+      if (w.Word[0] == first && std::string_view(w.Word.data(), w.WordLength).starts_with(wanted))
         return static_cast<int16_t>(i);
     } else if (ItemStartsWith(static_cast<int16_t>(i), wanted)) {
       return static_cast<int16_t>(i);

@@ -19,6 +19,7 @@
 #include "screen/keyboard.h"
 #include "screen/services.h"
 #include "testing/key_events.h"
+#include "testing/program_records.h"
 #include "testing/screen_snapshot.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/temp_dir.h"
@@ -80,6 +81,27 @@ class TempTree : public TempDir {
 
   std::filesystem::path Root;
   std::filesystem::path Old;
+};
+
+// The whole program run in a temporary tree on a fresh in-memory display,
+// with a keyboard that keeps each screen, and every program-wide record back
+// at its start value before and after the test.
+class WholeProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = std::make_unique<DisplayServices>(AdapterVga, 3);
+    keyboard = std::make_unique<ScreensKeyboard>();
+    InstallServices(display.get(), keyboard.get());
+    ResetProgramRecords();
+  }
+  void TearDown() override {
+    ResetProgramRecords();
+    InstallServices(nullptr, nullptr);
+  }
+
+  TempTree tree;
+  std::unique_ptr<DisplayServices> display;
+  std::unique_ptr<ScreensKeyboard> keyboard;
 };
 
 }  // namespace telvo::testing

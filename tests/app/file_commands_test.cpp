@@ -42,13 +42,10 @@ struct Moment {
   CursorState Cursor;
 };
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
-    display = std::make_unique<DisplayServices>(AdapterVga, 3);
-    keyboard = std::make_unique<testing::ScreensKeyboard>();
-    InstallServices(display.get(), keyboard.get());
-    testing::ResetProgramRecords();
+    WholeProgramTest::SetUp();
     // Cases in a loop start again from empty drives.
     fs::remove_all(tree.Root / "D");
     fs::remove_all(tree.Root / "E");
@@ -73,8 +70,7 @@ class FileCommandsTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("TELVO_DRIVES");
     ReloadDriveTable();
-    testing::ResetProgramRecords();
-    InstallServices(nullptr, nullptr);
+    WholeProgramTest::TearDown();
   }
 
   // The host path of rel inside drive D:.
@@ -122,9 +118,6 @@ class FileCommandsTest : public ::testing::Test {
     return moments.back();
   }
 
-  testing::TempTree tree;
-  std::unique_ptr<DisplayServices> display;
-  std::unique_ptr<testing::ScreensKeyboard> keyboard;
   std::vector<Moment> moments;
 };
 

@@ -46,13 +46,10 @@ struct Moment {
   std::string Description;
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
-    display = std::make_unique<DisplayServices>(AdapterVga, 3);
-    keyboard = std::make_unique<testing::ScreensKeyboard>();
-    InstallServices(display.get(), keyboard.get());
-    testing::ResetProgramRecords();
+    WholeProgramTest::SetUp();
     keyboard->OnWait = [this] {
       Moment m;
       m.Path = AppState.CurrentPath.str();
@@ -66,10 +63,6 @@ class ProgramTest : public ::testing::Test {
       moments.push_back(m);
     };
   }
-  void TearDown() override {
-    testing::ResetProgramRecords();
-    InstallServices(nullptr, nullptr);
-  }
 
   // A small tree: "..", DOCS, README.TXT in that order on every file system.
   void SmallTree() {
@@ -81,9 +74,6 @@ class ProgramTest : public ::testing::Test {
 
   int Run() { return RunProgram(); }
 
-  testing::TempTree tree;
-  std::unique_ptr<DisplayServices> display;
-  std::unique_ptr<testing::ScreensKeyboard> keyboard;
   std::vector<Moment> moments;
 };
 
