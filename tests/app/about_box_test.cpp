@@ -135,13 +135,7 @@ TEST_F(AboutBoxTest, KeysThatClose) {
     const testing::Frame after = testing::TakeFrame(*display);
     EXPECT_EQ(keyboard->frames.size(), c.keys.size());
     EXPECT_EQ(Presses(), c.presses);
-    EXPECT_TRUE(after.Cells == before.Cells);
-    EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
-    EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
-    EXPECT_EQ(after.Cursor.First, before.Cursor.First);
-    EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
-    EXPECT_EQ(CursorStack.Depth, 0);
-    EXPECT_TRUE(WindowStack.Entries.empty());
+    testing::ExpectGivenBack(before, after);
     TearDown();
   }
 }

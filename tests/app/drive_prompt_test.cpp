@@ -61,14 +61,8 @@ TEST_F(DrivePromptTest, LayoutOnBothScreens) {
     EXPECT_EQ(open.Cursor.First, 6);  // the underline
     EXPECT_EQ(open.Cursor.Last, 7);
     const testing::Frame after = testing::TakeFrame(*display);
-    EXPECT_TRUE(after.Cells == before.Cells);
-    EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
-    EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
-    EXPECT_EQ(after.Cursor.First, before.Cursor.First);
-    EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
+    testing::ExpectGivenBack(before, after);
     EXPECT_EQ(AppState.CurrentPath.str(), "D:\\SUB");
-    EXPECT_EQ(CursorStack.Depth, 0);
-    EXPECT_TRUE(WindowStack.Entries.empty());
     TearDown();
   }
 }

@@ -81,22 +81,6 @@ TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
   }
 }
 
-struct KeyCase {
-  const char* Name;
-  std::string Bytes;
-  const char* Code;  // the key code ReadKey gives, as the fixture shows it
-};
-
-void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys) {
-  int n = 0;
-  for (const KeyCase& k : keys) {
-    SCOPED_TRACE(k.Name);
-    t.Send(k.Bytes);
-    std::string want = std::string("KEY ") + k.Code + " #" + std::to_string(++n);
-    EXPECT_TRUE(t.WaitForText(want)) << "wanted " << want << ", screen row 9: " << t.Screen().Text(8);
-  }
-}
-
 // Every key TELVO reacts to, but Alt+X (which ends the fixture), as an
 // xterm-compatible terminal sends it under modifyOtherKeys.
 const std::vector<KeyCase> kLegacyKeys = {

@@ -1,6 +1,7 @@
 #include "e2e/terminal_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -229,6 +230,16 @@ int PtyTerminal::PendingInput() const {
   ::ioctl(slave_, FIONREAD, &n);
   if (canonical) ::tcsetattr(slave_, TCSANOW, &now);
   return n;
+}
+
+void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys) {
+  int n = 0;
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(k.Name);
+    t.Send(k.Bytes);
+    std::string want = std::string("KEY ") + k.Code + " #" + std::to_string(++n);
+    EXPECT_TRUE(t.WaitForText(want)) << "wanted " << want << ", screen row 9: " << t.Screen().Text(8);
+  }
 }
 
 }  // namespace telvo::e2e

@@ -123,4 +123,15 @@ class PtyTerminal {
 std::string TelvoBinary();
 std::string FixtureBinary();
 
+// A key as a terminal sends it to the fixture, and the key code ReadKey gives
+// for it, as the fixture shows it.
+struct KeyCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Code;
+};
+
+// Sends each key in turn and expects the fixture to show it as the next key.
+void TypeAll(PtyTerminal& t, const std::vector<KeyCase>& keys);
+
 }  // namespace telvo::e2e

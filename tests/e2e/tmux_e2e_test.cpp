@@ -121,12 +121,8 @@ TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
     ~KillServer() { telvo::e2e::Run("tmux -L " + Socket + " kill-server 2>/dev/null"); }
   } killServer{socket};
   ASSERT_TRUE(t.WaitForText("READY")) << t.Screen().AllText();
-  struct Case {
-    const char* Name;
-    std::string Bytes;  // as the xterm sent them to tmux
-    const char* Code;
-  };
-  const Case cases[] = {
+  // The bytes as the xterm sent them to tmux.
+  const std::vector<KeyCase> keys = {
       {"Tab", "\t", "EA60"},
       {"Ctrl+I", "\t", "EA60"},
       {"Enter", "\r", "000D"},
@@ -139,13 +135,7 @@ TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
        "a",
        "0061"},
   };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    t.Send(c.Bytes);
-    std::string want = std::string("KEY ") + c.Code + " #" + std::to_string(++n);
-    EXPECT_TRUE(t.WaitForText(want)) << t.Screen().Text(8);
-  }
+  TypeAll(t, keys);
   t.Send("\x1bx");  // Alt+X with metaSendsEscape
   EXPECT_TRUE(t.WaitForExit());
   std::remove(conf.c_str());

@@ -47,13 +47,7 @@ TEST_F(ScreenGivenBackTest, EveryWindowEveryWayOut) {
       for (KeyCode k : c.keys) Type({k});
       c.open();
       const Frame after = TakeFrame(*display);
-      EXPECT_TRUE(after.Cells == before.Cells);
-      EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
-      EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
-      EXPECT_EQ(after.Cursor.First, before.Cursor.First);
-      EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
-      EXPECT_EQ(CursorStack.Depth, 0);
-      EXPECT_TRUE(WindowStack.Entries.empty());
+      testing::ExpectGivenBack(before, after);
       // Hidden while open: a shape that starts below where it ends.
       ASSERT_FALSE(keyboard->frames.empty());
       EXPECT_EQ(Open().Cursor.First, 14);

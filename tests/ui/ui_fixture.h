@@ -14,6 +14,8 @@
 #include "screen/keyboard.h"
 #include "screen/services.h"
 #include "screen/text/text_helpers.h"
+#include "screen/video.h"
+#include "screen/windows.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
 #include "testing/scripted_keyboard.h"
@@ -40,6 +42,19 @@ struct Frame {
 
 inline Frame TakeFrame(const DisplayServices& d) {
   return Frame{std::vector<Cell>(d.Cells().begin(), d.Cells().end()), d.GetCursor(0), d.Columns()};
+}
+
+// That a window gave back what it covered: every cell and the cursor's
+// place and shape as before it opened, and nothing of its own left on the
+// cursor and window stacks.
+inline void ExpectGivenBack(const Frame& before, const Frame& after) {
+  EXPECT_TRUE(after.Cells == before.Cells);
+  EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
+  EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
+  EXPECT_EQ(after.Cursor.First, before.Cursor.First);
+  EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
+  EXPECT_EQ(CursorStack.Depth, 0);
+  EXPECT_TRUE(WindowStack.Entries.empty());
 }
 
 // A scripted keyboard that records a frame whenever TELVO waits for a key

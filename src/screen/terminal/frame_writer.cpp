@@ -56,7 +56,7 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   std::string out;
   Restyle(display);
   const bool repaint = StartFrame(display, size, out);
-  SendConsolePalette(display, out);
+  SendConsolePalette(out);
 
   const Placement at = Place(display, size);
   bool wrote = SendCells(display, at, out);
@@ -106,6 +106,8 @@ void FrameWriter::Restyle(const DisplayServices& display) {
     looks_[static_cast<std::size_t>(a)] =
         static_cast<Style>(colourValue_[p.Fg]) << 33 | static_cast<Style>(colourValue_[p.Bg]) << 1 | p.Blink;
   }
+  if (options_.LinuxConsole && options_.Colours == Colour16)
+    consolePalette_ = LinuxConsolePalette(styleInputs_.Palette, styleInputs_.Dac);
 }
 
 // Whether this frame repaints everything: the first one, and any after a
@@ -120,17 +122,15 @@ bool FrameWriter::StartFrame(const DisplayServices& display, TerminalSize size, 
   size_ = size;
   screenRows_ = display.Rows();
   cursor_ = CursorShown{};
-  consolePalette_.clear();
+  sentPalette_.clear();
   valid_ = true;
   return true;
 }
 
-void FrameWriter::SendConsolePalette(const DisplayServices& display, std::string& out) {
-  if (!options_.LinuxConsole || options_.Colours != Colour16) return;
-  std::string palette = LinuxConsolePalette(display.PaletteRegisters(), display.ColourRegisters());
-  if (palette == consolePalette_) return;
-  out += palette;
-  consolePalette_ = std::move(palette);
+void FrameWriter::SendConsolePalette(std::string& out) {
+  if (consolePalette_ == sentPalette_) return;
+  out += consolePalette_;
+  sentPalette_ = consolePalette_;
 }
 
 // The SGR that takes the terminal from pen to attr: the whole of it when the

@@ -91,7 +91,7 @@ class FrameWriter {
   static Placement Place(const DisplayServices& display, TerminalSize size);
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
-  void SendConsolePalette(const DisplayServices& display, std::string& out);
+  void SendConsolePalette(std::string& out);
   bool SendCells(const DisplayServices& display, const Placement& at, std::string& out);
   void SendSizeNotice(int rows, TerminalSize size, std::string& out);
   void SendCursor(const DisplayServices& display, const Placement& at, bool wrote, std::string& out);
@@ -112,7 +112,8 @@ class FrameWriter {
   std::array<std::string, 16> fgSgr_, bgSgr_;  // ";38;..." and ";48;..." per text colour
   std::array<uint32_t, 16> colourValue_{};     // per text colour, as ColourValue gives it
   std::array<Style, 256> looks_{};
-  std::string consolePalette_;
+  std::string consolePalette_;  // on the Linux console in 16 colours; else empty
+  std::string sentPalette_;     // the console palette the terminal has
   CursorShown cursor_;
 };
 

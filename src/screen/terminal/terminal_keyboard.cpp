@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "screen/terminal/posix_io.h"
 #include "screen/terminal/terminal_display.h"

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "errors/run_time_error.h"
 #include "screen/terminal/closing_text.h"
@@ -325,6 +324,14 @@ bool EnterRawMode(int in, int out, std::string& error) {
 
 namespace {
 
+// The key modes' set-up and undoing: the kitty protocol's push and pop, or
+// modifyOtherKeys with metaSendsEscape, whose setting is saved first (XTSAVE)
+// so that the user's own comes back where the terminal can restore it.
+constexpr char kKittyKeysOn[] = "\x1b[>1u";
+constexpr char kKittyKeysOff[] = "\x1b[<u";
+constexpr char kLegacyKeysOn[] = "\x1b[>4;2m\x1b[?1036s\x1b[?1036h";
+constexpr char kLegacyKeysOff[] = "\x1b[>4m\x1b[?1036l\x1b[?1036r";
+
 // The set-up, the reassert and the restore of the screen and key modes.
 void ComposeScreenModes(const ScreenModes& modes) {
   Session& s = S();
@@ -336,9 +343,7 @@ void ComposeScreenModes(const ScreenModes& modes) {
   auto restore = [&](const char* t) { Append(s.Restore, s.RestoreLength, sizeof s.Restore, t); };
   setup("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
   // Kitty keeps a flag stack per screen: push inside the alternate screen.
-  // metaSendsEscape is saved first (XTSAVE) so that the user's own setting
-  // comes back where the terminal can restore it.
-  setup(modes.Kitty ? "\x1b[>1u" : "\x1b[>4;2m\x1b[?1036s\x1b[?1036h");
+  setup(modes.Kitty ? kKittyKeysOn : kLegacyKeysOn);
   setup("\x1b[?2004h");
   // Everything of the setup that does no harm when already in force (not the
   // kitty push, not the save of metaSendsEscape, not the clear).
@@ -347,7 +352,7 @@ void ComposeScreenModes(const ScreenModes& modes) {
   reassert("\x1b[?2004h");
 
   restore("\x1b[0m");
-  restore(modes.Kitty ? "\x1b[<u" : "\x1b[>4m\x1b[?1036l\x1b[?1036r");
+  restore(modes.Kitty ? kKittyKeysOff : kLegacyKeysOff);
   restore("\x1b[?2004l");
   // The Linux console has no alternate screen: clear what TELVO drew.
   restore(modes.LinuxConsole ? "\x1b]R\x1b[?0c\x1b[H\x1b[2J" : "\x1b[0 q");
@@ -375,8 +380,11 @@ void SwitchToKittyKeys(bool linuxConsole) {
   ComposeScreenModes(ScreenModes{true, linuxConsole});
   if (s.ScreenActive) {
     // modifyOtherKeys and metaSendsEscape back as they were, then the push.
-    static constexpr char kSwitch[] = "\x1b[>4m\x1b[?1036l\x1b[?1036r\x1b[>1u";
-    Send(s.Out, kSwitch, sizeof kSwitch - 1);
+    char change[sizeof kLegacyKeysOff + sizeof kKittyKeysOn] = {};
+    std::size_t length = 0;
+    Append(change, length, sizeof change, kLegacyKeysOff);
+    Append(change, length, sizeof change, kKittyKeysOn);
+    Send(s.Out, change, length);
   }
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
