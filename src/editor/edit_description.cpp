@@ -168,8 +168,8 @@ void EditDescription() {
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
   SetInsertMode(AppState.InsertMode);
+  DrawEditor(editor);
   do {
-    DrawEditor(editor);
     editor.Key = ReadKey();
     EditorKey(editor, editor.Key);
     DrawEditor(editor);
