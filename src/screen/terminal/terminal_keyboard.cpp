@@ -33,11 +33,6 @@ ProbeResult TerminalKeyboard::FinishProbe() {
   return probe_;
 }
 
-ProbeResult TerminalKeyboard::Probe(int timeoutMs, bool askSynchronized) {
-  StartProbe(timeoutMs, askSynchronized);
-  return FinishProbe();
-}
-
 void TerminalKeyboard::Collect() {
   while (auto e = decoder_.NextEvent()) {
     switch (e->Kind) {

@@ -28,12 +28,11 @@ class TerminalKeyboard : public KeyboardServices {
 
   void SetDisplay(TerminalDisplay* display) { display_ = display; }
   // Asks the terminal what it supports and waits at most timeoutMs for the
-  // answer. Keys typed meanwhile are kept. The Linux console is not asked
-  // about mode 2026: it would print the query's last letter.
-  ProbeResult Probe(int timeoutMs, bool askSynchronized = true);
-  // Probe in two halves, so that TELVO can work while the answer travels:
+  // answer, in two halves, so that TELVO can work while the answer travels:
   // the question now, and later the wait for what is left of timeoutMs
-  // (nothing when the answer has come meanwhile).
+  // (nothing when the answer has come meanwhile). Keys typed meanwhile are
+  // kept. The Linux console is not asked about mode 2026: it would print the
+  // query's last letter.
   void StartProbe(int timeoutMs, bool askSynchronized = true);
   ProbeResult FinishProbe();
   // Called once with the whole answer if it comes after FinishProbe gave up.

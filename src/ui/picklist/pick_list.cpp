@@ -23,7 +23,7 @@ std::string PickSearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper,
 
 bool PickList::ItemStartsWith(int16_t index, std::string_view wanted) {
   std::string t = PickSearchKey(TrimBoth(GetItemText(index), ' '));
-  return t.size() >= wanted.size() && std::string_view(t).substr(0, wanted.size()) == wanted;
+  return std::string_view(t).starts_with(wanted);
 }
 
 int16_t PickList::FirstItemStartingWith(int16_t from, std::string_view wanted) {
@@ -138,13 +138,11 @@ void PickList::IncrementalSearch(KeyCode key) {
   const std::string typed = PickSearchKey(std::string(1, static_cast<char>(key)));
   const std::string wanted = SearchText.str() + typed;
   // Every item before the shorter text's first match fails the longer text too.
-  int from =
-      searchMatch_ > 0 && searchCount_ == Count && searchMatched_ == SearchText.str() ? searchMatch_ : 1;
+  int from = searchMatch_ > 0 && searchCount_ == Count ? searchMatch_ : 1;
   if (int i = FirstItemStartingWith(static_cast<int16_t>(from), wanted); i > 0) {
     SearchText = wanted;
     searchMatch_ = static_cast<int16_t>(i);
     searchCount_ = Count;
-    searchMatched_ = wanted;
     WriteStr(SearchX, SearchY, Colours[PickSearch], PadRight(wanted, SearchFieldWidth, SearchFill));
     if (i != Current) {
       Current = static_cast<int16_t>(i);

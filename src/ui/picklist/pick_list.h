@@ -115,12 +115,11 @@ class PickList {
   void MoveUp();
   void MoveDown();
 
-  // The item where searchMatched_ matched first (0 when none), with the
+  // The item where SearchText matched first (0 while it is empty), with the
   // Count of then: a longer text cannot match before it, so its search
-  // starts there while SearchText is still that text.
+  // starts there.
   int16_t searchMatch_ = 0;
   int16_t searchCount_ = 0;
-  std::string searchMatched_;
 };
 
 // The search's form of a text: upper case in both alphabets.
