@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "errors/run_time_error.h"
-#include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
-#include "store/text_file.h"
 
 namespace telvo {
 namespace {

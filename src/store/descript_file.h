@@ -24,9 +24,7 @@
 // The file always belongs to the directory its entry list was scanned from.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "store/descript_encoding.h"
