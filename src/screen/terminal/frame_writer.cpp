@@ -144,13 +144,17 @@ void FrameWriter::SendStyle(uint8_t attr, Pen& pen, std::string& out) const {
     if (p.Blink) out += ";5";
     out += 'm';
   } else {
-    std::string parts;
-    if (colourValue_[p.Fg] != colourValue_[pen.Fg]) parts += fgSgr_[p.Fg];
-    if (colourValue_[p.Bg] != colourValue_[pen.Bg]) parts += bgSgr_[p.Bg];
-    if (p.Blink != pen.Blink) parts += p.Blink ? ";5" : ";25";
-    if (parts.empty()) return;
+    // The parts go straight after "CSI"; the first one's leading ';' goes.
+    const std::size_t start = out.size();
     out += "\x1b[";
-    out.append(parts, 1, std::string::npos);
+    if (colourValue_[p.Fg] != colourValue_[pen.Fg]) out += fgSgr_[p.Fg];
+    if (colourValue_[p.Bg] != colourValue_[pen.Bg]) out += bgSgr_[p.Bg];
+    if (p.Blink != pen.Blink) out += p.Blink ? ";5" : ";25";
+    if (out.size() == start + 2) {
+      out.resize(start);
+      return;
+    }
+    out.erase(start + 2, 1);
     out += 'm';
   }
   pen = Pen{true, p.Fg, p.Bg, p.Blink};
