@@ -25,13 +25,13 @@ char32_t DecodeSequence(std::string_view s, std::size_t len) {
   return (u(0) & 0x07) << 18 | (u(1) & 0x3F) << 12 | (u(2) & 0x3F) << 6 | (u(3) & 0x3F);
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 bool LocaleIsUtf8() {
   const char* value = nullptr;

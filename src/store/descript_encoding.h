@@ -51,6 +51,8 @@ bool LocaleIsUtf8();
 // no overlong forms, no surrogates, nothing above U+10FFFF); 0 for none.
 std::size_t Utf8SequenceLength(std::string_view s);
 bool IsValidUtf8(std::string_view s);
+// True when no byte of s is above 0x7F: the same characters in either encoding.
+bool IsAscii(std::string_view s);
 
 // What a file's lines say about its encoding. lines[0] loses the byte-order
 // mark when it has one. Detection stops at nothing: every line counts.

@@ -19,7 +19,7 @@ constexpr char kLowerName[] = "descript.ion";
 std::string HostNameNow(const EntryList& list, const FileEntry& e) {
   if (e.HostName.empty() || e.HostName == e.Name.str()) return e.Name.str();
   if (e.Name.str() == e.ReadFrom.Name) return e.HostName;
-  if (IsValidShortName(e.HostName) && UpperAscii(e.HostName) == e.Name.str()) return e.HostName;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
   auto loc = LocateHost(list.Directory + e.Name.str());
   return loc && loc->Exists ? loc->Name : e.Name.str();
 }
@@ -228,10 +228,8 @@ void ReadDescriptions() {
   list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
   for (int i = 0; i < list->Count(); ++i)
     list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
-  std::vector<std::string> spellings;
   // The scan has just read the directory.
-  for (const CaseTwin& twin : FindCaseTwins(list->Directory + DescriptFileName, false))
-    spellings.push_back(twin.Host);
+  std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
   list->DescriptHosts = spellings;
   auto hostDir = HostDirectory(list->Directory);
   if (!hostDir) return;
@@ -279,7 +277,7 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
     std::vector<std::string> now = ReadSaveDirectory(hostDir, DescriptFileName);
     changed = Sorted(now) != Sorted(spellings);
     for (const DescriptFileContents& file : files)
-      changed = changed || StampOfHostFile(hostDir + (hostDir == "/" ? "" : "/") + file.Host) != file.Stamp;
+      changed = changed || StampOfHostFile(JoinHost(hostDir, file.Host)) != file.Stamp;
     list->DescriptHosts = std::move(now);
     return !changed;
   };

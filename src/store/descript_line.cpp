@@ -14,12 +14,6 @@ constexpr std::size_t kLineWindow = 255;
 constexpr std::size_t kNameRoom = 12;
 constexpr std::size_t kDescriptionMax = 240;
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
   if (encoding == EncodingCp437 || IsAscii(bytes)) return bytes.size();
   return DecodeText(bytes, encoding).size();

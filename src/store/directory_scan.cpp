@@ -54,7 +54,7 @@ void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
   int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive);
   CheckMemory(limits, rec.Steps - 1);
   while (r == DosOk) {
-    if (rec.Name.str() != DescriptFileName && UpperAscii(rec.HostName) != DescriptFileName)
+    if (rec.Name.str() != DescriptFileName && !UpperAsciiEquals(rec.HostName, DescriptFileName))
       AddEntry(list, limits, rec);
     r = FindNext(rec);
     CheckMemory(limits, rec.Steps);

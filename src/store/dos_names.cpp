@@ -30,6 +30,16 @@ std::string UpperAscii(std::string_view s) {
   return out;
 }
 
+bool UpperAsciiEquals(std::string_view s, std::string_view upper) {
+  if (s.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char ch = s[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
+    if (ch != upper[i]) return false;
+  }
+  return true;
+}
+
 std::string ShortAlias(std::string_view hostName, unsigned round) {
   // 64-bit FNV-1a over the exact bytes: cheap, stable across runs and builds.
   uint64_t h = 14695981039346656037ULL;

@@ -29,6 +29,8 @@ bool IsValidShortName(std::string_view name);
 // ChangeCase it never cuts at 255 characters: host names and paths are not
 // TELVO texts and must keep every byte to find their file again.
 std::string UpperAscii(std::string_view s);
+// True when UpperAscii(s) == upper, without making the copy.
+bool UpperAsciiEquals(std::string_view s, std::string_view upper);
 // The alias of a host name, from its exact bytes (case-sensitive). Round 0
 // is the alias a name has; the later rounds give it others, for the rare
 // directory where that one is not free (see above).

@@ -66,12 +66,16 @@ DriveTable& Table() {
   return table;
 }
 
+}  // namespace
+
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (out.empty() || out.back() != '/') out += '/';
   out += name;
   return out;
 }
+
+namespace {
 
 // ---- Directory listings ---------------------------------------------------
 
@@ -701,25 +705,18 @@ std::optional<std::string> HostDirectory(std::string_view dosDir) {
   return ResolveDirs(p, p.Components.size());
 }
 
-std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh) {
-  std::vector<CaseTwin> out;
+std::vector<std::string> FindCaseTwins(std::string_view dosPath) {
+  std::vector<std::string> out;
   DosPath p;
   if (!ParsePath(dosPath, p) || p.Components.empty()) return out;
   const std::string& leaf = p.Components.back();
   if (!IsValidShortName(leaf)) return out;
   auto dir = ResolveDirs(p, p.Components.size() - 1);
   if (!dir) return out;
-  auto l = GetListing(*dir, fresh);
+  auto l = GetListing(*dir, false);
   if (!l) return out;
-  auto sameUpper = [&](const std::string& host) {
-    for (std::size_t i = 0; i < leaf.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(host[i]);
-      if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(leaf[i])) return false;
-    }
-    return true;
-  };
   for (const HostEntry& e : l->Entries)
-    if (e.Host.size() == leaf.size() && sameUpper(e.Host)) out.push_back(CaseTwin{e.Host, e.Dos});
+    if (UpperAsciiEquals(e.Host, leaf)) out.push_back(e.Host);
   return out;
 }
 

@@ -118,18 +118,14 @@ struct HostLocation {
   bool Exists = false;
 };
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
+// The host path of name inside the host directory dir.
+std::string JoinHost(const std::string& dir, std::string_view name);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
-// The entries of a directory whose host names upper-case to the valid 8.3
-// name of dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
-// directory's order, each with the DOS name that reaches it. fresh reads the
-// directory again rather than trust what was cached (a save must see a file
-// another program created a moment ago, on any file system's clock).
-struct CaseTwin {
-  std::string Host;
-  std::string Dos;
-};
-std::vector<CaseTwin> FindCaseTwins(std::string_view dosPath, bool fresh);
+// The host names in a directory that upper-case to the valid 8.3 name of
+// dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
+// directory's order, as its cached listing holds them.
+std::vector<std::string> FindCaseTwins(std::string_view dosPath);
 // Forgets what is cached about a host directory after TELVO changed it.
 void ForgetDirectory(const std::string& hostDir);
 

@@ -16,6 +16,7 @@
 
 #include "errors/run_time_error.h"
 #include "store/dos_attrib.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 
 namespace telvo {
@@ -66,16 +67,7 @@ bool IsOrphanedTemp(std::string_view name) {
   return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-bool SameUpper(std::string_view host, std::string_view upper) {
-  if (host.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(host[i]);
-    if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(upper[i])) return false;
-  }
-  return true;
-}
-
-std::string HostPath(const HostLocation& loc) { return loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name; }
+std::string HostPath(const HostLocation& loc) { return JoinHost(loc.Dir, loc.Name); }
 
 // Whether the user's own rights allow replacing the file at path (links
 // followed): a file of their own always (its read-only mark is theirs to
@@ -189,7 +181,7 @@ std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::stri
     return spellings;
   }
   while (dirent* e = readdir(d)) {
-    if (SameUpper(e->d_name, upperName)) {
+    if (UpperAsciiEquals(e->d_name, upperName)) {
       spellings.emplace_back(e->d_name);
     } else if (IsOrphanedTemp(e->d_name)) {
       struct stat st;
@@ -345,7 +337,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.checkBeforeReplace_ = nullptr;
   f.groupOtherLimit_ = 0077;
   f.dir_ = loc.Dir;
-  f.target_ = loc.Dir + (loc.Dir == "/" ? "" : "/") + loc.Name;
+  f.target_ = HostPath(loc);
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
@@ -371,7 +363,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  std::string temp = f.dir_ + (f.dir_ == "/" ? "" : "/") + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
+  std::string temp = JoinHost(f.dir_, kTempPrefix + std::to_string(getpid()) + "-XXXXXX");
   int fd = CreatePendingTemp(temp);
   if (fd < 0) return false;
   f.fd_ = fd;
