@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/panel_windows.h"
+#include "popups/popup_window.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -47,26 +48,11 @@ constexpr std::array<Line, 8> Lines = {{
     {15, ContactAttr, " URL: README.md, in TELVO's source repository "},
 }};
 
-// The window and the cursor go back however the box is left.
-struct AboutWindow {
-  explicit AboutWindow(uint8_t top) {
-    PushCursor();
-    SetCursorType(CursorHidden);
-    OpenTitledWindow(11, top, 60, 20, FrameAttr, TitleHotAttr, FrameDouble, "About");
-  }
-  ~AboutWindow() {
-    PopCursor();
-    CloseWindow();
-  }
-  AboutWindow(const AboutWindow&) = delete;
-  AboutWindow& operator=(const AboutWindow&) = delete;
-};
-
 }  // namespace
 
 void ShowAbout() {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 9);
-  AboutWindow window(top);
+  PopupWindow window(11, top, 60, 20, FrameAttr, TitleHotAttr, FrameDouble, "About");
   for (uint8_t k = 0; k < Logo.size(); ++k)
     WriteCentered(12, 70, static_cast<uint8_t>(top + 1 + k), LogoAttr, Logo[k]);
   for (const Line& line : Lines)

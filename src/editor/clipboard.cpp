@@ -1,9 +1,8 @@
 #include "editor/clipboard.h"
 
 #include "editor/description_lines.h"
+#include "editor/edit_description.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
@@ -52,8 +51,7 @@ void ShowClipboard(std::string_view text) {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 5);
   OpenTitledWindow(19, top, 43, 7, ClipboardFrameAttr, ClipboardTitleAttr, FrameSingle, "Clipboard");
   SplitDescription(AppState.Clipboard);
-  for (uint8_t n = 1; n <= DescriptionLineCount; ++n)
-    WriteStr(21, static_cast<uint8_t>(top + n), ClipboardTextAttr, PadRight(GetLine(n), 40, ' '));
+  DrawEditorLines(21, static_cast<uint8_t>(top + 1), ClipboardTextAttr);
   SplitDescription(text);
   WaitAnyKey();
   CloseWindow();

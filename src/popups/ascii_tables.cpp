@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "popups/popup_window.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -59,9 +60,7 @@ void DrawListEntries(uint8_t top, uint8_t page) {
 int16_t PickAsciiChar(uint8_t& last) {
   int16_t result = -1;
   const uint8_t top = TopRow();
-  PushCursor();
-  SetCursorType(CursorHidden);
-  OpenTitledWindow(22, top, 34, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
+  PopupWindow window(22, top, 34, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c)
       WriteStr(static_cast<uint8_t>(24 + 2 * c), static_cast<uint8_t>(top + 1 + r), CharAttr,
@@ -115,16 +114,12 @@ int16_t PickAsciiChar(uint8_t& last) {
         break;
     }
   }
-  CloseWindow();
-  PopCursor();
   return result;
 }
 
 void ShowAsciiList(uint8_t& page) {
   const uint8_t top = TopRow();
-  PushCursor();
-  SetCursorType(CursorHidden);
-  OpenTitledWindow(14, top, 50, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
+  PopupWindow window(14, top, 50, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
   if (page == 0 || page > ListPages) page = 1;
   DrawListEntries(top, page);
   KeyCode key = 0;
@@ -151,8 +146,6 @@ void ShowAsciiList(uint8_t& page) {
     }
     DrawListEntries(top, page);
   } while (key != KeyEsc && key != KeyEnter);
-  CloseWindow();
-  PopCursor();
 }
 
 }  // namespace telvo

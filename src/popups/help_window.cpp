@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "popups/popup_window.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -83,9 +84,7 @@ void DrawPage(uint8_t top, uint8_t page) {
 void ShowHelp(uint8_t page) {
   if (page < HelpPageGlobal || page > HelpPageClipboard) page = HelpPageGlobal;
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 8);
-  PushCursor();
-  SetCursorType(CursorHidden);
-  OpenTitledWindow(10, top, 60, 18, FrameAttr, TitleHotAttr, FrameDouble, "Help");
+  PopupWindow window(10, top, 60, 18, FrameAttr, TitleHotAttr, FrameDouble, "Help");
   for (;;) {
     for (const Tab& tab : Tabs) WriteHotkey(tab.Column, top + 16, TabAttr, TabHotAttr, tab.Text);
     DrawPage(top, page);
@@ -114,8 +113,6 @@ void ShowHelp(uint8_t page) {
         break;
     }
   }
-  CloseWindow();
-  PopCursor();
 }
 
 }  // namespace telvo

@@ -122,7 +122,6 @@ class KeyDecoder {
   // When Advance should next be called, if something waits for time.
   std::optional<uint64_t> Deadline() const;
 
-  bool HasEvent() const { return !events_.empty(); }
   std::optional<DecodedEvent> NextEvent();
   // The next key, skipping replies.
   std::optional<KeyEvent> NextKey();

@@ -28,9 +28,6 @@ class TerminalDisplay : public DisplayServices {
   static constexpr uint64_t BurstFrameMs = 40;
   // After SIGWINCH: the new size; the next frame repaints everything.
   void Resize(TerminalSize size);
-  // The terminal's contents are unknown (after a stop): repaint everything.
-  void Invalidate() { writer_.Invalidate(); }
-  TerminalSize Size() const { return size_; }
   const FrameOptions& Options() const { return writer_.Options(); }
 
  protected:
