@@ -246,19 +246,9 @@ bool OpenTextForReading(TextFile& f, const HostLocation& loc) {
   return true;
 }
 
-bool TextFileExists(std::string_view name) {
-  auto loc = LocateHost(name);
-  return loc && loc->Exists && TextFileExists(*loc);
-}
-
 bool TextFileExists(const HostLocation& loc) {
   struct stat st;
   return stat(HostPath(loc).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool RemoveTextFile(std::string_view name) {
-  auto loc = LocateHost(name);
-  return !loc || !loc->Exists || RemoveTextFile(*loc);
 }
 
 bool RemoveTextFile(const HostLocation& loc) {

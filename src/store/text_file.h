@@ -110,13 +110,11 @@ bool OpenTextForReading(TextFile& f, std::string_view name);
 // The same for a host name in a host directory.
 bool OpenTextForReading(TextFile& f, const HostLocation& loc);
 // True when a regular file (links followed) is there, readable or not.
-bool TextFileExists(std::string_view name);
 bool TextFileExists(const HostLocation& loc);
-// Removes the text file name: a file, or a link itself (never what it points
+// Removes the text file at loc: a file, or a link itself (never what it points
 // to), read-only or not. True when none is left; a directory, FIFO or device
 // of that name is no text file of TELVO's: it stays untouched, and the answer
 // is false.
-bool RemoveTextFile(std::string_view name);
 bool RemoveTextFile(const HostLocation& loc);
 // From now on a read error ends the text and ReadFailed answers true,
 // instead of ending the program: a save that cannot read the file must fail,
