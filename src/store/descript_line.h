@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,8 +74,8 @@ struct EntryLineParts {
   bool DescriptionChanged = true;  // since the file gave it the description
   bool Renamed = false;            // the previous line names the entry's old name
   // The entry's line in the file (before a rename, the line of its old
-  // name), in the encoding of its own file; null for none.
-  const std::string* Previous = nullptr;
+  // name), in the encoding of its own file; none for none.
+  std::optional<std::string_view> Previous;
   DescriptEncoding PreviousEncoding = EncodingCp437;
 };
 // An unchanged line comes back byte for byte (moved into a file of the other
@@ -130,7 +131,14 @@ class EntryNameIndex {
   // The first id given a name keeps it.
   void Add(std::string_view dosName, std::string_view hostName, int id);
   // The id of the entry name names, or -1.
-  int Find(std::string_view name) const;
+  int Find(std::string_view name) const { return Match(name).Id; }
+  // The same, and whether the name is the host name given with that id
+  // (else it matched only by the DOS rule).
+  struct NameMatch {
+    int Id = -1;
+    bool ByHost = false;
+  };
+  NameMatch Match(std::string_view name) const;
 
  private:
   NameTable byHost_;
