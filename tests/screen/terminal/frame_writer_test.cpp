@@ -150,7 +150,8 @@ TEST(FrameWriter, TheCursorIsHiddenOnlyWhileALongFrameWrites) {
     bool CounterToo;  // and one cell on the last row
     bool Hidden;
   };
-  const Case cases[] = {{"one cell", 1, true, false}, {"eight", 7, true, false}, {"a long run", 20, false, true}};
+  const Case cases[] = {
+      {"one cell", 1, true, false}, {"eight", 7, true, false}, {"a long run", 20, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Presented p(FrameOptions{Colour256, false, false});
