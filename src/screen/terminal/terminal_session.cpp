@@ -305,7 +305,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  s.Raw.c_cc[VMIN] = 1;
+  // A read never waits: poll does. A stop's restore may take the input that
+  // poll has just announced (the start-up answer), and a read that then
+  // blocked would not see the continue's wake-up.
+  s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
@@ -351,7 +354,7 @@ void ComposeScreenModes(const ScreenModes& modes) {
   if (!modes.Kitty) reassert("\x1b[>4;2m\x1b[?1036h");
   reassert("\x1b[?2004h");
 
-  restore("\x1b[0m");
+  restore("\x1b[0m\x1b[r");  // a frame cut short may have left a scroll region
   restore(modes.Kitty ? kKittyKeysOff : kLegacyKeysOff);
   restore("\x1b[?2004l");
   // The Linux console has no alternate screen: clear what TELVO drew.
