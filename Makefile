@@ -26,11 +26,17 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
-# make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the same.
-install: build
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the
+# same. A build already configured for PREFIX is not configured again, so
+# that `sudo make install` after `make` leaves the build directory yours.
+configured = $(shell grep -qxF 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt 2>/dev/null && echo yes)
+
+install: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
-uninstall: build
+uninstall: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
 	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD)
 
 bench: deps

@@ -3,11 +3,10 @@
 # directory's install rules (so it needs the build directory, not a list
 # left by an earlier install). The rules are run into a scratch directory to
 # learn the files, and those files are removed under DESTDIR and the prefix
-# the build was configured with. TELVO's own directories go too; other
-# directories that are left empty go only under a DESTDIR, which is a
-# staging tree of its own (on the system, /usr/local/bin and the like stay).
+# the build was configured with.
 set -euo pipefail
-build=${1:?usage: uninstall.sh BUILD_DIR}
+build=$(realpath "${1:?usage: uninstall.sh BUILD_DIR}")
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 destdir=${DESTDIR:-}
 destdir=${destdir%/}
 
@@ -23,11 +22,18 @@ find . ! -type d -print0 | while IFS= read -r -d '' f; do
     echo "-- Removed: $target"
   fi
 done
+# Directories left empty go too, except, on the system itself, the prefix's
+# standard ones and the one zsh's package keeps for everyone.
 find . -mindepth 1 -depth -type d -print0 | while IFS= read -r -d '' d; do
   target=$destdir/${d#./}
-  case $target in
-    */share/telvo | */share/doc/telvo) ;;
-    *) [ -n "$destdir" ] || continue ;;
-  esac
+  if [ -z "$destdir" ]; then
+    case ${target#"$prefix"} in
+      /?*) ;;
+      *) continue ;;  # the prefix itself and what lies above it
+    esac
+    case ${target#"$prefix"/} in
+      bin | share | share/man | share/man/man1 | share/doc | share/zsh | share/zsh/site-functions) continue ;;
+    esac
+  fi
   rmdir -- "$target" 2>/dev/null || true
 done
