@@ -69,7 +69,8 @@ std::string HelpText() {
          "  DIR              the directory to start in, as if TELVO were started there\n"
          "  --cwd-file PATH  at the end, write the directory TELVO leaves you in to\n"
          "                   PATH, so that a shell function can change there: the\n"
-         "                   functions for bash and zsh are in " TELVO_SHELL_DIR "\n"
+         "                   functions for bash and zsh are in " TELVO_SHELL_DIR
+         "\n"
          "                   (fish finds its own)\n"
          "  --help           show this text\n"
          "  --version        show the version\n";
