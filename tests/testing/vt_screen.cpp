@@ -56,8 +56,9 @@ VtColour ToColour(const VTermColor& c, bool background) {
 std::array<std::string, 16> StartingPalette() {
   // xterm's own sixteen colours.
   static constexpr const char* kColours[16] = {
-      "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000", "0000/0000/eeee", "cdcd/0000/cdcd",
-      "0000/cdcd/cdcd", "e5e5/e5e5/e5e5", "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
+      "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
+      "0000/0000/eeee", "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5",
+      "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
       "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
   std::array<std::string, 16> palette;
   for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = std::string("rgb:") + kColours[i];

@@ -42,7 +42,7 @@ struct VtModes {
   int ModifyOtherKeys = 0;
   int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
   int KittyQueries = 0;
-  int SyncOpen = 0;  // mode 2026 begun and not ended
+  int SyncOpen = 0;         // mode 2026 begun and not ended
   bool CursorKeys = false;  // DECCKM: application cursor keys
   bool Keypad = false;      // DECKPAM: application keypad
   // The 16 colours of the terminal's palette as OSC 4 last set them (as

@@ -41,6 +41,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedKittyFlags:
         probe_.Kitty = true;
+        decoder_.SetKittyProtocol(true);
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;
