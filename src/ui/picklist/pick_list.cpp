@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/colour_roles.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -10,8 +11,14 @@ namespace telvo {
 namespace {
 
 // Set 0 (blue) and set 1 (magenta), by PickListColour element.
-constexpr std::array<uint8_t, 7> kBlueSet{0x17, 0x17, 0x1F, 0x30, 0x2F, 0x19, 0x19};
-constexpr std::array<uint8_t, 7> kMagentaSet{0x57, 0x57, 0x5F, 0x20, 0x2F, 0x5D, 0x5D};
+constexpr std::array<uint8_t, 7> kBlueSet{RoleAttr(RoleListWindow),        RoleAttr(RoleListItem),
+                                          RoleAttr(RoleListTagged),        RoleAttr(RoleListCurrent),
+                                          RoleAttr(RoleListCurrentTagged), RoleAttr(RoleListScroll),
+                                          RoleAttr(RoleListSearch)};
+constexpr std::array<uint8_t, 7> kMagentaSet{
+    RoleAttr(RolePopupListWindow),  RoleAttr(RolePopupListItem),          RoleAttr(RolePopupListTagged),
+    RoleAttr(RolePopupListCurrent), RoleAttr(RolePopupListCurrentTagged), RoleAttr(RolePopupListScroll),
+    RoleAttr(RolePopupListSearch)};
 
 // Typed characters that search: the printable ones without the blank, and the
 // national letters of the upper half.
