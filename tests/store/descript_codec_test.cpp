@@ -100,9 +100,10 @@ TEST(DescriptEncodingTest, CodePage866IsCyrillic) {
   EXPECT_EQ(DecodeText(EncodeText(all, EncodingUtf8), EncodingUtf8), all);
   for (int b = 0; b < 256; ++b) {
     const bool sameAs437 = b < 0x80 || (b >= 0xB0 && b <= 0xDF) || b >= 0xF8;
-    if (sameAs437 && b != 0xFC && b != 0xFD)
+    if (sameAs437 && b != 0xFC && b != 0xFD) {
       EXPECT_EQ(ScreenGlyphs()[static_cast<std::size_t>(b)], Cp437ToUnicode[static_cast<std::size_t>(b)])
           << b;
+    }
   }
   EXPECT_EQ(ByteOfGlyph(U'\u0436'), 0xA6);  // ж
   EXPECT_EQ(ByteOfGlyph(U'\u00E9'), -1);
