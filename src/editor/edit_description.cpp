@@ -6,6 +6,7 @@
 #include "editor/description_lines.h"
 #include "popups/ascii_tables.h"
 #include "popups/help_window.h"
+#include "screen/colour_roles.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -34,10 +35,11 @@ void DrawEditor(const DescriptionEditor& editor) {
   TrimDescriptionLines();
   const std::string s = GetLine(editor.Row);
   if (s.empty() || s.size() < editor.Column) {
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr, "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
   } else {
     const uint8_t c = static_cast<uint8_t>(s[editor.Column - 1]);
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr,
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
                 "~\xCD~ $" + HexStr(c) + "," + PadLeft(IntToStr(c), 3, '0') + " ~\xCD~");
   }
   GotoXY(static_cast<uint8_t>(38 + editor.Column), static_cast<uint8_t>(r - 7 + editor.Row));
@@ -45,13 +47,14 @@ void DrawEditor(const DescriptionEditor& editor) {
   column += TwoDigits(editor.Column);
   row += TwoDigits(editor.Row);
   row += ' ';
-  WriteStr(40, r, EditorStatusAttr, column);
-  WriteStr(43, r, EditorStatusAttr, row);
+  WriteStr(40, r, RoleAttr(RoleEditorStatus), column);
+  WriteStr(43, r, RoleAttr(RoleEditorStatus), row);
   if (AppState.InsertMode)
-    WriteHotkey(58, r, EditorStatusAttr, EditorFrameAttr, " Insert ~\xCD\xCD\xCD\xCD~");
+    WriteHotkey(58, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                " Insert ~\xCD\xCD\xCD\xCD~");
   else
-    WriteStr(58, r, EditorStatusAttr, " Overstrike ");
-  DrawEditorLines(39, static_cast<uint8_t>(r - 6), EditorLinesAttr);
+    WriteStr(58, r, RoleAttr(RoleEditorStatus), " Overstrike ");
+  DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleEditorLine));
 }
 
 void EditorKey(DescriptionEditor& editor, KeyCode key) {

@@ -17,9 +17,6 @@
 
 namespace telvo {
 
-inline constexpr uint8_t EditorLinesAttr = 0x57;
-inline constexpr uint8_t EditorStatusAttr = 0x13;
-inline constexpr uint8_t EditorFrameAttr = 0x19;
 // Asked at Esc when the edit would replace characters read from the file
 // that code page 437 lacks (they show as the substitute glyph, 0xFE).
 inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \xFE?";

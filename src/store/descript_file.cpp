@@ -45,7 +45,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
   for (const std::string& raw : lines) {
     DescriptLine l = ParseDescriptLine(raw, encoding);
     if (l.Kind != LineNamed) continue;
-    int i = index.Find(l.Name);
+    int i = index.Find(l.Name, encoding);
     if (i < 0) continue;
     FileEntry& e = list.At(i);
     SetDescription(e, l.Text);
@@ -170,7 +170,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
       DescriptLine l = ParseDescriptLine(raw, from);
       if (l.Kind == LineEmpty) continue;
       if (l.Kind == LineComment && raw == DescriptHeader) continue;
-      int id = l.Kind == LineNamed ? index.Find(l.Name) : -1;
+      int id = l.Kind == LineNamed ? index.Find(l.Name, from) : -1;
       if (id >= 0 && id < count) {
         lineOf[static_cast<std::size_t>(id)] = At{&raw, from, std::move(l.Text), l.Substitutes, l.Cut};
       } else if (id >= count) {

@@ -225,7 +225,8 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
   PtyTerminal t(Fixture({}, true));
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // The first frame does not wait for the answer: the modes follow it.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
   TypeAll(t, kKittyKeys);
 }

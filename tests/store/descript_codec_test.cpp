@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "screen/text/code_page.h"
+#include "screen/text/cp437.h"
 #include "store/descript_encoding.h"
 #include "store/descript_line.h"
 
@@ -70,6 +72,44 @@ TEST(DescriptEncodingTest, EveryCodePageCharacterSurvivesUtf8) {
             "A\x04"
             "data\xC3\xA9")
       << "bytes below 0x80 mean the same in both";
+}
+
+// Under code page 866 the bytes of an 8-bit file are Cyrillic, a UTF-8
+// file's Cyrillic letters are those bytes, and every byte still survives a
+// trip through UTF-8; the frames' bytes show as in code page 437.
+TEST(DescriptEncodingTest, CodePage866IsCyrillic) {
+  struct Back {
+    ~Back() { SelectCodePage(DefaultCodePage); }
+  } back;
+  ASSERT_FALSE(SelectCodePage(850)) << "no table, no change";
+  EXPECT_EQ(ActiveCodePage(), 437);
+  ASSERT_TRUE(SelectCodePage(866));
+  EXPECT_EQ(ActiveCodePage(), 866);
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  const std::string privet866 = "\x8F\xE0\xA8\xA2\xA5\xE2";
+  std::vector<bool> lacking;
+  EXPECT_EQ(DecodeText(privet + " \xD0\x81\xD1\x91 \xE2\x84\x96", EncodingUtf8, &lacking),
+            privet866 + " \xF0\xF1 \xFC");  // Ёё №
+  EXPECT_EQ(std::count(lacking.begin(), lacking.end(), true), 0);
+  EXPECT_EQ(EncodeText(privet866, EncodingUtf8), privet);
+  EXPECT_EQ(Transcode("\x82", EncodingCp437, EncodingUtf8), "\xD0\x92") << "0x82 is В, not é";
+  EXPECT_EQ(DecodeText("caf\xC3\xA9", EncodingUtf8),
+            "caf" + std::string(1, static_cast<char>(SubstituteGlyph)));
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(DecodeText(EncodeText(all, EncodingUtf8), EncodingUtf8), all);
+  for (int b = 0; b < 256; ++b) {
+    const bool sameAs437 = b < 0x80 || (b >= 0xB0 && b <= 0xDF) || b >= 0xF8;
+    if (sameAs437 && b != 0xFC && b != 0xFD) {
+      EXPECT_EQ(ScreenGlyphs()[static_cast<std::size_t>(b)], Cp437ToUnicode[static_cast<std::size_t>(b)])
+          << b;
+    }
+  }
+  EXPECT_EQ(ByteOfGlyph(U'\u0436'), 0xA6);  // ж
+  EXPECT_EQ(ByteOfGlyph(U'\u00E9'), -1);
+  ASSERT_TRUE(SelectCodePage(437));
+  EXPECT_EQ(ByteOfGlyph(U'\u00E9'), 0x82);
+  EXPECT_EQ(ByteOfGlyph(U'\u0436'), -1);
 }
 
 TEST(DescriptEncodingTest, CharactersCodePage437LacksShowAsOneGlyph) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
 namespace telvo {
@@ -122,6 +123,7 @@ bool FrameWriter::StartFrame(const DisplayServices& display, TerminalSize size, 
   size_ = size;
   screenRows_ = display.Rows();
   cursor_ = CursorShown{};
+  termRow_ = termColumn_ = -1;
   sentPalette_.clear();
   valid_ = true;
   return true;
@@ -169,11 +171,11 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
   for (int i = 0; i < count; ++i) {
     Cell cell = display.ReadCell(from + static_cast<std::size_t>(i));
     if (looks_[cell.Attr] != look) return false;
-    bytes += Utf8Length(Cp437ToUnicode[cell.Char]);
+    bytes += Utf8Length(ScreenGlyphs()[cell.Char]);
     if (bytes >= moveBytes) return false;
   }
   for (int i = 0; i < count; ++i)
-    AppendUtf8(out, Cp437ToUnicode[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
+    AppendUtf8(out, ScreenGlyphs()[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
   return true;
 }
 
@@ -181,8 +183,11 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
 bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at, std::string& out) {
   const int columns = display.Columns();
   Pen pen;
-  int atRow = -1, atColumn = -1;
+  // The terminal's cursor is where the last frame left it.
+  int atRow = termRow_, atColumn = termColumn_;
   bool wrote = false;
+  const std::size_t start = out.size();
+  int cells = 0;
   for (int r = 0; r < at.Rows; ++r) {
     for (int c = 0; c < at.Columns; ++c) {
       std::size_t index = static_cast<std::size_t>(r * columns + c);
@@ -190,11 +195,8 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
       Shown& was = shown_[index];
       const Style look = looks_[cell.Attr];
       if (was.Known && was.Char == cell.Char && was.Look == look) continue;
-      if (!wrote) {
-        wrote = true;
-        if (cursor_.Visible) out += "\x1b[?25l";
-        cursor_.Visible = false;
-      }
+      wrote = true;
+      ++cells;
       int termRow = at.Top + r, termColumn = at.Left + c;
       if (atRow >= 0 && termRow == atRow + 1 && termColumn == 0) {
         // The start of the next row: CNL, shorter than a CUP (and it never
@@ -221,7 +223,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
         AppendCup(out, termRow, termColumn);
       }
       SendStyle(cell.Attr, pen, out);
-      AppendUtf8(out, Cp437ToUnicode[cell.Char]);
+      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
       was = Shown{cell.Char, true, look};
       atRow = termRow;
       atColumn = termColumn + 1;
@@ -229,16 +231,30 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
       if (atColumn >= size_.Columns) atColumn = -1;
     }
   }
+  termRow_ = atRow;
+  termColumn_ = atColumn;
+  // A visible cursor is seen passing through the cells a long frame writes
+  // (a terminal may draw it in parts); a frame of a few cells, such as a
+  // character typed at the end of a line, is one short write that no
+  // terminal shows half done, and a synchronized frame is never shown half
+  // done at all.
+  if (cursor_.Visible && cells > kQuietCells && !options_.Synchronized) {
+    out.insert(start, "\x1b[?25l");
+    cursor_.Visible = false;
+  }
   return wrote;
 }
 
 void FrameWriter::SendSizeNotice(int rows, TerminalSize size, std::string& out) {
   std::string notice = SizeNotice(rows, size);
   notice.resize(static_cast<std::size_t>(std::max(size.Columns, 0)), ' ');
+  if (cursor_.Visible) out += "\x1b[?25l";
+  cursor_.Visible = false;
   AppendCup(out, size.Rows - 1, 0);
   out += "\x1b[0;7m";
   out += notice;
   out += "\x1b[0m";
+  termRow_ = termColumn_ = -1;  // at the margin terminals differ
 }
 
 void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at, bool wrote,
@@ -259,7 +275,9 @@ void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at
       out += options_.LinuxConsole ? "\x1b[?" + std::to_string(want.Shape) + "c"
                                    : "\x1b[" + std::to_string(want.Shape) + " q";
     }
-    AppendCup(out, want.Row, want.Column);
+    if (termRow_ != want.Row || termColumn_ != want.Column) AppendCup(out, want.Row, want.Column);
+    termRow_ = want.Row;
+    termColumn_ = want.Column;
     if (!cursor_.Visible) out += "\x1b[?25h";
   } else if (cursor_.Visible) {
     out += "\x1b[?25l";

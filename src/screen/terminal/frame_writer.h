@@ -115,6 +115,10 @@ class FrameWriter {
   std::string consolePalette_;  // on the Linux console in 16 colours; else empty
   std::string sentPalette_;     // the console palette the terminal has
   CursorShown cursor_;
+  // Where the terminal's cursor is after the last frame; -1: not known.
+  int termRow_ = -1, termColumn_ = -1;
+  // The most cells a frame writes with the cursor left visible.
+  static constexpr int kQuietCells = 8;
 };
 
 // The notice shown under a screen that does not fit the terminal.

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "screen/terminal/csi_tokenizer.h"
-#include "screen/text/cp437.h"
+#include "screen/text/code_page.h"
 
 namespace telvo {
 namespace {
@@ -204,7 +204,7 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
 
 std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods) {
   if (cp < 0x80) return PcCharKey(static_cast<uint8_t>(cp), mods);
-  int b = UnicodeToCp437(static_cast<char32_t>(cp));
+  int b = ByteOfGlyph(static_cast<char32_t>(cp));
   // Glyphs of the control bytes are not typed characters: typing "←" must
   // not act as Esc.
   if (b < 0x80) return std::nullopt;

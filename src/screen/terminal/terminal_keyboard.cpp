@@ -25,6 +25,8 @@ void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized) {
 }
 
 ProbeResult TerminalKeyboard::FinishProbe() {
+  // What has come already counts, even with no time left to wait.
+  if (!probe_.Answered) Pump(0);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
     if (now >= probeDeadline_) break;

@@ -139,6 +139,43 @@ TEST(FrameWriter, CursorPlaceAndShape) {
   }
 }
 
+// A visible cursor stays shown through a frame of a few cells (a character
+// typed at the end of a line: the cell under the cursor and a counter),
+// which starts from where the cursor stands; a longer frame hides it while
+// it writes.
+TEST(FrameWriter, TheCursorIsHiddenOnlyWhileALongFrameWrites) {
+  struct Case {
+    const char* Name;
+    int Cells;        // written at the cursor's row from its column on
+    bool CounterToo;  // and one cell on the last row
+    bool Hidden;
+  };
+  const Case cases[] = {
+      {"one cell", 1, true, false}, {"eight", 7, true, false}, {"a long run", 20, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Presented p(FrameOptions{Colour256, false, false});
+    p.display.SetCursorPosition(0, 18, 57);
+    p.display.SetCursorShape(6, 7);
+    Fill(p.display, "counter 0", 24, 40, 0x1F);
+    p.Show();
+    Fill(p.display, std::string(static_cast<std::size_t>(c.Cells), 'a'), 18, 57, 0x5E);
+    if (c.CounterToo) p.display.WriteCell(24 * 80 + 48, Cell{'1', 0x1F});
+    p.display.SetCursorPosition(0, 18, 57 + c.Cells);
+    std::string frame = p.Show();
+    EXPECT_EQ(frame.find("\x1b[?25l") != std::string::npos, c.Hidden) << frame;
+    EXPECT_EQ(frame.find("\x1b[19;58H"), std::string::npos) << "no move to where the cursor stands";
+    EXPECT_EQ(p.vt.Text(18, 57, c.Cells), std::string(static_cast<std::size_t>(c.Cells), 'a'));
+    if (c.CounterToo) {
+      EXPECT_EQ(p.vt.Text(24, 40, 9), "counter 1");
+    }
+    testing::VtCursor k = p.vt.Cursor();
+    EXPECT_TRUE(k.Visible);
+    EXPECT_EQ(k.Row, 18);
+    EXPECT_EQ(k.Column, 57 + c.Cells);
+  }
+}
+
 TEST(FrameWriter, SendsOnlyWhatChanged) {
   Presented p(FrameOptions{ColourTrue, true, false});
   p.display.SetCursorShape(14, 0);
@@ -151,10 +188,11 @@ TEST(FrameWriter, SendsOnlyWhatChanged) {
   std::string second = p.Show();
   EXPECT_EQ(second, "\x1b[?2026h\x1b[4;12H\x1b[0;38;2;255;255;255;48;2;0;0;170ma\x1b[?2026l");
   EXPECT_EQ(p.vt.Text(3, 10, 5), "Hallo");
-  // Neighbouring changes on one row share one move and one SGR.
+  // Neighbouring changes on one row share one move and one SGR; the move
+  // starts from where the last frame left the cursor, on that row.
   p.display.WriteChar(3 * 80 + 13, 'x');
   p.display.WriteChar(3 * 80 + 14, 'y');
-  EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[4;14H\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
+  EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[14G\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
 }
 
 // Within a frame only the parts of the colours that change are sent, and a
@@ -183,7 +221,7 @@ TEST(FrameWriter, ColourChangesSendOnlyTheirPartsAndShortSkipsAreWrittenOver) {
   p.Show();
   p.display.WriteChar(3 * 80 + 10, 'J');
   p.display.WriteChar(3 * 80 + 13, 'p');
-  EXPECT_EQ(p.Show(), "\x1b[4;11H\x1b[0;38;2;255;255;255;48;2;0;0;170mJelp");
+  EXPECT_EQ(p.Show(), "\x1b[11G\x1b[0;38;2;255;255;255;48;2;0;0;170mJelp");
   EXPECT_EQ(p.vt.Text(3, 10, 5), "Jelpo");
 }
 
