@@ -44,6 +44,7 @@ class FileEntry : public Object {
     std::string Host;  // the host name it had then
     std::string Description;
     int Substitutes = 0;  // characters of Description shown as the substitute glyph
+    bool Cut = false;     // the line's description is longer than Description
   } ReadFrom;
 };
 

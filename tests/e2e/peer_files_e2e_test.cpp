@@ -107,12 +107,18 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
   EXPECT_EQ(saved.find('\r'), std::string::npos);
   EXPECT_EQ(saved.find("older line"), std::string::npos);
 
-  // An edit that would replace the dash asks first; Cancel keeps it all.
+  // An edit that would replace the dash asks first; Cancel goes back into
+  // the editor with the edit, and undoing it there keeps it all.
   ASSERT_TRUE(Select(t, "Café")) << t.Screen().AllText();
   t.Send(Tab + End + "!" + Esc);
   ASSERT_TRUE(t.WaitForText("Replace the characters shown as ■?")) << t.Screen().AllText();
   t.Send("c");
-  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "Café crème ■ recipes"; })) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Replace the") == std::string::npos; }));
+  EXPECT_EQ(Line(t), "Café crème ■ recipes!") << "still in the editor";
+  t.Send(std::string("\x1a") + Esc);  // Ctrl+Z, Esc
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(24, 39, 30).find("/0") == std::string::npos; }))
+      << "the editor closed";
+  EXPECT_EQ(Line(t), "Café crème ■ recipes");
   EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
