@@ -46,6 +46,9 @@ void ExpectRestored(PtyTerminal& t) {
   EXPECT_FALSE(t.Modes().BracketedPaste);
   EXPECT_FALSE(t.Modes().MetaSendsEscape);
   EXPECT_TRUE(t.Modes().AutoWrap);
+  EXPECT_FALSE(t.Modes().CursorKeys);
+  EXPECT_FALSE(t.Modes().Keypad);
+  EXPECT_EQ(t.Modes().Palette, testing::StartingPalette());
   EXPECT_TRUE(t.Screen().Cursor().Visible);
   EXPECT_EQ(t.PendingInput(), 0) << "bytes left for the shell";
 }
@@ -232,6 +235,10 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
   ASSERT_TRUE(Ready(t));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   EXPECT_TRUE(t.Modes().BracketedPaste);
+  // The application cursor keys and keypad, so that st sends its editing
+  // keys as the xterm family does (Delete as CSI 3 ~, not CSI P).
+  EXPECT_TRUE(t.Modes().CursorKeys);
+  EXPECT_TRUE(t.Modes().Keypad);
   TypeAll(t, kLegacyKeys);
 }
 
@@ -241,6 +248,7 @@ TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
   // The first frame does not wait for the answer: the modes follow it.
   ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  EXPECT_TRUE(t.Modes().Keypad);
   TypeAll(t, kKittyKeys);
 }
 
@@ -392,10 +400,12 @@ TEST(TerminalEndToEnd, ContinueAfterAnUnseenStopTakesTheKeyboardAgain) {
   t.Signal(SIGSTOP);
   ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
   t.ResetModes();
-  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m");
+  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m\x1b[?1l\x1b>");
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));  // repainted
   EXPECT_TRUE(t.Modes().BracketedPaste);
+  EXPECT_TRUE(t.Modes().CursorKeys);
+  EXPECT_TRUE(t.Modes().Keypad);
   EXPECT_FALSE(t.Modes().AutoWrap);
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   t.Send("x");
