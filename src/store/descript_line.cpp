@@ -1,6 +1,7 @@
 #include "store/descript_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "store/dos_names.h"
@@ -79,6 +80,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     return out;
   }
   out.Kind = LineNamed;
+  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
   if (!lacking.empty())
     for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
@@ -97,15 +99,32 @@ std::string EncodeDescription(std::string_view description, DescriptEncoding enc
   return EncodeText(out, encoding);
 }
 
+std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEncoding encoding) {
+  if (encoding == EncodingUtf8) {
+    if (!IsValidUtf8(hostName)) return std::nullopt;
+    return std::string(hostName);
+  }
+  if (IsAscii(hostName) || !IsValidUtf8(hostName)) return std::string(hostName);
+  std::vector<bool> lacking;
+  std::string bytes = DecodeText(hostName, EncodingUtf8, &lacking);
+  for (bool l : lacking)
+    if (l) return std::nullopt;
+  return bytes;
+}
+
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding) {
   if (hostName.empty() || hostName == dosName) return std::string(dosName);
-  if (hostName.find_first_of("\r\n\x1A\x04") != std::string_view::npos) return std::string(dosName);
-  if (encoding == EncodingUtf8 && !IsValidUtf8(hostName)) return std::string(dosName);
-  bool quote = hostName.find(' ') != std::string_view::npos || hostName[0] == ';' || hostName[0] == '"';
-  if (!quote) return std::string(hostName);
-  if (hostName.find('"') != std::string_view::npos) return std::string(dosName);
+  // The host name as the file's encoding writes it; CR, LF, 0x1A and 0x04
+  // checked there, since a glyph such as U+266A is 0x0D in a code page.
+  std::optional<std::string> inFile = HostNameInFile(hostName, encoding);
+  if (!inFile) return std::string(dosName);
+  const std::string& name = *inFile;
+  if (name.find_first_of("\r\n\x1A\x04") != std::string::npos) return std::string(dosName);
+  bool quote = name.find(' ') != std::string::npos || name[0] == ';' || name[0] == '"';
+  if (!quote) return name;
+  if (name.find('"') != std::string::npos) return std::string(dosName);
   std::string quoted(1, '"');
-  quoted.append(hostName);
+  quoted.append(name);
   quoted += '"';
   return quoted;
 }
@@ -125,9 +144,12 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
   if (!p.Renamed) {
     name = previous.substr(l.NameStart, l.NameEnd - l.NameStart);
     // A name moved into a file of the other encoding reads back only if its
-    // bytes mean the same there.
-    if (from != encoding && Transcode(name, from, encoding) != name)
-      name = LineNameFor(p.DosName, p.HostName, encoding);
+    // bytes mean the same there; and a host name that an older TELVO wrote
+    // in UTF-8 into an 8-bit file is written in the file's code page when
+    // its line changes.
+    const bool moved = from != encoding && Transcode(name, from, encoding) != name;
+    const bool oldForm = encoding == EncodingCp437 && l.Name == p.HostName && !IsAscii(l.Name);
+    if (moved || oldForm) name = LineNameFor(p.DosName, p.HostName, encoding);
   } else {
     name = LineNameFor(p.DosName, p.HostName, encoding);
   }
@@ -140,6 +162,10 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
   return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+}
+
+bool HoldsCutDescription(const FileEntry& entry) {
+  return entry.ReadFrom.Cut && entry.Description.str() == entry.ReadFrom.Description;
 }
 
 void NameTable::Reserve(std::size_t n) {
@@ -205,6 +231,14 @@ void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, in
   if (!hostName.empty()) byHost_.Add(hostName, id);
   dosNames_.emplace_back(dosName, id);
   dosBuilt_ = false;
+}
+
+int EntryNameIndex::Find(std::string_view name, DescriptEncoding encoding) const {
+  // A name in an 8-bit file is read in its code page first; the bytes as
+  // they stand (the UTF-8 names older TELVOs wrote) where that names nothing.
+  if (encoding == EncodingCp437 && !IsAscii(name))
+    if (int id = Find(Transcode(name, EncodingCp437, EncodingUtf8)); id != -1) return id;
+  return Find(name);
 }
 
 int EntryNameIndex::Find(std::string_view name) const {

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,7 @@ struct DescriptLine {
   bool Quoted = false;
   std::string Text;                        // the description in code page 437, at most 240 characters
   int Substitutes = 0;                     // characters of Text shown as the substitute glyph
+  bool Cut = false;                        // the line's description goes on past Text
   std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
   std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
 };
@@ -59,11 +61,17 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding =
 // from TELVO, as a blank (UTF-8 writes it as its glyph).
 std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437);
 
+// A host name as a file of the encoding writes it. Host names are UTF-8
+// where they are valid UTF-8; in an 8-bit file each of their characters is
+// its byte of the active code page, and a name with a character the code
+// page lacks has no form (none). A host name that is no UTF-8 is its bytes
+// in an 8-bit file and has no form in a UTF-8 one.
+std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEncoding encoding);
 // The name a new line gives an entry: its host name when that differs from
-// its DOS name (long, lower case, not 8.3), between double quotes when it
-// holds a blank or begins with ";"; its DOS name where the host name cannot
-// be written so that it reads back (a quote with a blank, a line break, a
-// 0x04, bytes that are no UTF-8 in a UTF-8 file).
+// its DOS name (long, lower case, not 8.3), in the file's encoding, between
+// double quotes when it holds a blank or begins with ";"; its DOS name where
+// the host name cannot be written so that it reads back (no form in the
+// file's encoding, a quote with a blank, a line break, a 0x04).
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding);
 
 // What a save writes for an entry with a description.
@@ -87,6 +95,10 @@ std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encod
 // lacks, read from its line and shown as the substitute glyph: a change to
 // the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
+// True while the entry's description is the start of a longer one from its
+// line (another program wrote more than 240 characters): a change to it keeps
+// only what TELVO shows.
+bool HoldsCutDescription(const FileEntry& entry);
 
 // Names to ids, the first id given a name keeping it: a table with open
 // addressing that looks at the names where they are and copies none, so the
@@ -131,6 +143,9 @@ class EntryNameIndex {
   void Add(std::string_view dosName, std::string_view hostName, int id);
   // The id of the entry name names, or -1.
   int Find(std::string_view name) const;
+  // The same for a name as a file of the encoding holds it: an 8-bit file's
+  // name in its code page, and where that names no entry, its bytes.
+  int Find(std::string_view name, DescriptEncoding encoding) const;
 
  private:
   NameTable byHost_;

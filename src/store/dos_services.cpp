@@ -462,7 +462,10 @@ void ReadMarks(EntryFacts& f, const std::string& path, const std::string& name, 
   f.MarksRead = true;
   if (dotEntry) return;
   if (auto x = ReadDosAttrib(path)) {
-    f.Attr = static_cast<uint8_t>(f.Attr | (*x & (AttrHidden | AttrSystem)));
+    // Windows, through Samba, keeps a file's read-only, hidden, system and
+    // archive marks here; read-only also stands in the mode's write bits.
+    constexpr uint8_t kKept = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
+    f.Attr = static_cast<uint8_t>((f.Attr & ~AttrArchive) | (*x & kKept));
   } else if (!name.empty() && name[0] == '.') {
     f.Attr |= AttrHidden;
   }
@@ -789,9 +792,12 @@ bool EraseFile(std::string_view name) {
   if (dirFd < 0) return false;
   struct stat st;
   bool ok = true;
-  if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0)
-    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0;
-  else
+  if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0) {
+    // Read-only as Windows sets it through Samba counts as the mode's does.
+    auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name));
+    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0 && !(stored && (*stored & AttrReadOnly));
+    if (!ok) errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+  } else
     ok = fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;  // a dangling link
   if (ok) {
     ForgetDirectory(loc->Dir);

@@ -11,9 +11,11 @@
 
 #include <map>
 
+#include "screen/text/code_page.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "temp_tree.h"
 
@@ -373,6 +375,63 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+}
+
+// An 8-bit file holds one encoding on every line: a host name is written in
+// the file's code page, and under its alias where a character has no code
+// there, so that a reader that decodes the whole line finds the file. The
+// UTF-8 names older TELVOs wrote into such files are still found, and take
+// the code page's form when their line changes.
+TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
+  const std::string cafe = "caf\xC3\xA9.txt";
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // Привет.txt
+  const std::string privet866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";
+  struct Case {
+    const char* what;
+    uint16_t codePage;
+    std::string old;  // the file before ("" for none)
+    std::string saved;
+  } cases[] = {
+      {"a new file in the C locale", 437, "",
+       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+      {"under code page 866 the Cyrillic name has its codes, and no é", 866, "",
+       kHeader + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n"},
+      {"an older TELVO's UTF-8 names are found and rewritten when changed", 437,
+       cafe + " old caf\x82\r\n" + privet + " old \x9B\r\n",
+       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+  };
+  setenv("LC_ALL", "C", 1);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SelectCodePage(c.codePage));
+    const std::string sub = "n" + std::to_string(n++);
+    Dir(sub);
+    for (const std::string& f : {cafe, privet, std::string("plain.txt")}) File(sub + "/" + f);
+    if (!c.old.empty()) File(sub + "/descript.ion", c.old);
+    ScanCase("T:\\N" + std::to_string(n - 1));
+    if (!c.old.empty()) {
+      EXPECT_EQ(ByHost(cafe)->Description.str(), "old caf\x82");
+      EXPECT_EQ(ByHost(privet)->Description.str(), "old \x9B");
+    }
+    SetDescription(*ByHost(cafe), "caf\x82");
+    SetDescription(*ByHost(privet), "\x9B");
+    SetDescription(*ByHost("plain.txt"), "p");
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    const std::string saved = Read(sub + "/descript.ion");
+    EXPECT_EQ(saved, c.saved);
+    // Read back by name, or by alias where the code page lacks a character.
+    ScanCase("T:\\N" + std::to_string(n - 1));
+    EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");
+    EXPECT_EQ(ByHost(privet)->Description.str(), "\x9B");
+    // The whole file read as its code page's characters names the files
+    // as the file system does.
+    const std::string asText = Transcode(saved, EncodingCp437, EncodingUtf8);
+    EXPECT_EQ(asText.find("\n" + cafe + " ") != std::string::npos, c.codePage == 437) << asText;
+    EXPECT_EQ(asText.find(privet) != std::string::npos, c.codePage == 866) << asText;
+  }
+  SelectCodePage(DefaultCodePage);
 }
 
 // Lines of another spelling that go into descript.ion are no more open to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
 namespace telvo {
@@ -181,11 +182,11 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
   for (int i = 0; i < count; ++i) {
     Cell cell = display.ReadCell(from + static_cast<std::size_t>(i));
     if (looks_[cell.Attr] != look) return false;
-    bytes += Utf8Length(Cp437ToUnicode[cell.Char]);
+    bytes += Utf8Length(ScreenGlyphs()[cell.Char]);
     if (bytes >= moveBytes) return false;
   }
   for (int i = 0; i < count; ++i)
-    AppendUtf8(out, Cp437ToUnicode[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
+    AppendUtf8(out, ScreenGlyphs()[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
   return true;
 }
 
@@ -316,7 +317,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
         AppendCup(out, termRow, termColumn);
       }
       SendStyle(cell.Attr, pen, out);
-      AppendUtf8(out, Cp437ToUnicode[cell.Char]);
+      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
       was = Shown{cell.Char, true, look};
       atRow = termRow;
       atColumn = termColumn + 1;
