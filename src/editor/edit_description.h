@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
@@ -19,6 +21,10 @@ namespace telvo {
 // Asked at Esc when the edit would replace characters read from the file
 // that code page 437 lacks (they show as the substitute glyph, 0xFE).
 inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \xFE?";
+
+// Text as the description file of the directory shown keeps it
+// (AsStored): what the editor shows is what reads back after a save.
+std::string AsStoredHere(std::string_view text);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.
