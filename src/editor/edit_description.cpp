@@ -177,6 +177,19 @@ void EditorKey(DescriptionEditor& editor, KeyCode key) {
   }
 }
 
+namespace {
+
+// The questions Esc asks before a change loses what the file gave the
+// entry: characters TELVO cannot show, or the part of another program's
+// description past 240 characters. False when the user said Cancel.
+bool MayStoreChange(const FileEntry& entry) {
+  if (HoldsLackingCharacters(entry) && !ConfirmBox(ReplaceLackingText, true)) return false;
+  if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
+  return true;
+}
+
+}  // namespace
+
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
   if (entry == nullptr) return;
@@ -185,21 +198,23 @@ void EditDescription() {
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
   SetInsertMode(AppState.InsertMode);
-  DrawEditor(editor);
-  do {
-    editor.Key = ReadKey();
-    EditorKey(editor, editor.Key);
+  for (;;) {
     DrawEditor(editor);
-  } while (editor.Key != KeyEsc);
-  const std::string text = JoinDescription();
-  const bool changed = text != editor.UndoText.str();
-  // Characters that code page 437 lacks show as the substitute glyph and stay
-  // in the file only while their description is unchanged: the user decides
-  // before an edit replaces them, and may keep the description as it was.
-  const bool lacking = HoldsLackingCharacters(*entry);
-  if (!lacking || (changed && ConfirmBox(ReplaceLackingText, true))) {
+    do {
+      editor.Key = ReadKey();
+      EditorKey(editor, editor.Key);
+      DrawEditor(editor);
+    } while (editor.Key != KeyEsc);
+    // An editor closed without a change leaves the entry as it was, to the
+    // byte: its line then goes back to the file as the file has it.
+    const std::string text = JoinDescription();
+    if (text == editor.UndoText.str()) break;
+    // Cancel goes back into the editor with the text and the cursor as they
+    // were; the entry keeps its description until the user answers.
+    if (!MayStoreChange(*entry)) continue;
     SetDescription(*entry, text);
-    if (changed) AppState.Modified = true;
+    AppState.Modified = true;
+    break;
   }
   PopCursor();
 }

@@ -24,11 +24,12 @@ std::string HostNameNow(const EntryList& list, const FileEntry& e) {
 
 // The entry is as the description file knows it now. Field by field, so
 // that the strings keep their storage.
-void NoteOrigin(FileEntry& e, int substitutes) {
+void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
   e.ReadFrom.Name = e.Name.str();
   e.ReadFrom.Host = e.HostName;
   e.ReadFrom.Description = e.Description.str();
   e.ReadFrom.Substitutes = substitutes;
+  e.ReadFrom.Cut = cut;
 }
 
 bool Contains(const std::vector<DescriptFileContents>& files, const std::string& host) {
@@ -48,7 +49,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
     if (i < 0) continue;
     FileEntry& e = list.At(i);
     SetDescription(e, l.Text);
-    NoteOrigin(e, l.Substitutes);
+    NoteOrigin(e, l.Substitutes, l.Cut);
   }
 }
 
@@ -159,6 +160,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
     // An entry's line's description and its characters that code page 437 lacks.
     std::string Text;
     int Substitutes = 0;
+    bool Cut = false;
   };
   std::vector<At> lineOf(static_cast<std::size_t>(count)), oldLineOf(static_cast<std::size_t>(count));
   std::vector<At> kept;
@@ -170,9 +172,10 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
       if (l.Kind == LineComment && raw == DescriptHeader) continue;
       int id = l.Kind == LineNamed ? index.Find(l.Name, from) : -1;
       if (id >= 0 && id < count) {
-        lineOf[static_cast<std::size_t>(id)] = At{&raw, from, std::move(l.Text), l.Substitutes};
+        lineOf[static_cast<std::size_t>(id)] = At{&raw, from, std::move(l.Text), l.Substitutes, l.Cut};
       } else if (id >= count) {
-        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from, std::move(l.Text), l.Substitutes};
+        oldLineOf[static_cast<std::size_t>(id - count)] =
+            At{&raw, from, std::move(l.Text), l.Substitutes, l.Cut};
       } else if (id == -1) {
         kept.push_back(At{&raw, from, {}, 0});
       }
@@ -181,6 +184,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
 
   out.Descriptions.resize(static_cast<std::size_t>(count));
   out.Substitutes.resize(static_cast<std::size_t>(count));
+  out.Cut.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     const FileEntry& e = list.At(i);
@@ -208,6 +212,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
     if (!parts.DescriptionChanged) {
       description = std::move(previous.Text);
       out.Substitutes[k] = previous.Substitutes;
+      out.Cut[k] = previous.Cut;
     } else {
       description = e.Description.str();
     }
@@ -325,7 +330,7 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
     FileEntry& e = list->At(i);
     SetDescription(e, merge.Descriptions[k]);
     e.HostName = merge.Hosts[k];
-    NoteOrigin(e, merge.Substitutes[k]);
+    NoteOrigin(e, merge.Substitutes[k], merge.Cut[k]);
     list->ListedNames[k].Name = e.Name.str();
     list->ListedNames[k].Host = e.HostName;
   }

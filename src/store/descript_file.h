@@ -72,10 +72,11 @@ struct DescriptMerge {
   int EntryLines = 0;              // lines that describe a listed entry
   // For each entry, in list order: the description the file gives it after
   // the save, its host name, and the characters of that description that
-  // code page 437 lacks.
+  // code page 437 lacks, and whether the line's description goes on past it.
   std::vector<std::string> Descriptions;
   std::vector<std::string> Hosts;
   std::vector<int> Substitutes;
+  std::vector<bool> Cut;
 };
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
                                  DescriptEncoding encoding);

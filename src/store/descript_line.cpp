@@ -143,6 +143,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     return out;
   }
   out.Kind = LineNamed;
+  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
   if (!lacking.empty())
     for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
@@ -230,6 +231,10 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
   return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+}
+
+bool HoldsCutDescription(const FileEntry& entry) {
+  return entry.ReadFrom.Cut && entry.Description.str() == entry.ReadFrom.Description;
 }
 
 void NameTable::Reserve(std::size_t n) {

@@ -48,6 +48,7 @@ struct DescriptLine {
   bool Quoted = false;
   std::string Text;                        // the description in code page 437, at most 240 characters
   int Substitutes = 0;                     // characters of Text shown as the substitute glyph
+  bool Cut = false;                        // the line's description goes on past Text
   std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
   std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
 };
@@ -104,6 +105,10 @@ std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encod
 // lacks, read from its line and shown as the substitute glyph: a change to
 // the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
+// True while the entry's description is the start of a longer one from its
+// line (another program wrote more than 240 characters): a change to it keeps
+// only what TELVO shows.
+bool HoldsCutDescription(const FileEntry& entry);
 
 // Names to ids, the first id given a name keeping it: a table with open
 // addressing that looks at the names where they are and copies none, so the

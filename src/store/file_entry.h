@@ -45,6 +45,7 @@ class FileEntry : public Object {
     std::string Host;  // the host name it had then
     std::string Description;
     int Substitutes = 0;  // characters of Description shown as the substitute glyph
+    bool Cut = false;     // the line's description is longer than Description
   } ReadFrom;
 };
 
@@ -78,6 +79,11 @@ class EntryList : public ObjectList<FileEntry> {
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
 const BoundedText<240>& GetDescription(const FileEntry& entry);
 void SetDescription(FileEntry& entry, std::string_view text);
+// The entry's host name as the screen shows it: each character of its UTF-8
+// as the byte of the screen's code page that shows it, the substitute glyph
+// for one the screen cannot show and for a byte that is no UTF-8. An entry
+// without a host name of its own shows its Name.
+std::string ShownHostName(const FileEntry& entry);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);
 

@@ -266,7 +266,8 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
 }
 
 // Only 255 characters of a line count, but a long name takes no room from
-// its description; in UTF-8 they are characters, not bytes.
+// its description; in UTF-8 they are characters, not bytes. A line whose
+// description goes on past what TELVO keeps says so.
 TEST(DescriptLineTest, TheLineWindow) {
   const std::string longName(40, 'n');
   struct Case {
@@ -274,15 +275,21 @@ TEST(DescriptLineTest, TheLineWindow) {
     std::string raw;
     DescriptEncoding encoding;
     std::size_t textSize;
+    bool cut;
   } cases[] = {
-      {"8.3 name: the description ends at column 255", "A.TXT " + std::string(300, 'x'), EncodingCp437, 240},
-      {"blanks past column 255 leave nothing", "A.TXT" + std::string(260, ' ') + "x", EncodingCp437, 0},
+      {"8.3 name: the description ends at column 255", "A.TXT " + std::string(300, 'x'), EncodingCp437, 240,
+       true},
+      {"240 characters and blanks", "A.TXT " + std::string(240, 'x') + "   ", EncodingCp437, 240, false},
+      {"another program's line past 240", "L.TXT " + std::string(238, 'x') + "  " + std::string(60, 'y'),
+       EncodingCp437, 240, true},
+      {"blanks past column 255 leave nothing", "A.TXT" + std::string(260, ' ') + "x", EncodingCp437, 0,
+       false},
       {"long name keeps the room of a 12-character one", longName + " " + std::string(242, 'x'),
-       EncodingCp437, 240},
+       EncodingCp437, 240, true},
       {"long name, the window after 12 characters", longName + std::string(10, ' ') + std::string(300, 'x'),
-       EncodingCp437, 233},
+       EncodingCp437, 233, true},
       {"long name, blanks as after a 12-character one", longName + std::string(250, ' ') + "xyz",
-       EncodingCp437, 0},
+       EncodingCp437, 0, false},
       {"UTF-8 counts characters",
        "A " +
            [] {
@@ -290,11 +297,15 @@ TEST(DescriptLineTest, TheLineWindow) {
              for (int i = 0; i < 300; ++i) s += "\xC3\xA9";
              return s;
            }(),
-       EncodingUtf8, 240},
+       EncodingUtf8, 240, true},
+      {"other programs' data is no description", "A.TXT short \x04" + std::string(300, 'z'), EncodingCp437, 5,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ParseDescriptLine(c.raw, c.encoding).Text.size(), c.textSize);
+    const DescriptLine l = ParseDescriptLine(c.raw, c.encoding);
+    EXPECT_EQ(l.Text.size(), c.textSize);
+    EXPECT_EQ(l.Cut, c.cut);
   }
 }
 

@@ -43,6 +43,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedKittyFlags:
         probe_.Kitty = true;
+        decoder_.SetKittyProtocol(true);
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;

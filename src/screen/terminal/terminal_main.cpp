@@ -107,7 +107,7 @@ bool TerminalSession::Open(std::string& error) {
     display_->SetSynchronized(probe.Synchronized);
     if (probe.Answered) return;
     keyboard_->OnLateAnswer([this, kitty = probe.Kitty](const ProbeResult& late) {
-      if (late.Kitty && !kitty) SwitchToKittyKeys(linuxConsole_);
+      if (late.Kitty && !kitty) SetTerminalMode(ModeKeyboard, KeyboardMode(true));
       if (late.Synchronized) display_->SetSynchronized(true);
     });
   });

@@ -77,10 +77,10 @@ namespace {
 using FocusMove = int (*)(int current, int count);
 int NextControl(int current, int count) { return current + 1 < count ? current + 1 : 0; }
 int PreviousControl(int current, int count) { return current > 0 ? current - 1 : count - 1; }
-constexpr std::array<KeyBinding<FocusMove>, 2> FocusKeys{{
+constexpr auto FocusKeys = std::to_array<KeyBinding<FocusMove>>({
     {KeyTab, NextControl},
     {KeyShiftTab, PreviousControl},
-}};
+});
 
 bool EndsForm(KeyCode k) { return k == KeyEnter || k == KeyEsc; }
 
