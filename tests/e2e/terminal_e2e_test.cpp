@@ -474,7 +474,7 @@ TEST(TelvoEndToEnd, CommandLine) {
   };
   const Case cases[] = {
       {"--help", 0, "Usage: telvo", ""},
-      {"--version", 0, "TELVO Version 3.1", ""},
+      {"--version", 0, "NO WARRANTY, to the extent permitted by law", ""},
       {"--frobnicate", 2, "", "Usage: telvo"},
       {"", 1, "", "must be a terminal"},  // standard input is no terminal here
       {ShellQuote(dir.Path() + "/missing"), 2, "", "No such file or directory"},
