@@ -6,6 +6,7 @@
 #include "editor/description_lines.h"
 #include "popups/ascii_tables.h"
 #include "popups/help_window.h"
+#include "screen/colour_roles.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -34,10 +35,11 @@ void DrawEditor(const DescriptionEditor& editor) {
   TrimDescriptionLines();
   const std::string s = GetLine(editor.Row);
   if (s.empty() || s.size() < editor.Column) {
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr, "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
   } else {
     const uint8_t c = static_cast<uint8_t>(s[editor.Column - 1]);
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr,
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
                 "~\xCD~ $" + HexStr(c) + "," + PadLeft(IntToStr(c), 3, '0') + " ~\xCD~");
   }
   GotoXY(static_cast<uint8_t>(38 + editor.Column), static_cast<uint8_t>(r - 7 + editor.Row));
@@ -45,18 +47,33 @@ void DrawEditor(const DescriptionEditor& editor) {
   column += TwoDigits(editor.Column);
   row += TwoDigits(editor.Row);
   row += ' ';
-  WriteStr(40, r, EditorStatusAttr, column);
-  WriteStr(43, r, EditorStatusAttr, row);
+  WriteStr(40, r, RoleAttr(RoleEditorStatus), column);
+  WriteStr(43, r, RoleAttr(RoleEditorStatus), row);
   if (AppState.InsertMode)
-    WriteHotkey(58, r, EditorStatusAttr, EditorFrameAttr, " Insert ~\xCD\xCD\xCD\xCD~");
+    WriteHotkey(58, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                " Insert ~\xCD\xCD\xCD\xCD~");
   else
-    WriteStr(58, r, EditorStatusAttr, " Overstrike ");
-  DrawEditorLines(39, static_cast<uint8_t>(r - 6), EditorLinesAttr);
+    WriteStr(58, r, RoleAttr(RoleEditorStatus), " Overstrike ");
+  DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleEditorLine));
 }
+
+std::string AsStoredHere(std::string_view text) {
+  const EntryList* list = AppState.EntryList.get();
+  return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
+}
+
+namespace {
+
+// A character typed or picked is shown at once as the file will keep it.
+void TypeStored(DescriptionEditor& editor, uint8_t c) {
+  editor.TypeChar(static_cast<uint8_t>(AsStoredHere(std::string(1, static_cast<char>(c)))[0]));
+}
+
+}  // namespace
 
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
   if (key >= 0x0020 && key <= 0x00FF) {
-    editor.TypeChar(static_cast<uint8_t>(key));
+    TypeStored(editor, static_cast<uint8_t>(key));
     return;
   }
   switch (key) {
@@ -80,7 +97,7 @@ void EditorKey(DescriptionEditor& editor, KeyCode key) {
       break;
     case KeyAltA: {
       const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
-      if (picked != -1) editor.TypeChar(static_cast<uint8_t>(picked));
+      if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
       break;
     }
     case KeyAltB:
@@ -160,6 +177,19 @@ void EditorKey(DescriptionEditor& editor, KeyCode key) {
   }
 }
 
+namespace {
+
+// The questions Esc asks before a change loses what the file gave the
+// entry: characters TELVO cannot show, or the part of another program's
+// description past 240 characters. False when the user said Cancel.
+bool MayStoreChange(const FileEntry& entry) {
+  if (HoldsLackingCharacters(entry) && !ConfirmBox(ReplaceLackingText, true)) return false;
+  if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
+  return true;
+}
+
+}  // namespace
+
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
   if (entry == nullptr) return;
@@ -168,21 +198,23 @@ void EditDescription() {
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
   SetInsertMode(AppState.InsertMode);
-  DrawEditor(editor);
-  do {
-    editor.Key = ReadKey();
-    EditorKey(editor, editor.Key);
+  for (;;) {
     DrawEditor(editor);
-  } while (editor.Key != KeyEsc);
-  const std::string text = JoinDescription();
-  const bool changed = text != editor.UndoText.str();
-  // Characters that code page 437 lacks show as the substitute glyph and stay
-  // in the file only while their description is unchanged: the user decides
-  // before an edit replaces them, and may keep the description as it was.
-  const bool lacking = HoldsLackingCharacters(*entry);
-  if (!lacking || (changed && ConfirmBox(ReplaceLackingText, true))) {
+    do {
+      editor.Key = ReadKey();
+      EditorKey(editor, editor.Key);
+      DrawEditor(editor);
+    } while (editor.Key != KeyEsc);
+    // An editor closed without a change leaves the entry as it was, to the
+    // byte: its line then goes back to the file as the file has it.
+    const std::string text = JoinDescription();
+    if (text == editor.UndoText.str()) break;
+    // Cancel goes back into the editor with the text and the cursor as they
+    // were; the entry keeps its description until the user answers.
+    if (!MayStoreChange(*entry)) continue;
     SetDescription(*entry, text);
-    if (changed) AppState.Modified = true;
+    AppState.Modified = true;
+    break;
   }
   PopCursor();
 }

@@ -25,11 +25,12 @@ std::string HostNameNow(const EntryList& list, const FileEntry& e) {
 
 // The entry is as the description file knows it now. Field by field, so
 // that the strings keep their storage.
-void NoteOrigin(FileEntry& e, int substitutes) {
+void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
   e.ReadFrom.Name = e.Name.str();
   e.ReadFrom.Host = e.HostName;
   e.ReadFrom.Description = e.Description.str();
   e.ReadFrom.Substitutes = substitutes;
+  e.ReadFrom.Cut = cut;
 }
 
 bool Renamed(const FileEntry& e) { return e.Name.str() != e.ReadFrom.Name; }
@@ -113,7 +114,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
     for (std::size_t n = 0; n < file.Lines.size(); ++n) {
       DescriptLine l = ParseDescriptLine(file.Line(n), file.Detected.Encoding);
       if (l.Kind != LineNamed) continue;
-      const EntryNameIndex::NameMatch m = index.Match(l.Name);
+      const EntryNameIndex::NameMatch m = index.Match(l.Name, file.Detected.Encoding);
       if (m.Id < 0) continue;
       // A line that names the host name exactly is not undone by one that
       // only matches by the DOS rule, wherever that one stands.
@@ -122,7 +123,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       exact[k] = exact[k] || m.ByHost;
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
-      NoteOrigin(e, l.Substitutes);
+      NoteOrigin(e, l.Substitutes, l.Cut);
     }
   }
 }
@@ -258,7 +259,7 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const SaveNam
   DescriptLine l = ParseDescriptLine(raw, from);
   if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
-  const EntryNameIndex::NameMatch m = names.Index.Match(l.Name);
+  const EntryNameIndex::NameMatch m = names.Index.Match(l.Name, from);
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
   switch (claim.Kind) {
@@ -382,10 +383,11 @@ class Composer {
   }
 
   // What the entry's description is after the save.
-  void Settle(int i, std::string text, int substitutes) {
+  void Settle(int i, std::string text, int substitutes = 0, bool cut = false) {
     DescriptMerge::EntryAfter& after = out_.Entries[static_cast<std::size_t>(i)];
     if (text != list_.At(i).Description.str()) after.Description = std::move(text);
     after.Substitutes = substitutes;
+    after.Cut = cut;
   }
 
   // An entry the user did not change: every line the files have for it,
@@ -394,7 +396,7 @@ class Composer {
     const auto k = static_cast<std::size_t>(i);
     const Pick& pick = index_.Current[k];
     if (!pick.Found) {
-      Settle(i, {}, 0);  // no line on disk (any more): no description
+      Settle(i, {});  // no line on disk (any more): no description
       return;
     }
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
@@ -411,7 +413,7 @@ class Composer {
       ++out_.EntryLines;
     }
     DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-    Settle(i, std::move(winner.Text), winner.Substitutes);
+    Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
   }
 
   // An entry the user changed or renamed: one line, from the line that gave
@@ -425,10 +427,10 @@ class Composer {
     // whose old line is gone from the disk has only its text.
     parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description || !pick.Found;
     if (parts.DescriptionChanged) {
-      Settle(i, e.Description.str(), 0);
+      Settle(i, e.Description.str());
     } else {
       DescriptLine previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-      Settle(i, std::move(previous.Text), previous.Substitutes);
+      Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
     }
     const DescriptMerge::EntryAfter& after = out_.Entries[k];
     if (after.Description ? after.Description->empty() : e.Description.str().empty()) return;
@@ -474,6 +476,7 @@ std::string_view ReadDescriptions() {
   // report (a save, which has the user's work to keep, fails instead).
   for (const DescriptFileContents& file : files)
     if (file.Kind == DescriptFileContents::ReadError) RunError(ErrorDiskRead);
+  list->Encoding = FormatOf(files).Encoding;
   AttachDescriptions(*list, files);
   // A file that cannot be opened is one without lines, as on DOS; one that
   // TELVO does not read says so.
@@ -597,7 +600,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
     DescriptMerge::EntryAfter& after = merge.Entries[k];
     if (after.Description) SetDescription(e, *after.Description);
     e.HostName = std::move(after.Host);
-    NoteOrigin(e, after.Substitutes);
+    NoteOrigin(e, after.Substitutes, after.Cut);
     list.ListedNames[k].Name = e.Name.str();
     list.ListedNames[k].Host = e.HostName;
   }
@@ -614,6 +617,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   const std::vector<DescriptFileContents> files = ReadDescriptFiles(hostDir, SaveSpellings(list));
   if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
   const DescriptFormat format = FormatOf(files);
+  list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);
   const bool writing = !HoldsNothing(merge, files);
   const Replacement plan = PlanReplacement(files, writing);

@@ -121,6 +121,7 @@ struct DescriptMerge {
     std::string Host;                        // its host name
     std::optional<std::string> Description;  // none: the description the entry holds now
     int Substitutes = 0;                     // the characters of the description that code page 437 lacks
+    bool Cut = false;                        // the line's description goes on past it
   };
   std::vector<EntryAfter> Entries;
 };
