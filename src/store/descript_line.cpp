@@ -129,6 +129,9 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
   if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
   text = text.substr(first);
+  // Where the body's text ends, taken before the lines are laid out: the
+  // body may be a view of the decoded bytes that the layout replaces.
+  const std::size_t bodyEnd = body.find_last_not_of(' ') + 1;
   const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
   if (laidOut) {
     decoded = LaidOutLines(text, lacking);
@@ -143,7 +146,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     return out;
   }
   out.Kind = LineNamed;
-  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
+  out.Cut = bodyEnd > first + out.Text.size();
   if (!lacking.empty())
     for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
   for (std::size_t p : kLineStarts)

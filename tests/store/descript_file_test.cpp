@@ -651,6 +651,12 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
   }
 }
 
+// ASCII text as UTF-16 with the mark given.
+std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
+  for (char c : ascii) mark += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return mark;
+}
+
 // Files TELVO does not read: one in UTF-16, and one past the size limit (a
 // sparse one of 20 GiB with no disk blocks, and one a byte past the limit).
 // The listing says why and shows no descriptions; a save there is refused
@@ -665,12 +671,8 @@ TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
     off_t size;  // made that long with holes; 0 leaves it as written
     const char* words;
   } cases[] = {
-      {"UTF-16, little-endian",
-       std::string("\xFF\xFE"
-                   "A\0.\0T\0X\0T\0 \0x\0\r\0\n\0",
-                   24),
-       0, Utf16Text},
-      {"UTF-16, big-endian", std::string("\xFE\xFF\0A\0.\0T\0X\0T\0 \0x\0\r\0\n", 24), 0, Utf16Text},
+      {"UTF-16, little-endian", Utf16("\xFF\xFE", "A.TXT x\r\n", false), 0, Utf16Text},
+      {"UTF-16, big-endian", Utf16("\xFE\xFF", "A.TXT x\r\n", true), 0, Utf16Text},
       {"a sparse 20 GiB file", "A.TXT x\r\n", off_t{20} << 30, TooLargeText},
       {"a byte past the limit", "A.TXT x\r\n", static_cast<off_t>(DescriptSizeLimit) + 1, TooLargeText},
   };
