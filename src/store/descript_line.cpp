@@ -143,7 +143,10 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     return out;
   }
   out.Kind = LineNamed;
-  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
+  // Laid out, the text is longer than the file's characters it came from:
+  // what goes on past the sixth line, or past the line's window, is cut.
+  const std::size_t used = body.find_last_not_of(' ') + 1;
+  out.Cut = laidOut ? text.size() > kDescriptionMax || used > room : used > first + out.Text.size();
   if (!lacking.empty())
     for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
