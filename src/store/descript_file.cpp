@@ -50,6 +50,7 @@ void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, 
     FileEntry& e = list.At(i);
     SetDescription(e, l.Text);
     NoteOrigin(e, l.Substitutes, l.Cut);
+    e.Lacking = std::move(l.Lacking);
   }
 }
 
@@ -196,7 +197,8 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
                          .DescriptionChanged = true,
                          .Renamed = renamed,
                          .Previous = previous.Line,
-                         .PreviousEncoding = previous.Encoding};
+                         .PreviousEncoding = previous.Encoding,
+                         .Lacking = &e.Lacking};
     if (ChangedInSession(e)) {
       // The user's text wins over whatever the file says now.
       parts.Description = e.Description.str();
@@ -331,6 +333,7 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
     SetDescription(e, merge.Descriptions[k]);
     e.HostName = merge.Hosts[k];
     NoteOrigin(e, merge.Substitutes[k], merge.Cut[k]);
+    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
     list->ListedNames[k].Name = e.Name.str();
     list->ListedNames[k].Host = e.HostName;
   }
