@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "editor/description_editor.h"
-#include "store/descript_encoding.h"
 #include "screen/keyboard.h"
+#include "store/descript_encoding.h"
 
 namespace telvo {
 

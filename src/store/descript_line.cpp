@@ -248,7 +248,8 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
 
 std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
   if (!p.Previous)
-    return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding, p.Lacking);
+    return LineNameFor(p.DosName, p.HostName, encoding) + " " +
+           EncodeDescription(p.Description, encoding, p.Lacking);
   const std::string& previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
   // The usual line of a save: unchanged, and the same bytes in either
@@ -274,7 +275,8 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
     if (!p.Renamed && from == encoding) return previous;
     return name + Transcode(std::string_view(previous).substr(l.NameEnd), from, encoding);
   }
-  return name + " " + EncodeDescription(p.Description, encoding, p.Lacking) + Transcode(l.Tail, from, encoding);
+  return name + " " + EncodeDescription(p.Description, encoding, p.Lacking) +
+         Transcode(l.Tail, from, encoding);
 }
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
