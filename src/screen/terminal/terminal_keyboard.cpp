@@ -82,6 +82,8 @@ void TerminalKeyboard::Pump(int timeoutMs) {
     bool resized = false, continued = false;
     while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
       for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
+    // What the restore before the stop read comes first, as if read now.
+    if (continued) decoder_.Feed(TakeDrainedInput(), MonotonicMs());
     if (display_) {
       // After a stop the size may have changed too; either way repaint all.
       if (resized || continued) display_->Resize(QueryTerminalSize(out_));
@@ -91,9 +93,12 @@ void TerminalKeyboard::Pump(int timeoutMs) {
   if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buffer[4096];
     ssize_t n = ::read(in_, buffer, sizeof buffer);
+    // Raw mode's read never blocks (VMIN 0): a signal's restore may have
+    // read what poll saw, and then nothing is there; only a hang-up ends.
+    const bool hungUp = (fds[0].revents & (POLLHUP | POLLERR)) != 0;
     if (n > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if ((n == 0 && hungUp) || (n < 0 && errno != EINTR && errno != EAGAIN)) {
       // The terminal hung up: end as on SIGHUP, restoring what can be restored.
       ::raise(SIGHUP);
     }

@@ -35,6 +35,11 @@ struct Session {
   termios Raw{};
   ModeSlot Modes[ModeCount];
   int Wake[2] = {-1, -1};
+  // What a stop's restore read while it waited for the terminal's replies
+  // (keys typed, the start-up query's answers), without the restore's own
+  // cursor report: the key loop takes it back when TELVO continues.
+  char Drained[4096] = {};
+  std::size_t DrainedLength = 0;
   volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the modes of the list are in force
@@ -116,6 +121,101 @@ void Wake(char reason) {
   }
 }
 
+enum TerminalReply : uint8_t {
+  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
+  ReplyCursorPosition = 1,    // ESC [ row ; column R
+};
+
+// Finds the end of a reply in the bytes read: ESC [ parameters final, where
+// the reply wanted is a device attributes report (ESC [ ? ... c) or a
+// cursor-position report (ESC [ digits ; digits R).
+class ReplyScanner {
+ public:
+  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
+
+  // Takes the next byte; true when it ends the reply wanted.
+  bool Take(char c) {
+    if (c == '\x1b') {
+      state_ = AfterEsc;
+    } else if (state_ == AfterEsc) {
+      StartParameters(c == '[');
+    } else if (state_ == InParams) {
+      return TakeParameter(c);
+    }
+    return false;
+  }
+
+ private:
+  enum State { Idle, AfterEsc, InParams };
+
+  void StartParameters(bool csi) {
+    state_ = csi ? InParams : Idle;
+    private_ = false;
+    first_ = true;
+  }
+
+  bool TakeParameter(char c) {
+    bool first = first_;
+    first_ = false;
+    if (first && c == '?') {
+      private_ = true;
+      return false;
+    }
+    if ((c >= '0' && c <= '9') || c == ';') return false;
+    state_ = Idle;
+    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
+    return !private_ && c == 'R';
+  }
+
+  TerminalReply wanted_;
+  State state_ = Idle;
+  bool private_ = false, first_ = false;
+};
+
+// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
+// the time is up or the terminal is gone.
+ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
+  for (;;) {
+    uint64_t now = MonotonicMs();
+    if (now >= deadline) return 0;
+    pollfd p{in, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLIN)) return 0;
+    ssize_t n = ::read(in, buffer, size);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return n < 0 ? 0 : n;
+  }
+}
+
+// Keeps bytes a drain read for the key loop (as many as there is room for).
+void KeepDrained(const char* bytes, std::size_t length) {
+  Session& s = S();
+  std::size_t n = std::min(length, sizeof s.Drained - s.DrainedLength);
+  std::memcpy(s.Drained + s.DrainedLength, bytes, n);
+  s.DrainedLength += n;
+}
+
+// Reads `in` up to the end of the reply wanted, at most timeoutMs; the bytes
+// before it are kept for the key loop, and the reply too unless it is the
+// restore's own cursor report.
+bool DrainKeeping(int in, TerminalReply reply, int timeoutMs) {
+  ReplyScanner scanner(reply);
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  char buffer[256];
+  std::size_t replyStart = 0;  // in this read, where the last ESC was
+  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer)) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\x1b') replyStart = static_cast<std::size_t>(i);
+      if (!scanner.Take(buffer[i])) continue;
+      KeepDrained(buffer, reply == ReplyCursorPosition ? replyStart : static_cast<std::size_t>(i) + 1);
+      return true;
+    }
+    KeepDrained(buffer, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
 // Sets raw mode and the modes of the list again after a stop.
 void Resume() {
   Session& s = S();
@@ -141,7 +241,7 @@ bool TerminalAnswers() {
   if (s.Answered) return true;
   uint64_t now = MonotonicMs();
   if (s.QueriedAtMs == 0 || now >= s.QueriedAtMs + kReplyWaitMs) return false;
-  if (!DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
+  if (!DrainKeeping(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
     return false;
   s.Answered = 1;  // for the restore after a stop and a continue
   return true;
@@ -153,7 +253,7 @@ bool TerminalAnswers() {
 void DrainRepliesInFlight() {
   if (!TerminalAnswers()) return;
   WriteAll(S().Out, "\x1b[6n", kWriteWaitMs);
-  DrainUntilReply(S().In, ReplyCursorPosition, kReplyWaitMs);
+  DrainKeeping(S().In, ReplyCursorPosition, kReplyWaitMs);
 }
 
 // Undoes the modes and raw mode; the session may be resumed afterwards.
@@ -299,80 +399,12 @@ int FatalSignalCode(int signal) {
   }
 }
 
-namespace {
-
-// Finds the end of a reply in the bytes read: ESC [ parameters final, where
-// the reply wanted is a device attributes report (ESC [ ? ... c) or a
-// cursor-position report (ESC [ digits ; digits R).
-class ReplyScanner {
- public:
-  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
-
-  // Takes the next byte; true when it ends the reply wanted.
-  bool Take(char c) {
-    if (c == '\x1b') {
-      state_ = AfterEsc;
-    } else if (state_ == AfterEsc) {
-      StartParameters(c == '[');
-    } else if (state_ == InParams) {
-      return TakeParameter(c);
-    }
-    return false;
-  }
-
- private:
-  enum State { Idle, AfterEsc, InParams };
-
-  void StartParameters(bool csi) {
-    state_ = csi ? InParams : Idle;
-    private_ = false;
-    first_ = true;
-  }
-
-  bool TakeParameter(char c) {
-    bool first = first_;
-    first_ = false;
-    if (first && c == '?') {
-      private_ = true;
-      return false;
-    }
-    if ((c >= '0' && c <= '9') || c == ';') return false;
-    state_ = Idle;
-    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
-    return !private_ && c == 'R';
-  }
-
-  TerminalReply wanted_;
-  State state_ = Idle;
-  bool private_ = false, first_ = false;
-};
-
-// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
-// the time is up or the terminal is gone.
-ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
-  for (;;) {
-    uint64_t now = MonotonicMs();
-    if (now >= deadline) return 0;
-    pollfd p{in, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || !(p.revents & POLLIN)) return 0;
-    ssize_t n = ::read(in, buffer, size);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return n < 0 ? 0 : n;
-  }
-}
-
-}  // namespace
-
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
-  ReplyScanner scanner(reply);
-  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-  char buffer[256];
-  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
-    for (ssize_t i = 0; i < n; ++i)
-      if (scanner.Take(buffer[i])) return true;
-  return false;
+std::string TakeDrainedInput() {
+  Session& s = S();
+  SignalsBlocked blocked;
+  std::string bytes(s.Drained, s.DrainedLength);
+  s.DrainedLength = 0;
+  return bytes;
 }
 
 void NoteTerminalQueried() {
@@ -396,7 +428,9 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  s.Raw.c_cc[VMIN] = 1;
+  // A read returns at once, with what there is: the key loop reads only
+  // after poll, and a signal handler's drain may take the bytes between.
+  s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);

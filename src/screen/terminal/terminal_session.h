@@ -97,12 +97,9 @@ int FatalSignalCode(int signal);
 void NoteTerminalQueried();
 void NoteTerminalAnswered();
 
-enum TerminalReply : uint8_t {
-  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
-  ReplyCursorPosition = 1,    // ESC [ row ; column R
-};
-// Waits (at most timeoutMs) for the reply on `in`, discarding everything
-// before it. Answers whether the reply came.
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs);
+// What the restore before a stop read from the terminal while it waited for
+// replies, the restore's own cursor report left out: keys typed and the
+// start-up query's answers, which the key loop reads when TELVO continues.
+std::string TakeDrainedInput();
 
 }  // namespace telvo
