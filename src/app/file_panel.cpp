@@ -45,7 +45,7 @@ std::string FileItemText(int16_t index) {
     line += PadLeft(IntToStrSep(entry.Size), 12, Blank).substr(0, 12);
   const std::string& description = entry.Description;
   line = PadRight(line + " ---------> ", 36, Blank) + PadRight(description, 41, Blank);
-  if (description.size() > 40) line[76] = '\x10';
+  if (description.size() > 40) line[76] = MoreTextMark;
   if (IsPlaceholder(entry)) line = CenterText("No files in this directory", 77, Blank);
   return " " + line;
 }

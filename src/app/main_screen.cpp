@@ -42,6 +42,14 @@ std::string DateTimeText(uint32_t time) {
          TwoDigits(minute);
 }
 
+// The Name: value: the host name in 20 columns, a longer one as its first 19
+// characters and the list's mark for more text.
+std::string NameValue(const FileEntry& entry) {
+  const std::string shown = ShownHostName(entry);
+  if (shown.size() <= 20) return PadRight(shown, 20, Blank);
+  return shown.substr(0, 19) + MoreTextMark;
+}
+
 }  // namespace
 
 std::string TwoDigits(uint16_t n) {
@@ -76,7 +84,7 @@ void ShowInfo(int16_t index) {
   pathLine += PadRight(AppState.CurrentPath.str() + " ", 70, DoubleLine);
   WriteStr(5, r, RoleAttr(RoleScreenFrame), pathLine);
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string name = PadRight(entry.Name, 20, Blank);
+  std::string name = NameValue(entry);
   std::string size = entry.Size == 0 ? Dash : PadRight(IntToStrSep(entry.Size), 20, Blank);
   std::string dateTime = PadRight(DateTimeText(entry.Time), 20, Blank);
   std::string files = PadRight(IntToStrSep(AppState.EntryList->Count()), 20, Blank);

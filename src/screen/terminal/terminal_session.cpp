@@ -35,11 +35,6 @@ struct Session {
   termios Raw{};
   ModeSlot Modes[ModeCount];
   int Wake[2] = {-1, -1};
-  // What a stop's restore read while it waited for the terminal's replies
-  // (keys typed, the start-up query's answers), without the restore's own
-  // cursor report: the key loop takes it back when TELVO continues.
-  char Drained[4096] = {};
-  std::size_t DrainedLength = 0;
   volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the modes of the list are in force
@@ -188,31 +183,15 @@ ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
   }
 }
 
-// Keeps bytes a drain read for the key loop (as many as there is room for).
-void KeepDrained(const char* bytes, std::size_t length) {
-  Session& s = S();
-  std::size_t n = std::min(length, sizeof s.Drained - s.DrainedLength);
-  std::memcpy(s.Drained + s.DrainedLength, bytes, n);
-  s.DrainedLength += n;
-}
-
-// Reads `in` up to the end of the reply wanted, at most timeoutMs; the bytes
-// before it are kept for the key loop, and the reply too unless it is the
-// restore's own cursor report.
-bool DrainKeeping(int in, TerminalReply reply, int timeoutMs) {
+// Reads `in` up to the end of the reply wanted, at most timeoutMs, and
+// discards what came before it. Answers whether the reply came.
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
   ReplyScanner scanner(reply);
   uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   char buffer[256];
-  std::size_t replyStart = 0;  // in this read, where the last ESC was
-  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer)) {
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buffer[i] == '\x1b') replyStart = static_cast<std::size_t>(i);
-      if (!scanner.Take(buffer[i])) continue;
-      KeepDrained(buffer, reply == ReplyCursorPosition ? replyStart : static_cast<std::size_t>(i) + 1);
-      return true;
-    }
-    KeepDrained(buffer, static_cast<std::size_t>(n));
-  }
+  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
+    for (ssize_t i = 0; i < n; ++i)
+      if (scanner.Take(buffer[i])) return true;
   return false;
 }
 
@@ -241,7 +220,7 @@ bool TerminalAnswers() {
   if (s.Answered) return true;
   uint64_t now = MonotonicMs();
   if (s.QueriedAtMs == 0 || now >= s.QueriedAtMs + kReplyWaitMs) return false;
-  if (!DrainKeeping(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
+  if (!DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
     return false;
   s.Answered = 1;  // for the restore after a stop and a continue
   return true;
@@ -253,7 +232,7 @@ bool TerminalAnswers() {
 void DrainRepliesInFlight() {
   if (!TerminalAnswers()) return;
   WriteAll(S().Out, "\x1b[6n", kWriteWaitMs);
-  DrainKeeping(S().In, ReplyCursorPosition, kReplyWaitMs);
+  DrainUntilReply(S().In, ReplyCursorPosition, kReplyWaitMs);
 }
 
 // Undoes the modes and raw mode; the session may be resumed afterwards.
@@ -399,14 +378,6 @@ int FatalSignalCode(int signal) {
   }
 }
 
-std::string TakeDrainedInput() {
-  Session& s = S();
-  SignalsBlocked blocked;
-  std::string bytes(s.Drained, s.DrainedLength);
-  s.DrainedLength = 0;
-  return bytes;
-}
-
 void NoteTerminalQueried() {
   if (S().QueriedAtMs == 0) S().QueriedAtMs = MonotonicMs();
 }
@@ -428,8 +399,9 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  // A read returns at once, with what there is: the key loop reads only
-  // after poll, and a signal handler's drain may take the bytes between.
+  // A read never waits: poll does. A stop's restore may take the input that
+  // poll has just announced (the start-up answer), and a read that then
+  // blocked would not see the continue's wake-up.
   s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -458,11 +430,12 @@ constexpr TerminalMode kLegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;
                                    "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
 
 // The Linux console has no alternate screen: its own cursor back, and what
-// TELVO drew cleared.
+// TELVO drew cleared. The scroll region is reset in case a frame that
+// scrolled was cut short.
 constexpr TerminalMode kScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                               "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                               "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
 constexpr TerminalMode kConsoleScreen{kScreen.On, kScreen.Again,
-                                      "\x1b[0m\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
 }  // namespace
 

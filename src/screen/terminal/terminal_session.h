@@ -97,9 +97,4 @@ int FatalSignalCode(int signal);
 void NoteTerminalQueried();
 void NoteTerminalAnswered();
 
-// What the restore before a stop read from the terminal while it waited for
-// replies, the restore's own cursor report left out: keys typed and the
-// start-up query's answers, which the key loop reads when TELVO continues.
-std::string TakeDrainedInput();
-
 }  // namespace telvo
