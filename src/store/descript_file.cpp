@@ -238,6 +238,7 @@ void ReadDescriptions() {
   if (!hostDir) return;
   std::vector<DescriptFileContents> files;
   ReadDescriptFiles(*hostDir, std::move(spellings), files);
+  list->Encoding = FormatOf(files).Encoding;
   for (const DescriptFileContents& file : files) {
     // A damaged disk under the listing ends the program through the error
     // report (a save, which has the user's work to keep, fails instead).
@@ -264,6 +265,7 @@ bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
   std::vector<DescriptFileContents> files;
   if (!ReadDescriptFiles(hostDir, spellings, files)) return false;
   const DescriptFormat format = FormatOf(files);
+  list->Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
   std::string pastEnd;
   for (const DescriptFileContents& file : files) pastEnd += file.PastEndMark;

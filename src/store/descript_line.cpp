@@ -20,6 +20,60 @@ std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
   return DecodeText(bytes, encoding).size();
 }
 
+constexpr std::size_t kLineWidth = 40;
+
+// A UTF-8 description's lines as the editor shows them. The Linux file
+// managers break a comment's lines with U+00A0 (here 0xFF); TELVO's own mark
+// of a line that starts with a blank is the same character at the first
+// column of a line. So 0xFF at the first column of a line is a blank, and
+// anywhere else it ends its line: the text after it starts the next one.
+// lacking follows the characters as they move.
+std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
+  std::string out;
+  std::vector<bool> flags;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lack = !lacking.empty() && lacking[i];
+    if (text[i] != kBlankMark || out.size() % kLineWidth == 0) {
+      out += text[i] == kBlankMark ? ' ' : text[i];
+      flags.push_back(lack);
+      continue;
+    }
+    const std::size_t next = (out.size() / kLineWidth + 1) * kLineWidth;
+    out.resize(next, ' ');
+    flags.resize(next, false);
+  }
+  std::size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos ? 0 : last + 1);
+  flags.resize(out.size());
+  if (!lacking.empty()) lacking = std::move(flags);
+  return out;
+}
+
+// The other way: each of the six 40-column lines but the last written without
+// its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
+// runs on into the next), and 0xFF for a blank in its first column. An empty
+// line is that blank and the break.
+std::string BrokenLines(std::string_view description) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from < description.size(); from += kLineWidth) {
+    std::string_view line = description.substr(from, kLineWidth);
+    lines.push_back(line.substr(0, std::min(line.find_last_not_of(' ') + 1, line.size())));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    if (line.empty() || line[0] == ' ') {
+      out += kBlankMark;
+      if (!line.empty()) line.remove_prefix(1);
+    }
+    out += line;
+    if (k + 1 < lines.size() && lines[k].size() < kLineWidth) out += kBlankMark;
+  }
+  return out;
+}
+
 }  // namespace
 
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
@@ -73,7 +127,16 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t last = text.find_last_not_of(' ');
   text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-  out.Text.assign(text.substr(first, kDescriptionMax));
+  if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
+  text = text.substr(first);
+  const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
+  if (laidOut) {
+    decoded = LaidOutLines(text, lacking);
+    text = decoded;
+  }
+  out.Text.assign(text.substr(0, kDescriptionMax));
+  // The lines past the sixth stay in the file as the text past 240 does.
+  if (laidOut && text.size() > kDescriptionMax) out.Text.erase(out.Text.find_last_not_of(' ') + 1);
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
@@ -82,18 +145,24 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   out.Kind = LineNamed;
   out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
   if (!lacking.empty())
-    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
+    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
   return out;
 }
 
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
-  std::string out(description.substr(0, kDescriptionMax));
+std::string AsStored(std::string_view text, DescriptEncoding encoding) {
+  std::string out(text);
   for (char& ch : out) {
-    if (ch == '\r' || ch == '\n' || ch == 0x1A) ch = ' ';
-    if (ch == OtherProgramsMark && encoding == EncodingCp437) ch = ' ';
+    const bool cuts = ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark;
+    if (encoding == EncodingCp437 ? cuts : ch == kBlankMark) ch = ' ';
   }
+  return out;
+}
+
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
+  std::string out = AsStored(description.substr(0, kDescriptionMax), encoding);
+  if (encoding == EncodingUtf8) return EncodeText(BrokenLines(out), encoding);
   for (std::size_t p : kLineStarts)
     if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
   return EncodeText(out, encoding);

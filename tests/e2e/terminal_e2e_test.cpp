@@ -382,7 +382,8 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // An answer the stop took away is asked for again.
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   t.Send("\x1b[27u");
   EXPECT_TRUE(t.WaitForText("KEY 001B #1"));
   t.Send("\x1b[120;3u");
