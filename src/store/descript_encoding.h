@@ -65,6 +65,9 @@ struct DetectedEncoding {
   bool HighBytes = false;  // some byte above 0x7F: the content decided
 };
 DetectedEncoding DetectEncoding(std::vector<std::string>& lines);
+// The same for a whole text, which keeps its mark (when it has one, the text
+// proper starts 3 bytes on).
+DetectedEncoding DetectTextEncoding(std::string_view text);
 
 // The characters of a description that the code page lacks, each shown as
 // the substitute glyph: where each stands in the text For, and its UTF-8

@@ -250,17 +250,17 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
   if (!p.Previous)
     return LineNameFor(p.DosName, p.HostName, encoding) + " " +
            EncodeDescription(p.Description, encoding, p.Lacking);
-  const std::string& previous = *p.Previous;
+  const std::string_view previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
   // The usual line of a save: unchanged, and the same bytes in either
   // encoding (a line moved into another file loses its leading blanks).
   if (!p.DescriptionChanged && !p.Renamed &&
       (from == encoding || (IsAscii(previous) && (previous.empty() || previous[0] != ' '))))
-    return previous;
+    return std::string(previous);
   DescriptLine l = ParseDescriptLine(previous, from);
   std::string name;
   if (!p.Renamed) {
-    name = previous.substr(l.NameStart, l.NameEnd - l.NameStart);
+    name = std::string(previous.substr(l.NameStart, l.NameEnd - l.NameStart));
     // A name moved into a file of the other encoding reads back only if its
     // bytes mean the same there; and a host name that an older TELVO wrote
     // in UTF-8 into an 8-bit file is written in the file's code page when
@@ -272,8 +272,8 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
     name = LineNameFor(p.DosName, p.HostName, encoding);
   }
   if (!p.DescriptionChanged) {
-    if (!p.Renamed && from == encoding) return previous;
-    return name + Transcode(std::string_view(previous).substr(l.NameEnd), from, encoding);
+    if (!p.Renamed && from == encoding) return std::string(previous);
+    return name + Transcode(previous.substr(l.NameEnd), from, encoding);
   }
   return name + " " + EncodeDescription(p.Description, encoding, p.Lacking) +
          Transcode(l.Tail, from, encoding);
@@ -353,17 +353,17 @@ void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, in
   dosBuilt_ = false;
 }
 
-int EntryNameIndex::Find(std::string_view name, DescriptEncoding encoding) const {
+EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name, DescriptEncoding encoding) const {
   // A name in an 8-bit file is read in its code page first; the bytes as
   // they stand (the UTF-8 names older TELVOs wrote) where that names nothing.
   if (encoding == EncodingCp437 && !IsAscii(name))
-    if (int id = Find(Transcode(name, EncodingCp437, EncodingUtf8)); id != -1) return id;
-  return Find(name);
+    if (NameMatch m = Match(Transcode(name, EncodingCp437, EncodingUtf8)); m.Id != -1) return m;
+  return Match(name);
 }
 
-int EntryNameIndex::Find(std::string_view name) const {
-  if (int id = byHost_.Find(name); id != -1) return id;
-  if (name.empty() || name.size() > kNameRoom) return -1;
+EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
+  if (int id = byHost_.Find(name); id != -1) return {id, true};
+  if (name.empty() || name.size() > kNameRoom) return {};
   if (!dosBuilt_) {
     // Most lines name their entry's host name exactly: the table of DOS
     // names is made only for the first that does not.
@@ -374,7 +374,7 @@ int EntryNameIndex::Find(std::string_view name) const {
     for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
     dosBuilt_ = true;
   }
-  return byDos_.Find(UpperAscii(name));
+  return {byDos_.Find(UpperAscii(name)), false};
 }
 
 }  // namespace telvo

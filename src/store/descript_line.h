@@ -95,8 +95,8 @@ struct EntryLineParts {
   bool DescriptionChanged = true;  // since the file gave it the description
   bool Renamed = false;            // the previous line names the entry's old name
   // The entry's line in the file (before a rename, the line of its old
-  // name), in the encoding of its own file; null for none.
-  const std::string* Previous = nullptr;
+  // name), in the encoding of its own file; none for none.
+  std::optional<std::string_view> Previous;
   DescriptEncoding PreviousEncoding = EncodingCp437;
   const LackingChars* Lacking = nullptr;  // the description's characters the code page lacks
 };
@@ -157,10 +157,18 @@ class EntryNameIndex {
   // The first id given a name keeps it.
   void Add(std::string_view dosName, std::string_view hostName, int id);
   // The id of the entry name names, or -1.
-  int Find(std::string_view name) const;
+  int Find(std::string_view name) const { return Match(name).Id; }
   // The same for a name as a file of the encoding holds it: an 8-bit file's
   // name in its code page, and where that names no entry, its bytes.
-  int Find(std::string_view name, DescriptEncoding encoding) const;
+  int Find(std::string_view name, DescriptEncoding encoding) const { return Match(name, encoding).Id; }
+  // The same, and whether the name is the host name given with that id
+  // (else it matched only by the DOS rule).
+  struct NameMatch {
+    int Id = -1;
+    bool ByHost = false;
+  };
+  NameMatch Match(std::string_view name) const;
+  NameMatch Match(std::string_view name, DescriptEncoding encoding) const;
 
  private:
   NameTable byHost_;

@@ -68,11 +68,12 @@ void ScanDirectory(std::string_view path) {
     AddFiles(list, limits, rec);
   }
   list.Incomplete = limits.LowMemory || limits.Full;
-  ReadDescriptions();
+  const std::string_view unread = ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
   AppState.Modified = false;
   if (list.Incomplete && StoreHooks.Inform)
     StoreHooks.Inform(limits.Full ? TooManyEntriesText : LowMemoryText, true);
+  if (!unread.empty() && StoreHooks.Inform) StoreHooks.Inform(unread, true);
 }
 
 void ReloadDirectory(std::string_view path) {

@@ -160,7 +160,10 @@ bool ReadEntries(const std::string& dir, Listing& l) {
   if (!d) return false;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (IsSaveTempName(e->d_name)) continue;  // a save in progress, or one killed
+    if (IsSaveTempName(e->d_name)) {  // a save in progress, or one killed: cleared away then
+      RemoveOrphanedSaveFile(dirfd(d), e->d_name);
+      continue;
+    }
     l.Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
   }
   closedir(d);

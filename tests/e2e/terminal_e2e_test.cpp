@@ -382,12 +382,35 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // An answer the stop took away is asked for again.
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   t.Send("\x1b[27u");
   EXPECT_TRUE(t.WaitForText("KEY 001B #1"));
   t.Send("\x1b[120;3u");
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+}
+
+// A stop while the start-up query's answers are on their way: the restore
+// waits for them so that none reaches the shell, and they reach TELVO when
+// it continues, so the kitty protocol still comes.
+TEST(TerminalEndToEnd, AStopBeforeTheAnswersCameKeepsThemForTheContinue) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 400;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
+  t.WaitUntil([&] { return !t.Modes().AltScreen; });
+  ExpectRestored(t);
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(Ready(t));
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  t.Send("\x1b[120;3u");  // Alt+X under the kitty protocol
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ASSERT_TRUE(t.DeliverLateReplies());
   ExpectRestored(t);
 }
 

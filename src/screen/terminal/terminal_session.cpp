@@ -116,6 +116,85 @@ void Wake(char reason) {
   }
 }
 
+enum TerminalReply : uint8_t {
+  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
+  ReplyCursorPosition = 1,    // ESC [ row ; column R
+};
+
+// Finds the end of a reply in the bytes read: ESC [ parameters final, where
+// the reply wanted is a device attributes report (ESC [ ? ... c) or a
+// cursor-position report (ESC [ digits ; digits R).
+class ReplyScanner {
+ public:
+  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
+
+  // Takes the next byte; true when it ends the reply wanted.
+  bool Take(char c) {
+    if (c == '\x1b') {
+      state_ = AfterEsc;
+    } else if (state_ == AfterEsc) {
+      StartParameters(c == '[');
+    } else if (state_ == InParams) {
+      return TakeParameter(c);
+    }
+    return false;
+  }
+
+ private:
+  enum State { Idle, AfterEsc, InParams };
+
+  void StartParameters(bool csi) {
+    state_ = csi ? InParams : Idle;
+    private_ = false;
+    first_ = true;
+  }
+
+  bool TakeParameter(char c) {
+    bool first = first_;
+    first_ = false;
+    if (first && c == '?') {
+      private_ = true;
+      return false;
+    }
+    if ((c >= '0' && c <= '9') || c == ';') return false;
+    state_ = Idle;
+    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
+    return !private_ && c == 'R';
+  }
+
+  TerminalReply wanted_;
+  State state_ = Idle;
+  bool private_ = false, first_ = false;
+};
+
+// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
+// the time is up or the terminal is gone.
+ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
+  for (;;) {
+    uint64_t now = MonotonicMs();
+    if (now >= deadline) return 0;
+    pollfd p{in, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLIN)) return 0;
+    ssize_t n = ::read(in, buffer, size);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return n < 0 ? 0 : n;
+  }
+}
+
+// Reads `in` up to the end of the reply wanted, at most timeoutMs, and
+// discards what came before it. Answers whether the reply came.
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
+  ReplyScanner scanner(reply);
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  char buffer[256];
+  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
+    for (ssize_t i = 0; i < n; ++i)
+      if (scanner.Take(buffer[i])) return true;
+  return false;
+}
+
 // Sets raw mode and the modes of the list again after a stop.
 void Resume() {
   Session& s = S();
@@ -299,82 +378,6 @@ int FatalSignalCode(int signal) {
   }
 }
 
-namespace {
-
-// Finds the end of a reply in the bytes read: ESC [ parameters final, where
-// the reply wanted is a device attributes report (ESC [ ? ... c) or a
-// cursor-position report (ESC [ digits ; digits R).
-class ReplyScanner {
- public:
-  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
-
-  // Takes the next byte; true when it ends the reply wanted.
-  bool Take(char c) {
-    if (c == '\x1b') {
-      state_ = AfterEsc;
-    } else if (state_ == AfterEsc) {
-      StartParameters(c == '[');
-    } else if (state_ == InParams) {
-      return TakeParameter(c);
-    }
-    return false;
-  }
-
- private:
-  enum State { Idle, AfterEsc, InParams };
-
-  void StartParameters(bool csi) {
-    state_ = csi ? InParams : Idle;
-    private_ = false;
-    first_ = true;
-  }
-
-  bool TakeParameter(char c) {
-    bool first = first_;
-    first_ = false;
-    if (first && c == '?') {
-      private_ = true;
-      return false;
-    }
-    if ((c >= '0' && c <= '9') || c == ';') return false;
-    state_ = Idle;
-    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
-    return !private_ && c == 'R';
-  }
-
-  TerminalReply wanted_;
-  State state_ = Idle;
-  bool private_ = false, first_ = false;
-};
-
-// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
-// the time is up or the terminal is gone.
-ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
-  for (;;) {
-    uint64_t now = MonotonicMs();
-    if (now >= deadline) return 0;
-    pollfd p{in, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || !(p.revents & POLLIN)) return 0;
-    ssize_t n = ::read(in, buffer, size);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return n < 0 ? 0 : n;
-  }
-}
-
-}  // namespace
-
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
-  ReplyScanner scanner(reply);
-  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-  char buffer[256];
-  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
-    for (ssize_t i = 0; i < n; ++i)
-      if (scanner.Take(buffer[i])) return true;
-  return false;
-}
-
 void NoteTerminalQueried() {
   if (S().QueriedAtMs == 0) S().QueriedAtMs = MonotonicMs();
 }
@@ -396,7 +399,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  s.Raw.c_cc[VMIN] = 1;
+  // A read never waits: poll does. A stop's restore may take the input that
+  // poll has just announced (the start-up answer), and a read that then
+  // blocked would not see the continue's wake-up.
+  s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
@@ -424,11 +430,12 @@ constexpr TerminalMode kLegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;
                                    "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
 
 // The Linux console has no alternate screen: its own cursor back, and what
-// TELVO drew cleared.
+// TELVO drew cleared. The scroll region is reset in case a frame that
+// scrolled was cut short.
 constexpr TerminalMode kScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                               "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                               "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
 constexpr TerminalMode kConsoleScreen{kScreen.On, kScreen.Again,
-                                      "\x1b[0m\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
 }  // namespace
 
