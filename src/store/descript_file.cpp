@@ -142,7 +142,9 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   };
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (e.Name.str() != e.ReadFrom.Name && !isListed(e.ReadFrom.Name))
+    // The old line names the entry by its old host name; after a rename
+    // that changed only the case, its DOS name is the entry's own still.
+    if (Renamed(e) && (e.Name.str() == e.ReadFrom.Name || !isListed(e.ReadFrom.Name)))
       index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
   }
   for (std::size_t i = 0; i < list.ListedNames.size(); ++i) {
@@ -188,7 +190,7 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   for (int i = 0; i < count; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     const FileEntry& e = list.At(i);
-    const bool renamed = e.Name.str() != e.ReadFrom.Name;
+    const bool renamed = Renamed(e);
     At& previous = renamed ? oldLineOf[k] : lineOf[k];
     EntryLineParts parts{.DosName = e.Name.str(),
                          .HostName = out.Hosts[k],

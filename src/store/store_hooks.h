@@ -15,6 +15,7 @@ inline constexpr char SaveQuestionText[] = "Save DESCRIPT.ION?";
 inline constexpr char WriteErrorText[] = "Error writing DESCRIPT.ION";
 inline constexpr char TooManyEntriesText[] = "Too many entries: the list is incomplete";
 inline constexpr char LowMemoryText[] = "Not enough memory: the list is incomplete";
+inline constexpr char UnreadableDirectoryText[] = "This directory cannot be read";
 
 struct StoreHooksRecord {
   // A Yes/No/Cancel question in the red scheme: 1 Yes, 2 No, 3 Cancel.
