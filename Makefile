@@ -3,8 +3,10 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 DIR ?=
+# Where `make install` puts TELVO; DESTDIR (empty unless given) goes before it.
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install uninstall clean
 
 all: build
 
@@ -12,7 +14,7 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -23,6 +25,19 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the
+# same. A build already configured for PREFIX is not configured again, so
+# that `sudo make install` after `make` leaves the build directory yours.
+configured = $(shell grep -qxF 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt 2>/dev/null && echo yes)
+
+install: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
+	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTELVO_BENCH=ON -DTELVO_TESTS=OFF >/dev/null

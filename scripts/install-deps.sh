@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev
           libvterm-dev pkg-config tmux screen attr clang libclang-rt-14-dev libbenchmark-dev
-          fiu-utils util-linux python3 zsh fish)
+          fiu-utils util-linux python3 zsh fish mandoc)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,8 +4,10 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
-# Install: add to ~/.bashrc
-#     . /path/to/telvo/contrib/shell/telvo.bash
+# Install: add to ~/.bashrc the line that reads this file where it is:
+#     . /usr/share/telvo/telvo.bash          (the Debian package)
+#     . /usr/local/share/telvo/telvo.bash    (make install)
+#     . /path/to/telvo/contrib/shell/telvo.bash (a clone)
 telvo() {
   local file dir status
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return

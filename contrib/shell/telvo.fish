@@ -4,7 +4,8 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
-# Install: copy to ~/.config/fish/functions/telvo.fish
+# Install: the Debian package and make install put it where fish looks for
+# vendor functions; from a clone, copy it to ~/.config/fish/functions/.
 function telvo --description 'TELVO, leaving the shell in the directory it showed last'
     set -l tmp /tmp
     set -q TMPDIR; and set tmp $TMPDIR

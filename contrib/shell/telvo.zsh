@@ -4,8 +4,10 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
-# Install: add to ~/.zshrc
-#     source /path/to/telvo/contrib/shell/telvo.zsh
+# Install: add to ~/.zshrc the line that reads this file where it is:
+#     source /usr/share/telvo/telvo.zsh          (the Debian package)
+#     source /usr/local/share/telvo/telvo.zsh    (make install)
+#     source /path/to/telvo/contrib/shell/telvo.zsh (a clone)
 telvo() {
   local file dir exit_code
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return

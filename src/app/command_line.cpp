@@ -85,8 +85,10 @@ std::string HelpText() {
          "one; Alt+X ends it back there, Esc in the directory shown. F1 shows its keys.\n\n"
          "  DIR              the directory to start in, as if TELVO were started there\n"
          "  --cwd-file PATH  at the end, write the directory TELVO leaves you in to\n"
-         "                   PATH, so that a shell function can change there\n"
-         "                   (see contrib/shell)\n"
+         "                   PATH, so that a shell function can change there: the\n"
+         "                   functions for bash and zsh are in " TELVO_SHELL_DIR
+         "\n"
+         "                   (fish finds its own)\n"
          "  --codepage N     show the screen in code page N, and read and write\n"
          "                   8-bit DESCRIPT.ION files in it: 437 (the default) or\n"
          "                   866 (Cyrillic); TELVO_CODEPAGE=N does the same\n"
@@ -94,7 +96,14 @@ std::string HelpText() {
          "  --version        show the version\n";
 }
 
-std::string VersionText() { return "TELVO Version 3.1\n"; }
+// The GNU form: name and version, copyright, licence, warranty.
+std::string VersionText() {
+  return "TELVO " TELVO_VERSION
+         "\n"
+         "Copyright (c) 2026 The TELVO developers\n"
+         "License MIT: <https://opensource.org/license/mit>.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 void AnchorCwdFile(CommandLine& cl) {
   if (cl.CwdFile.empty()) return;

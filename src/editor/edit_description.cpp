@@ -57,9 +57,23 @@ void DrawEditor(const DescriptionEditor& editor) {
   DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleEditorLine));
 }
 
+std::string AsStoredHere(std::string_view text) {
+  const EntryList* list = AppState.EntryList.get();
+  return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
+}
+
+namespace {
+
+// A character typed or picked is shown at once as the file will keep it.
+void TypeStored(DescriptionEditor& editor, uint8_t c) {
+  editor.TypeChar(static_cast<uint8_t>(AsStoredHere(std::string(1, static_cast<char>(c)))[0]));
+}
+
+}  // namespace
+
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
   if (key >= 0x0020 && key <= 0x00FF) {
-    editor.TypeChar(static_cast<uint8_t>(key));
+    TypeStored(editor, static_cast<uint8_t>(key));
     return;
   }
   switch (key) {
@@ -83,7 +97,7 @@ void EditorKey(DescriptionEditor& editor, KeyCode key) {
       break;
     case KeyAltA: {
       const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
-      if (picked != -1) editor.TypeChar(static_cast<uint8_t>(picked));
+      if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
       break;
     }
     case KeyAltB:

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
@@ -23,6 +25,10 @@ inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \x
 // Asked at Esc when the edit changes a description that another program
 // wrote longer than the 240 characters TELVO keeps.
 inline constexpr char CutDescriptionText[] = "Cut the description to 240 characters?";
+
+// Text as the description file of the directory shown keeps it
+// (AsStored): what the editor shows is what reads back after a save.
+std::string AsStoredHere(std::string_view text);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.

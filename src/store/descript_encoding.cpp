@@ -122,6 +122,17 @@ DetectedEncoding DetectEncoding(std::vector<std::string>& lines) {
   return d;
 }
 
+DetectedEncoding DetectTextEncoding(std::string_view text) {
+  DetectedEncoding d;
+  d.ByteOrderMark = text.compare(0, 3, Utf8ByteOrderMark) == 0;
+  if (d.ByteOrderMark) text.remove_prefix(3);
+  d.HighBytes = !IsAscii(text);
+  // A UTF-8 sequence holds no line end: the whole text is valid UTF-8 when
+  // each of its lines is.
+  d.Encoding = d.ByteOrderMark || (d.HighBytes && IsValidUtf8(text)) ? EncodingUtf8 : EncodingCp437;
+  return d;
+}
+
 std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted) {
   if (substituted) substituted->clear();
   if (encoding == EncodingCp437) {

@@ -64,6 +64,9 @@ struct DetectedEncoding {
   bool HighBytes = false;  // some byte above 0x7F: the content decided
 };
 DetectedEncoding DetectEncoding(std::vector<std::string>& lines);
+// The same for a whole text, which keeps its mark (when it has one, the text
+// proper starts 3 bytes on).
+DetectedEncoding DetectTextEncoding(std::string_view text);
 
 // File bytes to code-page-437 characters. substituted, when given, gets one
 // flag per character of the result: true where the substitute glyph stands

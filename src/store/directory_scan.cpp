@@ -80,7 +80,7 @@ void ScanDirectory(std::string_view path) {
   }
   if (unreadable && dir.size() > 3) AddParent(list, dir);
   list.Incomplete = limits.LowMemory || limits.Full || unreadable;
-  ReadDescriptions();
+  const std::string_view unread = ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
   AppState.Modified = false;
   if (!StoreHooks.Inform) return;
@@ -89,6 +89,7 @@ void ScanDirectory(std::string_view path) {
     StoreHooks.Inform(WithReason(UnreadableDirectoryText, unreadable), true);
   else if (list.Incomplete)
     StoreHooks.Inform(limits.Full ? TooManyEntriesText : LowMemoryText, true);
+  if (!unread.empty()) StoreHooks.Inform(unread, true);
 }
 
 void ReloadDirectory(std::string_view path) {

@@ -161,7 +161,10 @@ bool ReadEntries(const std::string& dir, Listing& l) {
   if (!d) return false;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (IsSaveTempName(e->d_name)) continue;  // a save in progress, or one killed
+    if (IsSaveTempName(e->d_name)) {  // a save in progress, or one killed: cleared away then
+      RemoveOrphanedSaveFile(dirfd(d), e->d_name);
+      continue;
+    }
     l.Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
   }
   closedir(d);
@@ -841,9 +844,11 @@ FileResult EraseFile(std::string_view name) {
   struct stat st;
   int error = 0;
   if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0) {
+    // Read-only as Windows sets it through Samba counts as the mode's does.
+    auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name));
     if (S_ISDIR(st.st_mode))
       error = EISDIR;
-    else if ((st.st_mode & 0222) == 0)
+    else if ((st.st_mode & 0222) == 0 || (stored && (*stored & AttrReadOnly)))
       error = ReasonReadOnlyFile;
   } else if (fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {  // not even a dangling link
     error = errno;

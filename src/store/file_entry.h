@@ -15,6 +15,7 @@
 
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
+#include "store/descript_encoding.h"
 
 namespace telvo {
 
@@ -60,6 +61,9 @@ class EntryList : public ObjectList<FileEntry> {
   EntryList() : ObjectList<FileEntry>(1, 1) {}
 
   std::string Directory;  // DOS path with its trailing backslash
+  // How its description file is written: the encoding it had at the scan
+  // or the last save, or a new file's.
+  DescriptEncoding Encoding = EncodingCp437;
   // The names listed at the scan or the last save: a line of one that is no
   // longer listed (deleted or renamed in TELVO) goes with the next save.
   struct ListedName {

@@ -97,8 +97,10 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
   EXPECT_FALSE(testing::HostExists(dir.Host("DESCRIPT.ION")));
   const std::string saved = dir.Read("descript.ion");
-  // The lines of both files in one, in the list's order: compare them as a set.
-  for (const std::string& line : {Header, std::string("README.TXT Read me first"),
+  // The lines of both files in one, in the list's order: compare them as a
+  // set. README.TXT was not edited: its older line stays, behind the other.
+  for (const std::string& line : {Header, std::string("README.TXT an older line of the DOS tool"),
+                                  std::string("README.TXT Read me first"),
                                   std::string("\"Long File Name.txt\" quoted long name"), CafeLine,
                                   std::string("B.TXT plain!\x04"
                                               "DATA-OF-OTHER-PROGRAM"),
@@ -107,7 +109,6 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
     EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << "\n" << saved;
   EXPECT_EQ(saved.rfind(Mark + Header + "\n", 0), 0u) << "the mark and LF line ends stay";
   EXPECT_EQ(saved.find('\r'), std::string::npos);
-  EXPECT_EQ(saved.find("older line"), std::string::npos);
 
   // An edit that would replace the dash asks first; Cancel goes back into
   // the editor with the edit, and undoing it there keeps it all.

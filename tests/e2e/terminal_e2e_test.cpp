@@ -382,7 +382,8 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // An answer the stop took away is asked for again.
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   t.Send("\x1b[27u");
   EXPECT_TRUE(t.WaitForText("KEY 001B #1"));
   t.Send("\x1b[120;3u");
@@ -474,7 +475,7 @@ TEST(TelvoEndToEnd, CommandLine) {
   };
   const Case cases[] = {
       {"--help", 0, "Usage: telvo", ""},
-      {"--version", 0, "TELVO Version 3.1", ""},
+      {"--version", 0, "NO WARRANTY, to the extent permitted by law", ""},
       {"--frobnicate", 2, "", "Usage: telvo"},
       {"", 1, "", "must be a terminal"},  // standard input is no terminal here
       {ShellQuote(dir.Path() + "/missing"), 2, "", "No such file or directory"},

@@ -348,13 +348,21 @@ TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
 }
 
 TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
-  // 27 is Esc's code and 13 Enter's: picked, they are characters like any other.
-  AppState.LastAsciiChar = 27;
-  Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
-              KeyEsc, KeyCode{'!'}});
-  EXPECT_EQ(Stored(), "\x1b\x0d!ab");
-  EXPECT_EQ(AppState.LastAsciiChar, 13);
-  EXPECT_TRUE(AppState.Modified);
+  // 27 is Esc's code and 13 Enter's: picked, they are characters like any
+  // other. A UTF-8 description file keeps both as their glyphs; an 8-bit one
+  // cannot hold 13 in a line, so the editor shows the blank it will write.
+  for (DescriptEncoding encoding : {EncodingUtf8, EncodingCp437}) {
+    SCOPED_TRACE(encoding == EncodingUtf8 ? "UTF-8" : "8-bit");
+    AppState.EntryList = std::make_unique<EntryList>();
+    AppState.EntryList->Encoding = encoding;
+    AppState.LastAsciiChar = 27;
+    AppState.Modified = false;
+    Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
+                KeyEsc, KeyCode{'!'}});
+    EXPECT_EQ(Stored(), encoding == EncodingUtf8 ? "\x1b\x0d!ab" : "\x1b !ab");
+    EXPECT_EQ(AppState.LastAsciiChar, 13);
+    EXPECT_TRUE(AppState.Modified);
+  }
 }
 
 TEST_F(EditDescriptionTest, ClipboardWindowLayout) {

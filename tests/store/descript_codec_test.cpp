@@ -217,10 +217,38 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
        "B.TXT \x04"
        "DATA",
        EncodingCp437, LineNameOnly, "B.TXT", false, "", "", 0},
-      {"no-break space in UTF-8 marks a first-column blank",
+      {"no-break space in UTF-8 marks a first-column blank and breaks a line elsewhere",
        "A \xC2\xA0"
        "x\xC2\xA0y",
-       EncodingUtf8, LineNamed, "A", false, " x\xFFy", "", 0},
+       EncodingUtf8, LineNamed, "A", false, " x" + std::string(38, ' ') + "y", "", 0},
+      {"... the same bytes in code page 437",
+       "A \xFF"
+       "x\xFFy",
+       EncodingCp437, LineNamed, "A", false, " x\xFFy", "", 0},
+      {"Double Commander's comment lines, a lacking character moved with its line",
+       "multi.txt line one\xC2\xA0line \xE2\x82\xAC\xC2\xA0"
+       "three",
+       EncodingUtf8, LineNamed, "multi.txt", false,
+       "line one" + std::string(32, ' ') + "line " + sub + std::string(34, ' ') + "three", "", 1},
+      {"... but U+00A0 first on a line is the blank there",
+       "A one\xC2\xA0\xC2\xA0"
+       "three",
+       EncodingUtf8, LineNamed, "A", false, "one" + std::string(37, ' ') + " three", "", 0},
+      {"a line of 40 then U+00A0: the next line starts with a blank",
+       "A " + std::string(40, 'x') + "\xC2\xA0y", EncodingUtf8, LineNamed, "A", false,
+       std::string(40, 'x') + " y", "", 0},
+      {"more than six lines: the first six, the rest past 240",
+       "A 1\xC2\xA0"
+       "2\xC2\xA0"
+       "3\xC2\xA0"
+       "4\xC2\xA0"
+       "5\xC2\xA0"
+       "6\xC2\xA0"
+       "7",
+       EncodingUtf8, LineNamed, "A", false,
+       "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" + std::string(39, ' ') + "4" +
+           std::string(39, ' ') + "5" + std::string(39, ' ') + "6",
+       "", 0},
       {"UTF-8 name and lacking characters", "caf\xC3\xA9.txt Caf\xC3\xA9 \xE2\x80\x94 ok", EncodingUtf8,
        LineNamed, "caf\xC3\xA9.txt", false, "Caf\x82 " + sub + " ok", "", 1},
       {"comment", ";x y", EncodingCp437, LineComment, "", false, "", "", 0},
@@ -300,7 +328,36 @@ TEST(DescriptLineTest, DescriptionsAsWritten) {
       {"line breaks and end of file as blanks",
        "a\rb\nc\x1A"
        "d",
-       EncodingUtf8, "a b c d"},
+       EncodingCp437, "a b c d"},
+      {"... as the glyphs shown in UTF-8",
+       "a\rb\nc\x1A"
+       "d",
+       EncodingUtf8,
+       "a\xE2\x99\xAA"
+       "b\xE2\x97\x99"
+       "c\xE2\x86\x92"
+       "d"},
+      {"0xFF inside a line: itself in code page 437",
+       "a\xFF"
+       "b",
+       EncodingCp437,
+       "a\xFF"
+       "b"},
+      {"... a blank in UTF-8, where U+00A0 breaks lines",
+       "a\xFF"
+       "b",
+       EncodingUtf8, "a b"},
+      {"a short line followed by another ends in U+00A0 in UTF-8", "Line1" + std::string(35, ' ') + "line2",
+       EncodingUtf8,
+       "Line1\xC2\xA0"
+       "line2"},
+      {"... and keeps its blanks in code page 437", "Line1" + std::string(35, ' ') + "line2", EncodingCp437,
+       "Line1" + std::string(35, ' ') + "line2"},
+      {"a full line runs on; an empty line and a blank first column",
+       std::string(40, 'x') + std::string(40, ' ') + "  y" + std::string(37, ' ') + " z", EncodingUtf8,
+       std::string(40, 'x') + "\xC2\xA0\xC2\xA0"
+                              "\xC2\xA0 y\xC2\xA0\xC2\xA0"
+                              "z"},
       {"0x04 would hide the rest: a blank",
        "a\x04"
        "b",
@@ -316,7 +373,9 @@ TEST(DescriptLineTest, DescriptionsAsWritten) {
     SCOPED_TRACE(c.what);
     const std::string written = EncodeDescription(c.description, c.encoding);
     EXPECT_EQ(written, c.written);
-    EXPECT_EQ(ParseDescriptLine("A " + written, c.encoding).Tail, "") << "no other programs' data";
+    const DescriptLine back = ParseDescriptLine("A " + written, c.encoding);
+    EXPECT_EQ(back.Tail, "") << "no other programs' data";
+    EXPECT_EQ(back.Text, AsStored(c.description, c.encoding)) << "reads back as the editor shows it";
   }
 }
 

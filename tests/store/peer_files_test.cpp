@@ -74,6 +74,25 @@ const PeerCase kRoundTripCases[] = {
                {kPhoto, kPhoto + " a new line"}},
      .kept = {"\"Gone File.txt\" of a file that is gone"},
      .exactNames = true},
+    {.what = "Double Commander: a comment's lines joined by U+00A0",
+     .locale = "C",
+     .files = {"multi.txt", "edit me.txt", "new.txt"},
+     .descriptFiles = {{"descript.ion", kMark + "multi.txt line one\xC2\xA0line two\n"
+                                                "\"edit me.txt\" first\xC2\xA0second\xC2\xA0third\n"}},
+     .shown = {{"multi.txt", "line one" + std::string(32, ' ') + "line two"},
+               {"edit me.txt", "first" + std::string(35, ' ') + "second" + std::string(34, ' ') + "third"}},
+     .edits = {{"edit me.txt", "first" + std::string(35, ' ') + "2nd" + std::string(37, ' ') + "third"},
+               {"new.txt", "Line1" + std::string(35, ' ') + "line2"}},
+     .savedAs = "descript.ion",
+     .prefix = kMark,
+     .eol = "\n",
+     .lines = {{"multi.txt", "multi.txt line one\xC2\xA0line two"},
+               {"edit me.txt",
+                "\"edit me.txt\" first\xC2\xA0"
+                "2nd\xC2\xA0third"},
+               {"new.txt", "new.txt Line1\xC2\xA0line2"}},
+     .kept = {},
+     .exactNames = true},
     {.what = "far2l: UTF-8 without a mark, lower-case and long names, case twins",
      .locale = "C",
      .files = {"document.txt", "document.txt~", "notes.txt", "a.txt", "A.TXT"},
@@ -145,7 +164,8 @@ const PeerCase kRoundTripCases[] = {
      .savedAs = "descript.ion",
      .prefix = kMark,
      .eol = "\n",
-     .lines = {{"X.TXT", "X.TXT from the file manager"},
+     // An entry nobody changed keeps every line, the other file's too.
+     .lines = {{"X.TXT", "X.TXT from DOS\nX.TXT from the file manager"},
                {"Y.TXT", "Y.TXT only in the old caf\xC3\xA9"},
                {"Z.TXT", "Z.TXT new"}},
      .kept = {"; a DOS comment"},
@@ -336,23 +356,26 @@ TEST_F(PeerFiles, LinesFindOnlyTheirOwnFile) {
     EXPECT_EQ(saved.find(ByHost(host)->Name.str()), std::string::npos) << "an alias in the file: " << saved;
 }
 
-// The last line for an entry wins, whichever form each line has; a cleared
-// description takes its line, and the other programs' data on it, away.
+// The last line for an entry wins, whichever form each line has, but a line
+// that names the host name wins over one that matches only by the DOS rule;
+// a plain save keeps them all; a cleared description takes its lines, and
+// the other programs' data on them, away.
 TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
   File("readme.txt");
   File("b.txt");
-  File("descript.ion",
-       "readme.txt by host name\r\n"
-       "README.TXT by DOS name\r\n"
-       "\"b.txt\" quoted\r\n"
-       "B.TXT plain\x04"
-       "DATA\r\n");
+  const std::string readme =
+      "readme.txt by host name\r\n"
+      "README.TXT by DOS name\r\n";
+  File("descript.ion", readme +
+                           "\"b.txt\" quoted\r\n"
+                           "b.txt plain\x04"
+                           "DATA\r\n");
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by DOS name");
+  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by host name");
   EXPECT_EQ(ByHost("b.txt")->Description.str(), "plain");
   SetDescription(*ByHost("b.txt"), "");
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\nREADME.TXT by DOS name\r\n");
+  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\n" + readme);
 }
 
 // A character that code page 437 lacks shows as the substitute glyph and

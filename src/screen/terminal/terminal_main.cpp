@@ -130,6 +130,7 @@ void TerminalSession::StartDisplay(const char* term) {
   FrameOptions frame;
   frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
   frame.LinuxConsole = linuxConsole_;
+  frame.Scroll = ScrollModeFor(term, std::getenv("TMUX") != nullptr, linuxConsole_);
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));
   keyboard_->SetDisplay(display_.get());

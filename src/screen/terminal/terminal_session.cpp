@@ -396,7 +396,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  s.Raw.c_cc[VMIN] = 1;
+  // A read never waits: poll does. A stop's restore may take the input that
+  // poll has just announced (the start-up answer), and a read that then
+  // blocked would not see the continue's wake-up.
+  s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
@@ -424,11 +427,12 @@ constexpr TerminalMode kLegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;
                                    "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
 
 // The Linux console has no alternate screen: its own cursor back, and what
-// TELVO drew cleared.
+// TELVO drew cleared. The scroll region is reset in case a frame that
+// scrolled was cut short.
 constexpr TerminalMode kScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                               "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                               "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
 constexpr TerminalMode kConsoleScreen{kScreen.On, kScreen.Again,
-                                      "\x1b[0m\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
 }  // namespace
 
