@@ -40,9 +40,9 @@ FormDialog::~FormDialog() {
   PopCursor();
 }
 
-InputField& FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label, KeyCode key,
-                               uint8_t fieldColumn, uint8_t fieldRow, uint8_t width, uint8_t type,
-                               std::string& variable, uint8_t maxLen) {
+InputField& FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label,
+                                      KeyCode key, uint8_t fieldColumn, uint8_t fieldRow, uint8_t width,
+                                      uint8_t type, std::string& variable, uint8_t maxLen) {
   auto control = std::make_unique<FormControl>(ControlField, static_cast<uint8_t>(Column + labelColumn),
                                                static_cast<uint8_t>(Row + labelRow), label, key);
   control->Field =

@@ -19,7 +19,8 @@ bool Refused(uint8_t type, uint8_t c) {
 // stands for, which are the character itself unless the field has a codec.
 class FieldText {
  public:
-  FieldText(std::string shown, std::vector<std::string> bytes) : shown_(std::move(shown)), bytes_(std::move(bytes)) {
+  FieldText(std::string shown, std::vector<std::string> bytes)
+      : shown_(std::move(shown)), bytes_(std::move(bytes)) {
     if (bytes_.size() != shown_.size()) {
       bytes_.clear();
       for (char c : shown_) bytes_.emplace_back(1, c);
