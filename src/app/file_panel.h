@@ -42,7 +42,12 @@ class FilePanel : public PickList {
     std::array<char, 12> Word{};  // the list line's first word, in the search's case
   };
   const SearchWord& SearchWordOf(int16_t index);
+  void SortSearchWords();
+  int16_t FirstByWalking(int16_t from, std::string_view wanted);
   std::vector<SearchWord> searchWords_;
+  // The items whose word alone decides every search, in the byte order of
+  // their words, and the others; made with the words, at the first letter.
+  std::vector<int16_t> searchOrder_, searchOthers_;
 };
 
 // The panel that RunFilePanel runs, for the commands and the reload of the

@@ -123,6 +123,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
       NoteOrigin(e, l.Substitutes, l.Cut);
+      e.Lacking = std::move(l.Lacking);
     }
   }
 }
@@ -375,7 +376,8 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = Renamed(e),
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437};
+                         .PreviousEncoding = EncodingCp437,
+                         .Lacking = &e.Lacking};
     if (previous) {
       parts.Previous = LineOf(*previous);
       parts.PreviousEncoding = FileOf(*previous).Detected.Encoding;
@@ -602,6 +604,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
     if (after.Description) SetDescription(e, *after.Description);
     e.HostName = std::move(after.Host);
     NoteOrigin(e, after.Substitutes, after.Cut);
+    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
     list.ListedNames[k].Name = e.Name.str();
     list.ListedNames[k].Host = e.HostName;
   }

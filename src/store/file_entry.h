@@ -47,6 +47,9 @@ class FileEntry : public Object {
     int Substitutes = 0;  // characters of Description shown as the substitute glyph
     bool Cut = false;     // the line's description is longer than Description
   } ReadFrom;
+  // The characters of Description that the code page lacks, from its line or
+  // pasted with it: a save into a UTF-8 file writes them while they fit.
+  LackingChars Lacking;
 };
 
 // True when the entry has another name (DOS or host) than when it was listed

@@ -6,6 +6,8 @@
 // cell past Width, and "]".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "base/object.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/bounded_text.h"
 
@@ -47,6 +50,27 @@ struct FieldCodec {
   std::function<std::string(uint8_t typed)> Bytes;  // of a typed character
 };
 
+// The text being edited: the characters shown and the bytes each stands for,
+// which are the character itself unless the field has a codec.
+class FieldText {
+ public:
+  FieldText() = default;
+  // bytes empty: each character stands for itself.
+  FieldText(std::string shown, std::vector<std::string> bytes);
+  std::size_t size() const { return shown_.size(); }
+  const std::string& Shown() const { return shown_; }
+  const std::vector<std::string>& Bytes() const { return bytes_; }
+  std::size_t ByteCount() const;
+  void Erase(std::size_t at);
+  void Clear();
+  void Insert(std::size_t at, char shown, std::string bytes);
+  void Replace(std::size_t at, char shown, std::string bytes);
+
+ private:
+  std::string shown_;
+  std::vector<std::string> bytes_;  // one per character of shown_
+};
+
 class InputField : public Object {
  public:
   // column is where "[" goes; the text starts two columns to its right. A
@@ -72,12 +96,32 @@ class InputField : public Object {
   const FieldCodec* Codec = nullptr;
 
  private:
+  static const std::array<KeyBinding<void (InputField::*)()>, 9> Bindings;
+
   // The variable's value as a working copy, cut to the field's width.
   void LoadText();
   void Store();
-  // Keeps the cursor's place p inside the columns shown.
-  void ScrollTo(std::size_t p);
+  void ShowEdit();
+  bool EndsEdit(KeyCode k) const;
+  void EndEdit(KeyCode k);
+  void CursorLeft();
+  void CursorRight();
+  void CursorHome();
+  void CursorEnd();
+  void DeleteLeft();
+  void DeleteAll();
+  void DeleteRight();
+  void ToggleInsert();
+  void Undo();
+  void TypeChar(uint8_t c);
+  // Keeps the cursor inside the columns shown.
+  void ScrollToCursor();
 
+  // While the field has the focus: the text being edited (Text as typed,
+  // before its case rule), the cursor's offset in it and the insert mode.
+  FieldText working_;
+  std::size_t cursor_ = 0;
+  bool insert_ = true;
   std::vector<std::string> bytes_;  // with a codec: the bytes of each character of Text
   std::size_t scroll_ = 0;          // the first character shown
 };
