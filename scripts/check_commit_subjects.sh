@@ -14,6 +14,7 @@ limit=72
 over_the_limit=(
   b08453aef90a010877c901f84f937614d2adfb9b
   12d4f0fd807e125c1dd4f2341593a2586fc2f1e9
+  9ada318a67096699394dc26e227815201f34c9bf
 )
 head=${1:-HEAD}
 
