@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,16 @@ inline void WriteHostFile(const std::string& path, std::string_view bytes) {
 inline bool HostExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// Whether the file system of dir keeps user extended attributes (where it
+// keeps none, TELVO keeps hidden and system only as far as a leading dot says).
+inline bool KeepsUserXattrs(const std::string& dir) {
+  const std::string probe = dir + "/.xattr-probe";
+  WriteHostFile(probe, "");
+  bool ok = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  unlink(probe.c_str());
+  return ok;
 }
 
 class TempDir {
