@@ -3,8 +3,10 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 DIR ?=
+# Where `make install` puts TELVO; DESTDIR (empty unless given) goes before it.
+PREFIX ?= /usr/local
 
-.PHONY: all deps test-deps configure build run test bench clean
+.PHONY: all deps test-deps configure build run test bench install uninstall clean
 
 all: build
 
@@ -18,7 +20,7 @@ test-deps:
 
 # $(call configure,ON|OFF): the build directory with the tests or without;
 # TELVO itself is built alike either way, so switching rebuilds nothing of it.
-configure = cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVO_TESTS=$(1) $(CMAKE_FLAGS) >/dev/null
+configure = cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTELVO_TESTS=$(1) $(CMAKE_FLAGS) >/dev/null
 
 configure: deps
 	@$(call configure,OFF)
@@ -34,6 +36,19 @@ test: test-deps
 	@$(call configure,ON)
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the
+# same. A build already configured for PREFIX is not configured again, so
+# that `sudo make install` after `make` leaves the build directory yours.
+configured = $(shell grep -qxF 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt 2>/dev/null && echo yes)
+
+install: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall: $(if $(configured),,configure)
+	@cmake --build $(BUILD)
+	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD)
 
 bench:
 	@./scripts/install-deps.sh bench

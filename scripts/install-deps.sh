@@ -26,6 +26,7 @@ declare -A tools=(
   [fiu-utils]="SaveFaults.FailingSystemCalls"
   [clang]="the fuzz run (scripts/fuzz.sh)"
   [libclang-rt-14-dev]="the fuzz run (scripts/fuzz.sh)"
+  [mandoc]="packaging.man_page"
 )
 
 needed=("${run[@]}")

@@ -9,8 +9,10 @@
 # directory and removes the file at the first prompt after TELVO has ended
 # (after fg).
 #
-# Install: add to ~/.bashrc
-#     . /path/to/telvo/contrib/shell/telvo.bash
+# Install: add to ~/.bashrc the line that reads this file where it is:
+#     . /usr/share/telvo/telvo.bash          (the Debian package)
+#     . /usr/local/share/telvo/telvo.bash    (make install)
+#     . /path/to/telvo/contrib/shell/telvo.bash (a clone)
 telvo() {
   local file status pid
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return

@@ -9,7 +9,8 @@
 # directory and removes the file at the first prompt after TELVO has ended
 # (after fg).
 #
-# Install: copy to ~/.config/fish/functions/telvo.fish
+# Install: the Debian package and make install put it where fish looks for
+# vendor functions; from a clone, copy it to ~/.config/fish/functions/.
 function telvo --description 'TELVO, leaving the shell in the directory it showed last'
     set -l tmp /tmp
     set -q TMPDIR; and set tmp $TMPDIR

@@ -8,8 +8,10 @@
 # the function in a subshell after fg, whose cd the shell would never see: a
 # prompt hook goes to the directory and removes the file then.
 #
-# Install: add to ~/.zshrc
-#     source /path/to/telvo/contrib/shell/telvo.zsh
+# Install: add to ~/.zshrc the line that reads this file where it is:
+#     source /usr/share/telvo/telvo.zsh          (the Debian package)
+#     source /usr/local/share/telvo/telvo.zsh    (make install)
+#     source /path/to/telvo/contrib/shell/telvo.zsh (a clone)
 typeset -ga _telvo_files
 
 telvo() {

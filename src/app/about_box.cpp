@@ -5,6 +5,7 @@
 
 #include "app/panel_windows.h"
 #include "popups/popup_window.h"
+#include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -14,13 +15,6 @@
 
 namespace telvo {
 namespace {
-
-constexpr uint8_t FrameAttr = 0x5D;
-constexpr uint8_t TitleHotAttr = 0x5E;
-constexpr uint8_t LogoAttr = 0x5A;
-constexpr uint8_t VersionAttr = 0x5E;
-constexpr uint8_t TextAttr = 0x57;
-constexpr uint8_t ContactAttr = 0x5B;
 
 // TELVO in single and double box-drawing characters, 16 columns a line.
 constexpr std::array<std::string_view, 4> Logo = {
@@ -38,23 +32,24 @@ struct Line {
   std::string_view Text;
 };
 constexpr std::array<Line, 8> Lines = {{
-    {5, VersionAttr, "Version 3.1"},
-    {6, VersionAttr, "A description editor for DESCRIPT.ION files"},
-    {8, TextAttr, "If you have bug-reports, suggestion or comments"},
-    {9, TextAttr, "please write to me. I`ll be happy to answer you"},
-    {11, TextAttr, " Contact me here: "},
-    {13, ContactAttr, " Email: none - please open an issue in the repository "},
-    {14, ContactAttr, " Email: none - README.md says what a report needs "},
-    {15, ContactAttr, " URL: README.md, in TELVO's source repository "},
+    {5, RoleAttr(RoleAboutVersion), "Version 3.1"},
+    {6, RoleAttr(RoleAboutVersion), "A description editor for DESCRIPT.ION files"},
+    {8, RoleAttr(RolePopupText), "If you have bug-reports, suggestion or comments"},
+    {9, RoleAttr(RolePopupText), "please write to me. I`ll be happy to answer you"},
+    {11, RoleAttr(RolePopupText), " Contact me here: "},
+    {13, RoleAttr(RoleAboutContact), " Email: none - please open an issue in the repository "},
+    {14, RoleAttr(RoleAboutContact), " Email: none - README.md says what a report needs "},
+    {15, RoleAttr(RoleAboutContact), " URL: README.md, in TELVO's source repository "},
 }};
 
 }  // namespace
 
 void ShowAbout() {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 9);
-  PopupWindow window(11, top, 60, 20, FrameAttr, TitleHotAttr, FrameDouble, "About");
+  PopupWindow window(11, top, 60, 20, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameDouble,
+                     "About");
   for (uint8_t k = 0; k < Logo.size(); ++k)
-    WriteCentered(12, 70, static_cast<uint8_t>(top + 1 + k), LogoAttr, Logo[k]);
+    WriteCentered(12, 70, static_cast<uint8_t>(top + 1 + k), RoleAttr(RoleAboutLogo), Logo[k]);
   for (const Line& line : Lines)
     WriteCentered(12, 70, static_cast<uint8_t>(top + line.Row), line.Attr, line.Text);
   SetDialogColors(SchemeMagenta);

@@ -1,11 +1,13 @@
 #include "app/app_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "screen/text/code_page.h"
 
 namespace telvo {
 namespace {
@@ -35,8 +37,10 @@ std::optional<int> AnswerCommandLine(const CommandLine& cl) {
 }  // namespace
 
 int RunTelvo(int argc, char** argv, ProgramEntry program) {
-  CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                    std::getenv("TELVO_CODEPAGE"));
   if (std::optional<int> code = AnswerCommandLine(cl)) return *code;
+  if (cl.CodePage != 0) SelectCodePage(cl.CodePage);
   AnchorCwdFile(cl);
   std::string error;
   if (!EnterStartDirectory(cl, error)) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "screen/terminal/posix_io.h"
+#include "screen/text/code_page.h"
 
 namespace telvo {
 namespace {
@@ -22,10 +23,22 @@ std::string Printable(std::string s) {
   return s;
 }
 
+// The code page a setting names, or the refusal that says which ones there are.
+bool TakeCodePage(const std::string& number, const char* setting, CommandLine& cl) {
+  cl.CodePage = ParseCodePage(number);
+  if (cl.CodePage != 0) return true;
+  cl.Error = std::string(setting) +
+             (number.empty() ? " needs a code page"
+                             : " names code page '" + Printable(number) + "', which TELVO has no table for") +
+             "; TELVO knows " + KnownCodePages();
+  return false;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting) {
   CommandLine cl;
+  if (codePageSetting && *codePageSetting && !TakeCodePage(codePageSetting, "TELVO_CODEPAGE", cl)) return cl;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -52,6 +65,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return cl;
       }
       cl.CwdFile = path;
+    } else if (a == "--codepage" || a.rfind("--codepage=", 0) == 0) {
+      std::string number =
+          a == "--codepage" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
+      if (!TakeCodePage(number, "--codepage", cl)) return cl;
     } else {
       cl.Error = "unknown argument '" + Printable(a) + "'";
       return cl;
@@ -68,13 +85,25 @@ std::string HelpText() {
          "one; Alt+X ends it back there, Esc in the directory shown. F1 shows its keys.\n\n"
          "  DIR              the directory to start in, as if TELVO were started there\n"
          "  --cwd-file PATH  at the end, write the directory TELVO leaves you in to\n"
-         "                   PATH, so that a shell function can change there\n"
-         "                   (see contrib/shell)\n"
+         "                   PATH, so that a shell function can change there: the\n"
+         "                   functions for bash and zsh are in " TELVO_SHELL_DIR
+         "\n"
+         "                   (fish finds its own)\n"
+         "  --codepage N     show the screen in code page N, and read and write\n"
+         "                   8-bit DESCRIPT.ION files in it: 437 (the default) or\n"
+         "                   866 (Cyrillic); TELVO_CODEPAGE=N does the same\n"
          "  --help           show this text\n"
          "  --version        show the version\n";
 }
 
-std::string VersionText() { return "TELVO Version 3.1\n"; }
+// The GNU form: name and version, copyright, licence, warranty.
+std::string VersionText() {
+  return "TELVO " TELVO_VERSION
+         "\n"
+         "Copyright (c) 2026 The TELVO developers\n"
+         "License MIT: <https://opensource.org/license/mit>.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 void AnchorCwdFile(CommandLine& cl) {
   if (cl.CwdFile.empty()) return;

@@ -1,7 +1,9 @@
-// TELVO's command line: --help, --version, --cwd-file PATH and the directory
-// to start in; nothing else is configured.
+// TELVO's command line: --help, --version, --cwd-file PATH, --codepage N and
+// the directory to start in; the environment's TELVO_CODEPAGE is the one
+// setting besides (the command line wins).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,15 @@ struct CommandLine {
   bool Version = false;
   std::string CwdFile;    // empty: none asked for
   std::string Directory;  // where TELVO starts, as if started there; empty: the current one
+  uint16_t CodePage = 0;  // the screen's code page; 0: none asked for (437)
   std::string Error;      // set when the arguments are refused
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// codePageSetting: the value of TELVO_CODEPAGE, or null.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting = nullptr);
 
-inline constexpr const char* UsageLine = "Usage: telvo [--cwd-file PATH] [--help] [--version] [DIR]";
+inline constexpr const char* UsageLine =
+    "Usage: telvo [--cwd-file PATH] [--codepage N] [--help] [--version] [DIR]";
 std::string HelpText();
 std::string VersionText();
 

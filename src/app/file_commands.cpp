@@ -6,6 +6,7 @@
 
 #include "app/file_panel.h"
 #include "app/panel_windows.h"
+#include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -24,15 +25,11 @@
 namespace telvo {
 namespace {
 
-constexpr uint8_t PromptFrameAttr = 0x5D;
-constexpr uint8_t PromptTextAttr = 0x5E;
-constexpr uint8_t PromptLetterAttr = 0x5F;
-
 // The drive prompt: its window and the cursor go back however it is left.
 struct DrivePrompt {
   explicit DrivePrompt(uint8_t top) {
     PushCursor();
-    OpenWindow(20, static_cast<uint8_t>(top + 6), 42, 4, PromptFrameAttr, FrameDoubleEdges);
+    OpenWindow(20, static_cast<uint8_t>(top + 6), 42, 4, RoleAttr(RolePopupFrame), FrameDoubleEdges);
   }
   ~DrivePrompt() {
     CloseWindow();
@@ -65,8 +62,8 @@ void ChangeDrive() {
   std::string root;
   {
     DrivePrompt prompt(top);
-    WriteStr(29, row, PromptTextAttr, "Enter new drive letter: [ ]");
-    WriteStr(54, row, PromptLetterAttr, current);
+    WriteStr(29, row, RoleAttr(RolePromptText), "Enter new drive letter: [ ]");
+    WriteStr(54, row, RoleAttr(RolePromptLetter), current);
     SetCursorType(CursorNormal);
     GotoXY(54, row);
     FlushKeyboard();
@@ -75,7 +72,7 @@ void ChangeDrive() {
     if (!letter) return;
     const std::string drive(1, static_cast<char>(key & 0xDF));
     if (drive == current) return;
-    WriteStr(54, row, PromptLetterAttr, drive);
+    WriteStr(54, row, RoleAttr(RolePromptLetter), drive);
     root = drive + ":\\";
     // A drive that is not mounted or not ready changes nothing.
     if (!ChangeDir(root)) return;

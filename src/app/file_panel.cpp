@@ -1,12 +1,14 @@
 #include "app/file_panel.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
 #include "editor/clipboard.h"
 #include "editor/edit_description.h"
 #include "popups/help_window.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
@@ -43,82 +45,106 @@ std::string FileItemText(int16_t index) {
     line += PadLeft(IntToStrSep(entry.Size), 12, Blank).substr(0, 12);
   const std::string& description = entry.Description;
   line = PadRight(line + " ---------> ", 36, Blank) + PadRight(description, 41, Blank);
-  if (description.size() > 40) line[76] = '\x10';
+  if (description.size() > 40) line[76] = MoreTextMark;
   if (IsPlaceholder(entry)) line = CenterText("No files in this directory", 77, Blank);
   return " " + line;
 }
 
+namespace {
+
+// What a command of the panel works on: the panel, the entry under the
+// cursor, and the key, which a command may swallow (set to 0).
+struct PanelKey {
+  FilePanel& Panel;
+  FileEntry& Entry;
+  KeyCode& Key;
+};
+using PanelCommand = void (*)(PanelKey&);
+
+void Help(PanelKey&) { ShowHelp(HelpPageGlobal); }
+// The panel redraws after a save: the lines another program changed
+// meanwhile now show.
+void Save(PanelKey& k) {
+  SaveDescriptions();
+  k.Panel.Refresh();
+}
+void Rename(PanelKey&) { RenameEntry(); }
+void Delete(PanelKey&) { DeleteEntry(); }
+void About(PanelKey&) { ShowAbout(); }
+void Drive(PanelKey&) {
+  if (AskToSave()) ChangeDrive();
+}
+void Edit(PanelKey& k) {
+  if (IsPlaceholder(k.Entry)) return;
+  EditDescription();
+  k.Panel.Refresh();
+}
+void SwitchScreen(PanelKey&) { ToggleScreen(); }
+// A failure to go back to the start directory is ignored: TELVO ends where it is.
+void ExitToStartDir(PanelKey& k) {
+  if (!AskToSave()) return;
+  ChangeDir(AppState.StartDir);
+  k.Panel.Finished = true;
+}
+// The pick list ends on the Esc that goes through.
+void ExitHere(PanelKey& k) {
+  if (!AskToSave()) k.Key = 0;
+}
+void OpenDirectory(PanelKey& k) {
+  if (k.Entry.IsDir && AskToSave()) EnterSelected();
+}
+void OpenParent(PanelKey&) {
+  if (AskToSave()) GoToParent();
+}
+void Cut(PanelKey& k) {
+  CutDescription(k.Entry);
+  k.Panel.Refresh();
+}
+void Copy(PanelKey& k) {
+  CopyDescription(k.Entry);
+  k.Panel.Refresh();
+}
+void Paste(PanelKey& k) {
+  PasteDescription(k.Entry);
+  k.Panel.Refresh();
+}
+void Clear(PanelKey& k) {
+  ClearDescription(k.Entry);
+  k.Panel.Refresh();
+}
+void Clipboard(PanelKey&) { ShowClipboard(""); }
+
+// The panel's keys in the order of the help's Global and Clipboard pages,
+// then the two the help leaves out.
+constexpr auto PanelKeys = std::to_array<KeyBinding<PanelCommand>>({
+    {KeyF1, Help},
+    {KeyF2, Save},
+    {KeyF6, Rename},
+    {KeyF8, Delete},
+    {KeyDelete, Delete},
+    {KeyF9, About},
+    {KeyF10, Drive},
+    {KeyTab, Edit},
+    {KeyRight, Edit},
+    {KeyAltF9, SwitchScreen},
+    {KeyAltX, ExitToStartDir},
+    {KeyEsc, ExitHere},
+    {KeyCtrlX, Cut},
+    {KeyCtrlC, Copy},
+    {KeyCtrlV, Paste},
+    {KeyCtrlD, Clear},
+    {KeyCtrlQ, Clipboard},
+    {KeyEnter, OpenDirectory},
+    {KeyBackspace, OpenParent},
+});
+
+}  // namespace
+
 void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
   FileEntry& entry = AppState.EntryList->At(index - 1);
   AppState.CurrentEntry = &entry;
-  switch (key) {
-    case KeyEnter:
-      if (entry.IsDir && AskToSave()) EnterSelected();
-      break;
-    case KeyBackspace:
-      if (AskToSave()) GoToParent();
-      break;
-    case KeyTab:
-    case KeyRight:
-      if (!IsPlaceholder(entry)) {
-        EditDescription();
-        panel.Refresh();
-      }
-      break;
-    case KeyCtrlX:
-      CutDescription(entry);
-      panel.Refresh();
-      break;
-    case KeyCtrlC:
-      CopyDescription(entry);
-      panel.Refresh();
-      break;
-    case KeyCtrlV:
-      PasteDescription(entry);
-      panel.Refresh();
-      break;
-    case KeyCtrlD:
-      ClearDescription(entry);
-      panel.Refresh();
-      break;
-    case KeyCtrlQ:
-      ShowClipboard("");
-      break;
-    case KeyAltF9:
-      ToggleScreen();
-      break;
-    case KeyF1:
-      ShowHelp(HelpPageGlobal);
-      break;
-    case KeyF2:
-      SaveDescriptions();
-      panel.Refresh();  // the lines another program changed meanwhile now show
-      break;
-    case KeyF6:
-      RenameEntry();
-      break;
-    case KeyF8:
-    case KeyDelete:
-      DeleteEntry();
-      break;
-    case KeyF9:
-      ShowAbout();
-      break;
-    case KeyF10:
-      if (AskToSave()) ChangeDrive();
-      break;
-    case KeyAltX:
-      if (AskToSave()) {
-        ChangeDir(AppState.StartDir);  // a failure is ignored: TELVO ends where it is
-        panel.Finished = true;
-      }
-      break;
-    case KeyEsc:
-      if (!AskToSave()) key = 0;
-      break;
-    default:
-      break;
-  }
+  PanelKey k{.Panel = panel, .Entry = entry, .Key = key};
+  if (PanelCommand command = BoundCommand(PanelKeys, key)) command(k);
 }
 
 std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }

@@ -3,6 +3,7 @@
 #include "app/file_panel.h"
 #include "editor/description_lines.h"
 #include "editor/edit_description.h"
+#include "screen/colour_roles.h"
 #include "screen/colours.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -41,6 +42,14 @@ std::string DateTimeText(uint32_t time) {
          TwoDigits(minute);
 }
 
+// The Name: value: the host name in 20 columns, a longer one as its first 19
+// characters and the list's mark for more text.
+std::string NameValue(const FileEntry& entry) {
+  const std::string shown = ShownHostName(entry);
+  if (shown.size() <= 20) return PadRight(shown, 20, Blank);
+  return shown.substr(0, 19) + MoreTextMark;
+}
+
 }  // namespace
 
 std::string TwoDigits(uint16_t n) {
@@ -54,17 +63,18 @@ void DrawMainScreen() {
   SetBlink(0);
   SetPaletteRegisters(StartPalette);
   LoadProgramColours();
-  WriteStr(1, 1, TitleAttr, CenterText(ProgramTitle, 80, Blank));
-  DrawBox(1, 2, 80, r, FrameAttr, FrameDouble);
-  DrawHLine(1, 80, r - 7, FrameAttr, LineSingle);
-  DrawVLine(37, r - 7, r - 1, FrameAttr, LineSingle);
-  WriteStr(4, 2, HeaderAttr, " Filename ");
-  WriteStr(20, 2, HeaderAttr, " Size ");
-  WriteStr(52, 2, HeaderAttr, " Description ");
-  WriteStr(40, r - 7, HeaderAttr, " Full Description ");
+  WriteStr(1, 1, RoleAttr(RoleTitleLine), CenterText(ProgramTitle, 80, Blank));
+  DrawBox(1, 2, 80, r, RoleAttr(RoleScreenFrame), FrameDouble);
+  DrawHLine(1, 80, r - 7, RoleAttr(RoleScreenFrame), LineSingle);
+  DrawVLine(37, r - 7, r - 1, RoleAttr(RoleScreenFrame), LineSingle);
+  WriteStr(4, 2, RoleAttr(RoleScreenHeader), " Filename ");
+  WriteStr(20, 2, RoleAttr(RoleScreenHeader), " Size ");
+  WriteStr(52, 2, RoleAttr(RoleScreenHeader), " Description ");
+  WriteStr(40, r - 7, RoleAttr(RoleScreenHeader), " Full Description ");
   const char* labels[] = {
       "       Name:", "       Size:", "  Date&Time:", " Attributes:", "Total files:", "Total sizes:"};
-  for (uint8_t k = 0; k < 6; ++k) WriteStr(3, static_cast<uint8_t>(r - 6 + k), LabelAttr, labels[k]);
+  for (uint8_t k = 0; k < 6; ++k)
+    WriteStr(3, static_cast<uint8_t>(r - 6 + k), RoleAttr(RoleInfoLabel), labels[k]);
   GotoXY(80, r);
 }
 
@@ -72,9 +82,9 @@ void ShowInfo(int16_t index) {
   const uint8_t r = R();
   std::string pathLine(1, Blank);
   pathLine += PadRight(AppState.CurrentPath.str() + " ", 70, DoubleLine);
-  WriteStr(5, r, FrameAttr, pathLine);
+  WriteStr(5, r, RoleAttr(RoleScreenFrame), pathLine);
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string name = PadRight(entry.Name, 20, Blank);
+  std::string name = NameValue(entry);
   std::string size = entry.Size == 0 ? Dash : PadRight(IntToStrSep(entry.Size), 20, Blank);
   std::string dateTime = PadRight(DateTimeText(entry.Time), 20, Blank);
   std::string files = PadRight(IntToStrSep(AppState.EntryList->Count()), 20, Blank);
@@ -82,32 +92,33 @@ void ShowInfo(int16_t index) {
   if (!IsPlaceholder(entry)) {
     for (const Flag& f : Flags) {
       const bool set = (entry.Attr & f.Bit) != 0;
-      WriteStr(f.Column, r - 3, set ? ValueAttr : ClearFlagAttr, set ? f.Set : f.Clear);
+      WriteStr(f.Column, r - 3, set ? RoleAttr(RoleInfoValue) : RoleAttr(RoleInfoFlagOff),
+               set ? f.Set : f.Clear);
     }
   } else {
-    WriteStr(16, r - 3, ValueAttr, Dash);
+    WriteStr(16, r - 3, RoleAttr(RoleInfoValue), Dash);
     name = size = dateTime = files = sizes = Dash;
   }
-  WriteStr(16, r - 6, ValueAttr, name);
-  WriteStr(16, r - 5, ValueAttr, size);
-  WriteStr(16, r - 4, ValueAttr, dateTime);
-  WriteStr(16, r - 2, ValueAttr, files);
-  WriteStr(16, r - 1, ValueAttr, sizes);
+  WriteStr(16, r - 6, RoleAttr(RoleInfoValue), name);
+  WriteStr(16, r - 5, RoleAttr(RoleInfoValue), size);
+  WriteStr(16, r - 4, RoleAttr(RoleInfoValue), dateTime);
+  WriteStr(16, r - 2, RoleAttr(RoleInfoValue), files);
+  WriteStr(16, r - 1, RoleAttr(RoleInfoValue), sizes);
   ShowFullDescription(GetDescription(entry));
   if (AppState.Modified)
-    WriteStr(78, r, ModifiedMarkAttr, "\x0F");
+    WriteStr(78, r, RoleAttr(RoleModifiedMark), "\x0F");
   else
-    WriteStr(78, r, FrameAttr, std::string(1, DoubleLine));
+    WriteStr(78, r, RoleAttr(RoleScreenFrame), std::string(1, DoubleLine));
 }
 
 void ShowFullDescription(std::string_view text) {
   const uint8_t r = R();
   if (text.empty()) {
-    ClearRect(39, r - 6, 78, r - 1, FullDescriptionAttr);
+    ClearRect(39, r - 6, 78, r - 1, RoleAttr(RoleFullDescription));
     return;
   }
   SplitDescription(text);
-  DrawEditorLines(39, static_cast<uint8_t>(r - 6), FullDescriptionAttr);
+  DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleFullDescription));
 }
 
 void ToggleScreen() {

@@ -16,16 +16,6 @@ namespace telvo {
 
 inline constexpr char ProgramTitle[] = "TELVO Version 3.1 by The Tinkerman";
 
-// Attributes of the main screen (bright backgrounds are on while TELVO runs).
-inline constexpr uint8_t TitleAttr = 0x0A;
-inline constexpr uint8_t FrameAttr = 0x19;
-inline constexpr uint8_t HeaderAttr = 0x1B;
-inline constexpr uint8_t LabelAttr = 0x17;
-inline constexpr uint8_t ValueAttr = 0x1E;
-inline constexpr uint8_t ClearFlagAttr = 0x18;
-inline constexpr uint8_t FullDescriptionAttr = 0x17;
-inline constexpr uint8_t ModifiedMarkAttr = 0x1B;
-
 // Sets TELVO's colours and draws the fixed parts of the screen.
 void DrawMainScreen();
 // The path line, the information values, the full description and the

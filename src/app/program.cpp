@@ -10,6 +10,7 @@
 #include "app/main_screen.h"
 #include "app/store_messages.h"
 #include "errors/error_report.h"
+#include "screen/colour_roles.h"
 #include "screen/colours.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -22,8 +23,6 @@
 
 namespace telvo {
 namespace {
-
-constexpr uint8_t ScrollIndicatorAttr = 0x17;
 
 void ShowClosingImage() {
   const uint8_t r = ScreenRows();
@@ -92,12 +91,12 @@ void RunFilePanel() {
                                                  .ScrollBottom = static_cast<uint8_t>(r - 8),
                                                  .ColourSet = 0});
   RunningPanelScope running(*panel);
-  panel->Colours[PickScroll] = ScrollIndicatorAttr;
+  panel->Colours[PickScroll] = RoleAttr(RolePanelScroll);
   panel->Run();
 }
 
 void ShutDown() {
-  ClearScreen(0x07);
+  ClearScreen(RoleAttr(RolePlain));
   if (!AppState.IsNormalScreen) NormalScreen();
   SetCursorType(CursorHidden);
   SetPaletteRegisters(StandardPalette);

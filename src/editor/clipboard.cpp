@@ -2,6 +2,7 @@
 
 #include "editor/description_lines.h"
 #include "editor/edit_description.h"
+#include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -9,13 +10,6 @@
 #include "store/file_entry.h"
 
 namespace telvo {
-namespace {
-
-constexpr uint8_t ClipboardFrameAttr = 0x5D;
-constexpr uint8_t ClipboardTitleAttr = 0x5F;
-constexpr uint8_t ClipboardTextAttr = 0x17;
-
-}  // namespace
 
 void CutDescription() {
   AppState.Clipboard = JoinDescription();
@@ -49,9 +43,10 @@ void ClearDescription(FileEntry& entry) {
 void ShowClipboard(std::string_view text) {
   text = text.substr(0, DescriptionMaxLength);
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 5);
-  OpenTitledWindow(19, top, 43, 7, ClipboardFrameAttr, ClipboardTitleAttr, FrameSingle, "Clipboard");
+  OpenTitledWindow(19, top, 43, 7, RoleAttr(RolePopupFrame), RoleAttr(RoleClipboardTitle), FrameSingle,
+                   "Clipboard");
   SplitDescription(AppState.Clipboard);
-  DrawEditorLines(21, static_cast<uint8_t>(top + 1), ClipboardTextAttr);
+  DrawEditorLines(21, static_cast<uint8_t>(top + 1), RoleAttr(RoleClipboardText));
   SplitDescription(text);
   WaitAnyKey();
   CloseWindow();

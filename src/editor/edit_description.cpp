@@ -1,11 +1,14 @@
 #include "editor/edit_description.h"
 
+#include <array>
 #include <string>
 
 #include "editor/clipboard.h"
 #include "editor/description_lines.h"
 #include "popups/ascii_tables.h"
 #include "popups/help_window.h"
+#include "screen/colour_roles.h"
+#include "screen/key_bindings.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -34,10 +37,11 @@ void DrawEditor(const DescriptionEditor& editor) {
   TrimDescriptionLines();
   const std::string s = GetLine(editor.Row);
   if (s.empty() || s.size() < editor.Column) {
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr, "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
   } else {
     const uint8_t c = static_cast<uint8_t>(s[editor.Column - 1]);
-    WriteHotkey(47, r, EditorStatusAttr, EditorFrameAttr,
+    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
                 "~\xCD~ $" + HexStr(c) + "," + PadLeft(IntToStr(c), 3, '0') + " ~\xCD~");
   }
   GotoXY(static_cast<uint8_t>(38 + editor.Column), static_cast<uint8_t>(r - 7 + editor.Row));
@@ -45,120 +49,106 @@ void DrawEditor(const DescriptionEditor& editor) {
   column += TwoDigits(editor.Column);
   row += TwoDigits(editor.Row);
   row += ' ';
-  WriteStr(40, r, EditorStatusAttr, column);
-  WriteStr(43, r, EditorStatusAttr, row);
+  WriteStr(40, r, RoleAttr(RoleEditorStatus), column);
+  WriteStr(43, r, RoleAttr(RoleEditorStatus), row);
   if (AppState.InsertMode)
-    WriteHotkey(58, r, EditorStatusAttr, EditorFrameAttr, " Insert ~\xCD\xCD\xCD\xCD~");
+    WriteHotkey(58, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+                " Insert ~\xCD\xCD\xCD\xCD~");
   else
-    WriteStr(58, r, EditorStatusAttr, " Overstrike ");
-  DrawEditorLines(39, static_cast<uint8_t>(r - 6), EditorLinesAttr);
+    WriteStr(58, r, RoleAttr(RoleEditorStatus), " Overstrike ");
+  DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleEditorLine));
 }
+
+std::string AsStoredHere(std::string_view text) {
+  const EntryList* list = AppState.EntryList.get();
+  return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
+}
+
+namespace {
+
+// A character typed or picked is shown at once as the file will keep it.
+void TypeStored(DescriptionEditor& editor, uint8_t c) {
+  editor.TypeChar(static_cast<uint8_t>(AsStoredHere(std::string(1, static_cast<char>(c)))[0]));
+}
+
+}  // namespace
+
+namespace {
+
+using EditorCommand = void (*)(DescriptionEditor&);
+
+void PickAndType(DescriptionEditor& editor) {
+  const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
+  if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
+}
+
+void ClearAll(DescriptionEditor& editor) {
+  editor.Row = 1;
+  editor.Column = 1;
+  editor.ClearText();
+}
+
+// The editor's keys in the order of the help's Editing and Clipboard pages,
+// then the ones the help leaves out. Esc ends the loop; Tab, Ctrl+H and
+// every other key without a row do nothing; typed characters go in.
+constexpr auto EditorKeys = std::to_array<KeyBinding<EditorCommand>>({
+    {KeyAltA, PickAndType},
+    {KeyAlt1, [](DescriptionEditor& e) { e.ChangeLineCase(CaseUpper); }},
+    {KeyAlt2, [](DescriptionEditor& e) { e.ChangeLineCase(CaseLower); }},
+    {KeyAlt3, [](DescriptionEditor& e) { e.ChangeLineCase(CaseCapitalize); }},
+    {KeyAlt4, [](DescriptionEditor& e) { e.ChangeLineCase(CaseFlip); }},
+    {KeyCtrlL, [](DescriptionEditor& e) { e.JustifyLeft(); }},
+    {KeyCtrlR, [](DescriptionEditor& e) { e.JustifyRight(); }},
+    {KeyCtrlE, [](DescriptionEditor& e) { e.CenterLine(); }},
+    {KeyCtrlY, [](DescriptionEditor& e) { e.DeleteLine(); }},
+    {KeyCtrlZ, [](DescriptionEditor& e) { e.UndoEdits(); }},
+
+    {KeyCtrlX, [](DescriptionEditor&) { CutDescription(); }},
+    {KeyCtrlC, [](DescriptionEditor&) { CopyDescription(); }},
+    {KeyCtrlV, [](DescriptionEditor&) { PasteDescription(); }},
+    {KeyCtrlD, [](DescriptionEditor&) { ClearDescription(); }},
+    {KeyCtrlQ, [](DescriptionEditor&) { ShowClipboard(JoinDescription()); }},
+
+    {KeyF1, [](DescriptionEditor&) { ShowHelp(HelpPageEditing); }},
+    {KeyAltB, [](DescriptionEditor&) { ShowAsciiList(AppState.AsciiListPage); }},
+    {KeyAltD, [](DescriptionEditor& e) { e.DeleteLine(); }},
+    {KeyUp, [](DescriptionEditor& e) { e.MoveUp(); }},
+    {KeyDown, [](DescriptionEditor& e) { e.MoveDown(); }},
+    {KeyLeft, [](DescriptionEditor& e) { e.MoveLeft(); }},
+    {KeyRight, [](DescriptionEditor& e) { e.MoveRight(); }},
+    {KeyHome, [](DescriptionEditor& e) { e.MoveHome(); }},
+    {KeyEnd, [](DescriptionEditor& e) { e.MoveEnd(); }},
+    {KeyPgUp, [](DescriptionEditor& e) { e.JumpUp(); }},
+    {KeyPgDn, [](DescriptionEditor& e) { e.JumpDown(); }},
+    {KeyInsert, [](DescriptionEditor&) { SetInsertMode(!AppState.InsertMode); }},
+    {KeyDelete, [](DescriptionEditor& e) { e.DeleteChar(); }},
+    {KeyEnter, [](DescriptionEditor& e) { e.SplitLine(); }},
+    {KeyBackspace, [](DescriptionEditor& e) { e.BackspaceChar(); }},
+    {KeyCtrlBackspace, ClearAll},
+});
+
+}  // namespace
 
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
   if (key >= 0x0020 && key <= 0x00FF) {
-    editor.TypeChar(static_cast<uint8_t>(key));
-    return;
-  }
-  switch (key) {
-    case KeyF1:
-      ShowHelp(HelpPageEditing);
-      break;
-    case KeyCtrlX:
-      CutDescription();
-      break;
-    case KeyCtrlC:
-      CopyDescription();
-      break;
-    case KeyCtrlV:
-      PasteDescription();
-      break;
-    case KeyCtrlD:
-      ClearDescription();
-      break;
-    case KeyCtrlQ:
-      ShowClipboard(JoinDescription());
-      break;
-    case KeyAltA: {
-      const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
-      if (picked != -1) editor.TypeChar(static_cast<uint8_t>(picked));
-      break;
-    }
-    case KeyAltB:
-      ShowAsciiList(AppState.AsciiListPage);
-      break;
-    case KeyUp:
-      editor.MoveUp();
-      break;
-    case KeyDown:
-      editor.MoveDown();
-      break;
-    case KeyLeft:
-      editor.MoveLeft();
-      break;
-    case KeyRight:
-      editor.MoveRight();
-      break;
-    case KeyHome:
-      editor.MoveHome();
-      break;
-    case KeyEnd:
-      editor.MoveEnd();
-      break;
-    case KeyPgUp:
-      editor.JumpUp();
-      break;
-    case KeyPgDn:
-      editor.JumpDown();
-      break;
-    case KeyInsert:
-      SetInsertMode(!AppState.InsertMode);
-      break;
-    case KeyDelete:
-      editor.DeleteChar();
-      break;
-    case KeyEnter:
-      editor.SplitLine();
-      break;
-    case KeyBackspace:
-      editor.BackspaceChar();
-      break;
-    case KeyAltD:
-    case KeyCtrlY:
-      editor.DeleteLine();
-      break;
-    case KeyCtrlL:
-      editor.JustifyLeft();
-      break;
-    case KeyCtrlR:
-      editor.JustifyRight();
-      break;
-    case KeyCtrlE:
-      editor.CenterLine();
-      break;
-    case KeyCtrlZ:
-      editor.UndoEdits();
-      break;
-    case KeyCtrlBackspace:
-      editor.Row = 1;
-      editor.Column = 1;
-      editor.ClearText();
-      break;
-    case KeyAlt1:
-      editor.ChangeLineCase(CaseUpper);
-      break;
-    case KeyAlt2:
-      editor.ChangeLineCase(CaseLower);
-      break;
-    case KeyAlt3:
-      editor.ChangeLineCase(CaseCapitalize);
-      break;
-    case KeyAlt4:
-      editor.ChangeLineCase(CaseFlip);
-      break;
-    default:  // Esc ends the loop; Tab, Ctrl+H and every other key do nothing
-      break;
+    TypeStored(editor, static_cast<uint8_t>(key));
+  } else if (EditorCommand command = BoundCommand(EditorKeys, key)) {
+    command(editor);
   }
 }
+
+namespace {
+
+// The questions Esc asks before a change loses what the file gave the
+// entry: characters TELVO cannot show, or the part of another program's
+// description past 240 characters. False when the user said Cancel.
+bool MayStoreChange(const FileEntry& entry) {
+  if (HoldsLackingCharacters(entry) && !ConfirmBox(ReplaceLackingText, true)) return false;
+  if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
+  return true;
+}
+
+}  // namespace
 
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
@@ -168,21 +158,23 @@ void EditDescription() {
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
   SetInsertMode(AppState.InsertMode);
-  DrawEditor(editor);
-  do {
-    editor.Key = ReadKey();
-    EditorKey(editor, editor.Key);
+  for (;;) {
     DrawEditor(editor);
-  } while (editor.Key != KeyEsc);
-  const std::string text = JoinDescription();
-  const bool changed = text != editor.UndoText.str();
-  // Characters that code page 437 lacks show as the substitute glyph and stay
-  // in the file only while their description is unchanged: the user decides
-  // before an edit replaces them, and may keep the description as it was.
-  const bool lacking = HoldsLackingCharacters(*entry);
-  if (!lacking || (changed && ConfirmBox(ReplaceLackingText, true))) {
+    do {
+      editor.Key = ReadKey();
+      EditorKey(editor, editor.Key);
+      DrawEditor(editor);
+    } while (editor.Key != KeyEsc);
+    // An editor closed without a change leaves the entry as it was, to the
+    // byte: its line then goes back to the file as the file has it.
+    const std::string text = JoinDescription();
+    if (text == editor.UndoText.str()) break;
+    // Cancel goes back into the editor with the text and the cursor as they
+    // were; the entry keeps its description until the user answers.
+    if (!MayStoreChange(*entry)) continue;
     SetDescription(*entry, text);
-    if (changed) AppState.Modified = true;
+    AppState.Modified = true;
+    break;
   }
   PopCursor();
 }

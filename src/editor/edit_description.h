@@ -3,25 +3,32 @@
 // with the cursor's column and row, the code of the character under it and
 // the insert mode on the bottom frame line.
 //
-// There is no cancel: Esc stores the text, cut to 240 characters, and marks
-// the directory modified only when the text differs from the one opened. The
-// one exception is a description that holds characters TELVO cannot show:
-// a change to it is stored only when the user agrees to replace them.
+// There is no cancel: Esc stores the text and marks the directory modified
+// when the text differs from the one opened, and changes nothing otherwise.
+// A change that would lose what the file gave the entry (characters TELVO
+// cannot show, or another program's text past 240 characters) is stored only
+// when the user agrees; Cancel goes back into the editor.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
 
 namespace telvo {
 
-inline constexpr uint8_t EditorLinesAttr = 0x57;
-inline constexpr uint8_t EditorStatusAttr = 0x13;
-inline constexpr uint8_t EditorFrameAttr = 0x19;
 // Asked at Esc when the edit would replace characters read from the file
 // that code page 437 lacks (they show as the substitute glyph, 0xFE).
 inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \xFE?";
+// Asked at Esc when the edit changes a description that another program
+// wrote longer than the 240 characters TELVO keeps.
+inline constexpr char CutDescriptionText[] = "Cut the description to 240 characters?";
+
+// Text as the description file of the directory shown keeps it
+// (AsStored): what the editor shows is what reads back after a save.
+std::string AsStoredHere(std::string_view text);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "popups/popup_window.h"
+#include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -12,14 +13,6 @@
 namespace telvo {
 namespace {
 
-constexpr uint8_t FrameAttr = 0x5D;
-constexpr uint8_t TitleHotAttr = 0x5E;
-constexpr uint8_t CharAttr = 0x5A;
-constexpr uint8_t HighlightAttr = 0x9B;  // light cyan on light blue (bright backgrounds)
-constexpr uint8_t LabelAttr = 0x57;
-constexpr uint8_t ReadoutAttr = 0x5E;
-constexpr uint8_t CodeAttr = 0x57;
-constexpr uint8_t ScrollAttr = 0x57;
 constexpr uint8_t ListPages = 17;
 
 uint8_t TopRow() { return static_cast<uint8_t>(ScreenRows() / 2 - 8); }
@@ -34,9 +27,9 @@ void PaintCell(uint8_t top, int r, int c, uint8_t attr) {
 
 void DrawReadouts(uint8_t top, uint8_t code) {
   const uint8_t row = top + 17;
-  WriteStr(31, row, ReadoutAttr, CharText(code));
-  WriteStr(40, row, ReadoutAttr, PadLeft(IntToStr(code), 3, '0'));
-  WriteStr(51, row, ReadoutAttr, std::string{HexDigits[code >> 4], HexDigits[code & 15], 'h'});
+  WriteStr(31, row, RoleAttr(RoleAsciiReadout), CharText(code));
+  WriteStr(40, row, RoleAttr(RoleAsciiReadout), PadLeft(IntToStr(code), 3, '0'));
+  WriteStr(51, row, RoleAttr(RoleAsciiReadout), std::string{HexDigits[code >> 4], HexDigits[code & 15], 'h'});
 }
 
 // Page p shows the 128 codes from 8 * (p - 1), eight to a row.
@@ -49,8 +42,8 @@ void DrawListEntries(uint8_t top, uint8_t page) {
       x = 15;
       ++y;
     }
-    WriteStr(static_cast<uint8_t>(x), y, CodeAttr, PadLeft(IntToStr(n), 4, ' '));
-    WriteStr(static_cast<uint8_t>(x + 5), y, CharAttr, CharText(n));
+    WriteStr(static_cast<uint8_t>(x), y, RoleAttr(RolePopupText), PadLeft(IntToStr(n), 4, ' '));
+    WriteStr(static_cast<uint8_t>(x + 5), y, RoleAttr(RoleAsciiChar), CharText(n));
     x += 6;
   }
 }
@@ -60,22 +53,23 @@ void DrawListEntries(uint8_t top, uint8_t page) {
 int16_t PickAsciiChar(uint8_t& last) {
   int16_t result = -1;
   const uint8_t top = TopRow();
-  PopupWindow window(22, top, 34, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
+  PopupWindow window(22, top, 34, 17, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameSingle,
+                     "ASCII Table");
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c)
-      WriteStr(static_cast<uint8_t>(24 + 2 * c), static_cast<uint8_t>(top + 1 + r), CharAttr,
+      WriteStr(static_cast<uint8_t>(24 + 2 * c), static_cast<uint8_t>(top + 1 + r), RoleAttr(RoleAsciiChar),
                CharText(16 * r + c));
-  WriteStr(24, top + 17, LabelAttr, " Char:   ");
-  WriteStr(34, top + 17, LabelAttr, " DEC:     ");
-  WriteStr(45, top + 17, LabelAttr, " HEX:     ");
+  WriteStr(24, top + 17, RoleAttr(RolePopupText), " Char:   ");
+  WriteStr(34, top + 17, RoleAttr(RolePopupText), " DEC:     ");
+  WriteStr(45, top + 17, RoleAttr(RolePopupText), " HEX:     ");
   int c = last % 16, r = last / 16;
   for (;;) {
     last = static_cast<uint8_t>(16 * r + c);
     DrawReadouts(top, last);
-    PaintCell(top, r, c, HighlightAttr);
+    PaintCell(top, r, c, RoleAttr(RoleAsciiHighlight));
     // The raw key: every character code, Ctrl+letters and Tab included, is a jump.
     const KeyCode key = BiosReadKey();
-    PaintCell(top, r, c, CharAttr);
+    PaintCell(top, r, c, RoleAttr(RoleAsciiChar));
     if (key == KeyEnter) {
       result = last;
       break;
@@ -119,12 +113,13 @@ int16_t PickAsciiChar(uint8_t& last) {
 
 void ShowAsciiList(uint8_t& page) {
   const uint8_t top = TopRow();
-  PopupWindow window(14, top, 50, 17, FrameAttr, TitleHotAttr, FrameSingle, "ASCII Table");
+  PopupWindow window(14, top, 50, 17, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameSingle,
+                     "ASCII Table");
   if (page == 0 || page > ListPages) page = 1;
   DrawListEntries(top, page);
   KeyCode key = 0;
   do {
-    DrawScrollBar(64, top + 1, top + 16, ScrollAttr, page, ListPages);
+    DrawScrollBar(64, top + 1, top + 16, RoleAttr(RolePopupText), page, ListPages);
     key = ReadKey();
     switch (key) {
       case KeyUp:

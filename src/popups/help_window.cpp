@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "popups/popup_window.h"
+#include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -13,16 +14,6 @@
 
 namespace telvo {
 namespace {
-
-constexpr uint8_t FrameAttr = 0x5D;
-constexpr uint8_t TitleHotAttr = 0x5E;
-constexpr uint8_t PageTitleAttr = 0x5B;
-constexpr uint8_t LineAttr = 0x57;
-constexpr uint8_t LineHotAttr = 0x5A;
-constexpr uint8_t TabAttr = 0x57;
-constexpr uint8_t TabHotAttr = 0x5F;
-constexpr uint8_t ActiveTabAttr = 0x47;
-constexpr uint8_t ActiveTabHotAttr = 0x4F;
 
 // Each line is filled to 51 characters, its tildes counted, so that it
 // covers the inside of the page frame (columns 16..64).
@@ -66,17 +57,18 @@ constexpr std::array<Tab, 3> Tabs = {{
 
 void DrawPage(uint8_t top, uint8_t page) {
   const Page& p = Pages[page - 1];
-  DrawFrame(15, top + 2, 65, static_cast<uint8_t>(top + p.FrameBottom), FrameAttr, FrameSingle);
+  DrawFrame(15, top + 2, 65, static_cast<uint8_t>(top + p.FrameBottom), RoleAttr(RolePopupFrame),
+            FrameSingle);
   // The shorter page leaves nothing of a longer one below its frame.
-  if (p.FrameBottom < 13) FillRect(15, top + 9, 65, top + 14, FrameAttr, ' ');
-  WriteStr(16, top + 2, PageTitleAttr, p.Title);
+  if (p.FrameBottom < 13) FillRect(15, top + 9, 65, top + 14, RoleAttr(RolePopupFrame), ' ');
+  WriteStr(16, top + 2, RoleAttr(RoleHelpPageTitle), p.Title);
   uint8_t row = top + 3;
   for (std::string_view line : p.Lines) {
     if (line.empty()) break;
-    WriteHotkey(16, row++, LineAttr, LineHotAttr, PadRight(line, LineWidth, ' '));
+    WriteHotkey(16, row++, RoleAttr(RolePopupText), RoleAttr(RoleHelpHotKey), PadRight(line, LineWidth, ' '));
   }
   const Tab& tab = Tabs[page - 1];
-  WriteHotkey(tab.Column, top + 16, ActiveTabAttr, ActiveTabHotAttr, tab.Text);
+  WriteHotkey(tab.Column, top + 16, RoleAttr(RoleHelpActiveTab), RoleAttr(RoleHelpActiveTabHotKey), tab.Text);
 }
 
 }  // namespace
@@ -84,9 +76,11 @@ void DrawPage(uint8_t top, uint8_t page) {
 void ShowHelp(uint8_t page) {
   if (page < HelpPageGlobal || page > HelpPageClipboard) page = HelpPageGlobal;
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 8);
-  PopupWindow window(10, top, 60, 18, FrameAttr, TitleHotAttr, FrameDouble, "Help");
+  PopupWindow window(10, top, 60, 18, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameDouble,
+                     "Help");
   for (;;) {
-    for (const Tab& tab : Tabs) WriteHotkey(tab.Column, top + 16, TabAttr, TabHotAttr, tab.Text);
+    for (const Tab& tab : Tabs)
+      WriteHotkey(tab.Column, top + 16, RoleAttr(RolePopupText), RoleAttr(RoleHelpTabHotKey), tab.Text);
     DrawPage(top, page);
     const KeyCode key = ReadKey();
     if (key == KeyEnter || key == KeyEsc) break;

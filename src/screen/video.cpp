@@ -1,6 +1,7 @@
 #include "screen/video.h"
 
 #include "errors/error_report.h"
+#include "screen/colour_roles.h"
 #include "screen/colours.h"
 #include "screen/services.h"
 #include "screen/text_output.h"
@@ -32,7 +33,7 @@ Registers EgaInformation(uint16_t bx, uint16_t cx) {
 }  // namespace
 
 void ResetScreenForErrorReport() {
-  ClearScreen(0x07);
+  ClearScreen(RoleAttr(RolePlain));
   SetPaletteRegisters(StandardPalette);
   SetCursorType(CursorNormal);
   Display().Present();
@@ -79,15 +80,15 @@ bool EgaVgaPresent() {
 void SetVideoMode(uint8_t mode) { Display().SetMode(mode); }
 
 void NormalScreen() {
-  ClearScreen(0x07);
+  ClearScreen(RoleAttr(RolePlain));
   SetVideoMode(VideoState.InitialMode);
 }
 
 void CondensedScreen() {
-  ClearScreen(0x07);
+  ClearScreen(RoleAttr(RolePlain));
   Display().LoadFont8x8(0);
   Display().LoadFont8x8(1);
-  ClearScreen(0x07);
+  ClearScreen(RoleAttr(RolePlain));
 }
 
 void SetBlink(uint8_t on) {

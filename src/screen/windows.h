@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/colour_roles.h"
 #include "screen/display_services.h"
 
 namespace telvo {
@@ -36,8 +37,8 @@ enum FrameStyle : uint8_t {
 extern const std::array<std::array<uint8_t, 7>, 10> FrameChars;
 
 struct WindowSettingsRecord {
-  uint8_t WindowShadowOn = 1;       // windows opened meanwhile get a shadow
-  uint8_t WindowShadowAttr = 0x08;  // dark grey on black
+  uint8_t WindowShadowOn = 1;  // windows opened meanwhile get a shadow
+  uint8_t WindowShadowAttr = RoleAttr(RoleWindowShadow);
 };
 extern WindowSettingsRecord WindowSettings;
 

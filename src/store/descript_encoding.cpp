@@ -3,18 +3,25 @@
 #include <array>
 #include <cstdlib>
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
 namespace telvo {
 namespace {
 
-// The UTF-8 form of each code-page-437 byte as a description writes it.
+// The UTF-8 form of each byte of the active code page as a description
+// writes it; made again when the code page changes.
 const std::array<std::string, 256>& Utf8OfByte() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (std::size_t b = 0; b < 256; ++b) AppendUtf8(t[b], b == 0 ? char32_t(0) : Cp437ToUnicode[b]);
-    return t;
-  }();
+  static uint16_t page = 0;
+  static std::array<std::string, 256> table;
+  if (page != ActiveCodePage()) {
+    page = ActiveCodePage();
+    const auto& glyphs = ScreenGlyphs();
+    for (std::size_t b = 0; b < 256; ++b) {
+      table[b].clear();
+      AppendUtf8(table[b], b == 0 ? char32_t(0) : glyphs[b]);
+    }
+  }
   return table;
 }
 
@@ -115,6 +122,17 @@ DetectedEncoding DetectEncoding(std::vector<std::string>& lines) {
   return d;
 }
 
+DetectedEncoding DetectTextEncoding(std::string_view text) {
+  DetectedEncoding d;
+  d.ByteOrderMark = text.compare(0, 3, Utf8ByteOrderMark) == 0;
+  if (d.ByteOrderMark) text.remove_prefix(3);
+  d.HighBytes = !IsAscii(text);
+  // A UTF-8 sequence holds no line end: the whole text is valid UTF-8 when
+  // each of its lines is.
+  d.Encoding = d.ByteOrderMark || (d.HighBytes && IsValidUtf8(text)) ? EncodingUtf8 : EncodingCp437;
+  return d;
+}
+
 std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted) {
   if (substituted) substituted->clear();
   if (encoding == EncodingCp437) {
@@ -130,7 +148,7 @@ std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::v
       byte = c;
       ++i;
     } else if (std::size_t len = Utf8SequenceLength(bytes.substr(i))) {
-      byte = UnicodeToCp437(DecodeSequence(bytes.substr(i), len));
+      byte = ByteOfGlyph(DecodeSequence(bytes.substr(i), len));
       i += len;
     } else {
       ++i;  // a byte that is no UTF-8 is one unknown character

@@ -1,9 +1,11 @@
 // How a description file's bytes are characters.
 //
-// TELVO keeps every description as code-page-437 bytes, one byte per
-// character, because that is what the screen shows and the editor edits. The
-// file itself is either code page 437 (the DOS programs' files) or UTF-8 (the
-// files of Linux file managers):
+// TELVO keeps every description as bytes of the screen's code page
+// (code_page.h: 437 unless another is chosen), one byte per character,
+// because that is what the screen shows and the editor edits. The file
+// itself is either 8-bit, in that code page (the DOS programs' files), or
+// UTF-8 (the files of Linux file managers); "code page 437" below stands for
+// the active code page:
 //  - a file that starts with the UTF-8 byte-order mark is UTF-8, and is
 //    written back with the mark;
 //  - a file in which every byte above 0x7F belongs to a valid UTF-8 sequence,
@@ -26,7 +28,7 @@
 namespace telvo {
 
 enum DescriptEncoding : uint8_t {
-  EncodingCp437 = 0,
+  EncodingCp437 = 0,  // 8-bit, in the active code page
   EncodingUtf8 = 1,
 };
 
@@ -62,6 +64,9 @@ struct DetectedEncoding {
   bool HighBytes = false;  // some byte above 0x7F: the content decided
 };
 DetectedEncoding DetectEncoding(std::vector<std::string>& lines);
+// The same for a whole text, which keeps its mark (when it has one, the text
+// proper starts 3 bytes on).
+DetectedEncoding DetectTextEncoding(std::string_view text);
 
 // File bytes to code-page-437 characters. substituted, when given, gets one
 // flag per character of the result: true where the substitute glyph stands

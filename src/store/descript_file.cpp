@@ -1,6 +1,7 @@
 #include "store/descript_file.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "errors/run_time_error.h"
 #include "store/app_state.h"
@@ -24,72 +25,114 @@ std::string HostNameNow(const EntryList& list, const FileEntry& e) {
 
 // The entry is as the description file knows it now. Field by field, so
 // that the strings keep their storage.
-void NoteOrigin(FileEntry& e, int substitutes) {
+void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
   e.ReadFrom.Name = e.Name.str();
   e.ReadFrom.Host = e.HostName;
   e.ReadFrom.Description = e.Description.str();
   e.ReadFrom.Substitutes = substitutes;
+  e.ReadFrom.Cut = cut;
 }
 
-bool Contains(const std::vector<DescriptFileContents>& files, const std::string& host) {
-  for (const DescriptFileContents& f : files)
-    if (f.Host == host) return true;
-  return false;
+bool Renamed(const FileEntry& e) { return e.Name.str() != e.ReadFrom.Name; }
+
+// ---- Reading a spelling of the file
+
+bool IsUtf16(std::string_view bytes) {
+  return bytes.size() >= 2 &&
+         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+void SplitLines(DescriptFileContents& file) {
+  const std::string_view text = file.Image.Text();
+  std::size_t pos = file.Detected.ByteOrderMark ? 3 : 0;
+  file.Lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  TextLineSpan line;
+  while (NextTextLine(text, pos, line)) file.Lines.push_back(line);
+}
+
+DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string& host) {
+  using Kind = DescriptFileContents::State;
+  // What each answer of the reader makes of the spelling.
+  constexpr Kind kKindOf[] = {Kind::Read,       Kind::Absent,    Kind::NotText,
+                              Kind::Unreadable, Kind::ReadError, Kind::TooLarge};
+  DescriptFileContents file;
+  file.Host = host;
+  const TextImageResult read =
+      ReadTextImage(HostLocation{hostDir, host, true}, DescriptSizeLimit, file.Image);
+  file.Kind = kKindOf[read];
+  if (read == ImageUnreadable || read == ImageReadError) file.Errno = errno;
+  if (read != ImageRead) return file;
+  if (IsUtf16(file.Image.Bytes)) {
+    file.Kind = DescriptFileContents::Utf16;
+    file.Image.Bytes = std::string();
+    return file;
+  }
+  file.Detected = DetectTextEncoding(file.Image.Text());
+  SplitLines(file);
+  return file;
+}
+
+// Why a save may not go on from these files: the words and the errno.
+SaveResult RefusalOf(const std::vector<DescriptFileContents>& files) {
+  for (const DescriptFileContents& f : files) {
+    if (f.Kind == DescriptFileContents::TooLarge) return {false, TooLargeText, 0};
+    if (f.Kind == DescriptFileContents::Utf16) return {false, Utf16Text, 0};
+    // A file that is there but cannot be read must not be replaced by a save
+    // that never saw its lines.
+    if (f.Kind == DescriptFileContents::Unreadable || f.Kind == DescriptFileContents::ReadError)
+      return {false, WriteErrorText, f.Errno};
+  }
+  return {true, {}, 0};
 }
 
 }  // namespace
 
-void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines, DescriptEncoding encoding) {
-  EntryNameIndex index(list);
-  for (const std::string& raw : lines) {
-    DescriptLine l = ParseDescriptLine(raw, encoding);
-    if (l.Kind != LineNamed) continue;
-    int i = index.Find(l.Name);
-    if (i < 0) continue;
-    FileEntry& e = list.At(i);
-    SetDescription(e, l.Text);
-    NoteOrigin(e, l.Substitutes);
-  }
+std::string_view DescriptFileContents::Line(std::size_t i) const {
+  return std::string_view(Image.Bytes).substr(Lines[i].Start, Lines[i].Size);
 }
 
-bool ReadDescriptFiles(const std::string& hostDir, std::vector<std::string> spellings,
-                       std::vector<DescriptFileContents>& out) {
-  out.clear();
-  bool readable = true;
+std::string_view DescriptFileContents::LineEnd(std::size_t i) const {
+  return std::string_view(Image.Bytes).substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
+}
+
+std::string_view DescriptFileContents::FirstLineEnd() const { return Lines.empty() ? "" : LineEnd(0); }
+
+std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
+                                                    std::vector<std::string> spellings) {
   std::stable_partition(spellings.begin(), spellings.end(),
                         [](const std::string& h) { return h != kLowerName; });
-  for (const std::string& host : spellings) {
-    const HostLocation where{hostDir, host, true};
-    TextFile f;
-    // A file that is there but cannot be read must not be replaced by a save
-    // that never saw its lines; a directory or FIFO of the name holds none.
-    if (!OpenTextForReading(f, where)) {
-      if (TextFileExists(where)) readable = false;
-      continue;
+  std::vector<DescriptFileContents> out;
+  out.reserve(spellings.size());
+  for (const std::string& host : spellings) out.push_back(ReadSpelling(hostDir, host));
+  return out;
+}
+
+void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>& files) {
+  EntryNameIndex index(list);
+  std::vector<bool> exact(static_cast<std::size_t>(list.Count()));
+  for (const DescriptFileContents& file : files) {
+    for (std::size_t n = 0; n < file.Lines.size(); ++n) {
+      DescriptLine l = ParseDescriptLine(file.Line(n), file.Detected.Encoding);
+      if (l.Kind != LineNamed) continue;
+      const EntryNameIndex::NameMatch m = index.Match(l.Name, file.Detected.Encoding);
+      if (m.Id < 0) continue;
+      // A line that names the host name exactly is not undone by one that
+      // only matches by the DOS rule, wherever that one stands.
+      const auto k = static_cast<std::size_t>(m.Id);
+      if (exact[k] && !m.ByHost) continue;
+      exact[k] = exact[k] || m.ByHost;
+      FileEntry& e = list.At(m.Id);
+      SetDescription(e, l.Text);
+      NoteOrigin(e, l.Substitutes, l.Cut);
     }
-    DescriptFileContents file;
-    file.Host = host;
-    file.Mode = TextFileMode(f);
-    file.Stamp = StampOfText(f);
-    ReportReadErrors(f);
-    while (!EndOfText(f)) {
-      file.Lines.push_back(ReadRawLine(f));
-      if (file.Lines.size() == 1) file.LineEnd = LastLineEnd(f);
-    }
-    file.PastEndMark = ReadPastEndMark(f);
-    file.ReadError = ReadFailed(f);
-    readable = readable && !file.ReadError;
-    CloseText(f);
-    file.Detected = DetectEncoding(file.Lines);
-    out.push_back(std::move(file));
   }
-  return readable;
 }
 
 DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
   DescriptFormat f = NewDescriptFormat();
   bool utf8 = false, cp437 = false;
   for (const DescriptFileContents& file : files) {
+    if (file.Kind != DescriptFileContents::Read) continue;
     utf8 = utf8 || file.Detected.Encoding == EncodingUtf8;
     cp437 = cp437 || (file.Detected.Encoding == EncodingCp437 && file.Detected.HighBytes);
     f.ByteOrderMark = f.ByteOrderMark || file.Detected.ByteOrderMark;
@@ -102,126 +145,323 @@ DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
     f.Encoding = EncodingCp437;
   }
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (!it->LineEnd.empty()) {
-      f.LineEnd = it->LineEnd;
+    if (!it->FirstLineEnd().empty()) {
+      f.LineEnd = it->FirstLineEnd();
       break;
     }
   }
   return f;
 }
 
-DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
-                                 DescriptEncoding encoding) {
-  DescriptMerge out;
-  out.Lines.push_back(DescriptHeader);
+namespace {
+
+// ---- The merge, phase 1: the names a save looks for in the files.
+
+// Whom a name in the file speaks for.
+struct NameClaim {
+  enum Kind : uint8_t {
+    Listed = 0,   // a listed entry, under its name now
+    OldName = 1,  // a listed entry, under the name the user renamed it from
+    Gone = 2,     // an entry the user deleted or renamed away: its lines go
+  } Kind = Listed;
+  int Entry = -1;  // the entry's index in the list (none for Gone)
+};
+
+// The ids the index gives are places in Claims. The index looks at the
+// names where they are: in the list, and in Hosts, which is not resized
+// while it lives.
+struct SaveNames {
+  std::vector<std::string> Hosts;  // each entry's host name now
+  std::vector<NameClaim> Claims;
+  EntryNameIndex Index;
+
+  void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
+    Claims.push_back(claim);
+    Index.Add(dosName, hostName, static_cast<int>(Claims.size() - 1));
+  }
+};
+
+// Whether a DOS name is some entry's name now. The table of the names is
+// made at the first question, which most saves never ask.
+class ListedNow {
+ public:
+  explicit ListedNow(const EntryList& list) : list_(list) {}
+  bool Has(std::string_view name) {
+    if (!built_) {
+      table_.Reserve(static_cast<std::size_t>(list_.Count()));
+      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.str(), i);
+      built_ = true;
+    }
+    return table_.Find(name) >= 0;
+  }
+
+ private:
+  const EntryList& list_;
+  NameTable table_;
+  bool built_ = false;
+};
+
+// Every entry under its name now; the old name of a renamed entry where no
+// entry has that name now; the names listed at the scan or the last save
+// that no entry has any more.
+void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
-  out.Hosts.resize(static_cast<std::size_t>(count));
-  // Which entry a line speaks for: ids 0 .. count-1 are the entries, count + i
-  // the name entry i had before the user renamed it, kGone a name the user
-  // deleted or renamed away.
-  constexpr int kGone = -2;
-  // The index looks at the names where they are: in the list, and in Hosts,
-  // which is not resized while it lives.
-  EntryNameIndex index;
-  index.Reserve(static_cast<std::size_t>(count));
+  names.Hosts.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) names.Hosts.push_back(HostNameNow(list, list.At(i)));
+  names.Claims.reserve(static_cast<std::size_t>(count));
+  names.Index.Reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    names.Claim(list.At(i).Name.str(), names.Hosts[static_cast<std::size_t>(i)], {NameClaim::Listed, i});
+  ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    out.Hosts[static_cast<std::size_t>(i)] = HostNameNow(list, e);
-    index.Add(e.Name.str(), out.Hosts[static_cast<std::size_t>(i)], i);
+    if (Renamed(e) && !listed.Has(e.ReadFrom.Name))
+      names.Claim(e.ReadFrom.Name, e.ReadFrom.Host, {NameClaim::OldName, i});
   }
-  // Whether a name is listed now, with the table of the listed names made
-  // only when the list no longer holds what it held at the scan or the save.
-  NameTable listed;
-  auto isListed = [&](const std::string& name) {
-    if (listed.Find(name) >= 0) return true;
-    if (count == 0 || listed.Find(list.At(0).Name.str()) >= 0) return false;
-    listed.Reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) listed.Add(list.At(i).Name.str(), i);
-    return listed.Find(name) >= 0;
-  };
-  for (int i = 0; i < count; ++i) {
-    const FileEntry& e = list.At(i);
-    if (e.Name.str() != e.ReadFrom.Name && !isListed(e.ReadFrom.Name))
-      index.Add(e.ReadFrom.Name, e.ReadFrom.Host, count + i);
-  }
-  for (std::size_t i = 0; i < list.ListedNames.size(); ++i) {
-    const EntryList::ListedName& n = list.ListedNames[i];
+  for (std::size_t k = 0; k < list.ListedNames.size(); ++k) {
+    const EntryList::ListedName& n = list.ListedNames[k];
     const bool stillThere =
-        i < static_cast<std::size_t>(count) && list.At(static_cast<int>(i)).Name.str() == n.Name;
-    if (!stillThere && !isListed(n.Name)) index.Add(n.Name, n.Host, kGone);
+        k < static_cast<std::size_t>(count) && list.At(static_cast<int>(k)).Name.str() == n.Name;
+    if (!stillThere && !listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone, -1});
   }
-
-  // The last line on disk for each entry wins, as on reading; the lines of
-  // the lower-case file come last. Every other line stays where it is.
-  struct At {
-    const std::string* Line = nullptr;
-    DescriptEncoding Encoding = EncodingCp437;
-    // An entry's line's description and its characters that code page 437 lacks.
-    std::string Text;
-    int Substitutes = 0;
-  };
-  std::vector<At> lineOf(static_cast<std::size_t>(count)), oldLineOf(static_cast<std::size_t>(count));
-  std::vector<At> kept;
-  for (const DescriptFileContents& file : onDisk) {
-    const DescriptEncoding from = file.Detected.Encoding;
-    for (const std::string& raw : file.Lines) {
-      DescriptLine l = ParseDescriptLine(raw, from);
-      if (l.Kind == LineEmpty) continue;
-      if (l.Kind == LineComment && raw == DescriptHeader) continue;
-      int id = l.Kind == LineNamed ? index.Find(l.Name) : -1;
-      if (id >= 0 && id < count) {
-        lineOf[static_cast<std::size_t>(id)] = At{&raw, from, std::move(l.Text), l.Substitutes};
-      } else if (id >= count) {
-        oldLineOf[static_cast<std::size_t>(id - count)] = At{&raw, from, std::move(l.Text), l.Substitutes};
-      } else if (id == -1) {
-        kept.push_back(At{&raw, from, {}, 0});
-      }
-    }
-  }
-
-  out.Descriptions.resize(static_cast<std::size_t>(count));
-  out.Substitutes.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    const FileEntry& e = list.At(i);
-    const bool renamed = e.Name.str() != e.ReadFrom.Name;
-    At& previous = renamed ? oldLineOf[k] : lineOf[k];
-    EntryLineParts parts{.DosName = e.Name.str(),
-                         .HostName = out.Hosts[k],
-                         .Description = {},
-                         .DescriptionChanged = true,
-                         .Renamed = renamed,
-                         .Previous = previous.Line,
-                         .PreviousEncoding = previous.Encoding};
-    if (ChangedInSession(e)) {
-      // The user's text wins over whatever the file says now.
-      parts.Description = e.Description.str();
-      parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description;
-      // A renamed entry whose old line is gone from the disk has only its text.
-      if (!parts.DescriptionChanged && !parts.Previous) parts.DescriptionChanged = true;
-    } else if (previous.Line) {
-      parts.DescriptionChanged = false;
-    } else {
-      continue;  // no line on disk (any more): no description
-    }
-    std::string& description = out.Descriptions[k];
-    if (!parts.DescriptionChanged) {
-      description = std::move(previous.Text);
-      out.Substitutes[k] = previous.Substitutes;
-    } else {
-      description = e.Description.str();
-    }
-    if (description.empty()) continue;
-    out.Lines.push_back(ComposeEntryLine(parts, encoding));
-    ++out.EntryLines;
-  }
-  for (const At& k : kept) out.Lines.push_back(Transcode(*k.Line, k.Encoding, encoding));
-  return out;
 }
 
-void ReadDescriptions() {
+// ---- Phase 2: index the files' lines.
+
+struct LineRef {
+  uint32_t File = 0, Line = 0;
+};
+
+// The line that gives an entry its description, as the reader chooses it:
+// the last that names the host name exactly, else the last.
+struct Pick {
+  bool Found = false, Exact = false;
+  LineRef At;
+  void Offer(LineRef line, bool exact) {
+    if (Found && Exact && !exact) return;
+    *this = Pick{true, exact, line};
+  }
+};
+
+// What one line is to the save.
+struct LineRole {
+  enum Kind : uint8_t {
+    Dropped = 0,  // blank, the header, or a line of a name gone
+    Kept = 1,     // names no listed entry: stays as it is
+    Current = 2,  // an entry's line under its name now
+    Old = 3,      // an entry's line under its name before a rename
+  } Kind = Dropped;
+  int Entry = -1;
+  bool Exact = false;
+};
+
+LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const SaveNames& names) {
+  DescriptLine l = ParseDescriptLine(raw, from);
+  if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
+  if (l.Kind != LineNamed) return {LineRole::Kept};
+  const EntryNameIndex::NameMatch m = names.Index.Match(l.Name, from);
+  if (m.Id < 0) return {LineRole::Kept};
+  const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
+  switch (claim.Kind) {
+    case NameClaim::Listed:
+      return {LineRole::Current, claim.Entry, m.ByHost};
+    case NameClaim::OldName:
+      return {LineRole::Old, claim.Entry, m.ByHost};
+    case NameClaim::Gone:
+      break;
+  }
+  return {};
+}
+
+// The files' lines by what they are to the save.
+struct LineIndex {
+  std::vector<LineRef> Kept;  // in the files' order
+  // Each entry's lines under its name now, in the files' order: entry i's
+  // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
+  std::vector<LineRef> EntryLines;
+  std::vector<uint32_t> FirstLine;
+  std::vector<Pick> Current, Old;  // per entry
+};
+
+LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const SaveNames& names, int count) {
+  LineIndex index;
+  const auto n = static_cast<std::size_t>(count);
+  index.Current.resize(n);
+  index.Old.resize(n);
+  index.FirstLine.assign(n + 1, 0);
+  std::vector<std::pair<int, LineRef>> entryLines;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const DescriptFileContents& file = files[f];
+    for (std::size_t i = 0; i < file.Lines.size(); ++i) {
+      const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
+      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, names);
+      const auto k = static_cast<std::size_t>(role.Entry);
+      if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
+      if (role.Kind == LineRole::Old) index.Old[k].Offer(at, role.Exact);
+      if (role.Kind != LineRole::Current) continue;
+      index.Current[k].Offer(at, role.Exact);
+      entryLines.emplace_back(role.Entry, at);
+      ++index.FirstLine[k + 1];
+    }
+  }
+  // A counting sort keeps each entry's lines in the files' order.
+  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
+  index.EntryLines.resize(entryLines.size());
+  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
+  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  return index;
+}
+
+// ---- Phase 3: compose the new text.
+
+class Composer {
+ public:
+  Composer(const EntryList& list, const std::vector<DescriptFileContents>& files, const SaveNames& names,
+           const LineIndex& index, const DescriptFormat& format)
+      : list_(list),
+        files_(files),
+        names_(names),
+        index_(index),
+        encoding_(format.Encoding),
+        lineEnd_(format.LineEnd) {}
+
+  DescriptMerge Compose() {
+    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + 1);
+    out_.Lines.push_back({DescriptHeader, {}});
+    out_.Entries.resize(static_cast<std::size_t>(list_.Count()));
+    for (int i = 0; i < list_.Count(); ++i) {
+      if (ChangedInSession(list_.At(i))) {
+        RewriteEntry(i);
+      } else {
+        KeepEntry(i);
+      }
+    }
+    for (const LineRef& at : index_.Kept) KeepLine(at);
+    return std::move(out_);
+  }
+
+ private:
+  const DescriptFileContents& FileOf(LineRef at) const { return files_[at.File]; }
+  std::string_view LineOf(LineRef at) const { return FileOf(at).Line(at.Line); }
+  // A line keeps its own end in a file whose lines end as the new file's
+  // do; the lines of a twin that ends them otherwise take the new file's.
+  std::string_view EndOf(LineRef at) const {
+    const DescriptFileContents& file = FileOf(at);
+    return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
+  }
+
+  void Add(std::string&& composed, std::string_view end) {
+    out_.Composed.push_back(std::move(composed));
+    out_.Lines.push_back({out_.Composed.back(), end});
+  }
+
+  // A line that names no listed entry: as it is, in the new file's encoding.
+  void KeepLine(LineRef at) {
+    const DescriptFileContents& file = FileOf(at);
+    const std::string_view line = LineOf(at);
+    if (file.Detected.Encoding == encoding_ || IsAscii(line)) {
+      out_.Lines.push_back({line, EndOf(at)});
+    } else {
+      Add(Transcode(line, file.Detected.Encoding, encoding_), EndOf(at));
+    }
+  }
+
+  EntryLineParts PartsOf(int i, std::optional<LineRef> previous) const {
+    const FileEntry& e = list_.At(i);
+    EntryLineParts parts{.DosName = e.Name.str(),
+                         .HostName = names_.Hosts[static_cast<std::size_t>(i)],
+                         .Description = e.Description.str(),
+                         .DescriptionChanged = true,
+                         .Renamed = Renamed(e),
+                         .Previous = std::nullopt,
+                         .PreviousEncoding = EncodingCp437};
+    if (previous) {
+      parts.Previous = LineOf(*previous);
+      parts.PreviousEncoding = FileOf(*previous).Detected.Encoding;
+    }
+    return parts;
+  }
+
+  // What the entry's description is after the save.
+  void Settle(int i, std::string text, int substitutes = 0, bool cut = false) {
+    DescriptMerge::EntryAfter& after = out_.Entries[static_cast<std::size_t>(i)];
+    if (text != list_.At(i).Description.str()) after.Description = std::move(text);
+    after.Substitutes = substitutes;
+    after.Cut = cut;
+  }
+
+  // An entry the user did not change: every line the files have for it,
+  // byte for byte, and the description the reader takes from them.
+  void KeepEntry(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    const Pick& pick = index_.Current[k];
+    if (!pick.Found) {
+      Settle(i, {});  // no line on disk (any more): no description
+      return;
+    }
+    for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
+      const LineRef at = index_.EntryLines[n];
+      const DescriptFileContents& file = FileOf(at);
+      const std::string_view line = LineOf(at);
+      if (file.Detected.Encoding == encoding_ || IsAscii(line)) {
+        out_.Lines.push_back({line, EndOf(at)});
+      } else {
+        EntryLineParts parts = PartsOf(i, at);
+        parts.DescriptionChanged = false;
+        Add(ComposeEntryLine(parts, encoding_), EndOf(at));
+      }
+      ++out_.EntryLines;
+    }
+    DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
+    Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
+  }
+
+  // An entry the user changed or renamed: one line, from the line that gave
+  // it its description (under its old name after a rename), and none else.
+  void RewriteEntry(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    const FileEntry& e = list_.At(i);
+    const Pick& pick = Renamed(e) ? index_.Old[k] : index_.Current[k];
+    EntryLineParts parts = PartsOf(i, pick.Found ? std::optional<LineRef>(pick.At) : std::nullopt);
+    // The user's text wins over whatever the file says now; a renamed entry
+    // whose old line is gone from the disk has only its text.
+    parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description || !pick.Found;
+    if (parts.DescriptionChanged) {
+      Settle(i, e.Description.str());
+    } else {
+      DescriptLine previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
+      Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
+    }
+    const DescriptMerge::EntryAfter& after = out_.Entries[k];
+    if (after.Description ? after.Description->empty() : e.Description.str().empty()) return;
+    Add(ComposeEntryLine(parts, encoding_), {});
+    ++out_.EntryLines;
+  }
+
+  const EntryList& list_;
+  const std::vector<DescriptFileContents>& files_;
+  const SaveNames& names_;
+  const LineIndex& index_;
+  const DescriptEncoding encoding_;
+  const std::string_view lineEnd_;
+  DescriptMerge out_;
+};
+
+}  // namespace
+
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 const DescriptFormat& format) {
+  SaveNames names;
+  ClaimNames(list, names);
+  const LineIndex index = IndexLines(onDisk, names, list.Count());
+  DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
+  for (std::size_t k = 0; k < merge.Entries.size(); ++k) merge.Entries[k].Host = std::move(names.Hosts[k]);
+  return merge;
+}
+
+std::string_view ReadDescriptions() {
   EntryList* list = AppState.EntryList.get();
-  if (!list) return;
+  if (!list) return {};
   list->ListedNames.clear();
   list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
   for (int i = 0; i < list->Count(); ++i)
@@ -230,128 +470,197 @@ void ReadDescriptions() {
   std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
   list->DescriptHosts = spellings;
   auto hostDir = HostDirectory(list->Directory);
-  if (!hostDir) return;
-  std::vector<DescriptFileContents> files;
-  ReadDescriptFiles(*hostDir, std::move(spellings), files);
+  if (!hostDir) return {};
+  const std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
+  // A damaged disk under the listing ends the program through the error
+  // report (a save, which has the user's work to keep, fails instead).
+  for (const DescriptFileContents& file : files)
+    if (file.Kind == DescriptFileContents::ReadError) RunError(ErrorDiskRead);
+  list->Encoding = FormatOf(files).Encoding;
+  AttachDescriptions(*list, files);
+  // A file that cannot be opened is one without lines, as on DOS; one that
+  // TELVO does not read says so.
   for (const DescriptFileContents& file : files) {
-    // A damaged disk under the listing ends the program through the error
-    // report (a save, which has the user's work to keep, fails instead).
-    if (file.ReadError) RunError(ErrorDiskRead);
-    AttachDescriptions(*list, file.Lines, file.Detected.Encoding);
+    if (file.Kind == DescriptFileContents::TooLarge) return TooLargeText;
+    if (file.Kind == DescriptFileContents::Utf16) return Utf16Text;
   }
+  return {};
 }
 
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
+// ---- Phase 4: write.
+
+// The spellings a save reads: those the scan or the last save found, and
+// the two plain ones, whether found or not. A twin in another spelling that
+// appeared since is left for the next scan: it is neither read, written nor
+// removed.
+std::vector<std::string> SaveSpellings(const EntryList& list) {
+  std::vector<std::string> spellings = list.DescriptHosts.value_or(std::vector<std::string>{});
+  for (const char* plain : {DescriptFileName, kLowerName})
+    if (std::find(spellings.begin(), spellings.end(), plain) == spellings.end())
+      spellings.emplace_back(plain);
+  return spellings;
 }
 
-// One attempt at a save. changed: it stopped because another program wrote
-// one of the description files after this save had read it, or a spelling
-// of it came or went.
-bool SaveOnce(EntryList* list, const std::string& hostDir, bool& changed) {
-  if (!list->DescriptHosts) list->DescriptHosts = ReadSaveDirectory(hostDir, DescriptFileName);
-  const std::vector<std::string> spellings = *list->DescriptHosts;
-  // The save starts from the files as they are now: what another program
-  // wrote since the scan stays, but for the entries the user changed here.
-  std::vector<DescriptFileContents> files;
-  if (!ReadDescriptFiles(hostDir, spellings, files)) return false;
-  const DescriptFormat format = FormatOf(files);
-  DescriptMerge merge = MergeDescriptLines(*list, files, format.Encoding);
-  std::string pastEnd;
-  for (const DescriptFileContents& file : files) pastEnd += file.PastEndMark;
+// The files are still as the save read them: another program's write in
+// between, or a spelling that came or went, would be lost.
+bool StillAsRead(const std::string& hostDir, const std::vector<DescriptFileContents>& files) {
+  for (const DescriptFileContents& f : files) {
+    const std::string path = JoinHost(hostDir, f.Host);
+    if (HostPathExists(path) != f.Present()) return false;
+    if (f.Kind == DescriptFileContents::Read && StampOfHostFile(path) != f.Image.Stamp) return false;
+  }
+  return true;
+}
+
+// Which name the save writes, and which it removes.
+struct Replacement {
+  std::string Target;
+  std::vector<std::string> Removed;  // the other spellings whose lines the new file takes
+  std::vector<std::string> After;    // the spellings there after the save
+};
+
+Replacement PlanReplacement(const std::vector<DescriptFileContents>& files, bool writing) {
+  Replacement plan;
+  std::vector<std::string> present;
+  for (const DescriptFileContents& f : files)
+    if (f.Present()) present.push_back(f.Host);
   // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
   // other spelling, and several, become the lower-case descript.ion.
-  const HostLocation target{
-      hostDir, spellings.size() == 1 && spellings[0] == DescriptFileName ? DescriptFileName : kLowerName,
-      false};
-  // Another program's write between the reading above and the replacing
-  // would be lost: the files must still be as they were read, and no
-  // spelling may have come or gone. The one read of the directory a save
-  // makes (it also clears away what killed saves left).
-  auto unchanged = [&] {
-    std::vector<std::string> now = ReadSaveDirectory(hostDir, DescriptFileName);
-    changed = Sorted(now) != Sorted(spellings);
-    for (const DescriptFileContents& file : files)
-      changed = changed || StampOfHostFile(JoinHost(hostDir, file.Host)) != file.Stamp;
-    list->DescriptHosts = std::move(now);
-    return !changed;
-  };
-  // What is left of the spellings after the save, for the next one.
-  std::vector<std::string> after = spellings;
-  auto remove = [&](const std::string& host) {
-    if (!RemoveTextFile(HostLocation{hostDir, host, true})) return false;
-    after.erase(std::remove(after.begin(), after.end(), host), after.end());
-    return true;
-  };
-  bool removed = true;
-  if (merge.Lines.size() == 1 && pastEnd.empty()) {
-    // Nothing to keep: a directory without descriptions has no DESCRIPT.ION.
-    if (!unchanged()) return false;
-    for (const std::string& host : spellings)
-      if (host == target.Name || Contains(files, host)) removed = remove(host) && removed;
-  } else {
-    TextFile f;
-    if (!CreateTextForWriting(f, target)) return false;
-    CheckBeforeReplace(f, unchanged);
-    // The lines of the other spellings are no more open to others in the
-    // file that takes them than they were.
-    for (const DescriptFileContents& file : files)
-      if (file.Host != target.Name) LimitModeOnClose(f, file.Mode);
-    if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
-    for (const std::string& line : merge.Lines) {
-      WriteText(f, line);
-      WriteText(f, format.LineEnd);
+  plan.Target = present.size() == 1 && present[0] == DescriptFileName ? DescriptFileName : kLowerName;
+  for (const DescriptFileContents& f : files) {
+    const bool target = f.Host == plan.Target;
+    // Nothing to keep: the target goes as well, whatever is there.
+    const bool goes = f.Kind == DescriptFileContents::Read || (target && f.Present());
+    if (goes && (!target || !writing)) {
+      plan.Removed.push_back(f.Host);
+    } else if (f.Present() && !target) {
+      plan.After.push_back(f.Host);
     }
-    // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
-    WriteText(f, pastEnd);
-    SetAttrOnClose(f, AttrHidden | AttrArchive);
-    if (!CloseText(f)) return false;
-    if (std::find(after.begin(), after.end(), target.Name) == after.end()) after.push_back(target.Name);
-    // Only now, with their lines in the new file, do the other spellings go.
-    for (const std::string& host : spellings)
-      if (host != target.Name && Contains(files, host)) removed = remove(host) && removed;
   }
-  list->DescriptHosts = after;
-  if (!removed) return false;
-  // The list now shows what the file holds.
-  list->ListedNames.resize(static_cast<std::size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    FileEntry& e = list->At(i);
-    SetDescription(e, merge.Descriptions[k]);
-    e.HostName = merge.Hosts[k];
-    NoteOrigin(e, merge.Substitutes[k]);
-    list->ListedNames[k].Name = e.Name.str();
-    list->ListedNames[k].Host = e.HostName;
+  if (writing) plan.After.push_back(plan.Target);
+  return plan;
+}
+
+SaveResult Failed(int error) { return {false, WriteErrorText, error}; }
+
+// Before anything changes: the save may remove each name it removes.
+SaveResult MayRemoveAll(const std::string& hostDir, const Replacement& plan) {
+  for (const std::string& host : plan.Removed)
+    if (!MayRemoveTextFile(HostLocation{hostDir, host, true})) return Failed(errno);
+  return {true, {}, 0};
+}
+
+SaveResult RemoveAll(const std::string& hostDir, const std::vector<std::string>& hosts) {
+  SaveResult result{true, {}, 0};
+  for (const std::string& host : hosts)
+    if (!RemoveTextFile(HostLocation{hostDir, host, true}) && result.Saved) result = Failed(errno);
+  return result;
+}
+
+SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
+                       const std::vector<DescriptFileContents>& files, const DescriptMerge& merge,
+                       const DescriptFormat& format) {
+  TextFile f;
+  if (!CreateTextForWriting(f, HostLocation{hostDir, plan.Target, false})) return Failed(TextError(f));
+  CheckBeforeReplace(f, [&hostDir, &files] { return StillAsRead(hostDir, files); });
+  for (const DescriptFileContents& file : files) {
+    if (file.Kind != DescriptFileContents::Read) continue;
+    // The lines of another user's file make the new file the saver's; those
+    // of the other spellings are no more open to others than they were.
+    ShareOwnerOnClose(f, file.Image.Owner, file.Image.Group);
+    if (file.Host != plan.Target) LimitModeOnClose(f, file.Image.Mode);
   }
-  AppState.Modified = false;
+  if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
+  for (const DescriptMerge::Line& line : merge.Lines) {
+    WriteText(f, line.Bytes);
+    WriteText(f, line.End.empty() ? std::string_view(format.LineEnd) : line.End);
+  }
+  // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
+  for (const DescriptFileContents& file : files) WriteText(f, file.Image.PastEndMark());
+  SetAttrOnClose(f, AttrHidden | AttrArchive);
+  if (!CloseText(f)) return Failed(TextError(f));
+  return {true, {}, 0};
+}
+
+bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
+  if (merge.Lines.size() > 1) return false;
+  for (const DescriptFileContents& file : files)
+    if (!file.Image.PastEndMark().empty()) return false;
   return true;
+}
+
+// The list now shows what the file holds.
+void TakeMerge(EntryList& list, DescriptMerge& merge) {
+  list.ListedNames.resize(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    FileEntry& e = list.At(i);
+    DescriptMerge::EntryAfter& after = merge.Entries[k];
+    if (after.Description) SetDescription(e, *after.Description);
+    e.HostName = std::move(after.Host);
+    NoteOrigin(e, after.Substitutes, after.Cut);
+    list.ListedNames[k].Name = e.Name.str();
+    list.ListedNames[k].Host = e.HostName;
+  }
+}
+
+struct Attempt {
+  SaveResult Result;
+  bool Retry = false;  // the files changed under the save: it may start again
+};
+
+Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
+  // The save starts from the files as they are now: what another program
+  // wrote since the scan stays, but for the entries the user changed here.
+  const std::vector<DescriptFileContents> files = ReadDescriptFiles(hostDir, SaveSpellings(list));
+  if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
+  const DescriptFormat format = FormatOf(files);
+  list.Encoding = format.Encoding;
+  DescriptMerge merge = MergeDescriptLines(list, files, format);
+  const bool writing = !HoldsNothing(merge, files);
+  const Replacement plan = PlanReplacement(files, writing);
+  if (SaveResult barred = MayRemoveAll(hostDir, plan); !barred.Saved) return {barred};
+  if (writing) {
+    if (SaveResult written = WriteMerged(hostDir, plan, files, merge, format); !written.Saved)
+      return {written, !StillAsRead(hostDir, files)};
+  } else if (!StillAsRead(hostDir, files)) {
+    return {Failed(0), true};
+  }
+  // Only now, with their lines in the new file, do the other spellings go.
+  SaveResult removed = RemoveAll(hostDir, plan.Removed);
+  list.DescriptHosts = plan.After;
+  if (!removed.Saved) return {removed};
+  TakeMerge(list, merge);
+  AppState.Modified = false;
+  return {{true, {}, 0}};
 }
 
 }  // namespace
 
-bool WriteDescriptions() {
+SaveResult WriteDescriptionFile() {
   EntryList* list = AppState.EntryList.get();
-  if (!list) return true;
-  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return true;
+  if (!list) return {true, {}, 0};
+  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return {true, {}, 0};
   // A file that another program keeps writing makes the save start again
   // from what it wrote, a few times; then the save fails and may be retried.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    bool changed = false;
+  Attempt attempt{Failed(0)};
+  for (int n = 0; n < 3; ++n) {
     auto hostDir = HostDirectory(list->Directory);
-    if (!hostDir) return false;
-    if (SaveOnce(list, *hostDir, changed)) return true;
-    if (!changed) return false;
+    if (!hostDir) return Failed(ENOENT);
+    attempt = SaveOnce(*list, *hostDir);
+    if (!attempt.Retry) break;
   }
-  return false;
+  return attempt.Result;
 }
 
+bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
+
 bool SaveDescriptions() {
-  if (WriteDescriptions()) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(WriteErrorText, true);
+  const SaveResult result = WriteDescriptionFile();
+  if (result.Saved) return true;
+  if (StoreHooks.Inform) StoreHooks.Inform(result.Message, true);
   return false;
 }
 

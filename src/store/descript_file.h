@@ -3,28 +3,48 @@
 // A save starts from the file as it is on disk at that moment, so that what
 // another program wrote meanwhile is not lost. It writes the header comment;
 // then for each entry with a description (list order) either, when the user
-// changed the entry in this session, its name, a blank and the description,
-// with a blank in the first column of any of its six 40-column lines written
-// as 0xFF and CR, LF and 0x1A written as blanks so that no description can cut
-// the file; or else the file's own line for it, byte for byte. Then every line
-// that names no listed entry (comments, lines of files not listed, other
-// programs' lines), unchanged and in its order, except lines of entries the
-// user deleted or renamed; then whatever followed a 0x1A, untouched. How a
-// line names its entry, and how its description is changed without losing
-// its name's form or other programs' data, is in descript_line.h; a file
-// keeps its encoding (descript_encoding.h), its byte-order mark and its line
-// ends.
+// changed the entry in this session, one line: its name, a blank and the
+// description, with a blank in the first column of any of its six 40-column
+// lines written as 0xFF and CR, LF and 0x1A written as blanks so that no
+// description can cut the file (the entry's other lines go, so that none
+// comes back on the next read); or else every line the file has for it, byte
+// for byte with its own line end. Then every line that names no listed entry
+// (comments, lines of files not listed, other programs' lines), unchanged and
+// in its order, except lines of entries the user deleted or renamed; then
+// whatever followed a 0x1A, untouched. A line made anew ends as the file's
+// first line does. How a line names its entry, and how its description is
+// changed without losing its name's form or other programs' data, is in
+// descript_line.h; a file keeps its encoding (descript_encoding.h) and its
+// byte-order mark.
+//
+// A file is read whole into one buffer that its lines point into, and a save
+// writes those views straight to the new file. A file longer than
+// DescriptSizeLimit, or one in UTF-16, is not read: its entries are listed
+// without descriptions, and a save in its directory is refused with the same
+// words, so that nothing in it is lost.
 //
 // Linux file managers read only the lower-case descript.ion. A directory may
 // hold several spellings (DESCRIPT.ION beside descript.ion): none of them is
 // listed, the lines of all are read (the lower-case file's win), and a save
 // writes one descript.ion and only then removes the others. An upper-case
-// DESCRIPT.ION alone keeps its name.
+// DESCRIPT.ION alone keeps its name. A save looks only at the spellings the
+// scan found and at the two plain ones; one that appears after the scan in
+// another spelling is left for the next scan. It checks first that it may
+// replace or remove each of them (in a sticky directory another user's is
+// not the saver's to remove: the save stops, and nothing changes). The file
+// written keeps its owner only when every file merged into it had that
+// owner; else it is the saving user's, no more open to others than the
+// strictest of them.
 //
 // The file always belongs to the directory its entry list was scanned from.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/descript_encoding.h"
@@ -36,56 +56,97 @@ namespace telvo {
 
 inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
-
-// Attaches the lines of a file in the given encoding (its byte-order mark
-// removed) to the list's entries (last line of an entry wins).
-void AttachDescriptions(EntryList& list, const std::vector<std::string>& lines,
-                        DescriptEncoding encoding = EncodingCp437);
+// A description file longer than this is not read (a million ordinary lines
+// are 43 MB): the bytes are counted as they are read.
+inline constexpr std::size_t DescriptSizeLimit = std::size_t{64} << 20;
 
 // One spelling of the description file as it is on disk.
 struct DescriptFileContents {
-  std::string Host;                // its host name
-  std::vector<std::string> Lines;  // the byte-order mark removed
+  std::string Host;  // its host name
+  enum State : uint8_t {
+    Absent = 0,      // no name there
+    NotText = 1,     // a name that is no regular file (a directory, a FIFO): no lines
+    Read = 2,        // Image and Lines hold it
+    Unreadable = 3,  // a file that cannot be opened
+    ReadError = 4,   // its reading failed part way
+    TooLarge = 5,    // more than DescriptSizeLimit bytes
+    Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
+  } Kind = Absent;
+  int Errno = 0;  // why it is Unreadable or ReadError
+  TextImage Image;
+  // Its lines up to the 0x1A that ends the text, as spans of Image.Bytes
+  // (the first after the byte-order mark).
+  std::vector<TextLineSpan> Lines;
   DetectedEncoding Detected;
-  std::string LineEnd;      // how its first line ended ("" for none)
-  std::string PastEndMark;  // from a 0x1A that ends the text on, unread
-  unsigned Mode = 0;        // its permission bits
-  FileStamp Stamp;          // the file as it was read
-  bool ReadError = false;   // reading failed part way: Lines are not all of it
+
+  std::string_view Line(std::size_t i) const;
+  std::string_view LineEnd(std::size_t i) const;
+  // How its first line ended ("" for none).
+  std::string_view FirstLineEnd() const;
+  // Whether the name was there: a save checks that it still is, or is not.
+  bool Present() const { return Kind != Absent; }
 };
 // The given spellings (host names) of the description file in the host
-// directory hostDir, the lower-case one last; one that is not there gives
-// nothing. False when one is there that cannot be read, or whose reading
-// failed part way (the others are read all the same).
-bool ReadDescriptFiles(const std::string& hostDir, std::vector<std::string> spellings,
-                       std::vector<DescriptFileContents>& out);
+// directory hostDir, each read as far as it is a text TELVO reads, in the
+// given order but the lower-case one last.
+std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
+                                                    std::vector<std::string> spellings);
+// Attaches the lines of the files read (ReadDescriptFiles) to the list's
+// entries: a line that names an entry's host name exactly wins over one that
+// names it by the DOS rule only, and among those the last wins.
+void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>& files);
+
 // How the lines of those files are written back into one: UTF-8 when one
 // of them is, code page 437 when one has bytes above 0x7F, else as a new
-// file; with a byte-order mark when one had it; with the lower-case file's
-// line ends.
+// file; with a byte-order mark when one had it; new lines with the
+// lower-case file's first line end.
 DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files);
 
 // What a save writes, from the list and the files as they are on disk when
-// saving.
+// saving: the header, then each entry's lines in list order, then the lines
+// that describe no listed entry. A line of an entry the user did not change
+// comes back as it is, duplicates and all, with its own line end where its
+// file's lines end as the new file's do (else with the new file's); an entry
+// the user changed gets one line, and its other lines go.
 struct DescriptMerge {
-  std::vector<std::string> Lines;  // the header first
-  int EntryLines = 0;              // lines that describe a listed entry
-  // For each entry, in list order: the description the file gives it after
-  // the save, its host name, and the characters of that description that
-  // code page 437 lacks.
-  std::vector<std::string> Descriptions;
-  std::vector<std::string> Hosts;
-  std::vector<int> Substitutes;
+  struct Line {
+    std::string_view Bytes;  // into a file's bytes, or into Composed
+    std::string_view End;    // its own line end; "" takes the format's
+  };
+  std::vector<Line> Lines;           // the header first
+  std::deque<std::string> Composed;  // the lines made anew (a deque keeps them in place)
+  int EntryLines = 0;                // lines that describe a listed entry
+  // For each entry, in list order, as the file gives it after the save.
+  struct EntryAfter {
+    std::string Host;                        // its host name
+    std::optional<std::string> Description;  // none: the description the entry holds now
+    int Substitutes = 0;                     // the characters of the description that code page 437 lacks
+    bool Cut = false;                        // the line's description goes on past it
+  };
+  std::vector<EntryAfter> Entries;
 };
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
-                                 DescriptEncoding encoding);
+                                 const DescriptFormat& format);
+
+// How a save ended.
+struct SaveResult {
+  bool Saved = false;
+  // Why not: the words of the message box (WriteErrorText, or the words of
+  // a file TELVO does not read), and the failing system call's errno (0 when
+  // no call failed).
+  std::string_view Message;
+  int Errno = 0;
+};
 
 // Reads the DESCRIPT.ION of AppState.EntryList's directory into its entries.
-void ReadDescriptions();
-// Writes (or, with nothing to keep, deletes) that file. False when the save
-// failed; then the old file is as it was and AppState.Modified still set.
-bool WriteDescriptions();
-// WriteDescriptions, and on a failure the "Error writing DESCRIPT.ION" box.
+// Answers the words to show when a spelling of it is not read ("" for none):
+// its entries stay without descriptions.
+std::string_view ReadDescriptions();
+// Writes (or, with nothing to keep, deletes) that file. Not saved: the old
+// file is as it was and AppState.Modified still set.
+SaveResult WriteDescriptionFile();
+bool WriteDescriptions();  // WriteDescriptionFile().Saved
+// WriteDescriptionFile, and on a failure its message box.
 bool SaveDescriptions();
 // Before leaving unsaved descriptions: true when the caller may go on.
 bool AskToSave();

@@ -1,6 +1,7 @@
 #include "store/descript_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "store/dos_names.h"
@@ -17,6 +18,60 @@ constexpr std::size_t kDescriptionMax = 240;
 std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
   if (encoding == EncodingCp437 || IsAscii(bytes)) return bytes.size();
   return DecodeText(bytes, encoding).size();
+}
+
+constexpr std::size_t kLineWidth = 40;
+
+// A UTF-8 description's lines as the editor shows them. The Linux file
+// managers break a comment's lines with U+00A0 (here 0xFF); TELVO's own mark
+// of a line that starts with a blank is the same character at the first
+// column of a line. So 0xFF at the first column of a line is a blank, and
+// anywhere else it ends its line: the text after it starts the next one.
+// lacking follows the characters as they move.
+std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
+  std::string out;
+  std::vector<bool> flags;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lack = !lacking.empty() && lacking[i];
+    if (text[i] != kBlankMark || out.size() % kLineWidth == 0) {
+      out += text[i] == kBlankMark ? ' ' : text[i];
+      flags.push_back(lack);
+      continue;
+    }
+    const std::size_t next = (out.size() / kLineWidth + 1) * kLineWidth;
+    out.resize(next, ' ');
+    flags.resize(next, false);
+  }
+  std::size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos ? 0 : last + 1);
+  flags.resize(out.size());
+  if (!lacking.empty()) lacking = std::move(flags);
+  return out;
+}
+
+// The other way: each of the six 40-column lines but the last written without
+// its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
+// runs on into the next), and 0xFF for a blank in its first column. An empty
+// line is that blank and the break.
+std::string BrokenLines(std::string_view description) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from < description.size(); from += kLineWidth) {
+    std::string_view line = description.substr(from, kLineWidth);
+    lines.push_back(line.substr(0, std::min(line.find_last_not_of(' ') + 1, line.size())));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    if (line.empty() || line[0] == ' ') {
+      out += kBlankMark;
+      if (!line.empty()) line.remove_prefix(1);
+    }
+    out += line;
+    if (k + 1 < lines.size() && lines[k].size() < kLineWidth) out += kBlankMark;
+  }
+  return out;
 }
 
 }  // namespace
@@ -72,40 +127,73 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t last = text.find_last_not_of(' ');
   text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-  out.Text.assign(text.substr(first, kDescriptionMax));
+  if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
+  text = text.substr(first);
+  const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
+  if (laidOut) {
+    decoded = LaidOutLines(text, lacking);
+    text = decoded;
+  }
+  out.Text.assign(text.substr(0, kDescriptionMax));
+  // The lines past the sixth stay in the file as the text past 240 does.
+  if (laidOut && text.size() > kDescriptionMax) out.Text.erase(out.Text.find_last_not_of(' ') + 1);
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
     return out;
   }
   out.Kind = LineNamed;
+  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
   if (!lacking.empty())
-    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[first + i] ? 1 : 0;
+    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
   return out;
 }
 
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
-  std::string out(description.substr(0, kDescriptionMax));
+std::string AsStored(std::string_view text, DescriptEncoding encoding) {
+  std::string out(text);
   for (char& ch : out) {
-    if (ch == '\r' || ch == '\n' || ch == 0x1A) ch = ' ';
-    if (ch == OtherProgramsMark && encoding == EncodingCp437) ch = ' ';
+    const bool cuts = ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark;
+    if (encoding == EncodingCp437 ? cuts : ch == kBlankMark) ch = ' ';
   }
+  return out;
+}
+
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
+  std::string out = AsStored(description.substr(0, kDescriptionMax), encoding);
+  if (encoding == EncodingUtf8) return EncodeText(BrokenLines(out), encoding);
   for (std::size_t p : kLineStarts)
     if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
   return EncodeText(out, encoding);
 }
 
+std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEncoding encoding) {
+  if (encoding == EncodingUtf8) {
+    if (!IsValidUtf8(hostName)) return std::nullopt;
+    return std::string(hostName);
+  }
+  if (IsAscii(hostName) || !IsValidUtf8(hostName)) return std::string(hostName);
+  std::vector<bool> lacking;
+  std::string bytes = DecodeText(hostName, EncodingUtf8, &lacking);
+  for (bool l : lacking)
+    if (l) return std::nullopt;
+  return bytes;
+}
+
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding) {
   if (hostName.empty() || hostName == dosName) return std::string(dosName);
-  if (hostName.find_first_of("\r\n\x1A\x04") != std::string_view::npos) return std::string(dosName);
-  if (encoding == EncodingUtf8 && !IsValidUtf8(hostName)) return std::string(dosName);
-  bool quote = hostName.find(' ') != std::string_view::npos || hostName[0] == ';' || hostName[0] == '"';
-  if (!quote) return std::string(hostName);
-  if (hostName.find('"') != std::string_view::npos) return std::string(dosName);
+  // The host name as the file's encoding writes it; CR, LF, 0x1A and 0x04
+  // checked there, since a glyph such as U+266A is 0x0D in a code page.
+  std::optional<std::string> inFile = HostNameInFile(hostName, encoding);
+  if (!inFile) return std::string(dosName);
+  const std::string& name = *inFile;
+  if (name.find_first_of("\r\n\x1A\x04") != std::string::npos) return std::string(dosName);
+  bool quote = name.find(' ') != std::string::npos || name[0] == ';' || name[0] == '"';
+  if (!quote) return name;
+  if (name.find('"') != std::string::npos) return std::string(dosName);
   std::string quoted(1, '"');
-  quoted.append(hostName);
+  quoted.append(name);
   quoted += '"';
   return quoted;
 }
@@ -113,33 +201,40 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
 std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
   if (!p.Previous)
     return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
-  const std::string& previous = *p.Previous;
+  const std::string_view previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
   // The usual line of a save: unchanged, and the same bytes in either
   // encoding (a line moved into another file loses its leading blanks).
   if (!p.DescriptionChanged && !p.Renamed &&
       (from == encoding || (IsAscii(previous) && (previous.empty() || previous[0] != ' '))))
-    return previous;
+    return std::string(previous);
   DescriptLine l = ParseDescriptLine(previous, from);
   std::string name;
   if (!p.Renamed) {
-    name = previous.substr(l.NameStart, l.NameEnd - l.NameStart);
+    name = std::string(previous.substr(l.NameStart, l.NameEnd - l.NameStart));
     // A name moved into a file of the other encoding reads back only if its
-    // bytes mean the same there.
-    if (from != encoding && Transcode(name, from, encoding) != name)
-      name = LineNameFor(p.DosName, p.HostName, encoding);
+    // bytes mean the same there; and a host name that an older TELVO wrote
+    // in UTF-8 into an 8-bit file is written in the file's code page when
+    // its line changes.
+    const bool moved = from != encoding && Transcode(name, from, encoding) != name;
+    const bool oldForm = encoding == EncodingCp437 && l.Name == p.HostName && !IsAscii(l.Name);
+    if (moved || oldForm) name = LineNameFor(p.DosName, p.HostName, encoding);
   } else {
     name = LineNameFor(p.DosName, p.HostName, encoding);
   }
   if (!p.DescriptionChanged) {
-    if (!p.Renamed && from == encoding) return previous;
-    return name + Transcode(std::string_view(previous).substr(l.NameEnd), from, encoding);
+    if (!p.Renamed && from == encoding) return std::string(previous);
+    return name + Transcode(previous.substr(l.NameEnd), from, encoding);
   }
   return name + " " + EncodeDescription(p.Description, encoding) + Transcode(l.Tail, from, encoding);
 }
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
   return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+}
+
+bool HoldsCutDescription(const FileEntry& entry) {
+  return entry.ReadFrom.Cut && entry.Description.str() == entry.ReadFrom.Description;
 }
 
 void NameTable::Reserve(std::size_t n) {
@@ -207,9 +302,17 @@ void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, in
   dosBuilt_ = false;
 }
 
-int EntryNameIndex::Find(std::string_view name) const {
-  if (int id = byHost_.Find(name); id != -1) return id;
-  if (name.empty() || name.size() > kNameRoom) return -1;
+EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name, DescriptEncoding encoding) const {
+  // A name in an 8-bit file is read in its code page first; the bytes as
+  // they stand (the UTF-8 names older TELVOs wrote) where that names nothing.
+  if (encoding == EncodingCp437 && !IsAscii(name))
+    if (NameMatch m = Match(Transcode(name, EncodingCp437, EncodingUtf8)); m.Id != -1) return m;
+  return Match(name);
+}
+
+EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
+  if (int id = byHost_.Find(name); id != -1) return {id, true};
+  if (name.empty() || name.size() > kNameRoom) return {};
   if (!dosBuilt_) {
     // Most lines name their entry's host name exactly: the table of DOS
     // names is made only for the first that does not.
@@ -220,7 +323,7 @@ int EntryNameIndex::Find(std::string_view name) const {
     for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
     dosBuilt_ = true;
   }
-  return byDos_.Find(UpperAscii(name));
+  return {byDos_.Find(UpperAscii(name)), false};
 }
 
 }  // namespace telvo

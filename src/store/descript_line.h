@@ -12,7 +12,9 @@
 // characters takes no room from its description: the line is read as far as
 // it would be if its name had 12. The description loses its blanks at both
 // ends and is cut to 240 characters; 0xFF at the start of one of its six
-// 40-column lines is a blank.
+// 40-column lines is a blank. In a UTF-8 file, U+00A0 (0xFF) anywhere else
+// ends its line, as the Linux file managers break a comment's lines: the
+// text after it starts the next of the six.
 //
 // A line names an entry by the entry's host name, exactly as the file system
 // spells it; only a line that names no entry's host name falls back to the
@@ -22,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +48,7 @@ struct DescriptLine {
   bool Quoted = false;
   std::string Text;                        // the description in code page 437, at most 240 characters
   int Substitutes = 0;                     // characters of Text shown as the substitute glyph
+  bool Cut = false;                        // the line's description goes on past Text
   std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
   std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
 };
@@ -53,17 +57,31 @@ inline constexpr char OtherProgramsMark = 0x04;
 
 // One line of a file in the given encoding (the byte-order mark removed).
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding = EncodingCp437);
-// A description as it is written after the name and the blank: blanks at
-// the starts of its 40-column lines as 0xFF; CR, LF and 0x1A, which would cut
-// the file, as blanks; in code page 437 also 0x04, which would hide the rest
-// from TELVO, as a blank (UTF-8 writes it as its glyph).
+// A description's characters as a file of the encoding keeps them: in an
+// 8-bit file CR, LF and 0x1A, which would cut the file, and 0x04, which
+// would hide the rest from TELVO, are blanks; in UTF-8, where each is written
+// as its glyph, only 0xFF is a blank, since U+00A0 breaks lines there. The
+// editor shows a typed character so at once.
+std::string AsStored(std::string_view text, DescriptEncoding encoding);
+// A description as it is written after the name and the blank, its
+// characters AsStored. In an 8-bit file, a blank at the start of one of its
+// 40-column lines is 0xFF. In UTF-8 its lines are written as the Linux file
+// managers break a comment: a line shorter than 40 columns, when another
+// follows, ends in U+00A0 in place of its trailing blanks; a blank at the
+// start of a line is U+00A0 there too.
 std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437);
 
+// A host name as a file of the encoding writes it. Host names are UTF-8
+// where they are valid UTF-8; in an 8-bit file each of their characters is
+// its byte of the active code page, and a name with a character the code
+// page lacks has no form (none). A host name that is no UTF-8 is its bytes
+// in an 8-bit file and has no form in a UTF-8 one.
+std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEncoding encoding);
 // The name a new line gives an entry: its host name when that differs from
-// its DOS name (long, lower case, not 8.3), between double quotes when it
-// holds a blank or begins with ";"; its DOS name where the host name cannot
-// be written so that it reads back (a quote with a blank, a line break, a
-// 0x04, bytes that are no UTF-8 in a UTF-8 file).
+// its DOS name (long, lower case, not 8.3), in the file's encoding, between
+// double quotes when it holds a blank or begins with ";"; its DOS name where
+// the host name cannot be written so that it reads back (no form in the
+// file's encoding, a quote with a blank, a line break, a 0x04).
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding);
 
 // What a save writes for an entry with a description.
@@ -73,8 +91,8 @@ struct EntryLineParts {
   bool DescriptionChanged = true;  // since the file gave it the description
   bool Renamed = false;            // the previous line names the entry's old name
   // The entry's line in the file (before a rename, the line of its old
-  // name), in the encoding of its own file; null for none.
-  const std::string* Previous = nullptr;
+  // name), in the encoding of its own file; none for none.
+  std::optional<std::string_view> Previous;
   DescriptEncoding PreviousEncoding = EncodingCp437;
 };
 // An unchanged line comes back byte for byte (moved into a file of the other
@@ -87,6 +105,10 @@ std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encod
 // lacks, read from its line and shown as the substitute glyph: a change to
 // the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
+// True while the entry's description is the start of a longer one from its
+// line (another program wrote more than 240 characters): a change to it keeps
+// only what TELVO shows.
+bool HoldsCutDescription(const FileEntry& entry);
 
 // Names to ids, the first id given a name keeping it: a table with open
 // addressing that looks at the names where they are and copies none, so the
@@ -130,7 +152,18 @@ class EntryNameIndex {
   // The first id given a name keeps it.
   void Add(std::string_view dosName, std::string_view hostName, int id);
   // The id of the entry name names, or -1.
-  int Find(std::string_view name) const;
+  int Find(std::string_view name) const { return Match(name).Id; }
+  // The same for a name as a file of the encoding holds it: an 8-bit file's
+  // name in its code page, and where that names no entry, its bytes.
+  int Find(std::string_view name, DescriptEncoding encoding) const { return Match(name, encoding).Id; }
+  // The same, and whether the name is the host name given with that id
+  // (else it matched only by the DOS rule).
+  struct NameMatch {
+    int Id = -1;
+    bool ByHost = false;
+  };
+  NameMatch Match(std::string_view name) const;
+  NameMatch Match(std::string_view name, DescriptEncoding encoding) const;
 
  private:
   NameTable byHost_;

@@ -17,47 +17,36 @@ struct ScanLimits {
   bool Full = false;
 };
 
-void AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
-  if (limits.LowMemory) return;
+// Answers false once the list is full: an entry past its limit makes the
+// scan incomplete, and the entries after it are not looked at (they would
+// cost a stat and an attribute read each for nothing).
+bool AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
   if (list.Count() >= MaxCollectionSize) {
     limits.Full = true;
-    return;
+    return false;
   }
   auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
   e->HostName = rec.HostName;
   e->ReadFrom.Host = rec.HostName;
   list.Insert(std::move(e));
+  return true;
 }
 
-// The free memory is looked at after every single-entry find, as many
-// times as the search's last call stood for.
-void CheckMemory(ScanLimits& limits, int finds) {
-  for (int i = 0; i < finds; ++i)
-    if (FreeMemory() < LowMemoryThreshold) limits.LowMemory = true;
-}
-
-// The sub-directories ("." never), in the directory's order.
+// The sub-directories ("." never), in the directory's order. The files
+// among the entries cost nothing here when the directory gives their type.
 void AddDirectories(EntryList& list, ScanLimits& limits, const std::string& path, SearchRec& rec) {
-  int r = FindFirst(path + "*.*", AttrAnyFile, rec, SearchDirectories);
-  CheckMemory(limits, rec.Steps - 1);  // the first find is the FindFirst itself
-  while (r == DosOk) {
-    if (rec.Name.str() != ".") AddEntry(list, limits, rec);
-    r = FindNext(rec);
-    CheckMemory(limits, rec.Steps);
-  }
+  for (int r = FindFirst(path + "*.*", AttrAnyFile, rec, SearchDirectories); r == DosOk; r = FindNext(rec))
+    if (rec.Name.str() != "." && !AddEntry(list, limits, rec)) return;
 }
 
 // Then the files a search for ordinary, read-only, hidden and archive
 // entries finds, from the same read. The description file is never one,
 // in any spelling (descript.ion beside DESCRIPT.ION).
 void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
-  int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive);
-  CheckMemory(limits, rec.Steps - 1);
-  while (r == DosOk) {
-    if (rec.Name.str() != DescriptFileName && !UpperAsciiEquals(rec.HostName, DescriptFileName))
-      AddEntry(list, limits, rec);
-    r = FindNext(rec);
-    CheckMemory(limits, rec.Steps);
+  if (limits.Full) return;
+  for (int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive); r == DosOk; r = FindNext(rec)) {
+    if (rec.Name.str() == DescriptFileName || UpperAsciiEquals(rec.HostName, DescriptFileName)) continue;
+    if (!AddEntry(list, limits, rec)) return;
   }
 }
 
@@ -70,17 +59,21 @@ void ScanDirectory(std::string_view path) {
   EntryList& list = *AppState.EntryList;
   list.Directory = dir;
   ScanLimits limits;
-  {
+  // Memory is looked at once a scan: measuring it costs system calls, and
+  // it does not run out within one directory's entries.
+  limits.LowMemory = FreeMemory() < LowMemoryThreshold;
+  if (!limits.LowMemory) {
     SearchRec rec;  // the directory as read, and each entry's facts: gone before the descriptions come
     AddDirectories(list, limits, dir, rec);
     AddFiles(list, limits, rec);
   }
   list.Incomplete = limits.LowMemory || limits.Full;
-  ReadDescriptions();
+  const std::string_view unread = ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
   AppState.Modified = false;
   if (list.Incomplete && StoreHooks.Inform)
     StoreHooks.Inform(limits.Full ? TooManyEntriesText : LowMemoryText, true);
+  if (!unread.empty() && StoreHooks.Inform) StoreHooks.Inform(unread, true);
 }
 
 void ReloadDirectory(std::string_view path) {

@@ -3,8 +3,9 @@
 // The list holds sub-directories first, then files, each in the order the
 // file system returns them; it is never sorted. "." is never listed, ".."
 // is, DESCRIPT.ION never is. A list that cannot hold every entry (more than
-// 16,380, or memory running short) lists what it can and tells the user once;
-// the description lines of the entries left out survive the next save.
+// 16,380, or memory short when the scan begins) lists what it can and tells
+// the user once; the description lines of the entries left out survive the
+// next save.
 #pragma once
 
 #include <cstdint>

@@ -160,7 +160,10 @@ bool ReadEntries(const std::string& dir, Listing& l) {
   if (!d) return false;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (IsSaveTempName(e->d_name)) continue;  // a save in progress, or one killed
+    if (IsSaveTempName(e->d_name)) {  // a save in progress, or one killed: cleared away then
+      RemoveOrphanedSaveFile(dirfd(d), e->d_name);
+      continue;
+    }
     l.Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
   }
   closedir(d);
@@ -423,11 +426,12 @@ struct EntryFacts {
   uint8_t Attr = 0;
   int64_t Size = 0;
   uint32_t Time = 0;
+  bool MarksRead = false;  // the hidden and system marks are in Attr
 };
 
+// What a stat says of an entry: its type, size, time and read-only bit.
 // dirFd: the entry's directory when open (a shorter way than the whole path).
-EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, unsigned char dtype,
-                   bool dotEntry) {
+EntryFacts StatFacts(int dirFd, const std::string& path, const std::string& name, unsigned char dtype) {
   EntryFacts f;
   struct stat st;
   const char* at = dirFd >= 0 ? name.c_str() : path.c_str();
@@ -452,12 +456,28 @@ EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, 
     if ((st.st_mode & 0222) == 0) f.Attr |= AttrReadOnly;
     f.Time = PackDosTime(st.st_mtime);
   }
-  if (dotEntry) return f;
+  return f;
+}
+
+// Adds the hidden and system marks: user.DOSATTRIB's, else a leading dot
+// means hidden. "." and ".." carry none.
+void ReadMarks(EntryFacts& f, const std::string& path, const std::string& name, bool dotEntry) {
+  f.MarksRead = true;
+  if (dotEntry) return;
   if (auto x = ReadDosAttrib(path)) {
-    f.Attr = static_cast<uint8_t>(f.Attr | (*x & (AttrHidden | AttrSystem)));
+    // Windows, through Samba, keeps a file's read-only, hidden, system and
+    // archive marks here; read-only also stands in the mode's write bits.
+    constexpr uint8_t kKept = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
+    f.Attr = static_cast<uint8_t>((f.Attr & ~AttrArchive) | (*x & kKept));
   } else if (!name.empty() && name[0] == '.') {
     f.Attr |= AttrHidden;
   }
+}
+
+EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, unsigned char dtype,
+                   bool dotEntry) {
+  EntryFacts f = StatFacts(dirFd, path, name, dtype);
+  ReadMarks(f, path, name, dotEntry);
   return f;
 }
 
@@ -556,7 +576,6 @@ bool ChangeDir(std::string_view path) {
 
 int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind) {
   rec.State.reset();
-  rec.Steps = 0;
   std::size_t cut = pattern.find_last_of("\\:/");
   std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
   std::string filePart = UpperAscii(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
@@ -598,7 +617,6 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
 
 int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind) {
   SearchState* s = rec.State.get();
-  rec.Steps = 0;
   if (!s) return DosPathNotFound;
   s->Mask = mask;
   s->Kind = kind;
@@ -609,39 +627,33 @@ int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind) {
 
 namespace {
 
-// What an entry's type as the directory gives it already says about a
-// search, without a call. Directories always have the directory bit; files
-// never have it; FIFOs, sockets and devices are system files (when the
-// entries can be looked at at all; otherwise they show as plain files).
-enum TypeVerdict : uint8_t { TypeUnknown, TypeExcluded, TypeSkipped };
-
-TypeVerdict JudgeType(const SearchState& s, unsigned char type) {
+// Whether an entry's type as the directory gives it already keeps it out
+// of a search, without a call. Directories always have the directory bit;
+// files never have it; FIFOs, sockets and devices are system files (when
+// the entries can be looked at at all; otherwise they show as plain files).
+// Entries without a type, and links, need a stat to tell.
+bool KeptOutByType(const SearchState& s, unsigned char type) {
   bool special = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
-  if (type == DT_DIR && !(s.Mask & AttrDirectory)) return TypeExcluded;
-  if (special && s.Searchable && !(s.Mask & AttrSystem)) return TypeExcluded;
-  // Not a directory: the search for directories passes over it, and it is a
-  // step unless the mask would have kept it out (which needs its hidden and
-  // system bits, so only a mask that takes both can do without them).
+  if (type == DT_DIR && !(s.Mask & AttrDirectory)) return true;
+  if (special && s.Searchable && !(s.Mask & AttrSystem)) return true;
   bool notDirectory = type == DT_REG || (special && s.Searchable);
-  if (s.Kind == SearchDirectories && notDirectory &&
-      (s.Mask & (AttrHidden | AttrSystem)) == (AttrHidden | AttrSystem))
-    return TypeSkipped;
-  return TypeUnknown;
+  return s.Kind == SearchDirectories && notDirectory;
 }
 
-const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e) {
+// Entry i's facts, stat first and the marks only when asked for: a search
+// that lets hidden and system entries through needs them only for the
+// entries it answers.
+const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e, bool marks) {
   std::optional<EntryFacts>& f = s.Facts[i];
-  if (!f) {
-    bool dot = e.Host == "." || e.Host == "..";
-    if (s.InCwd) {
-      f = FactsOf(s.DirFd, e.Host, e.Host, e.Type, dot);
-    } else {
-      std::size_t dirLength = s.Path.size();
-      s.Path += e.Host;
-      f = FactsOf(s.DirFd, s.Path, e.Host, e.Type, dot);
-      s.Path.resize(dirLength);
-    }
-  }
+  if (f && (f->MarksRead || !marks)) return *f;
+  bool dot = e.Host == "." || e.Host == "..";
+  // A bare name reaches an entry of the working directory.
+  std::size_t dirLength = s.Path.size();
+  if (!s.InCwd) s.Path += e.Host;
+  const std::string& path = s.InCwd ? e.Host : s.Path;
+  if (!f) f = StatFacts(s.DirFd, path, e.Host, e.Type);
+  if (marks) ReadMarks(*f, path, e.Host, dot);
+  s.Path.resize(dirLength);
   return *f;
 }
 
@@ -649,25 +661,21 @@ const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e) {
 
 int FindNext(SearchRec& rec) {
   SearchState* s = rec.State.get();
-  rec.Steps = 0;
   if (!s) return DosNoMoreFiles;
   std::size_t total = s->Facts.size();
+  // Without both bits in the mask, whether an entry passes depends on its marks.
+  bool maskNeedsMarks = (s->Mask & (AttrHidden | AttrSystem)) != (AttrHidden | AttrSystem);
   while (s->Next < total) {
     std::size_t i = s->Next++;
     bool isDot = i < s->Dots.size() && (s->Dots[i].Host == "." || s->Dots[i].Host == "..");
     const HostEntry& e = i < s->Dots.size() ? s->Dots[i] : s->Entries->Entries[i - s->Dots.size()];
     if (isDot ? !MatchPattern(s->Pattern, e.Dos) : !s->MatchesAll && !MatchExpanded(s->Expanded, e.Dos))
       continue;
-    TypeVerdict verdict = JudgeType(*s, e.Type);
-    if (verdict == TypeExcluded) continue;
-    if (verdict == TypeSkipped) {
-      ++rec.Steps;
-      continue;
-    }
-    const EntryFacts& f = FactsAt(*s, i, e);
-    if ((f.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
-    ++rec.Steps;
-    if (s->Kind == SearchDirectories && !(f.Attr & AttrDirectory)) continue;
+    if (KeptOutByType(*s, e.Type)) continue;
+    const EntryFacts& seen = FactsAt(*s, i, e, maskNeedsMarks);
+    if ((seen.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
+    if (s->Kind == SearchDirectories && !(seen.Attr & AttrDirectory)) continue;
+    const EntryFacts& f = FactsAt(*s, i, e, true);
     rec.Name = e.Dos;
     rec.HostName = e.Host;
     rec.Attr = f.Attr;
@@ -675,7 +683,6 @@ int FindNext(SearchRec& rec) {
     rec.Time = f.Time;
     return DosOk;
   }
-  ++rec.Steps;
   return DosNoMoreFiles;
 }
 
@@ -792,9 +799,12 @@ bool EraseFile(std::string_view name) {
   if (dirFd < 0) return false;
   struct stat st;
   bool ok = true;
-  if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0)
-    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0;
-  else
+  if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0) {
+    // Read-only as Windows sets it through Samba counts as the mode's does.
+    auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name));
+    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0 && !(stored && (*stored & AttrReadOnly));
+    if (!ok) errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+  } else
     ok = fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;  // a dangling link
   if (ok) {
     ForgetDirectory(loc->Dir);
@@ -808,12 +818,6 @@ bool EraseFile(std::string_view name) {
 
 int64_t FreeMemory() {
   if (MemoryProbe()) return MemoryProbe()();
-  // The scan asks after every entry; measuring costs system calls, and
-  // memory does not run out within a few dozen entries, so the measure is
-  // taken again every 64 questions.
-  static int asked = 0;
-  static int64_t last = 0;
-  if (asked++ % 64 != 0) return last;
   int64_t free = INT64_MAX;
   struct sysinfo si;
   if (sysinfo(&si) == 0)
@@ -829,7 +833,6 @@ int64_t FreeMemory() {
       std::fclose(f);
     }
   }
-  last = free;
   return free;
 }
 

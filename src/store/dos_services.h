@@ -65,17 +65,13 @@ struct SearchRec {
   int64_t Size = 0;
   uint32_t Time = 0;     // DOS packing: date in the high word, time in the low word
   std::string HostName;  // the name as the file system spells it
-  // How many single-entry finds the last call stood for: every entry that
-  // the mask lets through and the call passed over, the one it answers, and
-  // the end of the directory when it got there.
-  int Steps = 0;
   std::shared_ptr<SearchState> State;
 };
 
 enum SearchKind : uint8_t {
   SearchAll = 0,
-  // Only the entries that are directories; the others still count as steps.
-  // An entry whose type the directory already gives costs no call.
+  // Only the entries that are directories. An entry whose type the
+  // directory already gives costs no call; the others cost a stat.
   SearchDirectories = 1,
 };
 

@@ -2,6 +2,7 @@
 
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
+#include "store/descript_encoding.h"
 #include "store/dos_services.h"
 
 namespace telvo {
@@ -27,6 +28,11 @@ bool ChangedInSession(const FileEntry& entry) {
 const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
 
 void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
+
+std::string ShownHostName(const FileEntry& entry) {
+  if (entry.HostName.empty() || entry.HostName == entry.Name.str()) return entry.Name.str();
+  return DecodeText(entry.HostName, EncodingUtf8);
+}
 
 std::string DisplayName(std::string_view name) {
   if (name == "..") return ".." + std::string(10, ' ');

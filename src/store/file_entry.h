@@ -15,6 +15,7 @@
 
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
+#include "store/descript_encoding.h"
 
 namespace telvo {
 
@@ -44,6 +45,7 @@ class FileEntry : public Object {
     std::string Host;  // the host name it had then
     std::string Description;
     int Substitutes = 0;  // characters of Description shown as the substitute glyph
+    bool Cut = false;     // the line's description is longer than Description
   } ReadFrom;
 };
 
@@ -56,6 +58,9 @@ class EntryList : public ObjectList<FileEntry> {
   EntryList() : ObjectList<FileEntry>(1, 1) {}
 
   std::string Directory;  // DOS path with its trailing backslash
+  // How its description file is written: the encoding it had at the scan
+  // or the last save, or a new file's.
+  DescriptEncoding Encoding = EncodingCp437;
   // The names listed at the scan or the last save: a line of one that is no
   // longer listed (deleted or renamed in TELVO) goes with the next save.
   struct ListedName {
@@ -74,6 +79,11 @@ class EntryList : public ObjectList<FileEntry> {
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
 const BoundedText<240>& GetDescription(const FileEntry& entry);
 void SetDescription(FileEntry& entry, std::string_view text);
+// The entry's host name as the screen shows it: each character of its UTF-8
+// as the byte of the screen's code page that shows it, the substitute glyph
+// for one the screen cannot show and for a byte that is no UTF-8. An entry
+// without a host name of its own shows its Name.
+std::string ShownHostName(const FileEntry& entry);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);
 

@@ -47,37 +47,74 @@ int CreatePendingTemp(std::string& name) {
   return fd;
 }
 
-// The pid in a temporary file's name, 0 when it has none.
-pid_t WriterOf(std::string_view hostName) {
-  if (!IsSaveTempName(hostName)) return 0;
-  std::string_view rest = hostName.substr(sizeof kTempPrefix - 1);
-  long pid = 0;
-  std::size_t i = 0;
-  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && pid < 1L << 30; ++i)
-    pid = pid * 10 + (rest[i] - '0');
-  return i > 0 && i < rest.size() && rest[i] == '-' ? static_cast<pid_t>(pid) : 0;
+constexpr std::size_t kTempRandom = 6;  // mkostemp's XXXXXX
+
+// This machine's name as temporary names carry it: a process id says nothing
+// about the processes of another machine that shares the directory. Only
+// letters, digits, '.' and '_' stay (a '-' would blur the name's parts).
+const std::string& MachineTag() {
+  static const std::string tag = [] {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') std::strcpy(name, "localhost");
+    std::string t;
+    for (const char* c = name; *c && t.size() < 64; ++c) {
+      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                         *c == '.' || *c == '_';
+      t += plain ? *c : '_';
+    }
+    return t;
+  }();
+  return tag;
 }
 
-// Whether name is a temporary file that a save left behind when its process
-// was killed: its writer no longer runs. A writer that runs under another
-// user (kill answers EPERM) still runs.
-bool IsOrphanedTemp(std::string_view name) {
-  pid_t pid = WriterOf(name);
-  if (pid <= 0 || pid == getpid()) return false;
-  return kill(pid, 0) != 0 && errno == ESRCH;
+// The process id in a temporary name of exactly the form this machine's
+// saves give ("<prefix><tag>-<pid>-XXXXXX"), 0 for any other name.
+pid_t WriterOnThisMachine(std::string_view name) {
+  if (!IsSaveTempName(name)) return 0;
+  std::string_view rest = name.substr(sizeof kTempPrefix - 1);
+  const std::string& tag = MachineTag();
+  if (rest.size() <= tag.size() + 1 || rest.compare(0, tag.size(), tag) != 0 || rest[tag.size()] != '-')
+    return 0;
+  rest.remove_prefix(tag.size() + 1);
+  if (rest.size() < kTempRandom + 2 || rest[rest.size() - kTempRandom - 1] != '-') return 0;
+  for (char c : rest.substr(rest.size() - kTempRandom))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
+  std::string_view digits = rest.substr(0, rest.size() - kTempRandom - 1);
+  if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
 }
+
+// Whether the writer of a temporary name no longer runs. One that runs under
+// another user (kill answers EPERM) still runs.
+bool WriterIsGone(pid_t pid) { return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
 
 std::string HostPath(const HostLocation& loc) { return JoinHost(loc.Dir, loc.Name); }
 
-// Whether the user's own rights allow replacing the file at path (links
-// followed): a file of their own always (its read-only mark is theirs to
-// lift), another user's only where its mode lets them write it. A directory
-// anyone may write in is no leave to replace the files of others in it.
-bool MayReplace(const std::string& path) {
-  struct stat st;
+// Whether the user's own rights allow replacing the file at path in the
+// host directory dir (links followed): a file of their own always (its
+// read-only mark is theirs to lift), another user's only where its mode lets
+// them write it. A directory anyone may write in is no leave to replace the
+// files of others in it; in a sticky one the name itself (a link, or the
+// file) must be theirs or the directory's owner's to remove, as the system
+// rules for a rename or an unlink there. False sets errno.
+bool MayReplace(const std::string& dir, const std::string& path) {
+  struct stat st, ds, ls;
+  if (lstat(path.c_str(), &ls) != 0) return true;  // no name: nothing to replace
+  if (geteuid() != 0 && stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) && ls.st_uid != geteuid() &&
+      ds.st_uid != geteuid()) {
+    errno = EPERM;
+    return false;
+  }
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // no file: nothing to replace
   if (st.st_uid == geteuid()) return true;
-  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  errno = EACCES;
+  return false;
 }
 
 // Every extended attribute of the file at path (links followed): user ones,
@@ -127,6 +164,11 @@ bool IsSystemOwnedXattr(const std::string& name) {
 
 TextFile::~TextFile() { Abandon(); }
 
+bool TextFile::Succeeded(bool done) {
+  if (!done && error_ == 0) error_ = errno;
+  return done;
+}
+
 void TextFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
@@ -164,36 +206,26 @@ FileStamp StampOfHostFile(const std::string& hostPath) {
   return StampOf(st);
 }
 
-void ReportReadErrors(TextFile& f) { f.reportReadErrors_ = true; }
-bool ReadFailed(const TextFile& f) { return f.readFailed_; }
+bool HostPathExists(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0;
+}
 
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
   f.checkBeforeReplace_ = std::move(check);
 }
 
-std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::string_view upperName) {
-  std::vector<std::string> spellings;
-  int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return spellings;
-  DIR* d = fdopendir(dfd);
-  if (!d) {
-    close(dfd);
-    return spellings;
-  }
-  while (dirent* e = readdir(d)) {
-    if (UpperAsciiEquals(e->d_name, upperName)) {
-      spellings.emplace_back(e->d_name);
-    } else if (IsOrphanedTemp(e->d_name)) {
-      struct stat st;
-      if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        unlinkat(dfd, e->d_name, 0);
-    }
-  }
-  closedir(d);
-  return spellings;
-}
-
 bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(kTempPrefix, 0) == 0; }
+
+std::string SaveTempStem(pid_t pid) { return kTempPrefix + MachineTag() + "-" + std::to_string(pid) + "-"; }
+
+void RemoveOrphanedSaveFile(int dirFd, const char* name) {
+  if (!WriterIsGone(WriterOnThisMachine(name))) return;
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+    return;
+  unlinkat(dirFd, name, 0);
+}
 
 void RemovePendingSaveFile() {
   if (g_hasPendingTemp) unlink(g_pendingTemp);
@@ -207,12 +239,6 @@ bool TextFile::Fill() {
   for (;;) {
     ssize_t n = read(fd_, buf_.data(), kChunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && reportReadErrors_) {
-      readFailed_ = eof_ = true;
-      buf_.clear();
-      pos_ = 0;
-      return false;
-    }
     if (n < 0) RunError(ErrorDiskRead);
     buf_.resize(static_cast<std::size_t>(n));
     if (n == 0) eof_ = true;
@@ -240,25 +266,97 @@ bool OpenTextForReading(TextFile& f, const HostLocation& loc) {
   f.mode_ = st.st_mode & 07777;
   f.eof_ = false;
   f.atMark_ = false;
-  f.reportReadErrors_ = f.readFailed_ = false;
   f.buf_.clear();
   f.pos_ = 0;
   return true;
 }
 
-bool TextFileExists(const HostLocation& loc) {
-  struct stat st;
-  return stat(HostPath(loc).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool RemoveTextFile(const HostLocation& loc) {
+bool MayRemoveTextFile(const HostLocation& loc) {
   std::string path = HostPath(loc);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // in the way, and not ours
-  if (!MayReplace(path)) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {  // in the way, and not ours
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
+  return MayReplace(loc.Dir, path);
+}
+
+bool RemoveTextFile(const HostLocation& loc) {
+  if (!MayRemoveTextFile(loc)) return false;
   ForgetDirectory(loc.Dir);
+  std::string path = HostPath(loc);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out) {
+  out = TextImage{};
+  const std::string path = HostPath(loc);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0) {
+    const int why = errno;
+    TextImageResult result = ImageUnreadable;
+    if (lstat(path.c_str(), &st) != 0) {
+      result = ImageAbsent;
+    } else if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      result = ImageNotText;
+    }
+    errno = why;
+    return result;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ImageNotText;
+  }
+  out.Mode = st.st_mode & 07777;
+  out.Owner = st.st_uid;
+  out.Group = st.st_gid;
+  out.Stamp = StampOf(st);
+  // The size the file claims only says where to stop at once: a file that
+  // claims less may still hold more, and the bytes read are what counts.
+  TextImageResult result = st.st_size > static_cast<off_t>(limit) ? ImageTooLarge : ImageRead;
+  std::size_t got = 0;
+  if (result == ImageRead)
+    out.Bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit) + 1);
+  while (result == ImageRead) {
+    if (got == out.Bytes.size()) {
+      if (got > limit) {
+        result = ImageTooLarge;
+        break;
+      }
+      out.Bytes.resize(std::min(got * 2, limit + 1));
+    }
+    ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = ImageReadError;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const int why = errno;
+  close(fd);
+  if (result != ImageRead) {
+    out.Bytes = std::string();
+    errno = why;
+    return result;
+  }
+  out.Bytes.resize(got);
+  out.Bytes.shrink_to_fit();
+  out.TextSize = std::min(out.Bytes.find(kEndOfFile), got);
+  return ImageRead;
+}
+
+bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line) {
+  if (pos >= text.size()) return false;
+  std::size_t stop = text.find_first_of("\r\n", pos);
+  if (stop == std::string_view::npos) stop = text.size();
+  line.Start = static_cast<uint32_t>(pos);
+  line.Size = static_cast<uint32_t>(stop - pos);
+  line.EndSize = 0;
+  if (stop < text.size())
+    line.EndSize = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
+  pos = stop + line.EndSize;
+  return true;
 }
 
 bool EndOfText(TextFile& f) {
@@ -271,19 +369,8 @@ bool EndOfText(TextFile& f) {
   return false;
 }
 
-std::string ReadPastEndMark(TextFile& f) {
-  std::string rest;
-  if (!f.atMark_) return rest;
-  do {
-    rest.append(f.buf_, f.pos_);
-    f.pos_ = f.buf_.size();
-  } while (f.Fill());
-  return rest;
-}
-
 std::string ReadRawLine(TextFile& f) {
   std::string line;
-  f.lineEnd_ = "";
   while (!EndOfText(f)) {
     // The line's bytes in the buffer at once, up to its end or a 0x1A.
     const char* at = f.buf_.data() + f.pos_;
@@ -294,23 +381,11 @@ std::string ReadRawLine(TextFile& f) {
     f.pos_ = static_cast<std::size_t>(stop - f.buf_.data());
     if (stop == end || *stop == kEndOfFile) continue;
     char c = f.buf_[f.pos_++];
-    if (c == '\r') {
-      f.lineEnd_ = "\r";
-      if (f.Fill() && f.buf_[f.pos_] == '\n') {
-        ++f.pos_;
-        f.lineEnd_ = "\r\n";
-      }
-      break;
-    }
-    f.lineEnd_ = "\n";
+    if (c == '\r' && f.Fill() && f.buf_[f.pos_] == '\n') ++f.pos_;
     break;
   }
   return line;
 }
-
-std::string_view LastLineEnd(const TextFile& f) { return f.lineEnd_; }
-
-mode_t TextFileMode(const TextFile& f) { return f.mode_; }
 
 Text ReadLine(TextFile& f) { return Text(ReadRawLine(f)); }
 
@@ -323,27 +398,32 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
 bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.Abandon();
   f.failed_ = false;
+  f.error_ = 0;
   f.attrOnClose_.reset();
   f.checkBeforeReplace_ = nullptr;
   f.groupOtherLimit_ = 0077;
+  f.ownerShared_ = true;
   f.dir_ = loc.Dir;
   f.target_ = HostPath(loc);
   struct stat st;
   f.hadTarget_ = false;
   f.dosAttrib_.clear();
   f.xattrs_.clear();
+  auto fail = [&f] {
+    f.error_ = errno;
+    return false;
+  };
   if (lstat(f.target_.c_str(), &st) == 0) {
     // Only a file or a link is replaced; a directory, FIFO or device stays.
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    if (!MayRemoveTextFile(loc)) return fail();
     // The link itself is replaced, never what it points to; the new file is
     // no more open to others than the lines read through the link were.
     if (stat(f.target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      if (!MayReplace(f.target_)) return false;
       f.hadTarget_ = true;
       f.mode_ = st.st_mode & 07777;
       f.uid_ = st.st_uid;
       f.gid_ = st.st_gid;
-      if (!ReadXattrs(f.target_, f.xattrs_)) return false;
+      if (!ReadXattrs(f.target_, f.xattrs_)) return fail();
       for (const auto& [key, value] : f.xattrs_)
         if (key == DosAttribXattr) f.dosAttrib_ = value;
     }
@@ -353,9 +433,9 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  std::string temp = JoinHost(f.dir_, kTempPrefix + std::to_string(getpid()) + "-XXXXXX");
+  std::string temp = JoinHost(f.dir_, SaveTempStem(getpid()) + std::string(kTempRandom, 'X'));
   int fd = CreatePendingTemp(temp);
-  if (fd < 0) return false;
+  if (fd < 0) return fail();
   f.fd_ = fd;
   f.temp_ = temp;
   f.pending_ = true;
@@ -371,6 +451,7 @@ void TextFile::Flush() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
+      error_ = n < 0 ? errno : ENOSPC;
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -389,6 +470,12 @@ void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }
 void SetAttrOnClose(TextFile& f, uint8_t attr) { f.attrOnClose_ = attr; }
 
 void LimitModeOnClose(TextFile& f, mode_t mode) { f.groupOtherLimit_ &= mode & 0077; }
+
+void ShareOwnerOnClose(TextFile& f, uid_t owner, gid_t group) {
+  if (!f.hadTarget_ || owner != f.uid_ || group != f.gid_) f.ownerShared_ = false;
+}
+
+int TextError(const TextFile& f) { return f.error_; }
 
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
@@ -409,34 +496,37 @@ bool CloseText(TextFile& f) {
   // The old file's extended attributes go on while the new file is still
   // writable by its owner; the ACL last, since it sets the mode's bits too;
   // then the mode, which came from the same file and so agrees with the ACL.
+  // Lines of another owner's file merged in make the file the saving user's:
+  // then no ACL of the old file gives them to anyone.
   if (ok && !f.dosAttrib_.empty()) {
     // Where the new file cannot keep it, it loses only the marks.
     fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
   }
   for (bool acl : {false, true}) {
+    if (acl && !f.ownerShared_) break;
     for (const auto& [key, value] : f.xattrs_) {
       if (!ok) break;
       if (key == DosAttribXattr || (key.rfind("system.posix_acl_", 0) == 0) != acl) continue;
-      if (fsetxattr(f.fd_, key.c_str(), value.data(), value.size(), 0) != 0 && !IsSystemOwnedXattr(key))
-        ok = false;
+      ok = f.Succeeded(fsetxattr(f.fd_, key.c_str(), value.data(), value.size(), 0) == 0 ||
+                       IsSystemOwnedXattr(key));
     }
   }
   f.mode_ &= ~(mode_t(0077) & ~f.groupOtherLimit_);
-  ok = ok && fchmod(f.fd_, f.mode_) == 0;
-  if (ok && f.hadTarget_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
+  ok = ok && f.Succeeded(fchmod(f.fd_, f.mode_) == 0);
+  if (ok && f.hadTarget_ && f.ownerShared_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
     // Keeping the owner needs the right to give files away, keeping the group
     // membership of it; without them the file is the user's own, which is no
     // reason to fail the save. A change of owner clears set-id bits: the mode
     // goes on once more.
     if (fchown(f.fd_, f.uid_, f.gid_) == 0 || fchown(f.fd_, static_cast<uid_t>(-1), f.gid_) == 0)
-      ok = fchmod(f.fd_, f.mode_) == 0;
+      ok = f.Succeeded(fchmod(f.fd_, f.mode_) == 0);
   }
-  ok = ok && fsync(f.fd_) == 0;
+  ok = ok && f.Succeeded(fsync(f.fd_) == 0);
   int fd = f.fd_;
   f.fd_ = -1;
-  ok = close(fd) == 0 && ok;
+  ok = f.Succeeded(close(fd) == 0) && ok;
   ok = ok && (!f.checkBeforeReplace_ || f.checkBeforeReplace_());
-  ok = ok && rename(f.temp_.c_str(), f.target_.c_str()) == 0;
+  ok = ok && f.Succeeded(rename(f.temp_.c_str(), f.target_.c_str()) == 0);
   ForgetDirectory(f.dir_);
   if (!ok) {
     f.Abandon();
@@ -448,6 +538,7 @@ bool CloseText(TextFile& f) {
   f.pending_ = false;
   int dfd = open(f.dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool synced = dfd >= 0 && fsync(dfd) == 0;
+  if (!synced) f.error_ = errno;
   if (dfd >= 0) close(dfd);
   return synced;
 }

@@ -3,9 +3,10 @@
 // Reading: a line ends at CR (an LF right after it is skipped) and also at a
 // lone LF, the line end of files written on Linux. The byte 0x1A ends the
 // file. ReadLine gives at most 255 characters of a line; ReadRawLine gives
-// the whole line, however long, so that a description file's lines can be
-// written back exactly as they were. A read error after the file was
-// opened is a run-time error.
+// the whole line, however long. A read error after the file was opened is a
+// run-time error. A file whose lines must go back exactly as they were (the
+// description file) is read whole instead, into one buffer that its lines
+// point into (ReadTextImage), with a limit on the bytes read.
 //
 // Writing never touches the old file until the new one is complete: the text
 // goes to a temporary file in the same directory, and CloseText flushes it,
@@ -14,15 +15,17 @@
 // the old file's mode and, where the user may set them, its owner and group,
 // fsyncs it, renames it over the target and fsyncs the directory. Only what
 // the user's own rights would let them write is replaced: their own file
-// (read-only or not), or another user's that its mode lets them write. A failure anywhere on that way
-// removes the temporary file, leaves the old file as it was and makes
-// CloseText answer false. A file abandoned without CloseText is dropped too.
+// (read-only or not), or another user's that its mode lets them write and,
+// in a sticky directory, that they may remove. A failure anywhere on that
+// way removes the temporary file, leaves the old file as it was and makes
+// CloseText answer false, with the failing call's errno kept (TextError). A
+// file abandoned without CloseText is dropped too.
 //
-// The temporary file is named ".telvo-save-<pid>-XXXXXX" after the process
-// writing it. Such files are never listed; a signal handler removes the one
-// being written (RemovePendingSaveFile); and the one read of its directory
-// that a save of the description file makes (ReadSaveDirectory) removes
-// those whose writer no longer runs (killed where nothing can be caught).
+// The temporary file is named ".telvo-save-<host>-<pid>-XXXXXX" after the
+// machine and the process writing it. Such files are never listed; a signal
+// handler removes the one being written (RemovePendingSaveFile); and reading
+// a directory removes those that the user's own saves on this machine left
+// when they were killed where nothing can be caught (RemoveOrphanedSaveFile).
 #pragma once
 
 #include <sys/types.h>
@@ -63,9 +66,6 @@ class TextFile {
   friend bool OpenTextForReading(TextFile&, const HostLocation&);
   friend bool EndOfText(TextFile&);
   friend std::string ReadRawLine(TextFile&);
-  friend std::string_view LastLineEnd(const TextFile&);
-  friend mode_t TextFileMode(const TextFile&);
-  friend std::string ReadPastEndMark(TextFile&);
   friend bool CreateTextForWriting(TextFile&, std::string_view);
   friend bool CreateTextForWriting(TextFile&, const HostLocation&);
   friend void WriteText(TextFile&, std::string_view);
@@ -75,22 +75,22 @@ class TextFile {
   friend void LimitModeOnClose(TextFile&, mode_t);
   friend struct FileStamp StampOfText(const TextFile&);
   friend void CheckBeforeReplace(TextFile&, std::function<bool()>);
-  friend void ReportReadErrors(TextFile&);
-  friend bool ReadFailed(const TextFile&);
+  friend void ShareOwnerOnClose(TextFile&, uid_t, gid_t);
+  friend int TextError(const TextFile&);
   bool Fill();
   void Flush();
+  // done, with the errno of a call that failed kept as the first error.
+  bool Succeeded(bool done);
   void Abandon();
 
   int fd_ = -1;
   bool writing_ = false;
   bool eof_ = false;
   bool atMark_ = false;  // reading stopped at a 0x1A, which is at buf_[pos_]
-  bool reportReadErrors_ = false;
-  bool readFailed_ = false;
   bool failed_ = false;
+  int error_ = 0;  // errno of the call that failed first
   std::string buf_;
   std::size_t pos_ = 0;
-  std::string_view lineEnd_;  // how the line read last ended
   std::string dir_, temp_, target_;
   bool pending_ = false;  // temp_ is the one RemovePendingSaveFile removes
   bool hadTarget_ = false;
@@ -102,6 +102,7 @@ class TextFile {
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  bool ownerShared_ = true;  // every file merged into this one had the target's owner
 };
 
 // name: a DOS path. Only regular files open; a missing file, a directory, a
@@ -109,28 +110,51 @@ class TextFile {
 bool OpenTextForReading(TextFile& f, std::string_view name);
 // The same for a host name in a host directory.
 bool OpenTextForReading(TextFile& f, const HostLocation& loc);
-// True when a regular file (links followed) is there, readable or not.
-bool TextFileExists(const HostLocation& loc);
 // Removes the text file at loc: a file, or a link itself (never what it points
 // to), read-only or not. True when none is left; a directory, FIFO or device
 // of that name is no text file of TELVO's: it stays untouched, and the answer
-// is false.
+// is false, as it is where the user may not remove it (MayRemoveTextFile).
 bool RemoveTextFile(const HostLocation& loc);
-// From now on a read error ends the text and ReadFailed answers true,
-// instead of ending the program: a save that cannot read the file must fail,
-// not take the user's unsaved descriptions with it.
-void ReportReadErrors(TextFile& f);
-bool ReadFailed(const TextFile& f);
+// Whether RemoveTextFile would remove what is at loc (true for nothing
+// there): a file or link the user may replace (see above); a directory,
+// FIFO or device never. False sets errno.
+bool MayRemoveTextFile(const HostLocation& loc);
 bool EndOfText(TextFile& f);
 Text ReadLine(TextFile& f);
 std::string ReadRawLine(TextFile& f);
-// How the line read last ended: "\r\n", "\r", "\n", or "" at the end of the file.
-std::string_view LastLineEnd(const TextFile& f);
-// The permission bits of the file open for reading.
-mode_t TextFileMode(const TextFile& f);
-// After EndOfText stopped at a 0x1A: the bytes from that 0x1A to the end of
-// the file, which no line holds (empty when the file simply ended).
-std::string ReadPastEndMark(TextFile& f);
+
+// A whole file in memory, as ReadTextImage reads it.
+struct TextImage {
+  std::string Bytes;         // every byte read
+  std::size_t TextSize = 0;  // the bytes before the 0x1A that ends the text
+  mode_t Mode = 0;           // its permission bits
+  uid_t Owner = 0;
+  gid_t Group = 0;
+  FileStamp Stamp;  // the file as it was opened
+  std::string_view Text() const { return std::string_view(Bytes).substr(0, TextSize); }
+  // From the 0x1A on: bytes that no line holds ("" when the file simply ended).
+  std::string_view PastEndMark() const { return std::string_view(Bytes).substr(TextSize); }
+};
+enum TextImageResult : uint8_t {
+  ImageRead = 0,
+  ImageAbsent = 1,      // no name there
+  ImageNotText = 2,     // no regular file (a directory, a FIFO, a dangling link): no lines
+  ImageUnreadable = 3,  // a file that cannot be opened (errno set)
+  ImageReadError = 4,   // its reading failed part way (errno set)
+  ImageTooLarge = 5,    // more than the limit: nothing kept
+};
+// Reads the regular file at loc (links followed) whole, but never more than
+// limit bytes: the bytes read are counted, whatever size the file claims.
+TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out);
+
+// One line of a text: where its bytes are, and how long its line end is
+// (CR, LF or CR LF; 0 for a last line that has none).
+struct TextLineSpan {
+  uint32_t Start = 0, Size = 0;
+  uint8_t EndSize = 0;
+};
+// The line of text that starts at pos, and pos moved past it; false at the end.
+bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line);
 
 // Fails where a directory, FIFO or device holds the name; a link there is
 // replaced by the new file, which takes the mode and owner of the file the
@@ -147,26 +171,36 @@ void SetAttrOnClose(TextFile& f, uint8_t attr);
 // The new file is no more open to its group and to others than mode is (the
 // lines of another file with that mode go into it); called again, the limits add up.
 void LimitModeOnClose(TextFile& f, mode_t mode);
+// Another file merged into the new one had this owner and group: unless
+// every such file had the owner and group of the file replaced, the new file
+// is the saving user's, and carries no ACL of the old one.
+void ShareOwnerOnClose(TextFile& f, uid_t owner, gid_t group);
 // The file open for reading, as it is now.
 FileStamp StampOfText(const TextFile& f);
 // The file at a host path (links followed) as it is now; none there, or no
 // regular file, gives a stamp that does not exist.
 FileStamp StampOfHostFile(const std::string& hostPath);
+// Whether the host path names anything (a link itself too).
+bool HostPathExists(const std::string& hostPath);
 // A last look just before the new file takes the name: when check answers
 // false (the old file changed meanwhile), CloseText abandons the new file
 // and answers false.
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check);
 // Reading: closes. Writing: completes the save as described above.
 bool CloseText(TextFile& f);
-
-// What a save needs from its directory, from one read of it: the host names
-// there that upper-case (a to z) to upperName, in the directory's order. On
-// the way it removes the temporary files of saves whose process is gone. A
-// directory that cannot be read gives none.
-std::vector<std::string> ReadSaveDirectory(const std::string& hostDir, std::string_view upperName);
+// The errno of the call that made the write fail (0 when none said).
+int TextError(const TextFile& f);
 
 // Whether a host name is that of a save's temporary file.
 bool IsSaveTempName(std::string_view hostName);
+// How the temporary files of this machine's process pid begin: the prefix,
+// the machine's name, the pid, and a '-' before six random characters.
+std::string SaveTempStem(pid_t pid);
+// Met in the directory open as dirFd: removes the temporary file name when
+// it is the user's own regular file (a link is never followed), of exactly
+// the temporary name's form, made on this machine by a process that no
+// longer runs. Anything else stays.
+void RemoveOrphanedSaveFile(int dirFd, const char* name);
 // Removes the temporary file of the save being written, if any. Safe in a
 // signal handler: it calls unlink on fixed storage only.
 void RemovePendingSaveFile();

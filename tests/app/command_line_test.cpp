@@ -50,5 +50,40 @@ TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {
             "?'");
 }
 
+// The screen's code page: --codepage N, or TELVO_CODEPAGE, the command line
+// winning; one TELVO has no table for is refused with the ones it has.
+TEST(CommandLine, CodePageFromTheCommandLineOrTheEnvironment) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Setting;
+    uint16_t CodePage;
+    std::string Error;
+  } cases[] = {
+      {{}, nullptr, 0, ""},
+      {{}, "", 0, ""},
+      {{"--codepage", "866"}, nullptr, 866, ""},
+      {{"--codepage=437"}, nullptr, 437, ""},
+      {{}, "866", 866, ""},
+      {{"--codepage", "437"}, "866", 437, ""},
+      {{"--codepage", "850"},
+       nullptr,
+       0,
+       "--codepage names code page '850', which TELVO has no table for; TELVO knows 437, 866"},
+      {{"--codepage"}, nullptr, 0, "--codepage needs a code page; TELVO knows 437, 866"},
+      {{},
+       "cp866",
+       0,
+       "TELVO_CODEPAGE names code page 'cp866', which TELVO has no table for; TELVO knows 437, 866"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Setting ? c.Setting : "(no setting)");
+    CommandLine cl = ParseCommandLine(c.Args, c.Setting);
+    EXPECT_EQ(cl.CodePage, c.CodePage);
+    EXPECT_EQ(cl.Error, c.Error);
+  }
+  EXPECT_NE(HelpText().find("--codepage N"), std::string::npos);
+  EXPECT_NE(HelpText().find("TELVO_CODEPAGE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace telvo

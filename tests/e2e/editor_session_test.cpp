@@ -161,5 +161,57 @@ TEST_F(EditorSession, CondensedScreenPutsTheEditorOnRows44To49) {
   EXPECT_EQ(t.ExitCode(), 0);
 }
 
+// Another program wrote L.TXT's description longer than the 240 characters
+// TELVO keeps. Opening and closing the editor changes nothing, so a save for
+// another entry writes that line back byte for byte; a change is cut only
+// after the user agreed, and Cancel goes back into the editor.
+TEST_F(EditorSession, ALongerLineOfAnotherProgramIsCutOnlyWhenTheUserAgrees) {
+  const std::string longLine = "L.TXT " + std::string(238, 'x') + "  " + std::string(60, 'y');
+  dir.Write("L.TXT", "l");
+  dir.Write("DESCRIPT.ION", Header + longLine + "\r\nNOTE.TXT Hello world\r\n");
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Hello world")) << t.Screen().AllText();
+  t.Send("L");
+  ASSERT_TRUE(t.WaitForText("Name: L.TXT"));
+  ASSERT_TRUE(Keys(t, Tab, std::string(40, 'x'), "01/01")) << t.Screen().AllText();
+  t.Send(Esc);
+  ASSERT_TRUE(EditorClosed(t));
+  EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
+  t.Send("N");
+  ASSERT_TRUE(t.WaitForText("Name: NOTE.TXT"));
+  ASSERT_TRUE(Keys(t, Tab + End + "!", "Hello world!", "13/01"));
+  t.Send(Esc);
+  ASSERT_TRUE(EditorClosed(t));
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; })) << t.Screen().AllText();
+  // The lines come in the list's order, which is the directory's.
+  auto holdsLines = [&](const std::string& line) {
+    const std::string saved = dir.Read("DESCRIPT.ION");
+    const std::string note = "NOTE.TXT Hello world!\r\n";
+    return saved == Header + line + "\r\n" + note || saved == Header + note + line + "\r\n";
+  };
+  EXPECT_TRUE(holdsLines(longLine)) << dir.Read("DESCRIPT.ION");
+
+  t.Send("L");
+  ASSERT_TRUE(t.WaitForText("Name: L.TXT"));
+  ASSERT_TRUE(Keys(t, Tab + "z", "z" + std::string(39, 'x'), "02/01"));
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForText("Cut the description to 240 characters?")) << t.Screen().AllText();
+  t.Send("c");  // Cancel: back into the editor, the text and the cursor as they were
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Cut the") == std::string::npos; }));
+  ASSERT_TRUE(Keys(t, "", "z" + std::string(39, 'x'), "02/01"));
+  EXPECT_TRUE(CursorAt(t, LineRow, LineColumn + 1));
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForText("Cut the description to 240 characters?"));
+  t.Send(Enter);  // OK
+  ASSERT_TRUE(EditorClosed(t));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; }));
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
+  EXPECT_TRUE(holdsLines("L.TXT z" + std::string(237, 'x'))) << dir.Read("DESCRIPT.ION");
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForExit());
+}
+
 }  // namespace
 }  // namespace telvo::e2e

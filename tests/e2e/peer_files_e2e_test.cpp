@@ -8,7 +8,9 @@
 // edit that would replace an unshown character is asked about first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 #include "testing/temp_dir.h"
@@ -95,8 +97,10 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
   EXPECT_FALSE(testing::HostExists(dir.Host("DESCRIPT.ION")));
   const std::string saved = dir.Read("descript.ion");
-  // The lines of both files in one, in the list's order: compare them as a set.
-  for (const std::string& line : {Header, std::string("README.TXT Read me first"),
+  // The lines of both files in one, in the list's order: compare them as a
+  // set. README.TXT was not edited: its older line stays, behind the other.
+  for (const std::string& line : {Header, std::string("README.TXT an older line of the DOS tool"),
+                                  std::string("README.TXT Read me first"),
                                   std::string("\"Long File Name.txt\" quoted long name"), CafeLine,
                                   std::string("B.TXT plain!\x04"
                                               "DATA-OF-OTHER-PROGRAM"),
@@ -105,19 +109,65 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
     EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << "\n" << saved;
   EXPECT_EQ(saved.rfind(Mark + Header + "\n", 0), 0u) << "the mark and LF line ends stay";
   EXPECT_EQ(saved.find('\r'), std::string::npos);
-  EXPECT_EQ(saved.find("older line"), std::string::npos);
 
-  // An edit that would replace the dash asks first; Cancel keeps it all.
+  // An edit that would replace the dash asks first; Cancel goes back into
+  // the editor with the edit, and undoing it there keeps it all.
   ASSERT_TRUE(Select(t, "Café")) << t.Screen().AllText();
   t.Send(Tab + End + "!" + Esc);
   ASSERT_TRUE(t.WaitForText("Replace the characters shown as ■?")) << t.Screen().AllText();
   t.Send("c");
-  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "Café crème ■ recipes"; })) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Replace the") == std::string::npos; }));
+  EXPECT_EQ(Line(t), "Café crème ■ recipes!") << "still in the editor";
+  t.Send(std::string("\x1a") + Esc);  // Ctrl+Z, Esc
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(24, 39, 30).find("/0") == std::string::npos; }))
+      << "the editor closed";
+  EXPECT_EQ(Line(t), "Café crème ■ recipes");
   EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
   EXPECT_EQ(t.ExitCode(), 0);
   EXPECT_EQ(dir.Read("descript.ion"), saved);
+}
+
+// The list keeps the DOS names; the information panel names the file as the
+// file system has it, in 20 columns: a longer name as its first 19
+// characters and the list's mark for more text, a character the screen
+// cannot show as the substitute glyph, an 8.3 name in capitals as it is.
+TEST_F(PeerFilesSession, TheInformationPanelShowsTheHostName) {
+  dir.Write("Holiday Photo at the Beach 2025.jpeg", "x");
+  dir.Write("notes.txt", "x");
+  dir.Write("snow\xE2\x98\x83.txt", "x");
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("Read me first")) << t.Screen().AllText();
+  auto value = [&] { return t.Screen().Text(LineRow, 15, 20); };
+  std::vector<std::string> seen;
+  t.Send(Home);
+  ASSERT_TRUE(t.WaitUntil([&] { return value().rfind("..", 0) == 0; })) << t.Screen().AllText();
+  for (int i = 0; i < 8; ++i) {
+    seen.push_back(value());
+    t.Send(Down);
+    ASSERT_TRUE(t.WaitUntil([&] { return value() != seen.back(); })) << t.Screen().AllText();
+  }
+  seen.push_back(value());
+  for (const char* want : {"Holiday Photo at th►", "notes.txt           ", "README.TXT          ",
+                           "café.txt            ", "snow■.txt           ", "Long File Name.txt  "}) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want;
+  }
+  EXPECT_NE(t.Screen().AllText().find("║ NOTES    TXT"), std::string::npos) << "the list keeps the DOS names";
+  t.Send(Home);
+  ASSERT_TRUE(t.WaitUntil([&] { return value().rfind("..", 0) == 0; }));
+  for (int i = 0; i < 9 && value() != "Holiday Photo at th►"; ++i) {
+    const std::string before = value();
+    t.Send(Down);
+    ASSERT_TRUE(t.WaitUntil([&] { return value() != before; }));
+  }
+  const VtCell mark = t.Screen().Cell(LineRow, 34), letter = t.Screen().Cell(LineRow, 33);
+  EXPECT_EQ(mark.Glyph, "►");
+  EXPECT_EQ(mark.Fg.Index, letter.Fg.Index) << "in the value's colour";
+  EXPECT_EQ(mark.Bg.Index, letter.Bg.Index);
+  EXPECT_EQ(t.Screen().Cell(LineRow, 35).Glyph, " ") << "a blank before the separator";
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForExit());
 }
 
 }  // namespace

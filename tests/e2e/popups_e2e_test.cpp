@@ -195,9 +195,10 @@ TEST_F(PopupsEndToEnd, PickedCodesShowAsTheirGlyphs) {
   ASSERT_TRUE(t.WaitForText("DEC: 027")) << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(Gone(t, "ASCII Table"));
-  // Code 0 shows as a blank, the others as their glyphs, in column 39 on.
-  ASSERT_TRUE(t.WaitForText("♪←Notes from Monday")) << t.Screen().AllText();
-  EXPECT_EQ(t.Screen().Text(18, 38, 4), " ♪←N");
+  // Code 0 shows as a blank, 27 as its glyph, in column 39 on; 13, which
+  // this 8-bit DESCRIPT.ION cannot hold in a line, as the blank it will be.
+  ASSERT_TRUE(t.WaitForText("  ←Notes from Monday")) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().Text(18, 38, 4), "  ←N");
   t.Send(Esc);  // leaves the editor with the change
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; })) << t.Screen().AllText();
   t.Send(Esc);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,9 @@ void ExpectRestored(PtyTerminal& t) {
   EXPECT_FALSE(t.Modes().BracketedPaste);
   EXPECT_FALSE(t.Modes().MetaSendsEscape);
   EXPECT_TRUE(t.Modes().AutoWrap);
+  EXPECT_FALSE(t.Modes().CursorKeys);
+  EXPECT_FALSE(t.Modes().Keypad);
+  EXPECT_EQ(t.Modes().Palette, testing::StartingPalette());
   EXPECT_TRUE(t.Screen().Cursor().Visible);
   EXPECT_EQ(t.PendingInput(), 0) << "bytes left for the shell";
 }
@@ -166,70 +170,88 @@ const std::vector<KeyCase> kLegacyKeys = {
     {"pasted text", "\x1b[200~q\x1b[201~", "0071"},
 };
 
-// The same keys as kitty sends them with its disambiguate flag pushed.
-const std::vector<KeyCase> kKittyKeys = {
-    {"Ctrl+C", "\x1b[99;5u", "0003"},
-    {"Ctrl+D", "\x1b[100;5u", "0004"},
-    {"Ctrl+E", "\x1b[101;5u", "0005"},
-    {"Ctrl+L", "\x1b[108;5u", "000C"},
-    {"Enter", "\r", "000D"},
-    {"Ctrl+Q", "\x1b[113;5u", "0011"},
-    {"Ctrl+R", "\x1b[114;5u", "0012"},
-    {"Ctrl+V", "\x1b[118;5u", "0016"},
-    {"Ctrl+X", "\x1b[120;5u", "0018"},
-    {"Ctrl+Y", "\x1b[121;5u", "0019"},
-    {"Ctrl+Z", "\x1b[122;5u", "001A"},
-    {"Esc", "\x1b[27u", "001B"},
-    {"Space", " ", "0020"},
-    {"C", "C", "0043"},
-    {"e acute", "\xc3\xa9", "0082"},
-    {"Shift+Tab", "\x1b[9;2u", "0F00"},
-    {"Alt+A", "\x1b[97;3u", "1E00"},
-    {"Alt+D", "\x1b[100;3u", "2000"},
-    {"Alt+B", "\x1b[98;3u", "3000"},
-    {"Alt+1", "\x1b[49;3u", "7800"},
-    {"Alt+4", "\x1b[52;3u", "7B00"},
-    {"F1", "\x1b[P", "3B00"},
-    {"F2", "\x1b[Q", "3C00"},
-    {"F6", "\x1b[17~", "4000"},
-    {"F8", "\x1b[19~", "4200"},
-    {"F9", "\x1b[20~", "4300"},
-    {"F10", "\x1b[21~", "4400"},
-    {"Home", "\x1b[H", "4700"},
-    {"Up", "\x1b[A", "4800"},
-    {"PgUp", "\x1b[5~", "4900"},
-    {"Left", "\x1b[D", "4B00"},
-    {"Right", "\x1b[C", "4D00"},
-    {"End", "\x1b[F", "4F00"},
-    {"Down", "\x1b[B", "5000"},
-    {"PgDn", "\x1b[6~", "5100"},
-    {"Insert", "\x1b[2~", "5200"},
-    {"Delete", "\x1b[3~", "5300"},
-    {"Alt+F9", "\x1b[20;3~", "7000"},
-    {"Ctrl+PgDn", "\x1b[6;5~", "7600"},
-    {"Ctrl+PgUp", "\x1b[5;5~", "8400"},
-    {"Tab", "\t", "EA60"},
-    {"Backspace", "\x7f", "EA62"},
-    {"Ctrl+Backspace", "\x1b[127;5u", "EA63"},
-    {"Alt+Space", "\x1b[32;3u", "EA61"},
-    {"Ctrl+I", "\x1b[105;5u", "0009"},
-    {"Ctrl+H", "\x1b[104;5u", "0008"},
-    {"Ctrl+M", "\x1b[109;5u", "EA64"},
+// A key whose bytes differ under kitty's protocol; null bytes: the kitty
+// runs leave the key out.
+struct KeyChange {
+  const char* Name;
+  const char* Bytes;
 };
+
+// The legacy keys as kitty sends them with its disambiguate flag pushed:
+// the keys with Ctrl or Alt and Esc become CSI u sequences, F1 and F2 lose
+// their O, and the rest is sent as in the legacy terminal.
+const std::vector<KeyChange> kKittyChanges = {
+    {"Ctrl+C", "\x1b[99;5u"},
+    {"Ctrl+D", "\x1b[100;5u"},
+    {"Ctrl+E", "\x1b[101;5u"},
+    {"Ctrl+L", "\x1b[108;5u"},
+    {"Ctrl+Q", "\x1b[113;5u"},
+    {"Ctrl+R", "\x1b[114;5u"},
+    {"Ctrl+S", nullptr},
+    {"Ctrl+V", "\x1b[118;5u"},
+    {"Ctrl+X", "\x1b[120;5u"},
+    {"Ctrl+Y", "\x1b[121;5u"},
+    {"Ctrl+Z", "\x1b[122;5u"},
+    {"Esc", "\x1b[27u"},
+    {"c", nullptr},
+    {"e", nullptr},
+    {"G", nullptr},
+    {"g", nullptr},
+    {"Shift+Tab", "\x1b[9;2u"},
+    {"Alt+A", "\x1b[97;3u"},
+    {"Alt+D", "\x1b[100;3u"},
+    {"Alt+B", "\x1b[98;3u"},
+    {"Alt+1", "\x1b[49;3u"},
+    {"Alt+2", nullptr},
+    {"Alt+3", nullptr},
+    {"Alt+4", "\x1b[52;3u"},
+    {"Alt+O", nullptr},
+    {"F1", "\x1b[P"},
+    {"F2", "\x1b[Q"},
+    {"Ctrl+Backspace", "\x1b[127;5u"},
+    {"Alt+Space", "\x1b[32;3u"},
+    {"Ctrl+I", "\x1b[105;5u"},
+    {"Ctrl+H", "\x1b[104;5u"},
+    {"Ctrl+M", "\x1b[109;5u"},
+    {"pasted text", nullptr},
+};
+
+// The base table with a terminal's changes, in the base table's order.
+std::vector<KeyCase> WithChanges(const std::vector<KeyCase>& base, const std::vector<KeyChange>& changes) {
+  std::vector<KeyCase> keys;
+  for (const KeyCase& k : base) {
+    auto c = std::find_if(changes.begin(), changes.end(),
+                          [&](const KeyChange& change) { return std::string_view(change.Name) == k.Name; });
+    if (c == changes.end()) {
+      keys.push_back(k);
+    } else if (c->Bytes) {
+      keys.push_back({k.Name, c->Bytes, k.Code});
+    }
+  }
+  return keys;
+}
+
+const std::vector<KeyCase> kKittyKeys = WithChanges(kLegacyKeys, kKittyChanges);
 
 TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
   PtyTerminal t(Fixture());
   ASSERT_TRUE(Ready(t));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   EXPECT_TRUE(t.Modes().BracketedPaste);
+  // The application cursor keys and keypad, so that st sends its editing
+  // keys as the xterm family does (Delete as CSI 3 ~, not CSI P).
+  EXPECT_TRUE(t.Modes().CursorKeys);
+  EXPECT_TRUE(t.Modes().Keypad);
   TypeAll(t, kLegacyKeys);
 }
 
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
   PtyTerminal t(Fixture({}, true));
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // The first frame does not wait for the answer: the modes follow it.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
+  EXPECT_TRUE(t.Modes().Keypad);
   TypeAll(t, kKittyKeys);
 }
 
@@ -363,7 +385,8 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   t.Screen().Feed("\x1b[2J");  // whatever ran meanwhile
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));
-  EXPECT_EQ(t.Modes().KittyDepth, 1);
+  // An answer the stop took away is asked for again.
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   t.Send("\x1b[27u");
   EXPECT_TRUE(t.WaitForText("KEY 001B #1"));
   t.Send("\x1b[120;3u");
@@ -381,10 +404,12 @@ TEST(TerminalEndToEnd, ContinueAfterAnUnseenStopTakesTheKeyboardAgain) {
   t.Signal(SIGSTOP);
   ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
   t.ResetModes();
-  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m");
+  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m\x1b[?1l\x1b>");
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));  // repainted
   EXPECT_TRUE(t.Modes().BracketedPaste);
+  EXPECT_TRUE(t.Modes().CursorKeys);
+  EXPECT_TRUE(t.Modes().Keypad);
   EXPECT_FALSE(t.Modes().AutoWrap);
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   t.Send("x");
@@ -453,7 +478,7 @@ TEST(TelvoEndToEnd, CommandLine) {
   };
   const Case cases[] = {
       {"--help", 0, "Usage: telvo", ""},
-      {"--version", 0, "TELVO Version 3.1", ""},
+      {"--version", 0, "NO WARRANTY, to the extent permitted by law", ""},
       {"--frobnicate", 2, "", "Usage: telvo"},
       {"", 1, "", "must be a terminal"},  // standard input is no terminal here
       {ShellQuote(dir.Path() + "/missing"), 2, "", "No such file or directory"},

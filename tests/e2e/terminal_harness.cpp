@@ -34,6 +34,8 @@ uint64_t NowMs() {
 
 PtyTerminal::PtyTerminal(PtyOptions options) {
   screen_ = std::make_unique<VtScreen>(options.Rows, options.Columns, options.Kitty, options.AltScreen);
+  screen_->SetVersion(options.Version);
+  screen_->SetPaletteAnswers(options.PaletteAnswers);
   screen_->SetMetaSendsEscape(options.MetaSendsEscape);
   if (!options.Before.empty()) screen_->Feed(options.Before);
   replyDelayMs_ = options.ReplyDelayMs;

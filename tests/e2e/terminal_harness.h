@@ -21,6 +21,8 @@
 //   o.Answers = false;                 // a terminal that answers no query at all
 //   o.AltScreen = false;               // no alternate screen (GNU screen without altscreen)
 //   o.Before = "text";                 // what the normal screen shows before the program
+//   o.Version = "XTerm(379)";          // the terminal says who it is (XTVERSION)
+//   o.PaletteAnswers = true;           // and answers OSC 4 queries; t.Modes().Palette
 //
 // Every wait has a deadline (5 s unless given) and pumps the program's output
 // meanwhile; no test sleeps for a fixed time. The emulator's own answers
@@ -64,6 +66,8 @@ struct PtyOptions {
   bool Answers = true;           // false: the terminal answers nothing
   bool AltScreen = true;         // false: ?1049h is ignored, as GNU screen without altscreen does
   std::string Before;            // shown on the normal screen before the program starts
+  std::string Version;           // the answer to XTVERSION ("XTerm(379)"); empty: none
+  bool PaletteAnswers = false;   // the terminal answers OSC 4 queries of its palette
 };
 
 class PtyTerminal {

@@ -42,6 +42,7 @@ struct Moment {
   CursorState Cursor;
   std::string Window;  // the clipboard window's rows, when asked for
   std::string WindowAttrs;
+  std::string Stored;  // the entry's description meanwhile
 };
 
 // n rows of 40 blanks, as ScreenText shows them.
@@ -63,6 +64,7 @@ class MomentKeyboard : public testing::ScriptedKeyboard {
     m.Cursor = d.GetCursor(0);
     m.Window = ScreenText(d, 19, r / 2 - 5, 62, r / 2 + 2);
     m.WindowAttrs = ScreenAttrs(d, 19, r / 2 - 5, 62, r / 2 + 2);
+    if (AppState.CurrentEntry) m.Stored = AppState.CurrentEntry->Description.str();
     Moments.push_back(m);
     return testing::ScriptedKeyboard::WaitKey();
   }
@@ -187,7 +189,7 @@ TEST_F(EditDescriptionTest, EscStoresTheTextAndMarksOnlyAChange) {
     bool modifiedAfter;
   };
   const std::vector<Case> cases = {
-      {"nothing typed", "notes   ", false, {}, "notes", false},
+      {"nothing typed leaves every byte", "notes   ", false, {}, "notes   ", false},
       {"typed", "notes", false, {KeyEnd, KeyCode{'!'}}, "notes!", true},
       {"typed and undone", "notes", false, {KeyCode{'x'}, KeyEnter, KeyCtrlZ}, "notes", false},
       {"undo keeps an earlier mark", "notes", true, {KeyCode{'x'}, KeyCtrlZ}, "notes", true},
@@ -207,42 +209,108 @@ TEST_F(EditDescriptionTest, EscStoresTheTextAndMarksOnlyAChange) {
   }
 }
 
-// A description read from a UTF-8 file with characters that code page 437
-// lacks shows each as the substitute glyph; a change would write the glyph
-// in their place, so Esc asks first, and the user can keep the description
-// as it was.
-TEST_F(EditDescriptionTest, AChangeThatWouldReplaceUnshownCharactersIsAskedFirst) {
+// A change that would lose what the file gave the entry is asked first:
+// characters code page 437 lacks (read from a UTF-8 file, shown as the
+// substitute glyph), or another program's description longer than the 240
+// characters TELVO keeps. Cancel goes back into the editor with the text and
+// the cursor as they were, and the entry keeps its description meanwhile.
+TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
+  const std::string lacking = "5 \xFE   ", cut(240, 'x');
   struct Case {
     const char* what;
+    std::string description;
+    bool cut;                   // the line's description went on past 240
     std::vector<KeyCode> keys;  // in the editor, then Esc, then in the box
     std::vector<KeyCode> answer;
+    std::vector<KeyCode> back;  // in the editor again after Cancel, Esc included
     std::string after;
     bool modified;
   };
+  const std::string replace = "Replace the characters shown as \u25A0?";
+  const std::string shorten = "Cut the description to 240 characters?";
   const std::vector<Case> cases = {
-      {"OK replaces them", {KeyEnd, KeyCode{'!'}}, {KeyCode{'o'}}, "5 \xFE!", true},
-      {"Enter is OK", {KeyEnd, KeyCode{'!'}}, {KeyEnter}, "5 \xFE!", true},
-      {"Cancel keeps the description", {KeyEnd, KeyCode{'!'}}, {KeyCode{'c'}}, "5 \xFE   ", false},
-      {"Esc keeps it too", {KeyHome, KeyDelete}, {KeyEsc}, "5 \xFE   ", false},
-      {"nothing changed: nothing asked", {KeyEnd, KeyCode{'!'}, KeyBackspace}, {}, "5 \xFE   ", false},
+      {"OK replaces them", lacking, false, {KeyEnd, KeyCode{'!'}}, {KeyCode{'o'}}, {}, "5 \xFE!", true},
+      {"Enter is OK", lacking, false, {KeyEnd, KeyCode{'!'}}, {KeyEnter}, {}, "5 \xFE!", true},
+      {"Cancel goes back into the editor",
+       lacking,
+       false,
+       {KeyEnd, KeyCode{'!'}},
+       {KeyCode{'c'}},
+       {KeyCtrlZ, KeyEsc},
+       lacking,
+       false},
+      {"Esc is Cancel", lacking, false, {KeyHome, KeyDelete}, {KeyEsc}, {KeyCtrlZ, KeyEsc}, lacking, false},
+      {"after Cancel, a second Esc asks again",
+       lacking,
+       false,
+       {KeyEnd, KeyCode{'!'}},
+       {KeyCode{'c'}},
+       {KeyEsc, KeyCode{'o'}},
+       "5 \xFE!",
+       true},
+      {"nothing changed: nothing asked",
+       lacking,
+       false,
+       {KeyEnd, KeyCode{'!'}, KeyBackspace},
+       {},
+       {},
+       lacking,
+       false},
+      {"OK cuts a longer description",
+       cut,
+       true,
+       {KeyCode{'z'}},
+       {KeyCode{'o'}},
+       {},
+       "z" + std::string(239, 'x'),
+       true},
+      {"Cancel keeps it whole", cut, true, {KeyCode{'z'}}, {KeyCode{'c'}}, {KeyCtrlZ, KeyEsc}, cut, false},
+      {"a description of 240 that went no further",
+       cut,
+       false,
+       {KeyCode{'z'}},
+       {},
+       {},
+       "z" + std::string(239, 'x'),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AppState.Modified = false;
     keyboard->Moments.clear();
-    SetDescription(*entry, "5 \xFE   ");
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", "5 \xFE   ", 1};
+    SetDescription(*entry, c.description);
+    const bool unshown = c.description == lacking;
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.description, unshown ? 1 : 0, c.cut};
     for (KeyCode k : c.keys) keyboard->Type({Key(k)});
     keyboard->Type({Key(KeyEsc)});
     for (KeyCode k : c.answer) keyboard->Type({Key(k)});
+    for (KeyCode k : c.back) keyboard->Type({Key(k)});
     EditDescription();
     EXPECT_TRUE(keyboard->ScriptDone());
     EXPECT_EQ(Stored(), c.after);
     EXPECT_EQ(AppState.Modified, c.modified);
-    EXPECT_EQ(keyboard->Moments.at(0).Lines.rfind("5 \u25A0 ", 0), 0u) << "the substitute glyph";
-    const bool asked =
-        keyboard->Moments.back().Window.find("Replace the characters shown as \u25A0?") != std::string::npos;
-    EXPECT_EQ(asked, !c.answer.empty());
+    const std::vector<Moment>& m = keyboard->Moments;
+    if (unshown) {
+      EXPECT_EQ(m.at(0).Lines.rfind("5 \u25A0 ", 0), 0u) << "the substitute glyph";
+    }
+    const std::string& question = unshown ? replace : shorten;
+    const std::size_t asked = c.keys.size() + 1;  // the moment of the box
+    if (c.answer.empty()) {
+      EXPECT_EQ(m.size(), asked) << "no question";
+      continue;
+    }
+    EXPECT_NE(m.at(asked).Window.find(question), std::string::npos);
+    if (c.back.empty()) continue;
+    // Back in the editor: the typed text, the cursor where it was, and the
+    // entry still as it was.
+    const Moment& before = m.at(asked - 1);
+    const Moment& again = m.at(asked + c.answer.size());
+    EXPECT_EQ(again.Lines, before.Lines);
+    EXPECT_EQ(again.Status, before.Status);
+    EXPECT_EQ(again.Cursor.Row, before.Cursor.Row);
+    EXPECT_EQ(again.Cursor.Column, before.Cursor.Column);
+    EXPECT_EQ(again.Cursor.First, before.Cursor.First);
+    EXPECT_EQ(again.Stored, c.description);
   }
 }
 
@@ -280,13 +348,21 @@ TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
 }
 
 TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
-  // 27 is Esc's code and 13 Enter's: picked, they are characters like any other.
-  AppState.LastAsciiChar = 27;
-  Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
-              KeyEsc, KeyCode{'!'}});
-  EXPECT_EQ(Stored(), "\x1b\x0d!ab");
-  EXPECT_EQ(AppState.LastAsciiChar, 13);
-  EXPECT_TRUE(AppState.Modified);
+  // 27 is Esc's code and 13 Enter's: picked, they are characters like any
+  // other. A UTF-8 description file keeps both as their glyphs; an 8-bit one
+  // cannot hold 13 in a line, so the editor shows the blank it will write.
+  for (DescriptEncoding encoding : {EncodingUtf8, EncodingCp437}) {
+    SCOPED_TRACE(encoding == EncodingUtf8 ? "UTF-8" : "8-bit");
+    AppState.EntryList = std::make_unique<EntryList>();
+    AppState.EntryList->Encoding = encoding;
+    AppState.LastAsciiChar = 27;
+    AppState.Modified = false;
+    Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
+                KeyEsc, KeyCode{'!'}});
+    EXPECT_EQ(Stored(), encoding == EncodingUtf8 ? "\x1b\x0d!ab" : "\x1b !ab");
+    EXPECT_EQ(AppState.LastAsciiChar, 13);
+    EXPECT_TRUE(AppState.Modified);
+  }
 }
 
 TEST_F(EditDescriptionTest, ClipboardWindowLayout) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "screen/text/code_page.h"
+#include "screen/text/cp437.h"
 #include "store/descript_encoding.h"
 #include "store/descript_line.h"
 
@@ -70,6 +72,44 @@ TEST(DescriptEncodingTest, EveryCodePageCharacterSurvivesUtf8) {
             "A\x04"
             "data\xC3\xA9")
       << "bytes below 0x80 mean the same in both";
+}
+
+// Under code page 866 the bytes of an 8-bit file are Cyrillic, a UTF-8
+// file's Cyrillic letters are those bytes, and every byte still survives a
+// trip through UTF-8; the frames' bytes show as in code page 437.
+TEST(DescriptEncodingTest, CodePage866IsCyrillic) {
+  struct Back {
+    ~Back() { SelectCodePage(DefaultCodePage); }
+  } back;
+  ASSERT_FALSE(SelectCodePage(850)) << "no table, no change";
+  EXPECT_EQ(ActiveCodePage(), 437);
+  ASSERT_TRUE(SelectCodePage(866));
+  EXPECT_EQ(ActiveCodePage(), 866);
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  const std::string privet866 = "\x8F\xE0\xA8\xA2\xA5\xE2";
+  std::vector<bool> lacking;
+  EXPECT_EQ(DecodeText(privet + " \xD0\x81\xD1\x91 \xE2\x84\x96", EncodingUtf8, &lacking),
+            privet866 + " \xF0\xF1 \xFC");  // Ёё №
+  EXPECT_EQ(std::count(lacking.begin(), lacking.end(), true), 0);
+  EXPECT_EQ(EncodeText(privet866, EncodingUtf8), privet);
+  EXPECT_EQ(Transcode("\x82", EncodingCp437, EncodingUtf8), "\xD0\x92") << "0x82 is В, not é";
+  EXPECT_EQ(DecodeText("caf\xC3\xA9", EncodingUtf8),
+            "caf" + std::string(1, static_cast<char>(SubstituteGlyph)));
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(DecodeText(EncodeText(all, EncodingUtf8), EncodingUtf8), all);
+  for (int b = 0; b < 256; ++b) {
+    const bool sameAs437 = b < 0x80 || (b >= 0xB0 && b <= 0xDF) || b >= 0xF8;
+    if (sameAs437 && b != 0xFC && b != 0xFD) {
+      EXPECT_EQ(ScreenGlyphs()[static_cast<std::size_t>(b)], Cp437ToUnicode[static_cast<std::size_t>(b)])
+          << b;
+    }
+  }
+  EXPECT_EQ(ByteOfGlyph(U'\u0436'), 0xA6);  // ж
+  EXPECT_EQ(ByteOfGlyph(U'\u00E9'), -1);
+  ASSERT_TRUE(SelectCodePage(437));
+  EXPECT_EQ(ByteOfGlyph(U'\u00E9'), 0x82);
+  EXPECT_EQ(ByteOfGlyph(U'\u0436'), -1);
 }
 
 TEST(DescriptEncodingTest, CharactersCodePage437LacksShowAsOneGlyph) {
@@ -177,10 +217,38 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
        "B.TXT \x04"
        "DATA",
        EncodingCp437, LineNameOnly, "B.TXT", false, "", "", 0},
-      {"no-break space in UTF-8 marks a first-column blank",
+      {"no-break space in UTF-8 marks a first-column blank and breaks a line elsewhere",
        "A \xC2\xA0"
        "x\xC2\xA0y",
-       EncodingUtf8, LineNamed, "A", false, " x\xFFy", "", 0},
+       EncodingUtf8, LineNamed, "A", false, " x" + std::string(38, ' ') + "y", "", 0},
+      {"... the same bytes in code page 437",
+       "A \xFF"
+       "x\xFFy",
+       EncodingCp437, LineNamed, "A", false, " x\xFFy", "", 0},
+      {"Double Commander's comment lines, a lacking character moved with its line",
+       "multi.txt line one\xC2\xA0line \xE2\x82\xAC\xC2\xA0"
+       "three",
+       EncodingUtf8, LineNamed, "multi.txt", false,
+       "line one" + std::string(32, ' ') + "line " + sub + std::string(34, ' ') + "three", "", 1},
+      {"... but U+00A0 first on a line is the blank there",
+       "A one\xC2\xA0\xC2\xA0"
+       "three",
+       EncodingUtf8, LineNamed, "A", false, "one" + std::string(37, ' ') + " three", "", 0},
+      {"a line of 40 then U+00A0: the next line starts with a blank",
+       "A " + std::string(40, 'x') + "\xC2\xA0y", EncodingUtf8, LineNamed, "A", false,
+       std::string(40, 'x') + " y", "", 0},
+      {"more than six lines: the first six, the rest past 240",
+       "A 1\xC2\xA0"
+       "2\xC2\xA0"
+       "3\xC2\xA0"
+       "4\xC2\xA0"
+       "5\xC2\xA0"
+       "6\xC2\xA0"
+       "7",
+       EncodingUtf8, LineNamed, "A", false,
+       "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" + std::string(39, ' ') + "4" +
+           std::string(39, ' ') + "5" + std::string(39, ' ') + "6",
+       "", 0},
       {"UTF-8 name and lacking characters", "caf\xC3\xA9.txt Caf\xC3\xA9 \xE2\x80\x94 ok", EncodingUtf8,
        LineNamed, "caf\xC3\xA9.txt", false, "Caf\x82 " + sub + " ok", "", 1},
       {"comment", ";x y", EncodingCp437, LineComment, "", false, "", "", 0},
@@ -198,7 +266,8 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
 }
 
 // Only 255 characters of a line count, but a long name takes no room from
-// its description; in UTF-8 they are characters, not bytes.
+// its description; in UTF-8 they are characters, not bytes. A line whose
+// description goes on past what TELVO keeps says so.
 TEST(DescriptLineTest, TheLineWindow) {
   const std::string longName(40, 'n');
   struct Case {
@@ -206,15 +275,21 @@ TEST(DescriptLineTest, TheLineWindow) {
     std::string raw;
     DescriptEncoding encoding;
     std::size_t textSize;
+    bool cut;
   } cases[] = {
-      {"8.3 name: the description ends at column 255", "A.TXT " + std::string(300, 'x'), EncodingCp437, 240},
-      {"blanks past column 255 leave nothing", "A.TXT" + std::string(260, ' ') + "x", EncodingCp437, 0},
+      {"8.3 name: the description ends at column 255", "A.TXT " + std::string(300, 'x'), EncodingCp437, 240,
+       true},
+      {"240 characters and blanks", "A.TXT " + std::string(240, 'x') + "   ", EncodingCp437, 240, false},
+      {"another program's line past 240", "L.TXT " + std::string(238, 'x') + "  " + std::string(60, 'y'),
+       EncodingCp437, 240, true},
+      {"blanks past column 255 leave nothing", "A.TXT" + std::string(260, ' ') + "x", EncodingCp437, 0,
+       false},
       {"long name keeps the room of a 12-character one", longName + " " + std::string(242, 'x'),
-       EncodingCp437, 240},
+       EncodingCp437, 240, true},
       {"long name, the window after 12 characters", longName + std::string(10, ' ') + std::string(300, 'x'),
-       EncodingCp437, 233},
+       EncodingCp437, 233, true},
       {"long name, blanks as after a 12-character one", longName + std::string(250, ' ') + "xyz",
-       EncodingCp437, 0},
+       EncodingCp437, 0, false},
       {"UTF-8 counts characters",
        "A " +
            [] {
@@ -222,11 +297,15 @@ TEST(DescriptLineTest, TheLineWindow) {
              for (int i = 0; i < 300; ++i) s += "\xC3\xA9";
              return s;
            }(),
-       EncodingUtf8, 240},
+       EncodingUtf8, 240, true},
+      {"other programs' data is no description", "A.TXT short \x04" + std::string(300, 'z'), EncodingCp437, 5,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ParseDescriptLine(c.raw, c.encoding).Text.size(), c.textSize);
+    const DescriptLine l = ParseDescriptLine(c.raw, c.encoding);
+    EXPECT_EQ(l.Text.size(), c.textSize);
+    EXPECT_EQ(l.Cut, c.cut);
   }
 }
 
@@ -249,7 +328,36 @@ TEST(DescriptLineTest, DescriptionsAsWritten) {
       {"line breaks and end of file as blanks",
        "a\rb\nc\x1A"
        "d",
-       EncodingUtf8, "a b c d"},
+       EncodingCp437, "a b c d"},
+      {"... as the glyphs shown in UTF-8",
+       "a\rb\nc\x1A"
+       "d",
+       EncodingUtf8,
+       "a\xE2\x99\xAA"
+       "b\xE2\x97\x99"
+       "c\xE2\x86\x92"
+       "d"},
+      {"0xFF inside a line: itself in code page 437",
+       "a\xFF"
+       "b",
+       EncodingCp437,
+       "a\xFF"
+       "b"},
+      {"... a blank in UTF-8, where U+00A0 breaks lines",
+       "a\xFF"
+       "b",
+       EncodingUtf8, "a b"},
+      {"a short line followed by another ends in U+00A0 in UTF-8", "Line1" + std::string(35, ' ') + "line2",
+       EncodingUtf8,
+       "Line1\xC2\xA0"
+       "line2"},
+      {"... and keeps its blanks in code page 437", "Line1" + std::string(35, ' ') + "line2", EncodingCp437,
+       "Line1" + std::string(35, ' ') + "line2"},
+      {"a full line runs on; an empty line and a blank first column",
+       std::string(40, 'x') + std::string(40, ' ') + "  y" + std::string(37, ' ') + " z", EncodingUtf8,
+       std::string(40, 'x') + "\xC2\xA0\xC2\xA0"
+                              "\xC2\xA0 y\xC2\xA0\xC2\xA0"
+                              "z"},
       {"0x04 would hide the rest: a blank",
        "a\x04"
        "b",
@@ -265,7 +373,9 @@ TEST(DescriptLineTest, DescriptionsAsWritten) {
     SCOPED_TRACE(c.what);
     const std::string written = EncodeDescription(c.description, c.encoding);
     EXPECT_EQ(written, c.written);
-    EXPECT_EQ(ParseDescriptLine("A " + written, c.encoding).Tail, "") << "no other programs' data";
+    const DescriptLine back = ParseDescriptLine("A " + written, c.encoding);
+    EXPECT_EQ(back.Tail, "") << "no other programs' data";
+    EXPECT_EQ(back.Text, AsStored(c.description, c.encoding)) << "reads back as the editor shows it";
   }
 }
 

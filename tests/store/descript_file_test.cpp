@@ -116,9 +116,15 @@ TEST_F(DescriptFile, ReaderRules) {
     Scan();
     EXPECT_EQ(DescriptionOf("README.TXT"), c.name == "README.TXT" ? c.text : "");
   }
-  File("descript.ion", "readme.txt first\r\nREADME.TXT second\nReadMe.Txt last\r\n");
+  // Of several lines the last wins, but a line that names the file as the
+  // file system spells it wins over those that match only by the DOS rule,
+  // wherever they stand.
+  File("descript.ion", "README.TXT first\r\nReadMe.Txt last\r\n");
   Scan();
   EXPECT_EQ(DescriptionOf("README.TXT"), "last");
+  File("descript.ion", "readme.txt exact\r\nREADME.TXT second\nReadMe.Txt last\r\n");
+  Scan();
+  EXPECT_EQ(DescriptionOf("README.TXT"), "exact");
 }
 
 TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
@@ -159,7 +165,7 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
       {"README.TXT", "readme.txt " + longText},
       {"KEEP.TXT", "keep.txt   kept   as it was"},
       {"EDIT.TXT", "EDIT.TXT edited"},
-      {"DUP.TXT", "DUP.TXT second"},
+      {"DUP.TXT", "DUP.TXT first\nDUP.TXT second"},  // not edited: both lines stay
       {"RENAMED.TXT", "RENAMED.TXT renamed in TELVO"},
       {"NEW.TXT", "new.txt new"},  // a new line names the file as the file system spells it
   };
@@ -226,7 +232,7 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
   // next change to one of them stays too.
   File("descript.ion", Read("descript.ion") + "EDIT.TXT theirs again\r\n");
   ASSERT_TRUE(WriteDescriptions());
-  lineOf["EDIT.TXT"] = "EDIT.TXT theirs again";
+  lineOf["EDIT.TXT"] = "EDIT.TXT mine\r\nEDIT.TXT theirs again";
   EXPECT_EQ(Read("descript.ion"), expected());
 
   // The file gone meanwhile: only what the user changed is written.
@@ -238,8 +244,9 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
 
 // Another program adds or replaces a spelling of the description file after
 // the scan (descript.ion beside DESCRIPT.ION, or Descript.Ion where TELVO's
-// own file was): the save reads every spelling that is there when it saves
-// and leaves the one lower-case file.
+// own file was): the save reads the spellings the scan found and the two
+// plain ones as they are when it saves, and leaves the one lower-case file;
+// a twin of another spelling is left as it is for the next scan.
 TEST_F(DescriptFile, ASpellingThatCameOrWentSinceTheScanIsSaved) {
   File("a.txt");
   File("b.txt");
@@ -264,8 +271,15 @@ TEST_F(DescriptFile, ASpellingThatCameOrWentSinceTheScanIsSaved) {
   File("Descript.Ion", "A.TXT theirs\r\n");
   SetDescription(*Entry("B.TXT"), "mine too");
   ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(Read("Descript.Ion"), "A.TXT theirs\r\n") << "a spelling the scan did not see is left alone";
+  EXPECT_EQ(Read("descript.ion"), inListOrder({{"B.TXT", "b.txt mine too"}}));
+  Scan();
+  EXPECT_EQ(DescriptionOf("A.TXT"), "theirs");
+  SetDescription(*Entry("B.TXT"), "mine again");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
   EXPECT_FALSE(testing::HostExists(Host("Descript.Ion")));
-  EXPECT_EQ(Read("descript.ion"), inListOrder({{"A.TXT", "A.TXT theirs"}, {"B.TXT", "b.txt mine too"}}));
+  EXPECT_EQ(Read("descript.ion"), inListOrder({{"A.TXT", "A.TXT theirs"}, {"B.TXT", "b.txt mine again"}}));
   EXPECT_EQ(DescriptionOf("A.TXT"), "theirs");
 }
 

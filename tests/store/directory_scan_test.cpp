@@ -260,7 +260,7 @@ TEST_F(DirectoryScan, TooManyEntriesListTheFirstOnesAndKeepEveryLine) {
   EXPECT_EQ(changed, 1);
 }
 
-TEST_F(DirectoryScan, LowMemoryStopsAddingButNotTheRestOfTheScan) {
+TEST_F(DirectoryScan, LowMemoryAtTheStartListsNothingAndKeepsEveryLine) {
   Dir("d1");
   Dir("d2");
   for (int i = 0; i < 10; ++i) File("f" + std::to_string(i));
@@ -268,13 +268,12 @@ TEST_F(DirectoryScan, LowMemoryStopsAddingButNotTheRestOfTheScan) {
   for (int i = 0; i < 10; ++i) descript += "F" + std::to_string(i) + " kept " + std::to_string(i) + "\r\n";
   File("descript.ion", descript);
   int calls = 0;
-  // Memory runs short early in the second pass (the first makes 13 find-nexts).
-  SetFreeMemoryProbe([&] { return ++calls > 15 ? int64_t{32766} : int64_t{1} << 30; });
+  // Memory is looked at once, when the scan begins.
+  SetFreeMemoryProbe([&] { return ++calls, int64_t{32766}; });
   ScanDirectory("T:\\");
-  EXPECT_NE(Entry("D1"), nullptr);
-  EXPECT_NE(Entry("D2"), nullptr);
-  EXPECT_LT(AppState.EntryList->Count(), 12);
-  EXPECT_GT(AppState.EntryList->Count(), 2);
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(AppState.EntryList->Count(), 1);
+  EXPECT_EQ(AppState.EntryList->At(0).Name.str(), PlaceholderName);
   EXPECT_TRUE(AppState.EntryList->Incomplete);
   EXPECT_EQ(told, std::vector<std::string>{LowMemoryText});
   SetFreeMemoryProbe(nullptr);

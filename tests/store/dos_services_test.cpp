@@ -188,6 +188,51 @@ TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
   }));
 }
 
+// Read-only and archive as Windows sets them through Samba ("store dos
+// attributes"): Samba 4.17's `setmode +r` and `setmode +ra` write these
+// version 5 blobs (the mode keeps its write bits), older Samba the hex
+// string. What the attribute says is what TELVO shows, and a file that it
+// calls read-only is not deleted.
+TEST_F(DosServices, SambasReadOnlyAndArchiveAreSeenAndKeepTheFile) {
+  if (!HasUserXattrs()) GTEST_SKIP() << "this file system keeps no user extended attributes";
+  const std::string samba_r("\0\0\5\0\5\0\0\0\x11\0\0\0\x01\0\0\0\xA2\x02\x50\xE3\x35\x94\xDD\x01", 24);
+  const std::string samba_ra("\0\0\5\0\5\0\0\0\x11\0\0\0\x21\0\0\0\xAA\x15\xB8\xE7\x35\x94\xDD\x01", 24);
+  struct Case {
+    const char* host;
+    std::string value;  // "" for none
+    uint8_t attr;
+  } cases[] = {
+      {"notes.txt", samba_r, AttrReadOnly},
+      {"both.txt", samba_ra, AttrReadOnly | AttrArchive},
+      {"text.txt", "0x21", AttrReadOnly | AttrArchive},
+      {"textnul.txt", std::string("0x1\0", 4), AttrReadOnly},
+      {"archive.txt", "0x20", AttrArchive},
+      {"clear.txt", std::string("\0\0\5\0\5\0\0\0\x11\0\0\0\0\0\0\0ABCDEFGH", 24), 0},
+      {"plain.txt", "", AttrArchive},
+  };
+  for (const Case& c : cases) {
+    File(c.host, "data");
+    if (!c.value.empty()) setxattr(Host(c.host).c_str(), "user.DOSATTRIB", c.value.data(), c.value.size(), 0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const std::string dos = "T:\\" + UpperAscii(c.host);
+    EXPECT_EQ(GetFileAttr(dos), c.attr);
+    auto found = Search(dos, AttrAnyFile);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Attr, c.attr);
+    const bool readOnly = c.attr & AttrReadOnly;
+    EXPECT_EQ(DeleteFile(dos), readOnly ? DeleteFailed : DeleteDone);
+    EXPECT_EQ(testing::HostExists(Host(c.host)), readOnly);
+  }
+  // The mode's write bits still say read-only beside an attribute that does not.
+  File("mode.txt", "data");
+  setxattr(Host("mode.txt").c_str(), "user.DOSATTRIB", "0x20", 4, 0);
+  chmod(Host("mode.txt").c_str(), 0444);
+  EXPECT_EQ(GetFileAttr("T:\\MODE.TXT"), AttrReadOnly | AttrArchive);
+  EXPECT_EQ(DeleteFile("T:\\MODE.TXT"), DeleteFailed);
+}
+
 TEST_F(DosServices, WithoutUserXattrsOnlyTheDotHidesAndSettingIsNoFailure) {
   std::string mnt = Host("ram");
   Dir("ram");

@@ -11,9 +11,11 @@
 
 #include <map>
 
+#include "screen/text/code_page.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 #include "temp_tree.h"
 
@@ -36,8 +38,189 @@ struct PeerCase {
   std::string eol;
   std::map<std::string, std::string> lines;  // host name: its line in the saved file
   std::vector<std::string> kept;             // the lines after the entries' lines
-  bool exactNames;  // every described file's line names it exactly (the Linux peers' rule)
+  bool exactNames = false;  // every described file's line names it exactly (the Linux peers' rule)
 };
+
+std::string Forty(char c) { return std::string(40, c); }
+
+const std::string kPhoto = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
+const std::string kCafe = "caf\xC3\xA9.txt";
+const std::string kRecipes =
+    "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+    "e \xE2\x80\x94 recipes";
+
+// One case for each program whose files TELVO shares, and for each way two
+// spellings of the file meet.
+const PeerCase kRoundTripCases[] = {
+    {.what = "Double Commander: UTF-8 with a mark, quoted long names",
+     .locale = "C",
+     .files = {"README.TXT", "Long File Name.txt", kCafe, kPhoto},
+     .descriptFiles = {{"descript.ion",
+                        kMark + "README.TXT Read me first\n\"Long File Name.txt\" quoted long name\n" +
+                            kCafe + " " + kRecipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
+     .shown = {{"README.TXT", "Read me first"},
+               {"Long File Name.txt", "quoted long name"},
+               {kCafe,
+                "Caf\x82 cr\x8Ame br\x96l\x82"
+                "e " +
+                    kSub + " recipes"}},
+     .edits = {{"Long File Name.txt", "edited: caf\x82"}, {kPhoto, "a new line"}},
+     .savedAs = "descript.ion",
+     .prefix = kMark,
+     .eol = "\n",
+     .lines = {{"README.TXT", "README.TXT Read me first"},
+               {"Long File Name.txt", "\"Long File Name.txt\" edited: caf\xC3\xA9"},
+               {kCafe, kCafe + " " + kRecipes},
+               {kPhoto, kPhoto + " a new line"}},
+     .kept = {"\"Gone File.txt\" of a file that is gone"},
+     .exactNames = true},
+    {.what = "Double Commander: a comment's lines joined by U+00A0",
+     .locale = "C",
+     .files = {"multi.txt", "edit me.txt", "new.txt"},
+     .descriptFiles = {{"descript.ion", kMark + "multi.txt line one\xC2\xA0line two\n"
+                                                "\"edit me.txt\" first\xC2\xA0second\xC2\xA0third\n"}},
+     .shown = {{"multi.txt", "line one" + std::string(32, ' ') + "line two"},
+               {"edit me.txt", "first" + std::string(35, ' ') + "second" + std::string(34, ' ') + "third"}},
+     .edits = {{"edit me.txt", "first" + std::string(35, ' ') + "2nd" + std::string(37, ' ') + "third"},
+               {"new.txt", "Line1" + std::string(35, ' ') + "line2"}},
+     .savedAs = "descript.ion",
+     .prefix = kMark,
+     .eol = "\n",
+     .lines = {{"multi.txt", "multi.txt line one\xC2\xA0line two"},
+               {"edit me.txt",
+                "\"edit me.txt\" first\xC2\xA0"
+                "2nd\xC2\xA0third"},
+               {"new.txt", "new.txt Line1\xC2\xA0line2"}},
+     .kept = {},
+     .exactNames = true},
+    {.what = "far2l: UTF-8 without a mark, lower-case and long names, case twins",
+     .locale = "C",
+     .files = {"document.txt", "document.txt~", "notes.txt", "a.txt", "A.TXT"},
+     .descriptFiles =
+         {{"descript.ion",
+           "document.txt the real document\ndocument.txt~ editor backup\nnotes.txt Gr\xC3\xBC\xC3\x9F"
+           "e\n"
+           "a.txt lower-case file\nA.TXT upper-case file\n"}},
+     .shown = {{"document.txt", "the real document"},
+               {"document.txt~", "editor backup"},
+               {"notes.txt",
+                "Gr\x81\xE1"
+                "e"},
+               {"a.txt", "lower-case file"},
+               {"A.TXT", "upper-case file"}},
+     .edits = {{"document.txt", "the edited document"}, {"a.txt", " lower-case, edited"}},
+     .savedAs = "descript.ion",
+     .prefix = "",
+     .eol = "\n",
+     .lines = {{"document.txt", "document.txt the edited document"},
+               {"document.txt~", "document.txt~ editor backup"},
+               {"notes.txt",
+                "notes.txt Gr\xC3\xBC\xC3\x9F"
+                "e"},
+               {"a.txt", "a.txt \xC2\xA0lower-case, edited"},
+               {"A.TXT", "A.TXT upper-case file"}},
+     .kept = {},
+     .exactNames = true},
+    {.what = "4DOS: code page 437 with 0xFF marks and its data after 0x04",
+     .locale = "C.UTF-8",
+     .files = {"B.TXT", "C.TXT", "D.TXT", "E.TXT", "readme.txt"},
+     .descriptFiles = {{"DESCRIPT.ION",
+                        "B.TXT plain\x04"
+                        "DATA-OF-OTHER-PROGRAM\r\nC.TXT \xFF"
+                        "starts with a blank\r\n"
+                        "D.TXT caf\x82 cr\x8Ame\r\nE.TXT " +
+                            Forty('x') +
+                            "\xFF"
+                            "line two\r\n"
+                            "README.TXT seen through Samba\r\n"}},
+     .shown = {{"B.TXT", "plain"},
+               {"C.TXT", " starts with a blank"},
+               {"D.TXT", "caf\x82 cr\x8Ame"},
+               {"E.TXT", Forty('x') + " line two"},
+               {"readme.txt", "seen through Samba"}},
+     .edits = {{"B.TXT", "changed"}, {"C.TXT", " still a blank first, caf\x82"}, {"readme.txt", "edited"}},
+     .savedAs = "DESCRIPT.ION",
+     .prefix = "",
+     .eol = "\r\n",
+     .lines = {{"B.TXT",
+                "B.TXT changed\x04"
+                "DATA-OF-OTHER-PROGRAM"},
+               {"C.TXT", "C.TXT \xFFstill a blank first, caf\x82"},
+               {"D.TXT", "D.TXT caf\x82 cr\x8Ame"},
+               {"E.TXT", "E.TXT " + Forty('x') +
+                             "\xFF"
+                             "line two"},
+               {"readme.txt", "README.TXT edited"}},
+     .kept = {},
+     .exactNames = false},
+    {.what = "Two description files: the lower-case one wins and remains",
+     .locale = "C",
+     .files = {"X.TXT", "Y.TXT", "Z.TXT"},
+     .descriptFiles = {{"DESCRIPT.ION",
+                        "X.TXT from DOS\r\nY.TXT only in the old caf\x82\r\n; a DOS comment\r\n"},
+                       {"descript.ion", kMark + "X.TXT from the file manager\n"}},
+     .shown = {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\x82"}},
+     .edits = {{"Z.TXT", "new"}},
+     .savedAs = "descript.ion",
+     .prefix = kMark,
+     .eol = "\n",
+     // An entry nobody changed keeps every line, the other file's too.
+     .lines = {{"X.TXT", "X.TXT from DOS\nX.TXT from the file manager"},
+               {"Y.TXT", "Y.TXT only in the old caf\xC3\xA9"},
+               {"Z.TXT", "Z.TXT new"}},
+     .kept = {"; a DOS comment"},
+     .exactNames = true},
+    {.what = "A mixed-case spelling alone becomes descript.ion",
+     .locale = "C",
+     .files = {"A.TXT"},
+     .descriptFiles = {{"Descript.Ion", "A.TXT old\r\n"}},
+     .shown = {{"A.TXT", "old"}},
+     .edits = {{"A.TXT", "new"}},
+     .savedAs = "descript.ion",
+     .prefix = "",
+     .eol = "\r\n",
+     .lines = {{"A.TXT", "A.TXT new"}},
+     .kept = {},
+     .exactNames = true},
+    {.what = "A new file in the C locale: code page 437",
+     .locale = "C",
+     .files = {"Holiday Photo.jpeg", "CAFE.TXT"},
+     .descriptFiles = {},
+     .shown = {},
+     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+     .savedAs = "descript.ion",
+     .prefix = "",
+     .eol = "\r\n",
+     .lines = {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"}, {"CAFE.TXT", "CAFE.TXT caf\x82"}},
+     .kept = {},
+     .exactNames = true},
+    {.what = "A new file in a UTF-8 locale: UTF-8 without a mark",
+     .locale = "C.UTF-8",
+     .files = {"Holiday Photo.jpeg", "CAFE.TXT"},
+     .descriptFiles = {},
+     .shown = {},
+     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+     .savedAs = "descript.ion",
+     .prefix = "",
+     .eol = "\r\n",
+     .lines = {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"},
+               {"CAFE.TXT", "CAFE.TXT caf\xC3\xA9"}},
+     .kept = {},
+     .exactNames = true},
+};
+
+// The lines of a saved file, without their ends.
+std::vector<std::string> SplitLines(const std::string& saved) {
+  std::vector<std::string> lines(1);
+  for (char ch : saved) {
+    if (ch == '\n') {
+      lines.emplace_back();
+    } else if (ch != '\r') {
+      lines.back() += ch;
+    }
+  }
+  return lines;
+}
 
 class PeerFiles : public testing::TempTree {
  protected:
@@ -75,160 +258,31 @@ class PeerFiles : public testing::TempTree {
     for (const std::string& k : c.kept) text += k + c.eol;
     return text;
   }
-};
 
-std::string Forty(char c) { return std::string(40, c); }
-
-TEST_F(PeerFiles, RoundTrips) {
-  const std::string photo = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
-  const std::string cafe = "caf\xC3\xA9.txt";
-  const std::string recipes =
-      "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-      "e \xE2\x80\x94 recipes";
-  PeerCase cases[] = {
-      {"Double Commander: UTF-8 with a mark, quoted long names",
-       "C",
-       {"README.TXT", "Long File Name.txt", cafe, photo},
-       {{"descript.ion", kMark + "README.TXT Read me first\n\"Long File Name.txt\" quoted long name\n" +
-                             cafe + " " + recipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
-       {{"README.TXT", "Read me first"},
-        {"Long File Name.txt", "quoted long name"},
-        {cafe,
-         "Caf\x82 cr\x8Ame br\x96l\x82"
-         "e " +
-             kSub + " recipes"}},
-       {{"Long File Name.txt", "edited: caf\x82"}, {photo, "a new line"}},
-       "descript.ion",
-       kMark,
-       "\n",
-       {{"README.TXT", "README.TXT Read me first"},
-        {"Long File Name.txt", "\"Long File Name.txt\" edited: caf\xC3\xA9"},
-        {cafe, cafe + " " + recipes},
-        {photo, photo + " a new line"}},
-       {"\"Gone File.txt\" of a file that is gone"},
-       true},
-      {"far2l: UTF-8 without a mark, lower-case and long names, case twins",
-       "C",
-       {"document.txt", "document.txt~", "notes.txt", "a.txt", "A.TXT"},
-       {{"descript.ion",
-         "document.txt the real document\ndocument.txt~ editor backup\nnotes.txt Gr\xC3\xBC\xC3\x9F"
-         "e\n"
-         "a.txt lower-case file\nA.TXT upper-case file\n"}},
-       {{"document.txt", "the real document"},
-        {"document.txt~", "editor backup"},
-        {"notes.txt",
-         "Gr\x81\xE1"
-         "e"},
-        {"a.txt", "lower-case file"},
-        {"A.TXT", "upper-case file"}},
-       {{"document.txt", "the edited document"}, {"a.txt", " lower-case, edited"}},
-       "descript.ion",
-       "",
-       "\n",
-       {{"document.txt", "document.txt the edited document"},
-        {"document.txt~", "document.txt~ editor backup"},
-        {"notes.txt",
-         "notes.txt Gr\xC3\xBC\xC3\x9F"
-         "e"},
-        {"a.txt", "a.txt \xC2\xA0lower-case, edited"},
-        {"A.TXT", "A.TXT upper-case file"}},
-       {},
-       true},
-      {"4DOS: code page 437 with 0xFF marks and its data after 0x04",
-       "C.UTF-8",
-       {"B.TXT", "C.TXT", "D.TXT", "E.TXT", "readme.txt"},
-       {{"DESCRIPT.ION",
-         "B.TXT plain\x04"
-         "DATA-OF-OTHER-PROGRAM\r\nC.TXT \xFF"
-         "starts with a blank\r\n"
-         "D.TXT caf\x82 cr\x8Ame\r\nE.TXT " +
-             Forty('x') +
-             "\xFF"
-             "line two\r\n"
-             "README.TXT seen through Samba\r\n"}},
-       {{"B.TXT", "plain"},
-        {"C.TXT", " starts with a blank"},
-        {"D.TXT", "caf\x82 cr\x8Ame"},
-        {"E.TXT", Forty('x') + " line two"},
-        {"readme.txt", "seen through Samba"}},
-       {{"B.TXT", "changed"}, {"C.TXT", " still a blank first, caf\x82"}, {"readme.txt", "edited"}},
-       "DESCRIPT.ION",
-       "",
-       "\r\n",
-       {{"B.TXT",
-         "B.TXT changed\x04"
-         "DATA-OF-OTHER-PROGRAM"},
-        {"C.TXT", "C.TXT \xFFstill a blank first, caf\x82"},
-        {"D.TXT", "D.TXT caf\x82 cr\x8Ame"},
-        {"E.TXT", "E.TXT " + Forty('x') +
-                      "\xFF"
-                      "line two"},
-        {"readme.txt", "README.TXT edited"}},
-       {},
-       false},
-      {"Two description files: the lower-case one wins and remains",
-       "C",
-       {"X.TXT", "Y.TXT", "Z.TXT"},
-       {{"DESCRIPT.ION", "X.TXT from DOS\r\nY.TXT only in the old caf\x82\r\n; a DOS comment\r\n"},
-        {"descript.ion", kMark + "X.TXT from the file manager\n"}},
-       {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\x82"}},
-       {{"Z.TXT", "new"}},
-       "descript.ion",
-       kMark,
-       "\n",
-       {{"X.TXT", "X.TXT from the file manager"},
-        {"Y.TXT", "Y.TXT only in the old caf\xC3\xA9"},
-        {"Z.TXT", "Z.TXT new"}},
-       {"; a DOS comment"},
-       true},
-      {"A mixed-case spelling alone becomes descript.ion",
-       "C",
-       {"A.TXT"},
-       {{"Descript.Ion", "A.TXT old\r\n"}},
-       {{"A.TXT", "old"}},
-       {{"A.TXT", "new"}},
-       "descript.ion",
-       "",
-       "\r\n",
-       {{"A.TXT", "A.TXT new"}},
-       {},
-       true},
-      {"A new file in the C locale: code page 437",
-       "C",
-       {"Holiday Photo.jpeg", "CAFE.TXT"},
-       {},
-       {},
-       {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
-       "descript.ion",
-       "",
-       "\r\n",
-       {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"}, {"CAFE.TXT", "CAFE.TXT caf\x82"}},
-       {},
-       true},
-      {"A new file in a UTF-8 locale: UTF-8 without a mark",
-       "C.UTF-8",
-       {"Holiday Photo.jpeg", "CAFE.TXT"},
-       {},
-       {},
-       {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
-       "descript.ion",
-       "",
-       "\r\n",
-       {{"Holiday Photo.jpeg", "\"Holiday Photo.jpeg\" at the sea"}, {"CAFE.TXT", "CAFE.TXT caf\xC3\xA9"}},
-       {},
-       true},
-  };
-  int n = 0;
-  for (const PeerCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  // A case's round trip, in its phases: the directory is laid out and read,
+  // the edits are saved, and what was saved is read back and saved again.
+  void CheckRoundTrip(const PeerCase& c, int n) {
     setenv("LC_ALL", c.locale, 1);
-    const std::string sub = "case" + std::to_string(n++);
-    const std::string dos = "T:\\CASE" + std::to_string(n - 1);
+    const std::string sub = "case" + std::to_string(n);
+    const std::string dos = "T:\\CASE" + std::to_string(n);
+    LayOut(c, sub);
+    ScanCase(dos);
+    CheckShown(c);
+    SaveEdits(c, sub);
+    if (HasFatalFailure()) return;
+    const std::string saved = Read(sub + "/" + c.savedAs);
+    std::map<std::string, std::string> now;
+    for (const std::string& f : c.files) now[f] = ByHost(f)->Description.str();
+    ReadBackAndSaveAgain(c, sub, dos, saved, now);
+    if (HasFatalFailure()) return;
+    if (c.exactNames) CheckPeersFindEveryName(saved, now);
+  }
+  void LayOut(const PeerCase& c, const std::string& sub) {
     Dir(sub);
     for (const std::string& f : c.files) File(sub + "/" + f);
     for (const auto& [name, bytes] : c.descriptFiles) File(sub + "/" + name, bytes);
-
-    ScanCase(dos);
+  }
+  void CheckShown(const PeerCase& c) {
     int listed = 0;
     for (int i = 0; i < AppState.EntryList->Count(); ++i) listed += AppState.EntryList->At(i).IsDir ? 0 : 1;
     EXPECT_EQ(listed, static_cast<int>(c.files.size())) << "no description file is an entry";
@@ -236,41 +290,42 @@ TEST_F(PeerFiles, RoundTrips) {
       auto it = c.shown.find(f);
       EXPECT_EQ(ByHost(f)->Description.str(), it == c.shown.end() ? "" : it->second) << f;
     }
+  }
+  void SaveEdits(const PeerCase& c, const std::string& sub) {
     for (const auto& [host, text] : c.edits) SetDescription(*ByHost(host), text);
     AppState.Modified = true;
     ASSERT_TRUE(WriteDescriptions());
     EXPECT_FALSE(AppState.Modified);
     for (const char* spelling : {"descript.ion", "DESCRIPT.ION", "Descript.Ion"})
       EXPECT_EQ(testing::HostExists(Host(sub + "/" + spelling)), c.savedAs == spelling) << spelling;
-    const std::string saved = Read(sub + "/" + c.savedAs);
-    EXPECT_EQ(saved, Expected(c));
-
-    // TELVO reads back what it wrote; a second save changes no byte.
-    std::map<std::string, std::string> now;
-    for (const std::string& f : c.files) now[f] = ByHost(f)->Description.str();
+    EXPECT_EQ(Read(sub + "/" + c.savedAs), Expected(c));
+  }
+  // TELVO reads back what it wrote; a second save changes no byte.
+  void ReadBackAndSaveAgain(const PeerCase& c, const std::string& sub, const std::string& dos,
+                            const std::string& saved, const std::map<std::string, std::string>& now) {
     ScanCase(dos);
-    for (const std::string& f : c.files) EXPECT_EQ(ByHost(f)->Description.str(), now[f]) << f;
+    for (const std::string& f : c.files) EXPECT_EQ(ByHost(f)->Description.str(), now.at(f)) << f;
     ASSERT_TRUE(WriteDescriptions());
     EXPECT_EQ(Read(sub + "/" + c.savedAs), saved);
-
-    if (c.exactNames) {
-      // A peer that looks names up exactly finds every described file.
-      std::vector<std::string> lines(1);
-      for (char ch : saved) {
-        if (ch == '\n') {
-          lines.emplace_back();
-        } else if (ch != '\r') {
-          lines.back() += ch;
-        }
-      }
-      DetectedEncoding d = DetectEncoding(lines);
-      for (const auto& [host, text] : now) {
-        if (text.empty()) continue;
-        bool found = false;
-        for (const std::string& l : lines) found = found || ParseDescriptLine(l, d.Encoding).Name == host;
-        EXPECT_TRUE(found) << host;
-      }
+  }
+  // A peer that looks names up exactly finds every described file.
+  void CheckPeersFindEveryName(const std::string& saved, const std::map<std::string, std::string>& now) {
+    std::vector<std::string> lines = SplitLines(saved);
+    DetectedEncoding d = DetectEncoding(lines);
+    for (const auto& [host, text] : now) {
+      if (text.empty()) continue;
+      bool found = false;
+      for (const std::string& l : lines) found = found || ParseDescriptLine(l, d.Encoding).Name == host;
+      EXPECT_TRUE(found) << host;
     }
+  }
+};
+
+TEST_F(PeerFiles, RoundTrips) {
+  int n = 0;
+  for (const PeerCase& c : kRoundTripCases) {
+    SCOPED_TRACE(c.what);
+    CheckRoundTrip(c, n++);
   }
 }
 
@@ -301,23 +356,26 @@ TEST_F(PeerFiles, LinesFindOnlyTheirOwnFile) {
     EXPECT_EQ(saved.find(ByHost(host)->Name.str()), std::string::npos) << "an alias in the file: " << saved;
 }
 
-// The last line for an entry wins, whichever form each line has; a cleared
-// description takes its line, and the other programs' data on it, away.
+// The last line for an entry wins, whichever form each line has, but a line
+// that names the host name wins over one that matches only by the DOS rule;
+// a plain save keeps them all; a cleared description takes its lines, and
+// the other programs' data on them, away.
 TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
   File("readme.txt");
   File("b.txt");
-  File("descript.ion",
-       "readme.txt by host name\r\n"
-       "README.TXT by DOS name\r\n"
-       "\"b.txt\" quoted\r\n"
-       "B.TXT plain\x04"
-       "DATA\r\n");
+  const std::string readme =
+      "readme.txt by host name\r\n"
+      "README.TXT by DOS name\r\n";
+  File("descript.ion", readme +
+                           "\"b.txt\" quoted\r\n"
+                           "b.txt plain\x04"
+                           "DATA\r\n");
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by DOS name");
+  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by host name");
   EXPECT_EQ(ByHost("b.txt")->Description.str(), "plain");
   SetDescription(*ByHost("b.txt"), "");
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\nREADME.TXT by DOS name\r\n");
+  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\n" + readme);
 }
 
 // A character that code page 437 lacks shows as the substitute glyph and
@@ -340,6 +398,63 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+}
+
+// An 8-bit file holds one encoding on every line: a host name is written in
+// the file's code page, and under its alias where a character has no code
+// there, so that a reader that decodes the whole line finds the file. The
+// UTF-8 names older TELVOs wrote into such files are still found, and take
+// the code page's form when their line changes.
+TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
+  const std::string cafe = "caf\xC3\xA9.txt";
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // Привет.txt
+  const std::string privet866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";
+  struct Case {
+    const char* what;
+    uint16_t codePage;
+    std::string old;  // the file before ("" for none)
+    std::string saved;
+  } cases[] = {
+      {"a new file in the C locale", 437, "",
+       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+      {"under code page 866 the Cyrillic name has its codes, and no é", 866, "",
+       kHeader + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n"},
+      {"an older TELVO's UTF-8 names are found and rewritten when changed", 437,
+       cafe + " old caf\x82\r\n" + privet + " old \x9B\r\n",
+       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+  };
+  setenv("LC_ALL", "C", 1);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SelectCodePage(c.codePage));
+    const std::string sub = "n" + std::to_string(n++);
+    Dir(sub);
+    for (const std::string& f : {cafe, privet, std::string("plain.txt")}) File(sub + "/" + f);
+    if (!c.old.empty()) File(sub + "/descript.ion", c.old);
+    ScanCase("T:\\N" + std::to_string(n - 1));
+    if (!c.old.empty()) {
+      EXPECT_EQ(ByHost(cafe)->Description.str(), "old caf\x82");
+      EXPECT_EQ(ByHost(privet)->Description.str(), "old \x9B");
+    }
+    SetDescription(*ByHost(cafe), "caf\x82");
+    SetDescription(*ByHost(privet), "\x9B");
+    SetDescription(*ByHost("plain.txt"), "p");
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    const std::string saved = Read(sub + "/descript.ion");
+    EXPECT_EQ(saved, c.saved);
+    // Read back by name, or by alias where the code page lacks a character.
+    ScanCase("T:\\N" + std::to_string(n - 1));
+    EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");
+    EXPECT_EQ(ByHost(privet)->Description.str(), "\x9B");
+    // The whole file read as its code page's characters names the files
+    // as the file system does.
+    const std::string asText = Transcode(saved, EncodingCp437, EncodingUtf8);
+    EXPECT_EQ(asText.find("\n" + cafe + " ") != std::string::npos, c.codePage == 437) << asText;
+    EXPECT_EQ(asText.find(privet) != std::string::npos, c.codePage == 866) << asText;
+  }
+  SelectCodePage(DefaultCodePage);
 }
 
 // Lines of another spelling that go into descript.ion are no more open to

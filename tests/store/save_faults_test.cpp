@@ -172,10 +172,11 @@ TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
   }));
 }
 
-// A save's temporary file carries its process's id. A caught signal takes it
-// away through the store's hook; one left by a save killed outright is never
-// listed, and the next save removes it once its process is gone (and only
-// then).
+// A save's temporary file carries its machine's name and its process's id.
+// A caught signal takes it away through the store's hook; one left by a save
+// killed outright is never listed, and the next scan of its directory
+// removes it once its process is gone (and only then). Nothing else of that
+// name's look is touched: another machine's, a cut name, a link.
 TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   Tree(40);
   std::string answer = testing::RunInChild([&]() -> std::string {
@@ -197,24 +198,108 @@ TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
   waitpid(gone, nullptr, 0);
-  const std::string orphan = ".telvo-save-" + std::to_string(gone) + "-AbC123";
-  const std::string running = ".telvo-save-" + std::to_string(getppid()) + "-DeF456";
+  const std::string orphan = SaveTempStem(gone) + "AbC123";
+  const std::string running = SaveTempStem(getppid()) + "DeF456";
+  const std::string pid = std::to_string(gone);
+  const std::vector<std::string> others = {
+      running,
+      ".telvo-save-another.host-" + pid + "-AbC123",  // a process of another machine
+      ".telvo-save-" + pid + "-AbC123",               // no machine's name
+      SaveTempStem(gone) + "AbC12",                   // not mkostemp's six characters
+      SaveTempStem(gone) + "AbC123.bak",
+  };
+  File("elsewhere", "a file a link points to");
+  ASSERT_EQ(symlink(Host("elsewhere").c_str(), Host(SaveTempStem(gone) + "LnK123").c_str()), 0);
   File(orphan, std::string(100000, 'h'));
-  File(running, "being written");
+  for (const std::string& n : others) File(n, "not the orphan's");
+  std::vector<std::string> staying = others;
+  staying.insert(staying.end(), {SaveTempStem(gone) + "LnK123", "descript.ion", "elsewhere", "f0"});
+  std::sort(staying.begin(), staying.end());
   AppState.CurrentPath = "T:\\";
   ScanDirectory("T:\\");
-  ASSERT_EQ(AppState.EntryList->Count(), 1) << "a temporary file is listed";
-  EXPECT_EQ(AppState.EntryList->At(0).Name.str(), "F0");
+  EXPECT_EQ(AppState.EntryList->Count(), 2) << "a temporary file is listed";
+  EXPECT_EQ(NamesIn(root), staying);
+  EXPECT_EQ(Read("elsewhere"), "a file a link points to");
   ASSERT_TRUE(ListEditSave("T:\\"));
-  EXPECT_EQ(NamesIn(root), (std::vector<std::string>{running, "descript.ion", "f0"}));
+  EXPECT_EQ(NamesIn(root), staying);
+}
 
-  // A save that only removes the file, its last description gone, too.
-  File(orphan, "half a file");
-  File("descript.ion", "F0 the only description\r\n");
-  ScanDirectory("T:\\");
-  SetDescription(AppState.EntryList->At(0), "");
+// Root saving in a directory that anyone may write in (sticky, 1777), where
+// another user planted a twin of root's private description file and a file
+// of the temporary name's form: no line of root's ends up in a file the other
+// user owns or may read, and the planted temporary file stays. An ordinary
+// user whose save would have to remove another user's twin there stops at
+// once, and nothing changes.
+TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
+  Dir("d");
+  File("d/a.txt");
+  File("d/b.txt");
+  File("d/DESCRIPT.ION", "A.TXT root private secret\r\n");
+  chmod(Host("d/DESCRIPT.ION").c_str(), 0600);
+  chmod(Host("d").c_str(), 01777);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string planted = SaveTempStem(gone) + "NoBoDy";
+  const std::string theirs = "C.TXT attacker\r\n";
+  std::string answer = testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    testing::WriteHostFile(Host("d/descript.ion"), theirs);
+    testing::WriteHostFile(Host("d/" + planted), "nobody's");
+    chmod(Host("d/descript.ion").c_str(), 0666);
+    chmod(Host("d/" + planted).c_str(), 0666);
+    return "";
+  });
+  TELVO_CHILD_RESULT(answer);
+  if (HasFailure() || IsSkipped()) return;
+  AppState.CurrentPath = "T:\\D";
+  ScanDirectory("T:\\D");
+  auto entry = [](const char* name) -> FileEntry& {
+    EntryList& list = *AppState.EntryList;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.At(i).Name.str() == name) return list.At(i);
+    return list.At(0);
+  };
+  SetDescription(entry("B.TXT"), "root's edit");
+  AppState.Modified = true;
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(NamesIn(root), (std::vector<std::string>{running, "f0"}));
+  EXPECT_EQ(Names("d"), (std::vector<std::string>{planted, "a.txt", "b.txt", "descript.ion"}));
+  EXPECT_EQ(Read("d/" + planted), "nobody's");
+  const std::string merged = Read("d/descript.ion");
+  EXPECT_NE(merged.find("A.TXT root private secret\r\n"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("b.txt root's edit\r\n"), std::string::npos) << merged;
+  EXPECT_NE(merged.find(theirs), std::string::npos) << merged;
+  struct stat st;
+  ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "the merged file went to another user";
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // The other way round: root's twin, which anyone may write but only root
+  // may remove there, stops the save of user 65534.
+  File("d/DESCRIPT.ION", "A.TXT root's line\r\n");
+  chmod(Host("d/DESCRIPT.ION").c_str(), 0666);
+  const std::string rootsFile = Read("d/DESCRIPT.ION");
+  unlink(Host("d/descript.ion").c_str());
+  answer = testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    testing::WriteHostFile(Host("d/descript.ion"), theirs);
+    AppState.CurrentPath = "T:\\D";
+    ScanDirectory("T:\\D");
+    SetDescription(entry("B.TXT"), "nobody's edit");
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    if (r.Saved) return "the save went through";
+    if (r.Message != WriteErrorText || r.Errno != EPERM)
+      return "the save failed with " + std::string(r.Message) + ", errno " + std::to_string(r.Errno);
+    return AppState.Modified ? "" : "Modified was cleared";
+  });
+  TELVO_CHILD_RESULT(answer);
+  EXPECT_EQ(Read("d/DESCRIPT.ION"), rootsFile);
+  EXPECT_EQ(Read("d/descript.ion"), theirs);
+  // (The planted file, user 65534's own, went with that user's scan.)
+  EXPECT_EQ(Names("d"), (std::vector<std::string>{"DESCRIPT.ION", "a.txt", "b.txt", "descript.ion"}));
 }
 
 // An ordinary user (CI runs as root) saves only over what their own rights

@@ -1,6 +1,7 @@
 #include "testing/program_records.h"
 
 #include "errors/run_time_error.h"
+#include "screen/text/code_page.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
@@ -22,6 +23,7 @@ void ResetProgramRecords() {
   DialogColors = DialogColorsRecord{};
   MessageBoxSettings = MessageBoxSettingsRecord{};
   Termination() = TerminationState{};
+  SelectCodePage(DefaultCodePage);
 }
 
 }  // namespace telvo::testing

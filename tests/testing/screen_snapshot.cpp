@@ -1,5 +1,6 @@
 #include "testing/screen_snapshot.h"
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 #include "screen/text/text_helpers.h"
 
@@ -25,7 +26,7 @@ std::string Render(std::span<const Cell> cells, int columns, int x1, int y1, int
 
 std::string ScreenText(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {
   return Render(cells, columns, x1, y1, x2, y2,
-                [](std::string& out, Cell c) { AppendUtf8(out, Cp437ToUnicode[c.Char]); });
+                [](std::string& out, Cell c) { AppendUtf8(out, ScreenGlyphs()[c.Char]); });
 }
 
 std::string ScreenAttrs(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {

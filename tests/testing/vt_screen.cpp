@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "screen/text/cp437.h"
 
@@ -52,8 +53,21 @@ VtColour ToColour(const VTermColor& c, bool background) {
 
 }  // namespace
 
+std::array<std::string, 16> StartingPalette() {
+  // xterm's own sixteen colours.
+  static constexpr const char* kColours[16] = {
+      "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
+      "0000/0000/eeee", "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5",
+      "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
+      "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
+  std::array<std::string, 16> palette;
+  for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = std::string("rgb:") + kColours[i];
+  return palette;
+}
+
 VtScreen::VtScreen(int rows, int columns, bool kitty, bool altScreen)
     : impl_(std::make_unique<Impl>()), rows_(rows), columns_(columns), kitty_(kitty) {
+  modes_.Palette = StartingPalette();
   impl_->Vt = vterm_new(rows, columns);
   vterm_set_utf8(impl_->Vt, 1);
   vterm_output_set_callback(impl_->Vt, &Impl::Output, impl_.get());
@@ -91,6 +105,43 @@ void VtScreen::Track(std::string_view s) {
     modes_.KittyDepth = std::max(0, modes_.KittyDepth - std::max(n, 1));
   }
   if (s == "?u") ++modes_.KittyQueries;
+  set("?1", modes_.CursorKeys);
+  if ((s == ">q" || s == ">0q") && !version_.empty()) impl_->Replies += "\x1bP>|" + version_ + "\x1b\\";
+}
+
+// OSC 4 ; n ; spec [; n ; spec ...] sets or (with "?") asks for colours;
+// OSC 104 resets them all, or those it names.
+void VtScreen::TrackOsc(std::string_view text) {
+  auto number = [](std::string_view t) { return std::atoi(std::string(t).c_str()); };
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    std::size_t semi = text.find(';', at);
+    parts.push_back(text.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at));
+    if (semi == std::string_view::npos) break;
+    at = semi + 1;
+  }
+  const std::array<std::string, 16> start = StartingPalette();
+  if (parts[0] == "104") {
+    if (parts.size() == 1 || parts[1].empty()) modes_.Palette = start;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      int n = number(parts[i]);
+      if (n >= 0 && n < 16) modes_.Palette[static_cast<std::size_t>(n)] = start[static_cast<std::size_t>(n)];
+    }
+    return;
+  }
+  if (parts[0] != "4") return;
+  for (std::size_t i = 1; i + 1 < parts.size(); i += 2) {
+    int n = number(parts[i]);
+    if (n < 0 || n >= 16) continue;
+    auto colour = static_cast<std::size_t>(n);
+    if (parts[i + 1] == "?") {
+      ++modes_.PaletteQueries;
+      if (paletteAnswers_)
+        impl_->Replies += "\x1b]4;" + std::to_string(n) + ";" + modes_.Palette[colour] + "\x1b\\";
+    } else {
+      modes_.Palette[colour] = std::string(parts[i + 1]);
+    }
+  }
 }
 
 void VtScreen::Feed(std::string_view bytes) {
@@ -106,6 +157,18 @@ void VtScreen::Feed(std::string_view bytes) {
     if (i + 1 >= data.size()) {
       partial_ = data.substr(i);
       break;
+    }
+    if (data[i + 1] == '=' || data[i + 1] == '>') modes_.Keypad = data[i + 1] == '=';
+    if (data[i + 1] == ']') {
+      // An OSC, up to BEL or ST.
+      std::size_t end = data.find_first_of("\a\x1b", i + 2);
+      if (end == std::string::npos || (data[end] == '\x1b' && end + 1 >= data.size())) {
+        partial_ = data.substr(i);
+        break;
+      }
+      TrackOsc(std::string_view(data.data() + i + 2, end - i - 2));
+      i = end + (data[end] == '\a' ? 1 : 2);
+      continue;
     }
     if (data[i + 1] != '[') {
       i += 2;
@@ -152,6 +215,8 @@ VtCell VtScreen::Cell(int row, int column) const {
   out.Bg = ToColour(c.bg, true);
   out.Blink = c.attrs.blink;
   out.Reverse = c.attrs.reverse;
+  out.Bold = c.attrs.bold;
+  out.Underline = c.attrs.underline != 0;
   return out;
 }
 

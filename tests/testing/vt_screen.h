@@ -3,6 +3,7 @@
 // terminal would show them, and the answers it gives to the program's queries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct VtCell {
   VtColour Fg, Bg;
   bool Blink = false;
   bool Reverse = false;
+  bool Bold = false;
+  bool Underline = false;
 };
 
 struct VtCursor {
@@ -39,8 +42,18 @@ struct VtModes {
   int ModifyOtherKeys = 0;
   int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
   int KittyQueries = 0;
-  int SyncOpen = 0;  // mode 2026 begun and not ended
+  int SyncOpen = 0;         // mode 2026 begun and not ended
+  bool CursorKeys = false;  // DECCKM: application cursor keys
+  bool Keypad = false;      // DECKPAM: application keypad
+  // The 16 colours of the terminal's palette as OSC 4 last set them (as
+  // "rgb:..."), or as they were at the start; an OSC 104 resets them.
+  std::array<std::string, 16> Palette;
+  int PaletteQueries = 0;  // OSC 4 queries
 };
+
+// The terminal's palette before any program changed it, in the form xterm
+// answers an OSC 4 query with.
+std::array<std::string, 16> StartingPalette();
 
 // A libvterm screen fed with a program's output.
 class VtScreen {
@@ -65,17 +78,24 @@ class VtScreen {
   const VtModes& Modes() const { return modes_; }
   // The user's own setting before the program starts (xterm's metaSendsEscape resource).
   void SetMetaSendsEscape(bool on) { modes_.MetaSendsEscape = on; }
+  // What the terminal answers to XTVERSION (CSI > q); empty: it does not answer.
+  void SetVersion(std::string version) { version_ = std::move(version); }
+  // Whether it answers OSC 4 queries of its palette.
+  void SetPaletteAnswers(bool on) { paletteAnswers_ = on; }
 
   struct Impl;  // the emulator itself
 
  private:
   void Track(std::string_view sequence);
+  void TrackOsc(std::string_view text);
   std::unique_ptr<Impl> impl_;
   int rows_, columns_;
   bool kitty_;
   VtModes modes_;
   bool savedMetaSendsEscape_ = false;  // XTSAVE / XTRESTORE of mode 1036
   std::string partial_;                // an escape sequence cut between two feeds
+  std::string version_;
+  bool paletteAnswers_ = false;
 };
 
 }  // namespace telvo::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
 namespace telvo {
@@ -34,7 +35,7 @@ std::string ClosingScreenText(const DisplayServices& display, ColourMode mode, i
         style = cell.Attr;
         out += AttrSgr(cell.Attr, colours);
       }
-      AppendUtf8(out, Cp437ToUnicode[cell.Char]);
+      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
     }
     if (style != -1) out += "\x1b[0m";
     // No line end after the last row: at the bottom of the terminal it would

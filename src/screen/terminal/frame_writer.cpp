@@ -1,7 +1,9 @@
 #include "screen/terminal/frame_writer.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
 namespace telvo {
@@ -47,6 +49,15 @@ AttrParts PartsOf(uint8_t attr, bool blinkOn) {
 
 }  // namespace
 
+ScrollMode ScrollModeFor(const char* term, bool inTmux, bool linuxConsole) {
+  if (linuxConsole) return ScrollByLines;
+  std::string_view t = term ? term : "";
+  auto starts = [&](std::string_view prefix) { return t.substr(0, prefix.size()) == prefix; };
+  if (starts("xterm") || starts("kitty") || starts("tmux")) return ScrollBySuSd;
+  if (starts("screen") && inTmux) return ScrollBySuSd;
+  return ScrollNever;
+}
+
 std::string SizeNotice(int rowsNeeded, TerminalSize size) {
   return "TELVO needs a terminal of 80x" + std::to_string(rowsNeeded) + "; this one is " +
          std::to_string(size.Columns) + "x" + std::to_string(size.Rows);
@@ -59,6 +70,7 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   SendConsolePalette(out);
 
   const Placement at = Place(display, size);
+  if (!repaint) SendScroll(display, at, out);
   bool wrote = SendCells(display, at, out);
   // The notice is repainted with every frame that changes anything else; it
   // is one short line.
@@ -122,6 +134,7 @@ bool FrameWriter::StartFrame(const DisplayServices& display, TerminalSize size, 
   size_ = size;
   screenRows_ = display.Rows();
   cursor_ = CursorShown{};
+  termRow_ = termColumn_ = -1;
   sentPalette_.clear();
   valid_ = true;
   return true;
@@ -169,20 +182,106 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
   for (int i = 0; i < count; ++i) {
     Cell cell = display.ReadCell(from + static_cast<std::size_t>(i));
     if (looks_[cell.Attr] != look) return false;
-    bytes += Utf8Length(Cp437ToUnicode[cell.Char]);
+    bytes += Utf8Length(ScreenGlyphs()[cell.Char]);
     if (bytes >= moveBytes) return false;
   }
   for (int i = 0; i < count; ++i)
-    AppendUtf8(out, Cp437ToUnicode[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
+    AppendUtf8(out, ScreenGlyphs()[display.ReadCell(from + static_cast<std::size_t>(i)).Char]);
   return true;
+}
+
+// How many cells of the display's row differ from what the terminal shows
+// in shownRow.
+int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRow) const {
+  const int columns = display.Columns();
+  int changed = 0;
+  for (int c = 0; c < columns; ++c) {
+    Cell cell = display.ReadCell(static_cast<std::size_t>(row * columns + c));
+    const Shown& was = shown_[static_cast<std::size_t>(shownRow * columns + c)];
+    changed += !(was.Known && was.Char == cell.Char && was.Look == looks_[cell.Attr]);
+  }
+  return changed;
+}
+
+// When a block of rows moved up or down by one row as a whole (the list
+// scrolled by a line), the terminal moves it too, inside a scroll region,
+// if that leaves fewer cells to send; the row it scrolls in is then written
+// whole, so its colours never depend on how the terminal fills it. Only a
+// screen as wide as the terminal: a region's rows are the terminal's whole
+// width.
+void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at, std::string& out) {
+  if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows < 3) return;
+  const int rows = at.Rows, columns = at.Columns;
+  std::vector<int> same(static_cast<std::size_t>(rows));
+  int changedRows = 0;
+  for (int r = 0; r < rows; ++r)
+    changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
+  if (changedRows < 2) return;
+  // What the scroll costs besides the row scrolled in, counted in cells.
+  constexpr int kOverhead = 8;
+  struct Choice {
+    int Gain = 0, Top = 0, Bottom = 0, Shift = 0;
+  } best;
+  for (int shift : {1, -1}) {
+    // moved[r]: the cells of row r still to send once the rows have moved,
+    // the terminal's row r then showing what its row r + shift showed.
+    std::vector<int> moved(static_cast<std::size_t>(rows), 0);
+    for (int r = 0; r < rows; ++r)
+      if (r + shift >= 0 && r + shift < rows)
+        moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
+    for (int top = 0; top < rows; ++top) {
+      int kept = 0;  // cells saved on the rows that moved
+      for (int bottom = top + 1; bottom < rows; ++bottom) {
+        // Up: rows top..bottom-1 move and bottom comes in; down: rows
+        // top+1..bottom move and top comes in.
+        int movedRow = shift > 0 ? bottom - 1 : bottom;
+        kept += same[static_cast<std::size_t>(movedRow)] - moved[static_cast<std::size_t>(movedRow)];
+        int incoming = shift > 0 ? bottom : top;
+        int gain = kept + same[static_cast<std::size_t>(incoming)] - columns - kOverhead;
+        if (gain > best.Gain) best = Choice{gain, top, bottom, shift};
+      }
+    }
+  }
+  if (best.Gain <= 0) return;
+  const int top = at.Top + best.Top, bottom = at.Top + best.Bottom;
+  // The cursor goes home and back: not where the user can see it.
+  if (cursor_.Visible && !options_.Synchronized) out += "\x1b[?25l";
+  cursor_.Visible = cursor_.Visible && options_.Synchronized;
+  out += "\x1b[";
+  AppendNumber(out, top + 1);
+  out += ';';
+  AppendNumber(out, bottom + 1);
+  out += 'r';
+  if (options_.Scroll == ScrollBySuSd) {
+    out += best.Shift > 0 ? "\x1b[S" : "\x1b[T";
+  } else {
+    // Deleting the region's top line moves the rest up; inserting one there
+    // moves the rest down.
+    AppendCup(out, top, 0);
+    out += best.Shift > 0 ? "\x1b[M" : "\x1b[L";
+  }
+  out += "\x1b[r";  // which also puts the cursor home
+  termRow_ = 0;
+  termColumn_ = 0;
+  auto row = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * columns); };
+  if (best.Shift > 0) {
+    std::copy(row(best.Top + 1), row(best.Bottom + 1), row(best.Top));
+    std::fill(row(best.Bottom), row(best.Bottom + 1), Shown{});
+  } else {
+    std::copy_backward(row(best.Top), row(best.Bottom), row(best.Bottom + 1));
+    std::fill(row(best.Top), row(best.Top + 1), Shown{});
+  }
 }
 
 // Every cell that differs from what the terminal shows; answers whether any did.
 bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at, std::string& out) {
   const int columns = display.Columns();
   Pen pen;
-  int atRow = -1, atColumn = -1;
+  // The terminal's cursor is where the last frame left it.
+  int atRow = termRow_, atColumn = termColumn_;
   bool wrote = false;
+  const std::size_t start = out.size();
+  int cells = 0;
   for (int r = 0; r < at.Rows; ++r) {
     for (int c = 0; c < at.Columns; ++c) {
       std::size_t index = static_cast<std::size_t>(r * columns + c);
@@ -190,11 +289,8 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
       Shown& was = shown_[index];
       const Style look = looks_[cell.Attr];
       if (was.Known && was.Char == cell.Char && was.Look == look) continue;
-      if (!wrote) {
-        wrote = true;
-        if (cursor_.Visible) out += "\x1b[?25l";
-        cursor_.Visible = false;
-      }
+      wrote = true;
+      ++cells;
       int termRow = at.Top + r, termColumn = at.Left + c;
       if (atRow >= 0 && termRow == atRow + 1 && termColumn == 0) {
         // The start of the next row: CNL, shorter than a CUP (and it never
@@ -221,7 +317,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
         AppendCup(out, termRow, termColumn);
       }
       SendStyle(cell.Attr, pen, out);
-      AppendUtf8(out, Cp437ToUnicode[cell.Char]);
+      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
       was = Shown{cell.Char, true, look};
       atRow = termRow;
       atColumn = termColumn + 1;
@@ -229,16 +325,30 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
       if (atColumn >= size_.Columns) atColumn = -1;
     }
   }
+  termRow_ = atRow;
+  termColumn_ = atColumn;
+  // A visible cursor is seen passing through the cells a long frame writes
+  // (a terminal may draw it in parts); a frame of a few cells, such as a
+  // character typed at the end of a line, is one short write that no
+  // terminal shows half done, and a synchronized frame is never shown half
+  // done at all.
+  if (cursor_.Visible && cells > kQuietCells && !options_.Synchronized) {
+    out.insert(start, "\x1b[?25l");
+    cursor_.Visible = false;
+  }
   return wrote;
 }
 
 void FrameWriter::SendSizeNotice(int rows, TerminalSize size, std::string& out) {
   std::string notice = SizeNotice(rows, size);
   notice.resize(static_cast<std::size_t>(std::max(size.Columns, 0)), ' ');
+  if (cursor_.Visible) out += "\x1b[?25l";
+  cursor_.Visible = false;
   AppendCup(out, size.Rows - 1, 0);
   out += "\x1b[0;7m";
   out += notice;
   out += "\x1b[0m";
+  termRow_ = termColumn_ = -1;  // at the margin terminals differ
 }
 
 void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at, bool wrote,
@@ -259,7 +369,9 @@ void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at
       out += options_.LinuxConsole ? "\x1b[?" + std::to_string(want.Shape) + "c"
                                    : "\x1b[" + std::to_string(want.Shape) + " q";
     }
-    AppendCup(out, want.Row, want.Column);
+    if (termRow_ != want.Row || termColumn_ != want.Column) AppendCup(out, want.Row, want.Column);
+    termRow_ = want.Row;
+    termColumn_ = want.Column;
     if (!cursor_.Visible) out += "\x1b[?25h";
   } else if (cursor_.Visible) {
     out += "\x1b[?25l";

@@ -27,6 +27,16 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// How a terminal moves a block of rows: not at all (GNU screen, which keeps
+// no colours in the rows it scrolls in, and terminals not known), by SU and
+// SD inside a scroll region (the xterm family, kitty, tmux), or by deleting
+// and inserting a line there (the Linux console, which has no SU or SD).
+enum ScrollMode : uint8_t { ScrollNever = 0, ScrollBySuSd = 1, ScrollByLines = 2 };
+
+// From TERM, whether TMUX is set (tmux may name itself "screen"), and
+// whether the terminal is a real Linux console.
+ScrollMode ScrollModeFor(const char* term, bool inTmux, bool linuxConsole);
+
 struct FrameOptions {
   ColourMode Colours = ColourTrue;
   bool Synchronized = false;  // wrap frames in mode 2026
@@ -34,6 +44,7 @@ struct FrameOptions {
   // The terminal was cleared, its SGR reset and its cursor hidden just before
   // the first frame, so that frame need not do it again.
   bool StartsCleared = false;
+  ScrollMode Scroll = ScrollNever;
 };
 
 class FrameWriter {
@@ -92,6 +103,8 @@ class FrameWriter {
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
   void SendConsolePalette(std::string& out);
+  void SendScroll(const DisplayServices& display, const Placement& at, std::string& out);
+  int RowChanges(const DisplayServices& display, int row, int shownRow) const;
   bool SendCells(const DisplayServices& display, const Placement& at, std::string& out);
   void SendSizeNotice(int rows, TerminalSize size, std::string& out);
   void SendCursor(const DisplayServices& display, const Placement& at, bool wrote, std::string& out);
@@ -115,6 +128,10 @@ class FrameWriter {
   std::string consolePalette_;  // on the Linux console in 16 colours; else empty
   std::string sentPalette_;     // the console palette the terminal has
   CursorShown cursor_;
+  // Where the terminal's cursor is after the last frame; -1: not known.
+  int termRow_ = -1, termColumn_ = -1;
+  // The most cells a frame writes with the cursor left visible.
+  static constexpr int kQuietCells = 8;
 };
 
 // The notice shown under a screen that does not fit the terminal.

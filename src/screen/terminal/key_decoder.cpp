@@ -5,7 +5,7 @@
 #include <span>
 
 #include "screen/terminal/csi_tokenizer.h"
-#include "screen/text/cp437.h"
+#include "screen/text/code_page.h"
 
 namespace telvo {
 namespace {
@@ -59,16 +59,41 @@ constexpr NamedScans kNamed[] = {
     {0x1B, 0x01, 0x01, 0x01, 0x01},  // Esc
 };
 
-// Ctrl with punctuation: the keys (unshifted and shifted) that give a
-// control character on the PC keyboard.
-struct CtrlPunctuation {
-  char Key, Shifted;
-  uint8_t Char, Scan;
-};
-constexpr CtrlPunctuation kCtrlPunctuation[] = {
-    {' ', ' ', 0x20, 0x39}, {'[', '{', 0x1B, 0x1A}, {'\\', '|', 0x1C, 0x2B}, {']', '}', 0x1D, 0x1B},
-    {'6', '^', 0x1E, 0x07}, {'-', '_', 0x1F, 0x0C}, {'2', '@', 0x00, 0x03},
-};
+// The character Ctrl gives with each ASCII key (0x20..0x7E), kNoCtrlChar
+// where the PC keyboard gives none: the letters' control codes, and the few
+// punctuation keys (unshifted and shifted) that give one.
+constexpr uint8_t kNoCtrlChar = 0xFF;
+constexpr std::array<uint8_t, 95> kCtrlChar = [] {
+  std::array<uint8_t, 95> t{};
+  t.fill(kNoCtrlChar);
+  for (uint8_t c = 'a'; c <= 'z'; ++c) {
+    t[c - 0x20] = static_cast<uint8_t>(c & 0x1F);
+    t[c - 0x40] = static_cast<uint8_t>(c & 0x1F);
+  }
+  struct Punctuation {
+    uint8_t Key, Shifted, Char;
+  };
+  constexpr Punctuation kPunctuation[] = {{' ', ' ', 0x20}, {'[', '{', 0x1B}, {'\\', '|', 0x1C},
+                                          {']', '}', 0x1D}, {'6', '^', 0x1E}, {'-', '_', 0x1F},
+                                          {'2', '@', 0x00}};
+  for (const Punctuation& p : kPunctuation) {
+    t[p.Key - 0x20] = p.Char;
+    t[p.Shifted - 0x20] = p.Char;
+  }
+  return t;
+}();
+
+// The scan code Alt gives with a key of each scan code: the top row's
+// digits, '-' and '=' have codes of their own (0x78..0x83), the rest keep theirs.
+constexpr std::array<uint8_t, 0x40> kAltScan = [] {
+  std::array<uint8_t, 0x40> t{};
+  for (uint8_t scan = 0; scan < t.size(); ++scan) t[scan] = scan;
+  for (uint8_t scan = 0x02; scan <= 0x0D; ++scan) t[scan] = static_cast<uint8_t>(scan + 0x76);
+  return t;
+}();
+
+// The key Ctrl is held with for each control byte 0x00..0x1F.
+constexpr char kControlKeys[] = " abcdefghijklmnopqrstuvwxyz[\\]^_";
 
 bool IsCtrl(int mods) { return (mods & ModCtrl) != 0; }
 bool IsAlt(int mods) { return (mods & (ModAlt | 32)) != 0; }  // Alt, or Meta
@@ -117,11 +142,52 @@ constexpr LetterKey kCsiOnlyLetters[] = {
     {'Z', NamedTab, ModShift},
     {'a', NamedUp, ModShift}, {'b', NamedDown, ModShift}, {'c', NamedRight, ModShift}, {'d', NamedLeft, ModShift},
 };
+// The application keypad (DECKPAM) after SS3: urxvt and st send its
+// navigation keys so with NumLock off (with NumLock on, the digits), xterm
+// its operators and Enter.
 constexpr LetterKey kSs3OnlyLetters[] = {
     {'M', NamedEnter, 0},
     {'a', NamedUp, ModCtrl},  {'b', NamedDown, ModCtrl},  {'c', NamedRight, ModCtrl},  {'d', NamedLeft, ModCtrl},
+    {'p', NamedInsert, 0},    {'q', NamedEnd, 0},         {'r', NamedDown, 0},         {'s', NamedPgDn, 0},
+    {'t', NamedLeft, 0},      {'u', NamedBegin, 0},       {'v', NamedRight, 0},        {'w', NamedHome, 0},
+    {'x', NamedUp, 0},        {'y', NamedPgUp, 0},        {'n', NamedDelete, 0},
+};
+// The application keypad's operators after SS3, as the characters they type.
+struct LetterChar {
+  char Final, Char;
+};
+constexpr LetterChar kSs3KeypadChars[] = {
+    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'o', '/'}, {'X', '='},
+};
+
+// st's editing keys outside the application keypad: ANSI editing functions
+// (CSI [n] final) in place of key codes. Under DECKPAM st sends the xterm
+// family's codes; these come when something else reset the mode.
+struct EditingKey {
+  char Final;
+  int Number;  // the first parameter, 0 when none
+  NamedKey Key;
+  int Mods;
+};
+constexpr EditingKey kEditingKeys[] = {
+    {'P', 0, NamedDelete, 0},        {'h', 4, NamedInsert, 0},      {'l', 4, NamedInsert, ModShift},
+    {'L', 0, NamedInsert, ModCtrl},  {'M', 0, NamedDelete, ModCtrl}, {'K', 2, NamedDelete, ModShift},
+    {'J', 0, NamedEnd, ModCtrl},     {'K', 0, NamedEnd, ModShift},   {'J', 2, NamedHome, ModShift},
 };
 // clang-format on
+
+const EditingKey* FindEditingKey(const CsiSequence& seq) {
+  if (seq.Params.size() > 1) return nullptr;
+  for (const EditingKey& e : kEditingKeys)
+    if (e.Final == seq.Final && e.Number == seq.Param(0, 0)) return &e;
+  return nullptr;
+}
+
+std::optional<char> KeypadChar(char final) {
+  for (const LetterChar& e : kSs3KeypadChars)
+    if (e.Final == final) return e.Char;
+  return std::nullopt;
+}
 
 std::optional<NamedKey> TildeKey(int number) {
   for (const NumberKey& e : kTildeKeys)
@@ -178,33 +244,24 @@ KeyEvent PcNamedKey(NamedKey key, int mods) {
 }
 
 std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
-  bool ctrl = IsCtrl(mods), alt = IsAlt(mods);
+  const bool ctrl = IsCtrl(mods), alt = IsAlt(mods);
   if (ch >= 0x80) return KeyEvent{alt ? uint8_t{0} : ch, 0, ctrl, alt};
   if (ch < 0x20 || ch == 0x7F) return std::nullopt;
-  uint8_t scan = kAsciiScan[ch - 0x20];
-  bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-  if (letter && IsShift(mods) && !ctrl && !alt && ch >= 'a') ch = static_cast<uint8_t>(ch - 0x20);
-  if (alt) {
-    if (ch == ' ') return KeyEvent{0x20, 0x39, ctrl, true};
-    if (ch >= '1' && ch <= '9') return KeyEvent{0, static_cast<uint8_t>(0x78 + ch - '1'), ctrl, true};
-    if (ch == '0' || ch == ')') return KeyEvent{0, 0x81, ctrl, true};
-    if (ch == '-' || ch == '_') return KeyEvent{0, 0x82, ctrl, true};
-    if (ch == '=' || ch == '+') return KeyEvent{0, 0x83, ctrl, true};
-    if (scan >= 0x02 && scan <= 0x0A) return KeyEvent{0, static_cast<uint8_t>(0x76 + scan), ctrl, true};
-    return KeyEvent{0, scan, ctrl, true};
-  }
+  const uint8_t scan = kAsciiScan[ch - 0x20];
+  // Alt+Space keeps its character, as the BIOS gives it.
+  if (alt) return KeyEvent{ch == ' ' ? ch : uint8_t{0}, kAltScan[scan], ctrl, true};
   if (ctrl) {
-    if (letter) return KeyEvent{static_cast<uint8_t>(ch & 0x1F), scan, true, false};
-    for (const CtrlPunctuation& p : kCtrlPunctuation)
-      if (ch == p.Key || ch == p.Shifted) return KeyEvent{p.Char, p.Scan, true, false};
-    return std::nullopt;
+    const uint8_t control = kCtrlChar[ch - 0x20];
+    if (control == kNoCtrlChar) return std::nullopt;
+    return KeyEvent{control, scan, true, false};
   }
+  if (IsShift(mods) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 0x20);
   return KeyEvent{ch, scan, false, false};
 }
 
 std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods) {
   if (cp < 0x80) return PcCharKey(static_cast<uint8_t>(cp), mods);
-  int b = UnicodeToCp437(static_cast<char32_t>(cp));
+  int b = ByteOfGlyph(static_cast<char32_t>(cp));
   // Glyphs of the control bytes are not typed characters: typing "←" must
   // not act as Esc.
   if (b < 0x80) return std::nullopt;
@@ -312,10 +369,7 @@ void KeyDecoder::EmitControl(uint8_t b, int mods) {
       return Key(PcNamedKey(NamedBackspace, mods | ModCtrl));
     return Key(PcNamedKey(NamedBackspace, mods));
   }
-  if (b == 0x00) return Key(PcCharKey(' ', mods | ModCtrl));
-  if (b >= 0x01 && b <= 0x1A) return Key(PcCharKey(static_cast<uint8_t>('a' + b - 1), mods | ModCtrl));
-  static constexpr char kRest[] = "[\\]^_";
-  if (b >= 0x1B && b <= 0x1F) Key(PcCharKey(static_cast<uint8_t>(kRest[b - 0x1B]), mods | ModCtrl));
+  if (b < 0x20) Key(PcCharKey(static_cast<uint8_t>(kControlKeys[b]), mods | ModCtrl));
 }
 
 void KeyDecoder::EmitCodePoint(uint32_t cp, int mods) {
@@ -403,6 +457,8 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, 
   char f = s[i];
   if (const LetterKey* k = FindLetter(kSs3OnlyLetters, f)) {
     Key(PcNamedKey(k->Key, mods | k->Mods));
+  } else if (std::optional<char> c = KeypadChar(f)) {
+    Key(PcCharKey(static_cast<uint8_t>(*c), mods));
   } else if (static_cast<uint8_t>(f) < 0x20) {
     return i;  // broken off: the control byte starts the next key
   }
@@ -465,6 +521,13 @@ void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {
     Key(CodePointKey(static_cast<uint32_t>(first), mods));
     return;
   }
+  // CSI P..S are F1..F4 under the kitty protocol or with a modifier; st
+  // sends CSI P for Delete.
+  const bool functionKey = seq.Final >= 'P' && seq.Final <= 'S';
+  if (functionKey && (kitty_ || mods != 0))
+    return Key(PcNamedKey(FindLetter(kCsiOnlyLetters, seq.Final)->Key, mods));
+  if (const EditingKey* e = FindEditingKey(seq)) return Key(PcNamedKey(e->Key, mods | e->Mods));
+  if (functionKey) return;
   // Focus reports, mouse reports and the like are not keys.
   if (const LetterKey* k = FindLetter(kCsiOnlyLetters, seq.Final)) Key(PcNamedKey(k->Key, mods | k->Mods));
 }

@@ -8,7 +8,9 @@
 // input counts: after a busy stretch (Resume), a sequence whose first part
 // came before it still gets its whole wait for the rest. It understands xterm-style CSI and SS3
 // sequences with ";" and ":" parameters and modifiers, the Linux console's
-// "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, kitty's
+// "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, the
+// application keypad's SS3 keys, st's editing functions (CSI P for Delete,
+// CSI 4 h for Insert, ...), kitty's
 // "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", bracketed paste and
 // UTF-8 text (mapped back to code page 437; characters without a code there
 // are dropped).
@@ -127,6 +129,9 @@ class KeyDecoder {
   std::optional<KeyEvent> NextKey();
   // Drops every decoded event and every byte still waiting.
   void Clear();
+  // The kitty keyboard protocol is in force: CSI P..S are F1..F4 without a
+  // modifier too (elsewhere CSI P is st's Delete).
+  void SetKittyProtocol(bool on) { kitty_ = on; }
 
  private:
   void Decode(bool flush);
@@ -155,6 +160,7 @@ class KeyDecoder {
   uint64_t clockMs_ = 0;   // the time of the last Feed, Advance or Resume
   uint64_t waitedMs_ = 0;  // waiting counted since the last bytes came
   bool pasting_ = false;
+  bool kitty_ = false;
   std::size_t pastedBytes_ = 0;
   std::deque<DecodedEvent> events_;
 };

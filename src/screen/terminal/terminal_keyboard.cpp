@@ -17,14 +17,21 @@ TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::
 
 void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized) {
   probe_ = ProbeResult{};
-  // Kitty's flags, whether mode 2026 is known, then the device attributes,
-  // which every terminal answers last.
-  WriteAll(out_, askSynchronized ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+  askSynchronized_ = askSynchronized;
+  Ask();
   NoteTerminalQueried();
   probeDeadline_ = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
 }
 
+void TerminalKeyboard::Ask() {
+  // Kitty's flags, whether mode 2026 is known, then the device attributes,
+  // which every terminal answers last.
+  WriteAll(out_, askSynchronized_ ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
+}
+
 ProbeResult TerminalKeyboard::FinishProbe() {
+  // What has come already counts, even with no time left to wait.
+  if (!probe_.Answered) Pump(0);
   while (!probe_.Answered) {
     uint64_t now = MonotonicMs();
     if (now >= probeDeadline_) break;
@@ -41,6 +48,7 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedKittyFlags:
         probe_.Kitty = true;
+        decoder_.SetKittyProtocol(true);
         break;
       case DecodedDeviceAttrs:
         probe_.Answered = true;
@@ -79,6 +87,7 @@ void TerminalKeyboard::Pump(int timeoutMs) {
     bool resized = false, continued = false;
     while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
       for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
+    if (continued && lateAnswer_) Ask();
     if (display_) {
       // After a stop the size may have changed too; either way repaint all.
       if (resized || continued) display_->Resize(QueryTerminalSize(out_));
@@ -88,10 +97,12 @@ void TerminalKeyboard::Pump(int timeoutMs) {
   if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buffer[4096];
     ssize_t n = ::read(in_, buffer, sizeof buffer);
+    bool hungUp = fds[0].revents & (POLLHUP | POLLERR);
     if (n > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (n == 0 ? hungUp : errno != EINTR && errno != EAGAIN) {
       // The terminal hung up: end as on SIGHUP, restoring what can be restored.
+      // (Nothing to read and no hang-up: a stop's restore took what there was.)
       ::raise(SIGHUP);
     }
   }

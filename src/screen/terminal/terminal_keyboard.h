@@ -36,6 +36,8 @@ class TerminalKeyboard : public KeyboardServices {
   void StartProbe(int timeoutMs, bool askSynchronized = true);
   ProbeResult FinishProbe();
   // Called once with the whole answer if it comes after FinishProbe gave up.
+  // A stop meanwhile may take that answer away with the input it drains, so
+  // a continue asks again while the answer is still awaited.
   void OnLateAnswer(std::function<void(const ProbeResult&)> apply) { lateAnswer_ = std::move(apply); }
 
   KeyEvent WaitKey() override;
@@ -45,6 +47,7 @@ class TerminalKeyboard : public KeyboardServices {
   void Idle() override;
 
  private:
+  void Ask();
   void Pump(int timeoutMs);
   void Collect();
   void Present();
@@ -56,6 +59,7 @@ class TerminalKeyboard : public KeyboardServices {
   TerminalDisplay* display_ = nullptr;
   ProbeResult probe_;
   uint64_t probeDeadline_ = 0;
+  bool askSynchronized_ = true;
   std::function<void(const ProbeResult&)> lateAnswer_;
 };
 

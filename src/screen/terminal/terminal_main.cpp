@@ -24,10 +24,11 @@ namespace telvo {
 namespace {
 
 // How long after the start-up question the first frame waits for the
-// answer: a terminal on this machine or nearby answers within a few
-// milliseconds, and the wait overlaps the directory scan. A later answer
-// switches the key modes when it comes.
-constexpr int kProbeMs = 40;
+// answer: not at all. A terminal on this machine answers while the
+// directory is scanned; one that is slow or silent must not hold the
+// screen back, so the first frame goes out with what has come by then and
+// a later answer switches the key modes and synchronized frames on.
+constexpr int kProbeMs = 0;
 
 // The error report's screen reset: the screen library's part, and then the
 // user's own terminal back, so that the report's lines land on the normal
@@ -97,17 +98,16 @@ bool TerminalSession::Open(std::string& error) {
   StartKeyboard();
   keyboard_->StartProbe(kProbeMs, !linuxConsole_);
   StartDisplay(term);
-  // The answer is waited for only when the first frame is due, so that the
-  // wait overlaps the scan of the directory; the screen is taken then. An
-  // answer that comes later still brings the kitty protocol and
-  // synchronized frames.
+  // The answer is looked at when the first frame is due, after the scan of
+  // the directory; the screen is taken then. An answer that comes later
+  // still brings the kitty protocol and synchronized frames.
   display_->BeforeFirstFrame([this] {
     ProbeResult probe = keyboard_->FinishProbe();
     EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
     display_->SetSynchronized(probe.Synchronized);
     if (probe.Answered) return;
     keyboard_->OnLateAnswer([this, kitty = probe.Kitty](const ProbeResult& late) {
-      if (late.Kitty && !kitty) SwitchToKittyKeys(linuxConsole_);
+      if (late.Kitty && !kitty) SetTerminalMode(ModeKeyboard, KeyboardMode(true));
       if (late.Synchronized) display_->SetSynchronized(true);
     });
   });
@@ -130,6 +130,7 @@ void TerminalSession::StartDisplay(const char* term) {
   FrameOptions frame;
   frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
   frame.LinuxConsole = linuxConsole_;
+  frame.Scroll = ScrollModeFor(term, std::getenv("TMUX") != nullptr, linuxConsole_);
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));
   keyboard_->SetDisplay(display_.get());

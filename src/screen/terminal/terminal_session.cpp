@@ -7,6 +7,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,21 +20,24 @@
 namespace telvo {
 namespace {
 
+// One entry of the mode list, in fixed storage for the handlers.
+struct ModeSlot {
+  static constexpr std::size_t Capacity = 1024;
+  char On[Capacity] = {}, Again[Capacity] = {}, Off[Capacity] = {};
+  std::size_t OnLength = 0, AgainLength = 0, OffLength = 0;
+  bool Set = false;
+};
+
 // Everything the handlers touch lives here, in fixed storage.
 struct Session {
   int In = -1, Out = -1;
   termios Saved{};
   termios Raw{};
-  char Setup[256] = {};
-  std::size_t SetupLength = 0;
-  char Reassert[128] = {};  // the modes that may be set twice, for a continue
-  std::size_t ReassertLength = 0;
-  char Restore[256] = {};
-  std::size_t RestoreLength = 0;
+  ModeSlot Modes[ModeCount];
   int Wake[2] = {-1, -1};
   volatile sig_atomic_t Wanted = 0;        // the session runs and should be set up
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
-  volatile sig_atomic_t ScreenActive = 0;  // the alternate screen and key modes are in force
+  volatile sig_atomic_t ScreenActive = 0;  // the modes of the list are in force
   volatile sig_atomic_t Answered = 0;      // the terminal answered the start-up query
   uint64_t QueriedAtMs = 0;                // when the start-up query went out; 0: not yet
   bool HandlersInstalled = false;
@@ -68,11 +72,40 @@ void Send(int fd, const char* data, std::size_t length) {
   WriteAll(fd, std::string_view(data, length), kWriteWaitMs);
 }
 
-void Append(char* buffer, std::size_t& length, std::size_t capacity, const char* text) {
-  std::size_t n = std::strlen(text);
-  if (length + n >= capacity) return;
-  std::memcpy(buffer + length, text, n);
-  length += n;
+void Copy(char* buffer, std::size_t& length, std::string_view text) {
+  length = std::min(text.size(), ModeSlot::Capacity);
+  std::memcpy(buffer, text.data(), length);
+}
+
+// Blocks every signal for its lifetime, so that a handler never sees the
+// list or the flags half changed.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// What the list sends: every entry's On in order, its Again in order, or its Off in the reverse order.
+enum ModeStep { StepOn, StepAgain, StepOff };
+
+void SendModes(ModeStep step) {
+  Session& s = S();
+  for (int n = 0; n < ModeCount; ++n) {
+    const ModeSlot& m = s.Modes[step == StepOff ? ModeCount - 1 - n : n];
+    if (!m.Set) continue;
+    if (step == StepOn) Send(s.Out, m.On, m.OnLength);
+    if (step == StepAgain) Send(s.Out, m.Again, m.AgainLength);
+    if (step == StepOff) Send(s.Out, m.Off, m.OffLength);
+  }
 }
 
 void Wake(char reason) {
@@ -83,7 +116,7 @@ void Wake(char reason) {
   }
 }
 
-// Sets raw mode and the screen modes again after a stop.
+// Sets raw mode and the modes of the list again after a stop.
 void Resume() {
   Session& s = S();
   if (!s.Wanted) return;
@@ -91,45 +124,51 @@ void Resume() {
   // could not see (SIGSTOP) the shell has put its own modes back.
   ::tcsetattr(s.In, TCSANOW, &s.Raw);
   s.RawActive = 1;
-  if (!s.ScreenActive && s.SetupLength > 0) {
-    Send(s.Out, s.Setup, s.SetupLength);
-    s.ScreenActive = 1;
-  } else if (s.ScreenActive) {
+  if (s.ScreenActive) {
     // The shell's prompt may have switched some of them meanwhile.
-    Send(s.Out, s.Reassert, s.ReassertLength);
+    SendModes(StepAgain);
+  } else if (s.Modes[ModeScreen].Set) {
+    SendModes(StepOn);
+    s.ScreenActive = 1;
   }
 }
 
-// Undoes the modes; the session may be resumed afterwards.
+// Whether the terminal answers queries: it answered the start-up query, or
+// does so before that answer is overdue. A terminal that has not answered by
+// then will not answer a later query either.
+bool TerminalAnswers() {
+  Session& s = S();
+  if (s.Answered) return true;
+  uint64_t now = MonotonicMs();
+  if (s.QueriedAtMs == 0 || now >= s.QueriedAtMs + kReplyWaitMs) return false;
+  if (!DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
+    return false;
+  s.Answered = 1;  // for the restore after a stop and a continue
+  return true;
+}
+
+// A terminal that answers at all answers in order: a cursor-position report
+// asked for now comes after every reply still on its way, so the input is
+// drained up to it and no reply reaches the shell.
+void DrainRepliesInFlight() {
+  if (!TerminalAnswers()) return;
+  WriteAll(S().Out, "\x1b[6n", kWriteWaitMs);
+  DrainUntilReply(S().In, ReplyCursorPosition, kReplyWaitMs);
+}
+
+// Undoes the modes and raw mode; the session may be resumed afterwards.
 void RestoreModes() {
   Session& s = S();
-  sigset_t all, old;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &old);
+  SignalsBlocked blocked;
   if (s.ScreenActive) {
-    Send(s.Out, s.Restore, s.RestoreLength);
+    SendModes(StepOff);
     s.ScreenActive = 0;
   }
   if (s.RawActive) {
-    // A terminal that answers at all answers in order: once the answer to the
-    // start-up query is in, a cursor-position report asked for now comes
-    // after every reply still on its way, so the input is drained up to it.
-    // A terminal that has not answered the start-up query by the time its
-    // answer is overdue will not answer this one either: no wait for it.
-    uint64_t now = MonotonicMs();
-    bool answered = s.Answered;
-    if (!answered && s.QueriedAtMs > 0 && now < s.QueriedAtMs + kReplyWaitMs)
-      answered =
-          DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now));
-    if (answered) {
-      s.Answered = 1;  // for the restore after a stop and a continue
-      WriteAll(s.Out, "\x1b[6n", kWriteWaitMs);
-      DrainUntilReply(s.In, ReplyCursorPosition, kReplyWaitMs);
-    }
+    DrainRepliesInFlight();
     ::tcsetattr(s.In, TCSAFLUSH, &s.Saved);
     s.RawActive = 0;
   }
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Unblock(int signal) {
@@ -143,18 +182,24 @@ void RunCleanup() {
   if (void (*cleanup)() = S().Cleanup) cleanup();
 }
 
-void OnTerminatingSignal(int signal) {
-  RunCleanup();
-  RestoreTerminal();
+// Ends the process by the signal itself, as its sender expects, now that
+// the terminal is restored.
+[[noreturn]] void EndBySignal(int signal) {
   ::signal(signal, SIG_DFL);
   Unblock(signal);
   ::raise(signal);
   ::_exit(128 + signal);
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+void OnTerminatingSignal(int signal) {
   RunCleanup();
   RestoreTerminal();
+  EndBySignal(signal);
+}
+
+// The instruction the signal interrupted (its machine context's program
+// counter), else the faulting address.
+const void* InterruptedInstruction(const siginfo_t* info, void* context) {
   const void* pc = info ? info->si_addr : nullptr;
 #if defined(__x86_64__)
   if (context)
@@ -164,12 +209,23 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
 #else
   (void)context;
 #endif
+  return pc;
+}
+
+// The run-time error report alone on the cleared normal screen, then the end with its code.
+[[noreturn]] void EndWithErrorReport(int signal, const void* pc) {
   auto code = static_cast<uint16_t>(FatalSignalCode(signal));
   char report[ErrorReportCapacity];
   std::size_t n = FormatErrorReport(report, sizeof report, code, ImageAddress(pc));
   Send(STDOUT_FILENO, ClearNormalScreen, std::strlen(ClearNormalScreen));
   Send(STDOUT_FILENO, report, n);
   ::_exit(code);
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  RunCleanup();
+  RestoreTerminal();
+  EndWithErrorReport(signal, InterruptedInstruction(info, context));
 }
 
 void OnStop(int) {
@@ -243,45 +299,80 @@ int FatalSignalCode(int signal) {
   }
 }
 
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
-  // Scans for ESC [ parameters final, where the reply wanted is a device
-  // attributes report (ESC [ ? ... c) or a cursor-position report
-  // (ESC [ digits ; digits R), and discards everything up to it.
-  enum { Idle, AfterEsc, InParams } state = Idle;
-  bool isPrivate = false, first = false;
-  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-  char buffer[256];
+namespace {
+
+// Finds the end of a reply in the bytes read: ESC [ parameters final, where
+// the reply wanted is a device attributes report (ESC [ ? ... c) or a
+// cursor-position report (ESC [ digits ; digits R).
+class ReplyScanner {
+ public:
+  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
+
+  // Takes the next byte; true when it ends the reply wanted.
+  bool Take(char c) {
+    if (c == '\x1b') {
+      state_ = AfterEsc;
+    } else if (state_ == AfterEsc) {
+      StartParameters(c == '[');
+    } else if (state_ == InParams) {
+      return TakeParameter(c);
+    }
+    return false;
+  }
+
+ private:
+  enum State { Idle, AfterEsc, InParams };
+
+  void StartParameters(bool csi) {
+    state_ = csi ? InParams : Idle;
+    private_ = false;
+    first_ = true;
+  }
+
+  bool TakeParameter(char c) {
+    bool first = first_;
+    first_ = false;
+    if (first && c == '?') {
+      private_ = true;
+      return false;
+    }
+    if ((c >= '0' && c <= '9') || c == ';') return false;
+    state_ = Idle;
+    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
+    return !private_ && c == 'R';
+  }
+
+  TerminalReply wanted_;
+  State state_ = Idle;
+  bool private_ = false, first_ = false;
+};
+
+// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
+// the time is up or the terminal is gone.
+ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
   for (;;) {
     uint64_t now = MonotonicMs();
-    if (now >= deadline) return false;
-    auto left = static_cast<int>(deadline - now);
+    if (now >= deadline) return 0;
     pollfd p{in, POLLIN, 0};
-    int r = ::poll(&p, 1, left);
+    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || !(p.revents & POLLIN)) return false;
-    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (r <= 0 || !(p.revents & POLLIN)) return 0;
+    ssize_t n = ::read(in, buffer, size);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;
-    for (ssize_t i = 0; i < n; ++i) {
-      char c = buffer[i];
-      if (c == '\x1b') {
-        state = AfterEsc;
-      } else if (state == AfterEsc) {
-        state = c == '[' ? InParams : Idle;
-        isPrivate = false;
-        first = true;
-      } else if (state == InParams) {
-        if (first && c == '?') {
-          isPrivate = true;
-        } else if (!((c >= '0' && c <= '9') || c == ';')) {
-          state = Idle;
-          if (reply == ReplyDeviceAttributes && isPrivate && c == 'c') return true;
-          if (reply == ReplyCursorPosition && !isPrivate && c == 'R') return true;
-        }
-        first = false;
-      }
-    }
+    return n < 0 ? 0 : n;
   }
+}
+
+}  // namespace
+
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
+  ReplyScanner scanner(reply);
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  char buffer[256];
+  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
+    for (ssize_t i = 0; i < n; ++i)
+      if (scanner.Take(buffer[i])) return true;
+  return false;
 }
 
 void NoteTerminalQueried() {
@@ -305,7 +396,10 @@ bool EnterRawMode(int in, int out, std::string& error) {
   s.Raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   s.Raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   s.Raw.c_cflag |= CS8;
-  s.Raw.c_cc[VMIN] = 1;
+  // A read never waits: poll does. A stop's restore may take the input that
+  // poll has just announced (the start-up answer), and a read that then
+  // blocked would not see the continue's wake-up.
+  s.Raw.c_cc[VMIN] = 0;
   s.Raw.c_cc[VTIME] = 0;
   if (s.Wake[0] < 0 && ::pipe2(s.Wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
@@ -326,67 +420,54 @@ namespace {
 
 // The key modes' set-up and undoing: the kitty protocol's push and pop, or
 // modifyOtherKeys with metaSendsEscape, whose setting is saved first (XTSAVE)
-// so that the user's own comes back where the terminal can restore it.
-constexpr char kKittyKeysOn[] = "\x1b[>1u";
-constexpr char kKittyKeysOff[] = "\x1b[<u";
-constexpr char kLegacyKeysOn[] = "\x1b[>4;2m\x1b[?1036s\x1b[?1036h";
-constexpr char kLegacyKeysOff[] = "\x1b[>4m\x1b[?1036l\x1b[?1036r";
+// so that the user's own comes back where the terminal can restore it. Kitty
+// keeps a flag stack per screen: its push comes after the alternate screen.
+constexpr TerminalMode kKittyKeys{"\x1b[>1u", "", "\x1b[<u"};
+constexpr TerminalMode kLegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;2m\x1b[?1036h",
+                                   "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
 
-// The set-up, the reassert and the restore of the screen and key modes.
-void ComposeScreenModes(const ScreenModes& modes) {
-  Session& s = S();
-  s.SetupLength = 0;
-  s.ReassertLength = 0;
-  s.RestoreLength = 0;
-  auto setup = [&](const char* t) { Append(s.Setup, s.SetupLength, sizeof s.Setup, t); };
-  auto reassert = [&](const char* t) { Append(s.Reassert, s.ReassertLength, sizeof s.Reassert, t); };
-  auto restore = [&](const char* t) { Append(s.Restore, s.RestoreLength, sizeof s.Restore, t); };
-  setup("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
-  // Kitty keeps a flag stack per screen: push inside the alternate screen.
-  setup(modes.Kitty ? kKittyKeysOn : kLegacyKeysOn);
-  setup("\x1b[?2004h");
-  // Everything of the setup that does no harm when already in force (not the
-  // kitty push, not the save of metaSendsEscape, not the clear).
-  reassert("\x1b[?1049h\x1b[?7l");
-  if (!modes.Kitty) reassert("\x1b[>4;2m\x1b[?1036h");
-  reassert("\x1b[?2004h");
-
-  restore("\x1b[0m");
-  restore(modes.Kitty ? kKittyKeysOff : kLegacyKeysOff);
-  restore("\x1b[?2004l");
-  // The Linux console has no alternate screen: clear what TELVO drew.
-  restore(modes.LinuxConsole ? "\x1b]R\x1b[?0c\x1b[H\x1b[2J" : "\x1b[0 q");
-  restore("\x1b[?7h\x1b[?1049l\x1b[?25h");
-}
+// The Linux console has no alternate screen: its own cursor back, and what
+// TELVO drew cleared. The scroll region is reset in case a frame that
+// scrolled was cut short.
+constexpr TerminalMode kScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
+                               "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+constexpr TerminalMode kConsoleScreen{kScreen.On, kScreen.Again,
+                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
 }  // namespace
 
-void EnterScreen(const ScreenModes& modes) {
+TerminalMode ScreenMode(bool linuxConsole) { return linuxConsole ? kConsoleScreen : kScreen; }
+
+TerminalMode KeyboardMode(bool kitty) { return kitty ? kKittyKeys : kLegacyKeys; }
+
+void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   Session& s = S();
-  ComposeScreenModes(modes);
-  sigset_t all, old;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &old);
-  Send(s.Out, s.Setup, s.SetupLength);
-  s.ScreenActive = 1;
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  SignalsBlocked blocked;
+  ModeSlot& m = s.Modes[id];
+  if (s.ScreenActive && m.Set) Send(s.Out, m.Off, m.OffLength);
+  Copy(m.On, m.OnLength, mode.On);
+  Copy(m.Again, m.AgainLength, mode.Again);
+  Copy(m.Off, m.OffLength, mode.Off);
+  m.Set = true;
+  if (s.ScreenActive) Send(s.Out, m.On, m.OnLength);
 }
 
-void SwitchToKittyKeys(bool linuxConsole) {
+TerminalMode TerminalModeOf(TerminalModeId id) {
+  const ModeSlot& m = S().Modes[id];
+  if (!m.Set) return {};
+  return {{m.On, m.OnLength}, {m.Again, m.AgainLength}, {m.Off, m.OffLength}};
+}
+
+void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
-  sigset_t all, old;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &old);
-  ComposeScreenModes(ScreenModes{true, linuxConsole});
-  if (s.ScreenActive) {
-    // modifyOtherKeys and metaSendsEscape back as they were, then the push.
-    char change[sizeof kLegacyKeysOff + sizeof kKittyKeysOn] = {};
-    std::size_t length = 0;
-    Append(change, length, sizeof change, kLegacyKeysOff);
-    Append(change, length, sizeof change, kKittyKeysOn);
-    Send(s.Out, change, length);
-  }
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  SetTerminalMode(ModeScreen, ScreenMode(modes.LinuxConsole));
+  SetTerminalMode(ModeKeypad, KeypadMode);
+  SetTerminalMode(ModeKeyboard, KeyboardMode(modes.Kitty));
+  SetTerminalMode(ModePaste, PasteMode);
+  SignalsBlocked blocked;
+  if (s.ScreenActive) return;
+  SendModes(StepOn);
+  s.ScreenActive = 1;
 }
 
 void RestoreTerminal() {

@@ -2,12 +2,14 @@
 // the one restore that undoes it on every way out.
 //
 // TELVO sets raw mode with no signal keys and no flow control (so Ctrl+C,
-// Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the alternate screen with the
-// cursor hidden, autowrap off, bracketed paste, and either the kitty keyboard
-// protocol or xterm's modifyOtherKeys with metaSendsEscape. RestoreTerminal
-// undoes all of it in reverse and, where the terminal answers queries at all,
-// waits (over a slow link up to a 1 s round trip) for the answers still on
-// their way, so that no reply or key reaches the shell.
+// Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the modes of one list: the
+// alternate screen with the cursor hidden and autowrap off, the application
+// cursor keys and keypad, either the kitty keyboard protocol or xterm's
+// modifyOtherKeys with metaSendsEscape, bracketed paste, and the palette
+// where TELVO loads the terminal's own. RestoreTerminal gives the list back in
+// reverse and, where the terminal answers queries at all, waits (over a slow
+// link up to a 1 s round trip) for the answers still on their way, so that no
+// reply or key reaches the shell.
 //
 // The restore is idempotent and async-signal-safe (it writes precomputed
 // bytes and calls only tcsetattr, poll, read and write), so it runs from the
@@ -22,14 +24,48 @@
 // bear repeating); SIGWINCH and SIGCONT wake the key loop through a self-pipe.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace telvo {
 
+// Every mode TELVO sets in the terminal, one entry each, in the order they
+// are set; the restore gives them back in the reverse order. The start, every
+// end (normal, error report, every signal), a stop and a continue all go
+// through this one list, so a new mode is one more entry here and a
+// SetTerminalMode call.
+enum TerminalModeId : uint8_t {
+  ModeScreen = 0,  // the alternate screen, the cursor hidden, autowrap off
+  ModeKeypad,      // application cursor keys (DECCKM) and keypad (DECKPAM)
+  ModeKeyboard,    // the kitty keyboard protocol, or modifyOtherKeys with metaSendsEscape
+  ModePaste,       // bracketed paste
+  ModePalette,     // the terminal's own palette loaded with TELVO's colours
+  ModeCount,
+};
+
+struct TerminalMode {
+  std::string_view On;     // sets it, at the start and when a stop is over
+  std::string_view Again;  // sets it once more after a stop TELVO could not see: only what does no harm twice
+  std::string_view Off;    // gives back what the terminal had
+};
+
+// Sets one entry of the list. While the screen is TELVO's, a mode that was
+// set is given back first and the new one set at once; before EnterScreen
+// the entry waits for it. Each text is cut at 1 KiB.
+void SetTerminalMode(TerminalModeId id, const TerminalMode& mode);
+// The entry as set, for tests; empty texts when unset.
+TerminalMode TerminalModeOf(TerminalModeId id);
+
+// The entries of the screen, the keypad, the key modes and bracketed paste.
 struct ScreenModes {
   bool Kitty = false;         // push kitty flags instead of modifyOtherKeys
-  bool LinuxConsole = false;  // reset the console palette and its cursor on the way out
+  bool LinuxConsole = false;  // no alternate screen: the console's cursor back and the screen cleared
 };
+TerminalMode ScreenMode(bool linuxConsole);
+TerminalMode KeyboardMode(bool kitty);
+inline constexpr TerminalMode KeypadMode{"\x1b[?1h\x1b=", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
+inline constexpr TerminalMode PasteMode{"\x1b[?2004h", "\x1b[?2004h", "\x1b[?2004l"};
 
 // Bytes written to the wake pipe.
 inline constexpr char WakeResize = 'W';
@@ -38,12 +74,9 @@ inline constexpr char WakeContinued = 'C';
 // Saves the terminal's modes, sets raw mode and installs the signal handlers
 // and the atexit restore. False, with a message, when `in` is no terminal.
 bool EnterRawMode(int in, int out, std::string& error);
-// Enters the alternate screen and the key modes.
+// Sets the screen's, the keypad's, the keys' and the paste's entries and
+// then every entry of the list in the terminal.
 void EnterScreen(const ScreenModes& modes);
-// The screen was entered without the kitty protocol and the terminal has
-// since said it speaks it: the key modes change over, and so does what a
-// resume sets again and the restore undoes.
-void SwitchToKittyKeys(bool linuxConsole);
 // Puts the terminal back as it was found. Safe to call any number of times,
 // from anywhere, signal handlers included.
 void RestoreTerminal();

@@ -1,8 +1,5 @@
 #include "screen/text/cp437.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace telvo {
 
 // Generated from code page 437, with the glyphs the PC shows for the control
@@ -53,29 +50,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-int UnicodeToCp437(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-  // Every glyph but the blank of 0x00 belongs to one byte: a sorted copy of
-  // the table answers in a few steps (description files decode every
-  // character through here).
-  struct Glyph {
-    char32_t Code;
-    uint8_t Byte;
-  };
-  static const std::array<Glyph, 255> sorted = [] {
-    std::array<Glyph, 255> g{};
-    for (int b = 1; b < 256; ++b)
-      g[static_cast<std::size_t>(b - 1)] =
-          Glyph{Cp437ToUnicode[static_cast<std::size_t>(b)], static_cast<uint8_t>(b)};
-    std::sort(g.begin(), g.end(), [](const Glyph& a, const Glyph& b) { return a.Code < b.Code; });
-    return g;
-  }();
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), c,
-                             [](const Glyph& g, char32_t code) { return g.Code < code; });
-  if (it == sorted.end() || it->Code != c) return -1;
-  return it->Byte;
 }
 
 }  // namespace telvo

@@ -1,5 +1,6 @@
 #include "ui/dialogs/button_bar.h"
 
+#include <array>
 #include <memory>
 
 #include "screen/text/text_helpers.h"
@@ -141,65 +142,76 @@ void ButtonBar::StepSelection(int step) {
   Selected = static_cast<uint8_t>(s);
 }
 
+void ButtonBar::SelectPrevious() { StepSelection(-1); }
+void ButtonBar::SelectNext() { StepSelection(+1); }
+void ButtonBar::SelectFirst() { Selected = 1; }
+void ButtonBar::SelectLast() { Selected = static_cast<uint8_t>(Count()); }
+
+// The bar's own keys, as its help names them.
+const std::array<KeyBinding<void (ButtonBar::*)()>, 8> ButtonBar::Bindings{{
+    {KeyUp, &ButtonBar::SelectPrevious},
+    {KeyLeft, &ButtonBar::SelectPrevious},
+    {KeyDown, &ButtonBar::SelectNext},
+    {KeyRight, &ButtonBar::SelectNext},
+    {KeyHome, &ButtonBar::SelectFirst},
+    {KeyPgUp, &ButtonBar::SelectFirst},
+    {KeyEnd, &ButtonBar::SelectLast},
+    {KeyPgDn, &ButtonBar::SelectLast},
+}};
+
 void ButtonBar::Run() {
   SetCursorType(CursorHidden);
   DrawButtons(true);
   // PressAtOnce stands for the first key only: were the selected button
   // disabled, a second pass reads the keyboard instead of looping.
   bool pressNow = PressAtOnce;
-  for (;;) {
-    KeyCode k = pressNow ? KeyEnter : ReadKey();
+  bool done = false;
+  while (!done) {
+    done = HandleKey(pressNow ? KeyEnter : ReadKey());
     pressNow = false;
-    if (IsTabKey(k) && !TabLeaves) k = 0;
-    HotMatch = static_cast<uint8_t>(FindButtonByKey(k));
-    HotkeyRegistry.ForeignHotkey = InForm && HotMatch == 0 && IsRegisteredHotkey(k);
-    const bool foreign = HotkeyRegistry.ForeignHotkey;
-    if (foreign) k = KeyEnter;
-    if (InForm) {
-      if (k == KeyTab && Selected != Count()) k = KeyDown;
-      if (k == KeyShiftTab && Selected != 1) k = KeyUp;
-    }
-    switch (k) {
-      case KeyUp:
-      case KeyLeft:
-        StepSelection(-1);
-        break;
-      case KeyDown:
-      case KeyRight:
-        StepSelection(+1);
-        break;
-      case KeyHome:
-      case KeyPgUp:
-        Selected = 1;
-        break;
-      case KeyEnd:
-      case KeyPgDn:
-        Selected = static_cast<uint8_t>(Count());
-        break;
-      default:
-        break;
-    }
-    if (HotMatch != 0) {
-      Selected = HotMatch;
-      k = KeyEnter;
-    }
-    DrawButtons(true);
-    if (IsEnter(k) && !foreign) {
-      if (ButtonAt(Selected).Enabled)
-        AnimatePress();
-      else
-        k = 0;
-    }
-    DrawButtons(true);
-    if (IsTabKey(k) || foreign) Selected = static_cast<uint8_t>(DefaultIndex);
-    if (k == KeyEsc) Selected = static_cast<uint8_t>(EscapeIndex());
-    LastKey = k;
-    if (IsEnter(k) || k == KeyEsc || IsTabKey(k)) {
-      DrawButtons(false);
-      break;
-    }
   }
   PressAtOnce = false;
+}
+
+// What a key means to the bar before its bindings: Tab is nothing unless it
+// leaves the bar, another control's hot key in a form is Enter (the form
+// takes it), and Tab and Shift+Tab inside a form's row move as the arrows do.
+KeyCode ButtonBar::Translate(KeyCode k) {
+  if (IsTabKey(k) && !TabLeaves) k = 0;
+  HotMatch = static_cast<uint8_t>(FindButtonByKey(k));
+  HotkeyRegistry.ForeignHotkey = InForm && HotMatch == 0 && IsRegisteredHotkey(k);
+  if (HotkeyRegistry.ForeignHotkey) return KeyEnter;
+  if (InForm && k == KeyTab && Selected != Count()) return KeyDown;
+  if (InForm && k == KeyShiftTab && Selected != 1) return KeyUp;
+  return k;
+}
+
+// One key: its binding, a hot key's button, the press, and the choice the
+// key leaves. Returns true when the key ends the loop.
+bool ButtonBar::HandleKey(KeyCode key) {
+  KeyCode k = Translate(key);
+  const bool foreign = HotkeyRegistry.ForeignHotkey;
+  if (auto command = BoundCommand(Bindings, k)) (this->*command)();
+  if (HotMatch != 0) {
+    Selected = HotMatch;
+    k = KeyEnter;
+  }
+  DrawButtons(true);
+  if (IsEnter(k) && !foreign) k = PressSelected();
+  DrawButtons(true);
+  if (IsTabKey(k) || foreign) Selected = static_cast<uint8_t>(DefaultIndex);
+  if (k == KeyEsc) Selected = static_cast<uint8_t>(EscapeIndex());
+  LastKey = k;
+  if (!IsEnter(k) && k != KeyEsc && !IsTabKey(k)) return false;
+  DrawButtons(false);
+  return true;
+}
+
+// Enter on the selected button: pressed if it is enabled, else nothing.
+KeyCode ButtonBar::PressSelected() {
+  if (!ButtonAt(Selected).Enabled) return 0;
+  AnimatePress();
+  return KeyEnter;
 }
 
 }  // namespace telvo

@@ -9,11 +9,13 @@
 // form's other controls hand the focus back to the form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/object_list.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 
 namespace telvo {
@@ -69,7 +71,16 @@ class ButtonBar : public ObjectList<Button> {
   uint16_t DefaultIndex = 0;
 
  private:
+  static const std::array<KeyBinding<void (ButtonBar::*)()>, 8> Bindings;
+
+  KeyCode Translate(KeyCode k);
+  bool HandleKey(KeyCode key);
+  KeyCode PressSelected();
   void StepSelection(int step);
+  void SelectPrevious();
+  void SelectNext();
+  void SelectFirst();
+  void SelectLast();
 };
 
 }  // namespace telvo

@@ -1,29 +1,46 @@
 #include "ui/dialogs/dialog_colors.h"
 
-#include "screen/video.h"
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "screen/colour_roles.h"
 
 namespace telvo {
+namespace {
+
+// The roles that change with the scheme's background.
+struct SchemeRoles {
+  ColourRole Frame, Title, Label, Text, Shadow;
+};
+constexpr std::array<SchemeRoles, 3> Schemes{{
+    {RoleDialogFrame, RoleDialogTitle, RoleDialogLabel, RoleDialogText, RoleDialogShadow},
+    {RoleErrorFrame, RoleErrorTitle, RoleErrorLabel, RoleErrorText, RoleErrorShadow},
+    {RoleBlueDialogFrame, RoleBlueDialogTitle, RoleBlueDialogLabel, RoleBlueDialogText, RoleBlueDialogShadow},
+}};
+
+}  // namespace
 
 DialogColorsRecord DialogColors;
 
 void InitDialogToolkit() { SetDialogColors(SchemeMagenta); }
 
 void SetDialogColors(uint8_t scheme) {
-  const uint8_t bg = scheme == SchemeMagenta ? 5 : scheme == SchemeRed ? 4 : 1;
-  DialogColors.FrameAttr = MakeAttr(static_cast<uint8_t>(bg + 8), bg);
-  DialogColors.TitleAttr = MakeAttr(15, bg);
-  DialogColors.LabelAttr = MakeAttr(7, bg);
-  DialogColors.TextAttr = MakeAttr(14, bg);
-  DialogColors.FieldAttr = 0x07;
-  DialogColors.FieldEditAttr = 0x0F;
-  DialogColors.ButtonAttr = 0x70;
-  DialogColors.ButtonHotAttr = 0x74;
-  DialogColors.SelectedAttr = 0xF0;
-  DialogColors.SelectedHotAttr = 0xF4;
-  DialogColors.DefaultAttr = 0x71;
-  DialogColors.DefaultHotAttr = 0x74;
-  DialogColors.DisabledAttr = 0x78;
-  DialogColors.ShadowAttr = MakeAttr(0, bg);
+  const SchemeRoles& s = Schemes[std::min<std::size_t>(scheme, SchemeBlue)];
+  DialogColors.FrameAttr = RoleAttr(s.Frame);
+  DialogColors.TitleAttr = RoleAttr(s.Title);
+  DialogColors.LabelAttr = RoleAttr(s.Label);
+  DialogColors.TextAttr = RoleAttr(s.Text);
+  DialogColors.FieldAttr = RoleAttr(RoleField);
+  DialogColors.FieldEditAttr = RoleAttr(RoleFieldEdit);
+  DialogColors.ButtonAttr = RoleAttr(RoleButton);
+  DialogColors.ButtonHotAttr = RoleAttr(RoleButtonHotKey);
+  DialogColors.SelectedAttr = RoleAttr(RoleButtonSelected);
+  DialogColors.SelectedHotAttr = RoleAttr(RoleButtonSelectedHotKey);
+  DialogColors.DefaultAttr = RoleAttr(RoleButtonDefault);
+  DialogColors.DefaultHotAttr = RoleAttr(RoleButtonDefaultHotKey);
+  DialogColors.DisabledAttr = RoleAttr(RoleButtonDisabled);
+  DialogColors.ShadowAttr = RoleAttr(s.Shadow);
 }
 
 }  // namespace telvo

@@ -1,7 +1,9 @@
 #include "ui/dialogs/form_dialog.h"
 
 #include <algorithm>
+#include <array>
 
+#include "screen/key_bindings.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -69,7 +71,37 @@ void FormDialog::AddFormButton(std::string_view label, KeyCode key, uint8_t colu
     bar->AddButton(label, key, static_cast<uint8_t>(Column + column), static_cast<uint8_t>(Row + row), kind);
 }
 
-uint16_t FormDialog::RunForm(int start) {
+namespace {
+
+// The form's own keys, between its controls: each moves the focus.
+using FocusMove = int (*)(int current, int count);
+int NextControl(int current, int count) { return current + 1 < count ? current + 1 : 0; }
+int PreviousControl(int current, int count) { return current > 0 ? current - 1 : count - 1; }
+constexpr auto FocusKeys = std::to_array<KeyBinding<FocusMove>>({
+    {KeyTab, NextControl},
+    {KeyShiftTab, PreviousControl},
+});
+
+bool EndsForm(KeyCode k) { return k == KeyEnter || k == KeyEsc; }
+
+// Runs one control until it gives the focus back; a button row's choice goes
+// to result. Returns the key that ended the control.
+KeyCode RunControl(FormControl& c, uint16_t& result) {
+  if (c.Field) {
+    c.Field->EditField();
+    return c.Field->LastKey;
+  }
+  if (c.Bar) {
+    c.Bar->Run();
+    result = c.Bar->Selected;
+    return c.Bar->LastKey;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void FormDialog::DrawForm() {
   const DialogColorsRecord& colours = DialogColors;
   if (NeedsFrame) {
     OpenTitledWindow(Column, Row, Width, Height, colours.FrameAttr, colours.TitleAttr, FrameStyle, Title);
@@ -85,50 +117,53 @@ uint16_t FormDialog::RunForm(int start) {
     if (c.Field) c.Field->DrawField(colours.FieldAttr);
     if (c.Bar) c.Bar->DrawButtons(false);
   }
+}
+
+// The control that answers to a hot key pressed in another one: the control
+// of that key, else the row holding a button of it (which is then selected,
+// to be pressed at once). -1 when none answers.
+int FormDialog::HotkeyTarget(KeyCode hot) {
+  const int n = Controls.Count();
+  for (int i = 0; i < n; ++i)
+    if (Controls.At(i).Key == hot) return i;
+  for (int i = 0; i < n; ++i) {
+    ButtonBar* bar = Controls.At(i).Bar.get();
+    if (!bar) continue;
+    if (int b = bar->FindButtonByKey(hot); b != 0) {
+      bar->Selected = static_cast<uint8_t>(b);
+      bar->PressAtOnce = true;
+      return i;
+    }
+  }
+  return -1;
+}
+
+uint16_t FormDialog::RunForm(int start) {
+  DrawForm();
+  const int n = Controls.Count();
   if (n == 0) return 0;
   int current = std::clamp(start, 1, n) - 1;
   uint16_t result = 0;
   KeyCode k = 0;
   do {
-    FormControl& c = Controls.At(current);
-    if (c.Field) {
-      c.Field->EditField();
-      k = c.Field->LastKey;
-    } else if (c.Bar) {
-      c.Bar->Run();
-      result = c.Bar->Selected;
-      k = c.Bar->LastKey;
-    } else {
-      k = 0;
-    }
+    k = RunControl(Controls.At(current), result);
     if (HotkeyRegistry.ForeignHotkey) {
-      const KeyCode hot = HotkeyRegistry.LastHotkey;
-      int found = -1;
-      for (int i = 0; i < n && found < 0; ++i)
-        if (Controls.At(i).Key == hot) found = i;
-      for (int i = 0; i < n && found < 0; ++i) {
-        ButtonBar* bar = Controls.At(i).Bar.get();
-        if (!bar) continue;
-        if (int b = bar->FindButtonByKey(hot); b != 0) {
-          bar->Selected = static_cast<uint8_t>(b);
-          bar->PressAtOnce = true;
-          found = i;
-        }
-      }
-      if (found >= 0) current = found;
+      if (const int found = HotkeyTarget(HotkeyRegistry.LastHotkey); found >= 0) current = found;
       k = 0;
       HotkeyRegistry.ForeignHotkey = false;
     }
-    if (k == KeyTab) current = current + 1 < n ? current + 1 : 0;
-    if (k == KeyShiftTab) current = current > 0 ? current - 1 : n - 1;
-  } while (k != KeyEnter && k != KeyEsc);
+    if (FocusMove move = BoundCommand(FocusKeys, k)) current = move(current, n);
+  } while (!EndsForm(k));
+  return current == n - 1 ? result : AnswerForField(k);
+}
 
-  if (current == n - 1) return result;
-  // The form ended in a field: the row answers for it.
+// The form ended in a field: Esc answers what Esc on the row would, Enter
+// presses the row's selected button.
+uint16_t FormDialog::AnswerForField(KeyCode k) {
   ButtonBar* row = LastButtonRow();
   if (!row) return 0;
   if (k == KeyEsc) return static_cast<uint16_t>(row->EscapeIndex());
-  result = row->Selected;
+  const uint16_t result = row->Selected;
   row->PressAtOnce = true;
   row->Run();
   return result;

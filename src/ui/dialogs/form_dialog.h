@@ -74,6 +74,9 @@ class FormDialog {
 
  private:
   ButtonBar* LastButtonRow() const;
+  void DrawForm();
+  int HotkeyTarget(KeyCode hot);
+  uint16_t AnswerForField(KeyCode k);
 };
 
 }  // namespace telvo

@@ -5,11 +5,14 @@
 // "[ ", the text, blanks up to one cell past Width, and "]".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/object.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/bounded_text.h"
 
@@ -51,9 +54,30 @@ class InputField : public Object {
   BoundedText<255> Text;
 
  private:
+  static const std::array<KeyBinding<void (InputField::*)()>, 9> Bindings;
+
   // The variable's value as a working copy, cut to the field's width.
   void LoadText();
   void Store();
+  void ShowEdit();
+  bool EndsEdit(KeyCode k) const;
+  void EndEdit(KeyCode k);
+  void CursorLeft();
+  void CursorRight();
+  void CursorHome();
+  void CursorEnd();
+  void DeleteLeft();
+  void DeleteAll();
+  void DeleteRight();
+  void ToggleInsert();
+  void Undo();
+  void TypeChar(uint8_t c);
+
+  // While the field has the focus: the text being edited (Text as typed,
+  // before its case rule), the cursor's offset in it and the insert mode.
+  std::string working_;
+  std::size_t cursor_ = 0;
+  bool insert_ = true;
 };
 
 }  // namespace telvo

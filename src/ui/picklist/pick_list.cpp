@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screen/colour_roles.h"
+#include "screen/key_bindings.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -10,8 +12,14 @@ namespace telvo {
 namespace {
 
 // Set 0 (blue) and set 1 (magenta), by PickListColour element.
-constexpr std::array<uint8_t, 7> kBlueSet{0x17, 0x17, 0x1F, 0x30, 0x2F, 0x19, 0x19};
-constexpr std::array<uint8_t, 7> kMagentaSet{0x57, 0x57, 0x5F, 0x20, 0x2F, 0x5D, 0x5D};
+constexpr std::array<uint8_t, 7> kBlueSet{RoleAttr(RoleListWindow),        RoleAttr(RoleListItem),
+                                          RoleAttr(RoleListTagged),        RoleAttr(RoleListCurrent),
+                                          RoleAttr(RoleListCurrentTagged), RoleAttr(RoleListScroll),
+                                          RoleAttr(RoleListSearch)};
+constexpr std::array<uint8_t, 7> kMagentaSet{
+    RoleAttr(RolePopupListWindow),  RoleAttr(RolePopupListItem),          RoleAttr(RolePopupListTagged),
+    RoleAttr(RolePopupListCurrent), RoleAttr(RolePopupListCurrentTagged), RoleAttr(RolePopupListScroll),
+    RoleAttr(RolePopupListSearch)};
 
 // Typed characters that search: the printable ones without the blank, and the
 // national letters of the upper half.
@@ -174,64 +182,81 @@ void PickList::MoveDown() {
   }
 }
 
+void PickList::PageUp() {
+  CursorRow = 1;
+  Current = static_cast<int16_t>(std::max(Current - (Rows - 1), 1));
+  ScrollTo(Current);
+}
+
+void PickList::PageDown() {
+  CursorRow = Rows;
+  Current = static_cast<int16_t>(std::min<int>(Current + (Rows - 1), Count));
+  ScrollTo(static_cast<int16_t>(Current - (Rows - 1)));
+}
+
+void PickList::MoveFirst() {
+  CursorRow = 1;
+  Current = 1;
+  ScrollTo(1);
+}
+
+void PickList::MoveLast() {
+  CursorRow = Rows;
+  Current = Count;
+  ScrollTo(Count);
+}
+
+void PickList::Finish() { Finished = true; }
+
+// The list's own keys, as its help names them; typed characters search.
+const std::array<KeyBinding<void (PickList::*)()>, 9> PickList::Bindings{{
+    {KeyUp, &PickList::MoveUp},
+    {KeyDown, &PickList::MoveDown},
+    {KeyPgUp, &PickList::PageUp},
+    {KeyPgDn, &PickList::PageDown},
+    {KeyHome, &PickList::MoveFirst},
+    {KeyCtrlPgUp, &PickList::MoveFirst},
+    {KeyEnd, &PickList::MoveLast},
+    {KeyCtrlPgDn, &PickList::MoveLast},
+    {KeyEsc, &PickList::Finish},
+}};
+
 void PickList::Run() {
   Refresh();
   do {
     if (ShowScroll && Count > 0) DrawScrollIndicator();
     ShowCurrent(Current);
-    KeyCode key = ReadKey();
-    FilterKey(key);
-    HandleKey(Current, key);
-    if (Count == 0 && key != KeyEsc) key = 0;
-    if (key == KeySpace && Taggable) {
-      key = KeyDown;
-      SetTagged(Current, !IsTagged(Current));
-      if (Current == Count) DrawItem(Current, CursorRow, true);
-    }
-    if (Current == 1 && (key == KeyUp || key == KeyPgUp || key == KeyHome)) key = 0;
-    if (Current == Count && (key == KeyDown || key == KeyPgDn || key == KeyEnd)) key = 0;
-    if (!IsSearchChar(key) && SearchOn) ClearSearch();
-    if (IsSearchChar(key)) {
-      IncrementalSearch(key);
-    } else {
-      switch (key) {
-        case KeyUp:
-          MoveUp();
-          break;
-        case KeyDown:
-          MoveDown();
-          break;
-        case KeyPgUp:
-          CursorRow = 1;
-          Current = static_cast<int16_t>(std::max(Current - (Rows - 1), 1));
-          ScrollTo(Current);
-          break;
-        case KeyPgDn:
-          CursorRow = Rows;
-          Current = static_cast<int16_t>(std::min<int>(Current + (Rows - 1), Count));
-          ScrollTo(static_cast<int16_t>(Current - (Rows - 1)));
-          break;
-        case KeyHome:
-        case KeyCtrlPgUp:
-          CursorRow = 1;
-          Current = 1;
-          ScrollTo(1);
-          break;
-        case KeyEnd:
-        case KeyCtrlPgDn:
-          CursorRow = Rows;
-          Current = Count;
-          ScrollTo(Count);
-          break;
-        case KeyEsc:
-          Finished = true;
-          break;
-        default:
-          break;
-      }
-    }
+    DoKey(ListKey(ReadKey()));
     if (ShowScroll && Count > 0) DrawScrollIndicator();
   } while (!Finished);
+}
+
+// What a key means to the list once the owner has seen it: an empty list
+// takes only Esc, Space in a taggable list toggles the tag and moves down,
+// and a move past either end is nothing.
+KeyCode PickList::ListKey(KeyCode key) {
+  FilterKey(key);
+  HandleKey(Current, key);
+  if (Count == 0 && key != KeyEsc) return 0;
+  if (key == KeySpace && Taggable) {
+    SetTagged(Current, !IsTagged(Current));
+    if (Current == Count) DrawItem(Current, CursorRow, true);
+    key = KeyDown;
+  }
+  if (Current == 1 && (key == KeyUp || key == KeyPgUp || key == KeyHome)) return 0;
+  if (Current == Count && (key == KeyDown || key == KeyPgDn || key == KeyEnd)) return 0;
+  return key;
+}
+
+// A typed character searches; any other key ends the search and runs its
+// binding.
+void PickList::DoKey(KeyCode key) {
+  if (IsSearchChar(key)) {
+    IncrementalSearch(key);
+    return;
+  }
+  if (SearchOn) ClearSearch();
+  if (auto command = BoundCommand(Bindings, key)) (this->*command)();
 }
 
 }  // namespace telvo

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/bounded_text.h"
 
@@ -111,9 +112,18 @@ class PickList {
   BoundedText<SearchFieldWidth> SearchText;
 
  private:
+  static const std::array<KeyBinding<void (PickList::*)()>, 9> Bindings;
+
+  KeyCode ListKey(KeyCode key);
+  void DoKey(KeyCode key);
   void ClearSearch();
   void MoveUp();
   void MoveDown();
+  void PageUp();
+  void PageDown();
+  void MoveFirst();
+  void MoveLast();
+  void Finish();
 
   // The item where SearchText matched first (0 while it is empty), with the
   // Count of then: a longer text cannot match before it, so its search

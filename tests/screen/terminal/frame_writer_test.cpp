@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "screen/text/cp437.h"
 #include "testing/vt_screen.h"
 
@@ -139,6 +141,151 @@ TEST(FrameWriter, CursorPlaceAndShape) {
   }
 }
 
+// A list window as the file panel draws it: a frame column, 78 columns of
+// item text, the scroll bar; the item under the highlight in other colours.
+void DrawList(DisplayServices& d, int first, int highlighted, int thumb) {
+  Fill(d, std::string(80, '='), 1, 0, 0x19);
+  for (int r = 0; r < 15; ++r) {
+    int item = first + r;
+    std::string text = " F" + std::to_string(1000 + item) + "  -----> ";
+    for (int k = 0; k < 40; ++k) text += static_cast<char>('a' + (item * 7 + k * (item % 5 + 2)) % 26);
+    text.resize(78, ' ');
+    d.WriteCell(static_cast<std::size_t>((2 + r) * 80), Cell{0xBA, 0x19});
+    Fill(d, text, 2 + r, 1, item == highlighted ? 0x70 : 0x17);
+    d.WriteCell(static_cast<std::size_t>((2 + r) * 80 + 79),
+                Cell{static_cast<uint8_t>(r == thumb ? 0xDB : 0xB0), 0x17});
+  }
+  Fill(d, "Name: F" + std::to_string(1000 + highlighted), 18, 2, 0x1E);
+}
+
+// A Down that scrolls the list moves its rows with the terminal's own scroll
+// (SU, SD, or deleting and inserting a line on the Linux console) and
+// writes the row scrolled in, the scroll bar and the highlight; the screen
+// then equals, cell for cell and colour for colour, what the frame without
+// the scroll shows. Terminals not known to scroll well get no scroll at all.
+TEST(FrameWriter, AScrollingListMovesWithTheTerminalAndLooksTheSame) {
+  struct Case {
+    const char* Name;
+    ColourMode Colours;
+    ScrollMode Scroll;
+    int Step;  // +1 Down at the bottom, -1 Up at the top
+    const char* Sequence;
+  };
+  const Case cases[] = {
+      {"Down, 24-bit", ColourTrue, ScrollBySuSd, 1, "\x1b[S"},
+      {"Up, 24-bit", ColourTrue, ScrollBySuSd, -1, "\x1b[T"},
+      {"Down, 256", Colour256, ScrollBySuSd, 1, "\x1b[S"},
+      {"Up, 16, console", Colour16, ScrollByLines, -1, "\x1b[L"},
+      {"Down, 16, console", Colour16, ScrollByLines, 1, "\x1b[M"},
+      {"Down, not known", Colour256, ScrollNever, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Presented plain(FrameOptions{c.Colours, false, false});
+    Presented scrolled(FrameOptions{.Colours = c.Colours, .Scroll = c.Scroll});
+    for (Presented* p : {&plain, &scrolled}) {
+      p->display.SetCursorShape(14, 0);
+      DrawList(p->display, 100, c.Step > 0 ? 114 : 100, 3);
+      p->Show();
+      DrawList(p->display, 100 + c.Step, c.Step > 0 ? 115 : 99, c.Step > 0 ? 4 : 2);
+    }
+    std::string before = plain.Show(), after = scrolled.Show();
+    if (c.Sequence) {
+      EXPECT_NE(after.find(c.Sequence), std::string::npos) << after;
+      EXPECT_LT(after.size() * 2, before.size());
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    for (int r = 0; r < 25; ++r) {
+      for (int col = 0; col < 80; ++col) {
+        testing::VtCell a = plain.vt.Cell(r, col), b = scrolled.vt.Cell(r, col);
+        ASSERT_EQ(b.Glyph, a.Glyph) << r << "," << col;
+        ASSERT_EQ(b.Fg.Index, a.Fg.Index) << r << "," << col;
+        ASSERT_EQ(b.Bg.Index, a.Bg.Index) << r << "," << col;
+        ASSERT_EQ(std::tie(b.Fg.R, b.Fg.G, b.Fg.B), std::tie(a.Fg.R, a.Fg.G, a.Fg.B)) << r << "," << col;
+        ASSERT_EQ(std::tie(b.Bg.R, b.Bg.G, b.Bg.B), std::tie(a.Bg.R, a.Bg.G, a.Bg.B)) << r << "," << col;
+        ASSERT_EQ(b.Blink, a.Blink);
+      }
+    }
+    // The next frame starts from the right place: a change after the scroll.
+    for (Presented* p : {&plain, &scrolled}) {
+      p->display.WriteChar(18 * 80 + 30, 'Z');
+      p->Show();
+    }
+    EXPECT_EQ(scrolled.vt.Text(18), plain.vt.Text(18));
+  }
+}
+
+// A screen narrower than the terminal is centred with blank margins, which
+// a scroll region would move too: no scroll there.
+TEST(FrameWriter, NoScrollWhereTheScreenIsNarrowerThanTheTerminal) {
+  Presented p(FrameOptions{.Colours = Colour256, .Scroll = ScrollBySuSd}, TerminalSize{100, 25});
+  DrawList(p.display, 100, 114, 3);
+  p.Show();
+  DrawList(p.display, 101, 115, 4);
+  EXPECT_EQ(p.Show().find("r\x1b[S"), std::string::npos);
+  Presented plain(FrameOptions{Colour256, false, false}, TerminalSize{100, 25});
+  DrawList(plain.display, 101, 115, 4);
+  plain.Show();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(p.vt.Text(r), plain.vt.Text(r));
+}
+
+TEST(FrameWriter, TerminalsThatScrollRegionsWell) {
+  struct Case {
+    const char* Term;
+    bool InTmux, Console;
+    ScrollMode Want;
+  };
+  const Case cases[] = {
+      {"xterm-256color", false, false, ScrollBySuSd}, {"xterm", false, false, ScrollBySuSd},
+      {"xterm-kitty", false, false, ScrollBySuSd},    {"tmux-256color", false, false, ScrollBySuSd},
+      {"screen-256color", true, false, ScrollBySuSd}, {"screen-256color", false, false, ScrollNever},
+      {"screen", false, false, ScrollNever},          {"linux", false, true, ScrollByLines},
+      {"vt100", false, false, ScrollNever},           {nullptr, false, false, ScrollNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term ? c.Term : "(unset)");
+    EXPECT_EQ(ScrollModeFor(c.Term, c.InTmux, c.Console), c.Want);
+  }
+}
+
+// A visible cursor stays shown through a frame of a few cells (a character
+// typed at the end of a line: the cell under the cursor and a counter),
+// which starts from where the cursor stands; a longer frame hides it while
+// it writes.
+TEST(FrameWriter, TheCursorIsHiddenOnlyWhileALongFrameWrites) {
+  struct Case {
+    const char* Name;
+    int Cells;        // written at the cursor's row from its column on
+    bool CounterToo;  // and one cell on the last row
+    bool Hidden;
+  };
+  const Case cases[] = {
+      {"one cell", 1, true, false}, {"eight", 7, true, false}, {"a long run", 20, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Presented p(FrameOptions{Colour256, false, false});
+    p.display.SetCursorPosition(0, 18, 57);
+    p.display.SetCursorShape(6, 7);
+    Fill(p.display, "counter 0", 24, 40, 0x1F);
+    p.Show();
+    Fill(p.display, std::string(static_cast<std::size_t>(c.Cells), 'a'), 18, 57, 0x5E);
+    if (c.CounterToo) p.display.WriteCell(24 * 80 + 48, Cell{'1', 0x1F});
+    p.display.SetCursorPosition(0, 18, 57 + c.Cells);
+    std::string frame = p.Show();
+    EXPECT_EQ(frame.find("\x1b[?25l") != std::string::npos, c.Hidden) << frame;
+    EXPECT_EQ(frame.find("\x1b[19;58H"), std::string::npos) << "no move to where the cursor stands";
+    EXPECT_EQ(p.vt.Text(18, 57, c.Cells), std::string(static_cast<std::size_t>(c.Cells), 'a'));
+    if (c.CounterToo) {
+      EXPECT_EQ(p.vt.Text(24, 40, 9), "counter 1");
+    }
+    testing::VtCursor k = p.vt.Cursor();
+    EXPECT_TRUE(k.Visible);
+    EXPECT_EQ(k.Row, 18);
+    EXPECT_EQ(k.Column, 57 + c.Cells);
+  }
+}
+
 TEST(FrameWriter, SendsOnlyWhatChanged) {
   Presented p(FrameOptions{ColourTrue, true, false});
   p.display.SetCursorShape(14, 0);
@@ -151,10 +298,11 @@ TEST(FrameWriter, SendsOnlyWhatChanged) {
   std::string second = p.Show();
   EXPECT_EQ(second, "\x1b[?2026h\x1b[4;12H\x1b[0;38;2;255;255;255;48;2;0;0;170ma\x1b[?2026l");
   EXPECT_EQ(p.vt.Text(3, 10, 5), "Hallo");
-  // Neighbouring changes on one row share one move and one SGR.
+  // Neighbouring changes on one row share one move and one SGR; the move
+  // starts from where the last frame left the cursor, on that row.
   p.display.WriteChar(3 * 80 + 13, 'x');
   p.display.WriteChar(3 * 80 + 14, 'y');
-  EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[4;14H\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
+  EXPECT_EQ(p.Show(), "\x1b[?2026h\x1b[14G\x1b[0;38;2;255;255;255;48;2;0;0;170mxy\x1b[?2026l");
 }
 
 // Within a frame only the parts of the colours that change are sent, and a
@@ -183,7 +331,7 @@ TEST(FrameWriter, ColourChangesSendOnlyTheirPartsAndShortSkipsAreWrittenOver) {
   p.Show();
   p.display.WriteChar(3 * 80 + 10, 'J');
   p.display.WriteChar(3 * 80 + 13, 'p');
-  EXPECT_EQ(p.Show(), "\x1b[4;11H\x1b[0;38;2;255;255;255;48;2;0;0;170mJelp");
+  EXPECT_EQ(p.Show(), "\x1b[11G\x1b[0;38;2;255;255;255;48;2;0;0;170mJelp");
   EXPECT_EQ(p.vt.Text(3, 10, 5), "Jelpo");
 }
 

@@ -50,8 +50,10 @@ struct Read {
   uint64_t BusyUntilMs = 0;
 };
 
-std::vector<KeyEvent> Decode(const std::vector<Read>& reads, KeyDecoder::Options options = {}) {
+std::vector<KeyEvent> Decode(const std::vector<Read>& reads, KeyDecoder::Options options = {},
+                             bool kitty = false) {
   KeyDecoder d(options);
+  d.SetKittyProtocol(kitty);
   std::vector<KeyEvent> keys;
   uint64_t last = 0;
   for (const Read& r : reads) {
@@ -72,10 +74,10 @@ struct KeyCase {
   KeyEvent Key;
 };
 
-void CheckTable(const std::vector<KeyCase>& table, KeyDecoder::Options options = {}) {
+void CheckTable(const std::vector<KeyCase>& table, KeyDecoder::Options options = {}, bool kitty = false) {
   for (const KeyCase& c : table) {
     SCOPED_TRACE(std::string(c.Name) + " from " + Printable(c.Bytes));
-    EXPECT_EQ(Show(Decode({{c.Bytes, 0}}, options)), Show({c.Key}));
+    EXPECT_EQ(Show(Decode({{c.Bytes, 0}}, options, kitty)), Show({c.Key}));
   }
 }
 
@@ -212,63 +214,160 @@ TEST(KeyDecoder, LinuxConsoleRxvtAndTmuxForms) {
 
 // Kitty's "CSI ... u" keys, as sent with the disambiguate flag pushed.
 TEST(KeyDecoder, EveryKeyUnderTheKittyProtocol) {
-  CheckTable({
-      {"Esc", "\x1b[27u", K(0x1B, 0x01)},
-      {"Alt+Esc", "\x1b[27;3u", KA(0, 0x01)},
-      {"Enter", "\r", K(0x0D, 0x1C)},
-      {"Ctrl+M", "\x1b[109;5u", KC(0x0D, 0x32)},
-      {"Tab", "\t", K(0x09, 0x0F)},
-      {"Ctrl+I", "\x1b[105;5u", KC(0x09, 0x17)},
-      {"Shift+Tab", "\x1b[9;2u", K(0, 0x0F)},
-      {"Backspace", "\x7f", K(0x08, 0x0E)},
-      {"Ctrl+Backspace", "\x1b[127;5u", KC(0x7F, 0x0E)},
-      {"Ctrl+H", "\x1b[104;5u", KC(0x08, 0x23)},
-      {"Ctrl+C", "\x1b[99;5u", KC(0x03, 0x2E)},
-      {"Ctrl+D", "\x1b[100;5u", KC(0x04, 0x20)},
-      {"Ctrl+E", "\x1b[101;5u", KC(0x05, 0x12)},
-      {"Ctrl+L", "\x1b[108;5u", KC(0x0C, 0x26)},
-      {"Ctrl+Q", "\x1b[113;5u", KC(0x11, 0x10)},
-      {"Ctrl+R", "\x1b[114;5u", KC(0x12, 0x13)},
-      {"Ctrl+V", "\x1b[118;5u", KC(0x16, 0x2F)},
-      {"Ctrl+X", "\x1b[120;5u", KC(0x18, 0x2D)},
-      {"Ctrl+Y", "\x1b[121;5u", KC(0x19, 0x15)},
-      {"Ctrl+Z", "\x1b[122;5u", KC(0x1A, 0x2C)},
-      {"Ctrl+Shift+C", "\x1b[99;6u", KC(0x03, 0x2E)},
-      {"Ctrl+C with caps lock", "\x1b[99;69u", KC(0x03, 0x2E)},
-      {"Alt+X", "\x1b[120;3u", KA(0, 0x2D)},
-      {"Alt+A", "\x1b[97;3u", KA(0, 0x1E)},
-      {"Alt+D", "\x1b[100;3u", KA(0, 0x20)},
-      {"Alt+B", "\x1b[98;3u", KA(0, 0x30)},
-      {"Alt+1", "\x1b[49;3u", KA(0, 0x78)},
-      {"Alt+4", "\x1b[52;3u", KA(0, 0x7B)},
-      {"Alt+Space", "\x1b[32;3u", KA(0x20, 0x39)},
-      {"Shift+a", "\x1b[97;2u", K(0x41, 0x1E)},
-      {"a with alternates", "\x1b[97:65;3u", KA(0, 0x1E)},
-      {"Space", " ", K(0x20, 0x39)},
-      {"F1", "\x1b[P", K(0, 0x3B)},
-      {"F2", "\x1b[Q", K(0, 0x3C)},
-      {"F3", "\x1b[13~", K(0, 0x3D)},
-      {"F6", "\x1b[17~", K(0, 0x40)},
-      {"F8", "\x1b[19~", K(0, 0x42)},
-      {"F9", "\x1b[20~", K(0, 0x43)},
-      {"F10", "\x1b[21~", K(0, 0x44)},
-      {"Alt+F9", "\x1b[20;3~", KA(0, 0x70)},
-      {"Home", "\x1b[H", K(0, 0x47)},
-      {"End", "\x1b[F", K(0, 0x4F)},
-      {"Up", "\x1b[A", K(0, 0x48)},
-      {"Down", "\x1b[B", K(0, 0x50)},
-      {"PgUp", "\x1b[5~", K(0, 0x49)},
-      {"PgDn", "\x1b[6~", K(0, 0x51)},
-      {"Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
-      {"Ctrl+PgDn", "\x1b[6;5~", KC(0, 0x76)},
-      {"Insert", "\x1b[2~", K(0, 0x52)},
-      {"Delete", "\x1b[3~", K(0, 0x53)},
-      {"keypad Enter", "\x1b[57414u", K(0x0D, 0x1C)},
-      {"keypad 7", "\x1b[57406u", K(0x37, 0x08)},
-      {"keypad Up", "\x1b[57419u", K(0, 0x48)},
-  });
+  CheckTable(
+      {
+          {"Esc", "\x1b[27u", K(0x1B, 0x01)},
+          {"Alt+Esc", "\x1b[27;3u", KA(0, 0x01)},
+          {"Enter", "\r", K(0x0D, 0x1C)},
+          {"Ctrl+M", "\x1b[109;5u", KC(0x0D, 0x32)},
+          {"Tab", "\t", K(0x09, 0x0F)},
+          {"Ctrl+I", "\x1b[105;5u", KC(0x09, 0x17)},
+          {"Shift+Tab", "\x1b[9;2u", K(0, 0x0F)},
+          {"Backspace", "\x7f", K(0x08, 0x0E)},
+          {"Ctrl+Backspace", "\x1b[127;5u", KC(0x7F, 0x0E)},
+          {"Ctrl+H", "\x1b[104;5u", KC(0x08, 0x23)},
+          {"Ctrl+C", "\x1b[99;5u", KC(0x03, 0x2E)},
+          {"Ctrl+D", "\x1b[100;5u", KC(0x04, 0x20)},
+          {"Ctrl+E", "\x1b[101;5u", KC(0x05, 0x12)},
+          {"Ctrl+L", "\x1b[108;5u", KC(0x0C, 0x26)},
+          {"Ctrl+Q", "\x1b[113;5u", KC(0x11, 0x10)},
+          {"Ctrl+R", "\x1b[114;5u", KC(0x12, 0x13)},
+          {"Ctrl+V", "\x1b[118;5u", KC(0x16, 0x2F)},
+          {"Ctrl+X", "\x1b[120;5u", KC(0x18, 0x2D)},
+          {"Ctrl+Y", "\x1b[121;5u", KC(0x19, 0x15)},
+          {"Ctrl+Z", "\x1b[122;5u", KC(0x1A, 0x2C)},
+          {"Ctrl+Shift+C", "\x1b[99;6u", KC(0x03, 0x2E)},
+          {"Ctrl+C with caps lock", "\x1b[99;69u", KC(0x03, 0x2E)},
+          {"Alt+X", "\x1b[120;3u", KA(0, 0x2D)},
+          {"Alt+A", "\x1b[97;3u", KA(0, 0x1E)},
+          {"Alt+D", "\x1b[100;3u", KA(0, 0x20)},
+          {"Alt+B", "\x1b[98;3u", KA(0, 0x30)},
+          {"Alt+1", "\x1b[49;3u", KA(0, 0x78)},
+          {"Alt+4", "\x1b[52;3u", KA(0, 0x7B)},
+          {"Alt+Space", "\x1b[32;3u", KA(0x20, 0x39)},
+          {"Shift+a", "\x1b[97;2u", K(0x41, 0x1E)},
+          {"a with alternates", "\x1b[97:65;3u", KA(0, 0x1E)},
+          {"Space", " ", K(0x20, 0x39)},
+          {"F1", "\x1b[P", K(0, 0x3B)},
+          {"F2", "\x1b[Q", K(0, 0x3C)},
+          {"F3", "\x1b[13~", K(0, 0x3D)},
+          {"F6", "\x1b[17~", K(0, 0x40)},
+          {"F8", "\x1b[19~", K(0, 0x42)},
+          {"F9", "\x1b[20~", K(0, 0x43)},
+          {"F10", "\x1b[21~", K(0, 0x44)},
+          {"Alt+F9", "\x1b[20;3~", KA(0, 0x70)},
+          {"Home", "\x1b[H", K(0, 0x47)},
+          {"End", "\x1b[F", K(0, 0x4F)},
+          {"Up", "\x1b[A", K(0, 0x48)},
+          {"Down", "\x1b[B", K(0, 0x50)},
+          {"PgUp", "\x1b[5~", K(0, 0x49)},
+          {"PgDn", "\x1b[6~", K(0, 0x51)},
+          {"Ctrl+PgUp", "\x1b[5;5~", KC(0, 0x84)},
+          {"Ctrl+PgDn", "\x1b[6;5~", KC(0, 0x76)},
+          {"Insert", "\x1b[2~", K(0, 0x52)},
+          {"Delete", "\x1b[3~", K(0, 0x53)},
+          {"keypad Enter", "\x1b[57414u", K(0x0D, 0x1C)},
+          {"keypad 7", "\x1b[57406u", K(0x37, 0x08)},
+          {"keypad Up", "\x1b[57419u", K(0, 0x48)},
+      },
+      {}, true);
   // A release report is not a key.
   EXPECT_EQ(Show(Decode({{"\x1b[99;5:3u", 0}})), "");
+}
+
+// What each terminal sends under DECCKM and DECKPAM, as measured in xterm
+// 379, urxvt 9.30, st 0.9, kitty 0.26.5 without its protocol, and tmux 3.3a
+// and screen 4.09 in xterm. With NumLock on, every one of them sends the
+// keypad's digits and operators as the characters; these are the rest.
+TEST(KeyDecoder, TheApplicationKeypadInEachTerminal) {
+  CheckTable({
+      // xterm and kitty: the cursor keys in SS3 form, the grey keys and their
+      // modifiers as without the mode; the keypad's operators with NumLock off.
+      {"xterm Home", "\x1bOH", K(0, 0x47)},
+      {"xterm End", "\x1bOF", K(0, 0x4F)},
+      {"xterm Up", "\x1bOA", K(0, 0x48)},
+      {"xterm Ctrl+Home", "\x1b[1;5H", KC(0, 0x77)},
+      {"xterm Ctrl+End", "\x1b[1;5F", KC(0, 0x75)},
+      {"xterm Shift+Delete", "\x1b[3;2~", K(0, 0x53)},
+      {"xterm keypad +", "\x1bOk", K('+', 0x0D)},
+      {"xterm keypad -", "\x1bOm", K('-', 0x0C)},
+      {"xterm keypad *", "\x1bOj", K('*', 0x09)},
+      {"xterm keypad /", "\x1bOo", K('/', 0x35)},
+      {"xterm keypad Enter", "\x1bOM", K(0x0D, 0x1C)},
+      {"xterm keypad 5", "\x1bOE", K(0, 0x4C)},
+      {"VT100 keypad =", "\x1bOX", K('=', 0x0D)},
+      {"VT100 keypad ,", "\x1bOl", K(',', 0x33)},
+      // urxvt and st with NumLock off: the keypad's keys by their position.
+      {"keypad Insert", "\x1bOp", K(0, 0x52)},
+      {"keypad End", "\x1bOq", K(0, 0x4F)},
+      {"keypad Down", "\x1bOr", K(0, 0x50)},
+      {"keypad PgDn", "\x1bOs", K(0, 0x51)},
+      {"keypad Left", "\x1bOt", K(0, 0x4B)},
+      {"keypad 5", "\x1bOu", K(0, 0x4C)},
+      {"keypad Right", "\x1bOv", K(0, 0x4D)},
+      {"keypad Home", "\x1bOw", K(0, 0x47)},
+      {"keypad Up", "\x1bOx", K(0, 0x48)},
+      {"keypad PgUp", "\x1bOy", K(0, 0x49)},
+      {"keypad Delete", "\x1bOn", K(0, 0x53)},
+      {"urxvt Home", "\x1b[7~", K(0, 0x47)},
+      {"urxvt Ctrl+Home", "\x1b[7^", KC(0, 0x77)},
+      {"urxvt Ctrl+Up", "\x1bOa", KC(0, 0x8D)},
+      // st: the grey keys in the xterm family's codes; its keypad Home, End
+      // and 5 as CSI.
+      {"st Home", "\x1b[1~", K(0, 0x47)},
+      {"st End", "\x1b[4~", K(0, 0x4F)},
+      {"st Delete", "\x1b[3~", K(0, 0x53)},
+      {"st Insert", "\x1b[2~", K(0, 0x52)},
+      {"st Ctrl+End", "\x1b[1;5F", KC(0, 0x75)},
+      {"st Ctrl+Delete", "\x1b[3;5~", KC(0, 0x93)},
+      {"st Ctrl+Insert", "\x1b[2;5~", KC(0, 0x92)},
+      {"st Shift+Home", "\x1b[1;2H", K(0, 0x47)},
+      {"st keypad 5", "\x1b[E", K(0, 0x4C)},
+      // tmux and screen: Home and End as CSI 1 ~ and CSI 4 ~.
+      {"tmux Home", "\x1b[1~", K(0, 0x47)},
+      {"screen End", "\x1b[4~", K(0, 0x4F)},
+      {"tmux Ctrl+Home", "\x1b[1;5H", KC(0, 0x77)},
+  });
+}
+
+// Every sequence a terminal sends for an editing key is that key, never a
+// function key: st outside the application keypad sends ANSI editing
+// functions, CSI P (delete character) for Delete among them, which is F1
+// only under the kitty protocol or with a modifier.
+TEST(KeyDecoder, NoEditingKeyIsAFunctionKey) {
+  const std::vector<KeyCase> editing = {
+      {"st Delete", "\x1b[P", K(0, 0x53)},
+      {"st Insert", "\x1b[4h", K(0, 0x52)},
+      {"st Home", "\x1b[H", K(0, 0x47)},
+      {"st Shift+Insert", "\x1b[4l", K(0, 0x52)},
+      {"st Ctrl+Insert", "\x1b[L", KC(0, 0x92)},
+      {"st Ctrl+Delete", "\x1b[M", KC(0, 0x93)},
+      {"st Shift+Delete", "\x1b[2K", K(0, 0x53)},
+      {"st Ctrl+End", "\x1b[J", KC(0, 0x75)},
+      {"st Shift+End", "\x1b[K", K(0, 0x4F)},
+      {"st Shift+Home", "\x1b[2J", K(0, 0x47)},
+      {"Insert", "\x1b[2~", K(0, 0x52)},
+      {"Delete", "\x1b[3~", K(0, 0x53)},
+      {"Home", "\x1bOH", K(0, 0x47)},
+      {"End", "\x1b[F", K(0, 0x4F)},
+      {"Ctrl+Home", "\x1b[1;5H", KC(0, 0x77)},
+      {"Ctrl+End", "\x1b[1;5F", KC(0, 0x75)},
+      {"rxvt Ctrl+Delete", "\x1b[3^", KC(0, 0x93)},
+      {"keypad Delete", "\x1bOn", K(0, 0x53)},
+      {"keypad Insert", "\x1bOp", K(0, 0x52)},
+  };
+  CheckTable(editing);
+  auto isFunctionKey = [](const KeyEvent& k) {
+    return (k.Scan >= 0x3B && k.Scan <= 0x44) || (k.Scan >= 0x54 && k.Scan <= 0x71) ||
+           (k.Scan >= 0x85 && k.Scan <= 0x8C);
+  };
+  for (const KeyCase& c : editing)
+    for (const KeyEvent& k : Decode({{c.Bytes, 0}})) EXPECT_FALSE(isFunctionKey(k)) << c.Name;
+  // CSI P..S stay F1..F4 with a modifier, and under the kitty protocol; the
+  // rest of them without either means no key.
+  CheckTable({{"Shift+F1", "\x1b[1;2P", K(0, 0x54)}, {"Ctrl+F4", "\x1b[1;5S", KC(0, 0x61)}});
+  CheckTable({{"kitty F1", "\x1b[P", K(0, 0x3B)}, {"kitty F4", "\x1b[S", K(0, 0x3E)}}, {}, true);
+  EXPECT_EQ(Show(Decode({{"\x1b[Q\x1b[R\x1b[S", 0}})), "");
 }
 
 TEST(KeyDecoder, EscWaitsForAFollowingByte) {

@@ -37,25 +37,29 @@ void Check(bool ok, const char* what) {
   }
 }
 
-std::vector<std::string> ReadBack(const std::string& bytes) {
+// The input as the save reads it: the file's bytes, and its lines as views.
+DescriptFileContents ReadBack(const std::string& bytes) {
   FILE* f = std::fopen((g_dir + "/descript.ion").c_str(), "wb");
   Check(f != nullptr, "cannot write the input file");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  TextFile t;
-  Check(OpenTextForReading(t, "F:\\DESCRIPT.ION"), "cannot open the input file");
+  std::vector<DescriptFileContents> files = ReadDescriptFiles(g_dir, {"descript.ion"});
+  Check(files.size() == 1, "cannot read the input file");
+  return std::move(files[0]);
+}
+
+std::vector<std::string> LinesOf(const DescriptFileContents& file) {
   std::vector<std::string> lines;
-  while (!EndOfText(t)) lines.push_back(ReadRawLine(t));
-  CloseText(t);
+  for (std::size_t i = 0; i < file.Lines.size(); ++i) lines.emplace_back(file.Line(i));
   return lines;
 }
 
-std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines, DescriptEncoding encoding) {
+std::unique_ptr<EntryList> MakeList(const DescriptFileContents& file) {
   std::set<std::string> names = {"README.TXT",     "A", "..", "DUP.TXT", "LONGNAME.EXT", "\xFF",
                                  "a long name.txt"};
-  for (const std::string& raw : lines) {
+  for (std::size_t i = 0; i < file.Lines.size(); ++i) {
     if (names.size() > 24) break;
-    DescriptLine l = ParseDescriptLine(raw, encoding);
+    DescriptLine l = ParseDescriptLine(file.Line(i), file.Detected.Encoding);
     // Entry names come from the file system: never empty, never a comment.
     if (!l.Name.empty() && l.Name[0] != ';') names.insert(l.Name);
   }
@@ -72,22 +76,21 @@ std::unique_ptr<EntryList> MakeList(const std::vector<std::string>& lines, Descr
   return list;
 }
 
-DescriptFileContents Contents(std::vector<std::string> lines) {
-  DescriptFileContents file;
-  file.Lines = std::move(lines);
-  file.Detected = DetectEncoding(file.Lines);
-  return file;
-}
-
 // What a save of list writes over a file holding the lines onDisk.
-std::string Compose(const EntryList& list, const DescriptFileContents& onDisk,
-                    std::vector<std::string>& lines) {
-  lines = MergeDescriptLines(list, {onDisk}, onDisk.Detected.Encoding).Lines;
-  std::string out = onDisk.Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
-  for (const std::string& l : lines) {
-    Check(l.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
-    out += l + "\r\n";
+std::string Compose(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                    DescriptEncoding encoding, std::vector<std::string>& lines) {
+  DescriptFormat format = FormatOf(onDisk);
+  format.Encoding = encoding;
+  DescriptMerge merge = MergeDescriptLines(list, onDisk, format);
+  std::string out = onDisk[0].Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
+  lines.clear();
+  for (const DescriptMerge::Line& l : merge.Lines) {
+    Check(l.Bytes.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
+    lines.emplace_back(l.Bytes);
+    out.append(l.Bytes);
+    out.append(l.End.empty() ? std::string_view(format.LineEnd) : l.End);
   }
+  out.append(onDisk[0].Image.PastEndMark());
   return out;
 }
 
@@ -108,30 +111,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  DescriptFileContents file = Contents(ReadBack(input));
-  const DescriptEncoding encoding = file.Detected.Encoding;
-  for (const std::string& raw : file.Lines)
-    Check(ParseDescriptLine(raw, encoding).Text.size() <= 240, "a parsed description is too long");
-  auto first = MakeList(file.Lines, encoding);
-  AttachDescriptions(*first, file.Lines, encoding);
+  std::vector<DescriptFileContents> file;
+  file.push_back(ReadBack(input));
+  if (file[0].Kind != DescriptFileContents::Read) return 0;  // UTF-16: not read, never written
+  const DescriptEncoding encoding = file[0].Detected.Encoding;
+  for (std::size_t i = 0; i < file[0].Lines.size(); ++i)
+    Check(ParseDescriptLine(file[0].Line(i), encoding).Text.size() <= 240,
+          "a parsed description is too long");
+  auto first = MakeList(file[0]);
+  AttachDescriptions(*first, file);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description.size() <= 240, "description too long");
   std::vector<std::string> written;
-  std::string once = Compose(*first, file, written);
+  std::string once = Compose(*first, file, encoding, written);
   if (encoding == EncodingUtf8 && IsValidUtf8(input))
     Check(IsValidUtf8(once), "UTF-8 written as invalid UTF-8");
 
-  DescriptFileContents again = Contents(ReadBack(once));
-  Check(again.Lines == written, "the written file does not read back as its lines");
+  std::vector<DescriptFileContents> again;
+  again.push_back(ReadBack(once));
+  Check(again[0].Kind == DescriptFileContents::Read, "the written file is not read");
+  Check(LinesOf(again[0]) == written, "the written file does not read back as its lines");
   // A code-page-437 file whose only bytes that are no UTF-8 sat in lines
   // the save dropped reads back as UTF-8: the rule of the encodings.
-  if (again.Detected.Encoding != encoding && again.Detected.HighBytes) return 0;
-  auto second = MakeList(file.Lines, encoding);
-  AttachDescriptions(*second, again.Lines, again.Detected.Encoding);
+  if (again[0].Detected.Encoding != encoding && again[0].Detected.HighBytes) return 0;
+  auto second = MakeList(file[0]);
+  AttachDescriptions(*second, again);
   for (int i = 0; i < first->Count(); ++i)
     Check(first->At(i).Description == second->At(i).Description, "a description changed through a save");
   std::vector<std::string> rewritten;
-  again.Detected.Encoding = encoding;  // the list was written in the first file's encoding
-  Check(Compose(*second, again, rewritten) == once, "a second save changed the file");
+  again[0].Detected.Encoding = encoding;  // the list was written in the first file's encoding
+  Check(Compose(*second, again, encoding, rewritten) == once, "a second save changed the file");
   return 0;
 }
