@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include "screen/text/code_page.h"
@@ -42,6 +43,20 @@ struct PeerCase {
 };
 
 std::string Forty(char c) { return std::string(40, c); }
+
+// A saved file's CR LF lines, sorted after the first: new lines come in the
+// order the directory lists its files, which differs between file systems.
+std::vector<std::string> SortedLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    lines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  if (!lines.empty()) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
 
 const std::string kPhoto = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
 const std::string kCafe = "caf\xC3\xA9.txt";
@@ -443,7 +458,7 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     AppState.Modified = true;
     ASSERT_TRUE(WriteDescriptions());
     const std::string saved = Read(sub + "/descript.ion");
-    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(SortedLines(saved), SortedLines(c.saved)) << saved;
     // Read back by name, or by alias where the code page lacks a character.
     ScanCase("T:\\N" + std::to_string(n - 1));
     EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");
