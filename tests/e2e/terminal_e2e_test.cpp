@@ -395,6 +395,28 @@ TEST(TerminalEndToEnd, StopRestoresAndContinueRepaints) {
   ExpectRestored(t);
 }
 
+// A stop while the start-up query's answers are on their way: the restore
+// waits for them so that none reaches the shell, and they reach TELVO when
+// it continues, so the kitty protocol still comes.
+TEST(TerminalEndToEnd, AStopBeforeTheAnswersCameKeepsThemForTheContinue) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 400;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
+  t.WaitUntil([&] { return !t.Modes().AltScreen; });
+  ExpectRestored(t);
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(Ready(t));
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  t.Send("\x1b[120;3u");  // Alt+X under the kitty protocol
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ASSERT_TRUE(t.DeliverLateReplies());
+  ExpectRestored(t);
+}
+
 // A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
 // back in its own modes (and its prompt to switch paste marks and autowrap
 // as it likes); on continuing, TELVO has them all as it set them again.

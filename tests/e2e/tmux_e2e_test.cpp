@@ -49,7 +49,7 @@ class Tmux {
   }
   void Keys(const std::string& key) { Run(base_ + "send-keys " + testing::ShellQuote(key)); }
   bool WaitFor(const std::string& text, bool colours = false) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DefaultWaitMs);
     while (std::chrono::steady_clock::now() < deadline)
       if (Capture(colours).find(text) != std::string::npos) return true;
     return false;

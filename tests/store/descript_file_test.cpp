@@ -590,8 +590,9 @@ TEST_F(DescriptFile, AskToSaveAnswers) {
     EXPECT_EQ(asked, c.modified ? 1 : 0);
     EXPECT_EQ(AppState.Modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
+    // The box's text, and the reason on its second line.
     EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{}
-                                : std::vector<std::string>{"Error writing DESCRIPT.ION"});
+                                : std::vector<std::string>{"Error writing DESCRIPT.ION\nIt is a directory"});
   }
 }
 
