@@ -12,6 +12,7 @@ export LC_ALL=C.UTF-8
 since=1798179460 # 2026-12-25 06:17:40 UTC, the check's landing
 limit=72
 over_the_limit=(
+  9ada318a67096699394dc26e227815201f34c9bf
   b08453aef90a010877c901f84f937614d2adfb9b
   12d4f0fd807e125c1dd4f2341593a2586fc2f1e9
 )

@@ -157,10 +157,13 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
   if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
   text = text.substr(first);
+  // The lines laid out in a string of their own: body and text still look
+  // at the decoded characters.
   const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
+  std::string lines;
   if (laidOut) {
-    decoded = LaidOutLines(text, lacking);
-    text = decoded;
+    lines = LaidOutLines(text, lacking);
+    text = lines;
   }
   out.Text.assign(text.substr(0, kDescriptionMax));
   // The lines past the sixth stay in the file as the text past 240 does.
@@ -202,6 +205,8 @@ std::string AsStored(std::string_view text, DescriptEncoding encoding) {
 std::string EncodeDescription(std::string_view description, DescriptEncoding encoding,
                               const LackingChars* lacking) {
   std::string out = AsStored(description.substr(0, kDescriptionMax), encoding);
+  // Blanks at the end read back as nothing; a code stored as one may end it.
+  out.erase(out.find_last_not_of(' ') + 1);
   if (encoding == EncodingUtf8) {
     // Stored as the editor shows them, the substitute glyphs stay where they were.
     if (lacking && lacking->Fit(description)) {
