@@ -1,5 +1,6 @@
 #include "editor/edit_description.h"
 
+#include <array>
 #include <string>
 
 #include "editor/clipboard.h"
@@ -7,6 +8,7 @@
 #include "popups/ascii_tables.h"
 #include "popups/help_window.h"
 #include "screen/colour_roles.h"
+#include "screen/key_bindings.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -62,6 +64,13 @@ std::string AsStoredHere(std::string_view text) {
   return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
 }
 
+bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, bool lacks) {
+  const EntryList* list = AppState.EntryList.get();
+  const bool utf8 = (list ? list->Encoding : NewDescriptFormat().Encoding) == EncodingUtf8;
+  if (lacking.Fit(text)) return !utf8;
+  return lacks || !lacking.Chars.empty();
+}
+
 namespace {
 
 // A character typed or picked is shown at once as the file will keep it.
@@ -71,109 +80,67 @@ void TypeStored(DescriptionEditor& editor, uint8_t c) {
 
 }  // namespace
 
+namespace {
+
+using EditorCommand = void (*)(DescriptionEditor&);
+
+void PickAndType(DescriptionEditor& editor) {
+  const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
+  if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
+}
+
+void ClearAll(DescriptionEditor& editor) {
+  editor.Row = 1;
+  editor.Column = 1;
+  editor.ClearText();
+}
+
+// The editor's keys in the order of the help's Editing and Clipboard pages,
+// then the ones the help leaves out. Esc ends the loop; Tab, Ctrl+H and
+// every other key without a row do nothing; typed characters go in.
+constexpr auto EditorKeys = std::to_array<KeyBinding<EditorCommand>>({
+    {KeyAltA, PickAndType},
+    {KeyAlt1, [](DescriptionEditor& e) { e.ChangeLineCase(CaseUpper); }},
+    {KeyAlt2, [](DescriptionEditor& e) { e.ChangeLineCase(CaseLower); }},
+    {KeyAlt3, [](DescriptionEditor& e) { e.ChangeLineCase(CaseCapitalize); }},
+    {KeyAlt4, [](DescriptionEditor& e) { e.ChangeLineCase(CaseFlip); }},
+    {KeyCtrlL, [](DescriptionEditor& e) { e.JustifyLeft(); }},
+    {KeyCtrlR, [](DescriptionEditor& e) { e.JustifyRight(); }},
+    {KeyCtrlE, [](DescriptionEditor& e) { e.CenterLine(); }},
+    {KeyCtrlY, [](DescriptionEditor& e) { e.DeleteLine(); }},
+    {KeyCtrlZ, [](DescriptionEditor& e) { e.UndoEdits(); }},
+
+    {KeyCtrlX, [](DescriptionEditor&) { CutDescription(); }},
+    {KeyCtrlC, [](DescriptionEditor&) { CopyDescription(); }},
+    {KeyCtrlV, [](DescriptionEditor&) { PasteDescription(); }},
+    {KeyCtrlD, [](DescriptionEditor&) { ClearDescription(); }},
+    {KeyCtrlQ, [](DescriptionEditor&) { ShowClipboard(JoinDescription()); }},
+
+    {KeyF1, [](DescriptionEditor&) { ShowHelp(HelpPageEditing); }},
+    {KeyAltB, [](DescriptionEditor&) { ShowAsciiList(AppState.AsciiListPage); }},
+    {KeyAltD, [](DescriptionEditor& e) { e.DeleteLine(); }},
+    {KeyUp, [](DescriptionEditor& e) { e.MoveUp(); }},
+    {KeyDown, [](DescriptionEditor& e) { e.MoveDown(); }},
+    {KeyLeft, [](DescriptionEditor& e) { e.MoveLeft(); }},
+    {KeyRight, [](DescriptionEditor& e) { e.MoveRight(); }},
+    {KeyHome, [](DescriptionEditor& e) { e.MoveHome(); }},
+    {KeyEnd, [](DescriptionEditor& e) { e.MoveEnd(); }},
+    {KeyPgUp, [](DescriptionEditor& e) { e.JumpUp(); }},
+    {KeyPgDn, [](DescriptionEditor& e) { e.JumpDown(); }},
+    {KeyInsert, [](DescriptionEditor&) { SetInsertMode(!AppState.InsertMode); }},
+    {KeyDelete, [](DescriptionEditor& e) { e.DeleteChar(); }},
+    {KeyEnter, [](DescriptionEditor& e) { e.SplitLine(); }},
+    {KeyBackspace, [](DescriptionEditor& e) { e.BackspaceChar(); }},
+    {KeyCtrlBackspace, ClearAll},
+});
+
+}  // namespace
+
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
   if (key >= 0x0020 && key <= 0x00FF) {
     TypeStored(editor, static_cast<uint8_t>(key));
-    return;
-  }
-  switch (key) {
-    case KeyF1:
-      ShowHelp(HelpPageEditing);
-      break;
-    case KeyCtrlX:
-      CutDescription();
-      break;
-    case KeyCtrlC:
-      CopyDescription();
-      break;
-    case KeyCtrlV:
-      PasteDescription();
-      break;
-    case KeyCtrlD:
-      ClearDescription();
-      break;
-    case KeyCtrlQ:
-      ShowClipboard(JoinDescription());
-      break;
-    case KeyAltA: {
-      const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
-      if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
-      break;
-    }
-    case KeyAltB:
-      ShowAsciiList(AppState.AsciiListPage);
-      break;
-    case KeyUp:
-      editor.MoveUp();
-      break;
-    case KeyDown:
-      editor.MoveDown();
-      break;
-    case KeyLeft:
-      editor.MoveLeft();
-      break;
-    case KeyRight:
-      editor.MoveRight();
-      break;
-    case KeyHome:
-      editor.MoveHome();
-      break;
-    case KeyEnd:
-      editor.MoveEnd();
-      break;
-    case KeyPgUp:
-      editor.JumpUp();
-      break;
-    case KeyPgDn:
-      editor.JumpDown();
-      break;
-    case KeyInsert:
-      SetInsertMode(!AppState.InsertMode);
-      break;
-    case KeyDelete:
-      editor.DeleteChar();
-      break;
-    case KeyEnter:
-      editor.SplitLine();
-      break;
-    case KeyBackspace:
-      editor.BackspaceChar();
-      break;
-    case KeyAltD:
-    case KeyCtrlY:
-      editor.DeleteLine();
-      break;
-    case KeyCtrlL:
-      editor.JustifyLeft();
-      break;
-    case KeyCtrlR:
-      editor.JustifyRight();
-      break;
-    case KeyCtrlE:
-      editor.CenterLine();
-      break;
-    case KeyCtrlZ:
-      editor.UndoEdits();
-      break;
-    case KeyCtrlBackspace:
-      editor.Row = 1;
-      editor.Column = 1;
-      editor.ClearText();
-      break;
-    case KeyAlt1:
-      editor.ChangeLineCase(CaseUpper);
-      break;
-    case KeyAlt2:
-      editor.ChangeLineCase(CaseLower);
-      break;
-    case KeyAlt3:
-      editor.ChangeLineCase(CaseCapitalize);
-      break;
-    case KeyAlt4:
-      editor.ChangeLineCase(CaseFlip);
-      break;
-    default:  // Esc ends the loop; Tab, Ctrl+H and every other key do nothing
-      break;
+  } else if (EditorCommand command = BoundCommand(EditorKeys, key)) {
+    command(editor);
   }
 }
 
@@ -182,8 +149,11 @@ namespace {
 // The questions Esc asks before a change loses what the file gave the
 // entry: characters TELVO cannot show, or the part of another program's
 // description past 240 characters. False when the user said Cancel.
-bool MayStoreChange(const FileEntry& entry) {
-  if (HoldsLackingCharacters(entry) && !ConfirmBox(ReplaceLackingText, true)) return false;
+bool MayStoreChange(const FileEntry& entry, const std::string& text) {
+  // What the editor holds: the entry's own characters, or a pasted text's.
+  if (LosesLackingCharacters(text, AppState.EditorLacking, AppState.EditorLacks) &&
+      !ConfirmBox(ReplaceLackingText, true))
+    return false;
   if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
   return true;
 }
@@ -197,6 +167,10 @@ void EditDescription() {
   DescriptionEditor editor;
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
+  const bool known = entry->Lacking.Fit(entry->Description.str());
+  AppState.EditorLacking = known ? entry->Lacking : LackingChars{};
+  AppState.EditorLacking.For = editor.UndoText.str();
+  AppState.EditorLacks = !known && HoldsLackingCharacters(*entry);
   SetInsertMode(AppState.InsertMode);
   for (;;) {
     DrawEditor(editor);
@@ -211,8 +185,9 @@ void EditDescription() {
     if (text == editor.UndoText.str()) break;
     // Cancel goes back into the editor with the text and the cursor as they
     // were; the entry keeps its description until the user answers.
-    if (!MayStoreChange(*entry)) continue;
+    if (!MayStoreChange(*entry, text)) continue;
     SetDescription(*entry, text);
+    entry->Lacking = AppState.EditorLacking.Fit(text) ? AppState.EditorLacking : LackingChars{};
     AppState.Modified = true;
     break;
   }

@@ -7,14 +7,13 @@
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "store/failure_reason.h"
 #include "store/store_hooks.h"
 
 namespace telvo {
 namespace {
 
 constexpr char kLowerName[] = "descript.ion";
-
-bool Renamed(const FileEntry& e) { return e.Name.str() != e.ReadFrom.Name; }
 
 // The host name an entry has now: a rename in TELVO changed it. One looked
 // up anew is kept in found.
@@ -127,6 +126,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
       NoteOrigin(e, l.Substitutes, l.Cut);
+      e.Lacking = std::move(l.Lacking);
     }
   }
 }
@@ -221,10 +221,13 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (Renamed(e) && !listed.Has(e.ReadFrom.Name))
+    // After a rename that changed only the case, the old line's DOS name is
+    // the entry's own still: its old host name tells the line apart.
+    if (Renamed(e) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
       names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
                   {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
-    if (names.Claims.back().Kind == NameClaim::OldName) names.OldNameOf.push_back(i);
+      names.OldNameOf.push_back(i);
+    }
   }
   for (std::size_t k = 0; k < list.ListedNames.size(); ++k) {
     const EntryList::ListedName& n = list.ListedNames[k];
@@ -396,7 +399,8 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = Renamed(e),
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437};
+                         .PreviousEncoding = EncodingCp437,
+                         .Lacking = &e.Lacking};
     if (previous.Found) {
       parts.Previous = LineOf(previous.At);
       parts.PreviousEncoding = FileOf(previous.At).Detected.Encoding;
@@ -630,6 +634,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
     if (after.Description) SetDescription(e, *after.Description);
     if (after.Host) e.HostName = std::move(*after.Host);
     NoteOrigin(e, after.Substitutes, after.Cut);
+    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
   }
   list.ListedNames.resize(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
@@ -693,7 +698,7 @@ bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
 bool SaveDescriptions() {
   const SaveResult result = WriteDescriptionFile();
   if (result.Saved) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(result.Message, true);
+  if (StoreHooks.Inform) StoreHooks.Inform(WithReason(std::string(result.Message), result.Errno), true);
   return false;
 }
 

@@ -5,10 +5,10 @@ set -euo pipefail
 page=$TELVO_SOURCE_DIR/doc/telvo.1
 if command -v mandoc >/dev/null; then
   lint=$(mandoc -Tlint -W all "$page" 2>&1 || true)
-  text=$(mandoc -Tutf8 -man "$page" | col -bx)
+  text=$(mandoc -Tascii -man "$page" | sed $'s/.\b//g')
 elif command -v groff >/dev/null; then
   lint=$(groff -ww -z -man "$page" 2>&1 || true)
-  text=$(groff -man -Tutf8 -P-cbou "$page")
+  text=$(groff -man -Tascii -P-cbou "$page")
 else
   echo "SKIP: neither mandoc nor groff is installed (scripts/install-deps.sh installs mandoc)"
   exit 77

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The command-line completions offer telvo's options, the code pages after
+# --codepage and directories to start in: bash's and fish's asked directly,
+# zsh's through a real zsh in tmux, since zsh completes only in its line
+# editor. A shell that is not installed is skipped with a note.
+set -euo pipefail
+comp=$TELVO_SOURCE_DIR/contrib/completion
+work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-completion.XXXXXX")
+# tmux's socket in the work directory, gone with it; its pane runs /bin/sh
+# whatever the user's login shell is (nologin too).
+tmux() { SHELL=/bin/sh command tmux -S "$work/tmux.sock" "$@"; }
+trap 'tmux kill-server 2>/dev/null || true; rm -rf -- "$work"' EXIT
+mkdir "$work/GAMES" "$work/DOCS"
+: >"$work/plain.txt"
+cd "$work"
+status=0
+ran=0
+fail() { echo "$*"; status=1; }
+expect() {  # shell, what was typed, what came back, the words it must hold
+  local shell=$1 typed=$2 got=$3
+  shift 3
+  for w in "$@"; do
+    grep -qw -- "$w" <<<"$got" || fail "$shell: '$typed' does not offer $w: $got"
+  done
+}
+
+if command -v bash >/dev/null; then
+  ran=1
+  bash_complete() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _telvo; echo "${COMPREPLY[*]}"' \
+      - "$comp/telvo.bash" "$@"
+  }
+  expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --help --version
+  expect bash "telvo --codepage " "$(bash_complete telvo --codepage '')" 437 866
+  got=$(bash_complete telvo '')
+  expect bash "telvo " "$got" GAMES DOCS
+  ! grep -qw plain.txt <<<"$got" || fail "bash: a file is offered as the directory: $got"
+else
+  echo "SKIP bash: not installed"
+fi
+
+if command -v fish >/dev/null; then
+  ran=1
+  fish_complete() { fish --no-config -c "source '$comp/telvo.fish'; complete -C '$1'"; }
+  expect fish "telvo --" "$(fish_complete 'telvo --')" --cwd-file --codepage --help --version
+  expect fish "telvo --codepage " "$(fish_complete 'telvo --codepage ')" 437 866
+  expect fish "telvo " "$(fish_complete 'telvo ')" GAMES DOCS
+else
+  echo "SKIP fish: not installed"
+fi
+
+if command -v zsh >/dev/null && command -v tmux >/dev/null; then
+  ran=1
+  mkdir "$work/zdot"
+  tmux -f /dev/null new-session -d -x 100 -y 20 \
+    "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work/zdot' ZDOTDIR='$work/zdot' zsh -f"
+  # Waits for the pane to show text, for at most ten seconds.
+  pane_shows() {
+    for _ in $(seq 100); do
+      tmux capture-pane -p | grep -qF -- "$1" && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  tmux send-keys "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
+  pane_shows "ready>" || fail "zsh did not start in tmux"
+  tmux send-keys "telvo --co" Tab
+  pane_shows "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
+  tmux send-keys Tab
+  pane_shows "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
+  tmux send-keys C-u "telvo G" Tab
+  pane_shows "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
+else
+  echo "SKIP zsh: zsh or tmux is not installed"
+fi
+
+[ $ran = 1 ] || { echo "SKIP: no shell to complete in"; exit 77; }
+exit $status
