@@ -505,8 +505,9 @@ TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
     std::filesystem::remove_all(target);
     if (c.node == LinkToFile) {
       testing::WriteHostFile(target, c.targetBytes);
-      chmod(target.c_str(), c.targetMode);
+      // The mark first: only root may set it on a read-only file.
       if (xattrs) setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);
+      chmod(target.c_str(), c.targetMode);
       ASSERT_EQ(symlink(target.c_str(), Host("listed/descript.ion").c_str()), 0);
     } else if (c.node == Directory) {
       Dir("listed/descript.ion");
