@@ -103,20 +103,14 @@ void OpenDirectory(PanelKey& k) {
 void OpenParent(PanelKey&) {
   if (AskToSave()) GoToParent();
 }
-void Cut(PanelKey& k) {
-  CutDescription(k.Entry);
+// A clipboard command that changes the entry; the list then shows what it left.
+template <void (*Command)(FileEntry&)>
+void OnEntry(PanelKey& k) {
+  Command(k.Entry);
   k.Panel.Refresh();
 }
 void Copy(PanelKey& k) {
   CopyDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Paste(PanelKey& k) {
-  PasteDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Clear(PanelKey& k) {
-  ClearDescription(k.Entry);
   k.Panel.Refresh();
 }
 void Clipboard(PanelKey&) { ShowClipboard(""); }
@@ -136,10 +130,10 @@ constexpr auto PanelKeys = std::to_array<KeyBinding<PanelCommand>>({
     {KeyAltF9, SwitchScreen},
     {KeyAltX, ExitToStartDir},
     {KeyEsc, ExitHere},
-    {KeyCtrlX, Cut},
+    {KeyCtrlX, OnEntry<CutDescription>},
     {KeyCtrlC, Copy},
-    {KeyCtrlV, Paste},
-    {KeyCtrlD, Clear},
+    {KeyCtrlV, OnEntry<PasteDescription>},
+    {KeyCtrlD, OnEntry<ClearDescription>},
     {KeyCtrlQ, Clipboard},
     {KeyEnter, OpenDirectory},
     {KeyBackspace, OpenParent},

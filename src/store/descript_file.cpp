@@ -7,6 +7,7 @@
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "store/failure_reason.h"
 #include "store/store_hooks.h"
 
 namespace telvo {
@@ -32,8 +33,6 @@ void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
   e.ReadFrom.Substitutes = substitutes;
   e.ReadFrom.Cut = cut;
 }
-
-bool Renamed(const FileEntry& e) { return e.Name.str() != e.ReadFrom.Name; }
 
 // ---- Reading a spelling of the file
 
@@ -124,6 +123,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
       NoteOrigin(e, l.Substitutes, l.Cut);
+      e.Lacking = std::move(l.Lacking);
     }
   }
 }
@@ -215,7 +215,9 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (Renamed(e) && !listed.Has(e.ReadFrom.Name))
+    // After a rename that changed only the case, the old line's DOS name is
+    // the entry's own still: its old host name tells the line apart.
+    if (Renamed(e) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name)))
       names.Claim(e.ReadFrom.Name, e.ReadFrom.Host, {NameClaim::OldName, i});
   }
   for (std::size_t k = 0; k < list.ListedNames.size(); ++k) {
@@ -374,7 +376,8 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = Renamed(e),
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437};
+                         .PreviousEncoding = EncodingCp437,
+                         .Lacking = &e.Lacking};
     if (previous) {
       parts.Previous = LineOf(*previous);
       parts.PreviousEncoding = FileOf(*previous).Detected.Encoding;
@@ -601,6 +604,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
     if (after.Description) SetDescription(e, *after.Description);
     e.HostName = std::move(after.Host);
     NoteOrigin(e, after.Substitutes, after.Cut);
+    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
     list.ListedNames[k].Name = e.Name.str();
     list.ListedNames[k].Host = e.HostName;
   }
@@ -660,7 +664,7 @@ bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
 bool SaveDescriptions() {
   const SaveResult result = WriteDescriptionFile();
   if (result.Saved) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(result.Message, true);
+  if (StoreHooks.Inform) StoreHooks.Inform(WithReason(std::string(result.Message), result.Errno), true);
   return false;
 }
 

@@ -300,6 +300,23 @@ TEST(DescriptLineTest, TheLineWindow) {
        EncodingUtf8, 240, true},
       {"other programs' data is no description", "A.TXT short \x04" + std::string(300, 'z'), EncodingCp437, 5,
        false},
+      {"six lines broken by U+00A0 are all there is",
+       "A 1\xC2\xA0"
+       "2\xC2\xA0"
+       "3\xC2\xA0"
+       "4\xC2\xA0"
+       "5\xC2\xA0"
+       "6",
+       EncodingUtf8, 201, false},
+      {"a seventh line goes on past what TELVO keeps",
+       "A 1\xC2\xA0"
+       "2\xC2\xA0"
+       "3\xC2\xA0"
+       "4\xC2\xA0"
+       "5\xC2\xA0"
+       "6\xC2\xA0"
+       "7",
+       EncodingUtf8, 201, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

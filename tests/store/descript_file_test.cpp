@@ -505,8 +505,9 @@ TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
     std::filesystem::remove_all(target);
     if (c.node == LinkToFile) {
       testing::WriteHostFile(target, c.targetBytes);
-      chmod(target.c_str(), c.targetMode);
+      // The mark first: only root may set it on a read-only file.
       if (xattrs) setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);
+      chmod(target.c_str(), c.targetMode);
       ASSERT_EQ(symlink(target.c_str(), Host("listed/descript.ion").c_str()), 0);
     } else if (c.node == Directory) {
       Dir("listed/descript.ion");
@@ -589,8 +590,9 @@ TEST_F(DescriptFile, AskToSaveAnswers) {
     EXPECT_EQ(asked, c.modified ? 1 : 0);
     EXPECT_EQ(AppState.Modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
+    // The box's text, and the reason on its second line.
     EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{}
-                                : std::vector<std::string>{"Error writing DESCRIPT.ION"});
+                                : std::vector<std::string>{"Error writing DESCRIPT.ION\nIt is a directory"});
   }
 }
 
