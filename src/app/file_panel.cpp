@@ -38,8 +38,8 @@ bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == Placehol
 // shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  if (IsPlaceholder(entry)) return " " + CenterText("No files in this directory", 77, Blank);
   std::string line(78, Blank);
+  if (IsPlaceholder(entry)) return line.replace(1, 77, CenterText("No files in this directory", 77, Blank));
   line.replace(1, 12, DisplayName(entry.Name));
   if (entry.IsDir) {
     line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");

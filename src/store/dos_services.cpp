@@ -753,18 +753,22 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   } else if ((mode & 0222) == 0) {
     wanted = mode | 0200;
   }
-  if (wanted != mode && chmod(path.c_str(), wanted) != 0) return false;
+  // Only root may set user extended attributes on a file without write
+  // permission, so the marks go on while the owner may write and the mode
+  // wanted comes last.
+  const mode_t writing = mode | 0200;
+  if (writing != mode && chmod(path.c_str(), writing) != 0) return false;
   uint32_t stored = attr & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive);
   if (S_ISDIR(st.st_mode)) stored |= AttrDirectory;
   char old[256];
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
   std::string value = ComposeDosAttrib(
       n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
-  if (setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) != 0) {
-    // Without user extended attributes only read-only can be kept.
-    return errno == ENOTSUP || errno == EOPNOTSUPP;
-  }
-  return true;
+  // Without user extended attributes only read-only can be kept.
+  const bool kept = setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) == 0 ||
+                    errno == ENOTSUP || errno == EOPNOTSUPP;
+  if (wanted != writing && chmod(path.c_str(), wanted) != 0) return false;
+  return kept;
 }
 
 namespace {

@@ -111,9 +111,11 @@ TEST_F(SharedFilesSession, CyrillicInCodePage866AndInUtf8) {
     ASSERT_TRUE(Modified(t, true));
     t.Send(F2);
     ASSERT_TRUE(Modified(t, false));
-    EXPECT_EQ(dir.Read("DESCRIPT.ION"), Header + "\r\nREADME.TXT " + privet866 +
-                                            " \xA6\xF0\r\n"
-                                            "NOTES.TXT \xA7\xA0\xAC\xA5\xE2\xAA\xA8\r\n");
+    // Lines follow the list, which is in the file system's order.
+    EXPECT_EQ(testing::LinesInAnyOrder(dir.Read("DESCRIPT.ION")),
+              testing::LinesInAnyOrder(Header + "\r\nREADME.TXT " + privet866 +
+                                       " \xA6\xF0\r\n"
+                                       "NOTES.TXT \xA7\xA0\xAC\xA5\xE2\xAA\xA8\r\n"));
     ASSERT_TRUE(Quit(t));
   }
   {

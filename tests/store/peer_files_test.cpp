@@ -401,20 +401,6 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
 }
 
-// The header, then the other lines sorted: for saves whose line order is the
-// directory's, which differs between file systems.
-std::vector<std::string> LinesInAnyOrder(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
-  return lines;
-}
-
 // An 8-bit file holds one encoding on every line: a host name is written in
 // the file's code page, and under its alias where a character has no code
 // there, so that a reader that decodes the whole line finds the file. The
@@ -459,7 +445,7 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     ASSERT_TRUE(WriteDescriptions());
     const std::string saved = Read(sub + "/descript.ion");
     // Lines follow the list, which is in the file system's order.
-    EXPECT_EQ(LinesInAnyOrder(saved), LinesInAnyOrder(c.saved));
+    EXPECT_EQ(testing::LinesInAnyOrder(saved), testing::LinesInAnyOrder(c.saved));
     // Read back by name, or by alias where the code page lacks a character.
     ScanCase("T:\\N" + std::to_string(n - 1));
     EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");
