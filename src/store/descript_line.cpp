@@ -299,9 +299,7 @@ void NameTable::Reserve(std::size_t n) {
   if (size > slots_.size()) Grow(size);
 }
 
-std::size_t NameTable::Home(std::string_view name) const {
-  return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
-}
+std::size_t NameTable::Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
 void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
@@ -311,7 +309,7 @@ void NameTable::Grow(std::size_t size) {
 }
 
 void NameTable::Place(const Slot& slot) {
-  for (std::size_t at = Home(slot.Name());; at = (at + 1) & (slots_.size() - 1)) {
+  for (std::size_t at = Home(Hash(slot.Name()));; at = (at + 1) & (slots_.size() - 1)) {
     if (slots_[at].Id == kFree) {
       slots_[at] = slot;
       return;
@@ -320,24 +318,30 @@ void NameTable::Place(const Slot& slot) {
 }
 
 bool NameTable::Add(std::string_view name, int id) {
+  if (name.size() >= (1u << 24)) return false;  // no name of a file is that long
   if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
-  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+  const std::size_t hash = Hash(name);
+  for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[at];
     if (s.Id == kFree) {
-      s = Slot{name.data(), static_cast<uint32_t>(name.size()), id};
+      s.Data = name.data();
+      s.Size = static_cast<uint32_t>(name.size());
+      s.Tag = TagOf(hash);
+      s.Id = id;
       ++count_;
       return true;
     }
-    if (s.Name() == name) return false;
+    if (s.Tag == TagOf(hash) && s.Name() == name) return false;
   }
 }
 
 int NameTable::Find(std::string_view name) const {
   if (slots_.empty()) return -1;
-  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+  const std::size_t hash = Hash(name);
+  for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
     if (s.Id == kFree) return -1;
-    if (s.Name() == name) return s.Id;
+    if (s.Tag == TagOf(hash) && s.Name() == name) return s.Id;
   }
 }
 
