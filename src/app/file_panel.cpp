@@ -34,20 +34,27 @@ RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
 bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 
+// Composed in place: the panel builds fifteen of these for every page it
+// shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string tag = "<SUB-DIR>";
-  if (entry.Name.str() == "..") OverwriteAt(2, tag, "UP-");
-  std::string line = DisplayName(entry.Name);
-  if (entry.IsDir)
-    line += PadRight("   " + tag, 12, Blank);
-  else
-    line += PadLeft(IntToStrSep(entry.Size), 12, Blank).substr(0, 12);
+  std::string line(78, Blank);
+  if (IsPlaceholder(entry)) return line.replace(1, 77, CenterText("No files in this directory", 77, Blank));
+  line.replace(1, 12, DisplayName(entry.Name));
+  if (entry.IsDir) {
+    line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");
+  } else {
+    std::string size = IntToStrSep(entry.Size);
+    if (size.size() >= 12)
+      line.replace(13, 12, size, 0, 12);
+    else
+      line.replace(25 - size.size(), size.size(), size);
+  }
+  line.replace(25, 12, " ---------> ");
   const std::string& description = entry.Description;
-  line = PadRight(line + " ---------> ", 36, Blank) + PadRight(description, 41, Blank);
-  if (description.size() > 40) line[76] = MoreTextMark;
-  if (IsPlaceholder(entry)) line = CenterText("No files in this directory", 77, Blank);
-  return " " + line;
+  line.replace(37, std::min<std::size_t>(description.size(), 41), description, 0, 41);
+  if (description.size() > 40) line[77] = MoreTextMark;
+  return line;
 }
 
 namespace {
@@ -96,20 +103,14 @@ void OpenDirectory(PanelKey& k) {
 void OpenParent(PanelKey&) {
   if (AskToSave()) GoToParent();
 }
-void Cut(PanelKey& k) {
-  CutDescription(k.Entry);
+// A clipboard command that changes the entry; the list then shows what it left.
+template <void (*Command)(FileEntry&)>
+void OnEntry(PanelKey& k) {
+  Command(k.Entry);
   k.Panel.Refresh();
 }
 void Copy(PanelKey& k) {
   CopyDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Paste(PanelKey& k) {
-  PasteDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Clear(PanelKey& k) {
-  ClearDescription(k.Entry);
   k.Panel.Refresh();
 }
 void Clipboard(PanelKey&) { ShowClipboard(""); }
@@ -129,10 +130,10 @@ constexpr auto PanelKeys = std::to_array<KeyBinding<PanelCommand>>({
     {KeyAltF9, SwitchScreen},
     {KeyAltX, ExitToStartDir},
     {KeyEsc, ExitHere},
-    {KeyCtrlX, Cut},
+    {KeyCtrlX, OnEntry<CutDescription>},
     {KeyCtrlC, Copy},
-    {KeyCtrlV, Paste},
-    {KeyCtrlD, Clear},
+    {KeyCtrlV, OnEntry<PasteDescription>},
+    {KeyCtrlD, OnEntry<ClearDescription>},
     {KeyCtrlQ, Clipboard},
     {KeyEnter, OpenDirectory},
     {KeyBackspace, OpenParent},
@@ -154,7 +155,11 @@ void FilePanel::HandleKey(int16_t index, KeyCode& key) {
   bool keepsNames = (key >= 0x21 && key <= 0xBF) || key == KeyUp || key == KeyDown || key == KeyPgUp ||
                     key == KeyPgDn || key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp ||
                     key == KeyCtrlPgDn;
-  if (!keepsNames) searchWords_.clear();
+  if (!keepsNames) {
+    searchWords_.clear();
+    searchOrder_.clear();
+    searchOthers_.clear();
+  }
   FilePanelKey(*this, index, key);
 }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
@@ -186,12 +191,25 @@ bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
   return std::string_view(w.Word.data(), w.WordLength).starts_with(wanted);
 }
 
-int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
-  // ItemStartsWith item by item, with the common case inline: a word at
-  // least as long as the search text, which mostly differs at its first
-  // character.
-  if (wanted.empty()) return PickList::FirstItemStartingWith(from, wanted);
-  if (Count > 0) SearchWordOf(Count);  // the table is as long as the list
+void FilePanel::SortSearchWords() {
+  searchOrder_.clear();
+  searchOthers_.clear();
+  for (int i = 1; i <= Count; ++i) {
+    const SearchWord& w = SearchWordOf(static_cast<int16_t>(i));
+    (w.WholeLine || w.RunsOn ? searchOthers_ : searchOrder_).push_back(static_cast<int16_t>(i));
+  }
+  auto word = [this](int16_t i) {
+    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
+    return std::string_view(w.Word.data(), w.WordLength);
+  };
+  std::stable_sort(searchOrder_.begin(), searchOrder_.end(),
+                   [&](int16_t a, int16_t b) { return word(a) < word(b); });
+}
+
+// ItemStartsWith item by item, with the common case inline: a word at
+// least as long as the search text, which mostly differs at its first
+// character.
+int16_t FilePanel::FirstByWalking(int16_t from, std::string_view wanted) {
   const char first = wanted[0];
   for (int i = std::max<int>(from, 1); i <= Count; ++i) {
     const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
@@ -203,6 +221,33 @@ int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) 
     }
   }
   return 0;
+}
+
+int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
+  if (wanted.empty()) return PickList::FirstItemStartingWith(from, wanted);
+  if (Count <= 0) return 0;
+  if (searchOrder_.size() + searchOthers_.size() != static_cast<std::size_t>(Count)) SortSearchWords();
+  // The words that start with the text are neighbours in the sorted order.
+  // Where they are many, the next of them in the list is near: walk to it;
+  // where they are few, the first of them at or after `from` is the answer.
+  auto word = [this](int16_t i) {
+    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
+    return std::string_view(w.Word.data(), w.WordLength);
+  };
+  auto lo = std::lower_bound(searchOrder_.begin(), searchOrder_.end(), wanted,
+                             [&](int16_t i, std::string_view text) { return word(i) < text; });
+  auto hi =
+      std::partition_point(lo, searchOrder_.end(), [&](int16_t i) { return word(i).starts_with(wanted); });
+  constexpr std::ptrdiff_t kFew = 512;
+  if (hi - lo > kFew) return FirstByWalking(from, wanted);
+  int16_t best = 0;
+  auto take = [&](int16_t i) {
+    if (i >= from && (best == 0 || i < best)) best = i;
+  };
+  for (auto it = lo; it != hi; ++it) take(*it);
+  for (int16_t i : searchOthers_)
+    if (ItemStartsWith(i, wanted)) take(i);
+  return best;
 }
 
 }  // namespace telvo

@@ -42,7 +42,12 @@ class FilePanel : public PickList {
     std::array<char, 12> Word{};  // the list line's first word, in the search's case
   };
   const SearchWord& SearchWordOf(int16_t index);
+  void SortSearchWords();
+  int16_t FirstByWalking(int16_t from, std::string_view wanted);
   std::vector<SearchWord> searchWords_;
+  // The items whose word alone decides every search, in the byte order of
+  // their words, and the others; made with the words, at the first letter.
+  std::vector<int16_t> searchOrder_, searchOthers_;
 };
 
 // The panel that RunFilePanel runs, for the commands and the reload of the
@@ -57,10 +62,6 @@ class RunningPanelScope {
   RunningPanelScope(const RunningPanelScope&) = delete;
   RunningPanelScope& operator=(const RunningPanelScope&) = delete;
 };
-
-// The mark at the end of a text cut to its room (►), as the list's lines
-// and the information panel show it.
-inline constexpr char MoreTextMark = '\x10';
 
 // The 78-character list line of item `index` (1-based).
 std::string FileItemText(int16_t index);

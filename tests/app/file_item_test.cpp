@@ -3,6 +3,8 @@
 // attribute flags, dashes and date text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/file_panel.h"
 #include "app/main_screen.h"
 #include "screen/text_output.h"
@@ -165,6 +167,32 @@ TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
   }
   EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,345,6"));
   EXPECT_TRUE(panel.ItemStartsWith(3, "READ"));
+}
+
+// In a long list the search finds the first match at or after the place it
+// starts from whether the text has many matches or few, and the entries
+// whose name alone cannot decide are still looked at.
+TEST_F(FileItemTest, SearchInALongListFindsTheFirstMatchFromWhereItStarts) {
+  constexpr int16_t kFiles = 1500;
+  Add("..", 0, 0x10, 0, "");
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.TXT", (i * 7) % kFiles);
+    Add(name, i, 0x20, 0, "");
+  }
+  Add(".ISO", 12345678901, 0x20, 0, "");
+  const auto count = static_cast<int16_t>(AppState.EntryList->Count());
+  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = count, .SearchOn = true});
+  const char* wanted[] = {"F", "F0", "F01", "F012", "F0123", "F0123.T", "F0123X", "G", "..", ".I", ".ISO12"};
+  for (const char* w : wanted) {
+    for (int16_t from : {int16_t{1}, int16_t{2}, int16_t{700}, int16_t{1500}, count}) {
+      SCOPED_TRACE(std::string(w) + " from " + std::to_string(from));
+      int16_t first = 0;
+      for (int16_t i = from; i <= count && first == 0; ++i)
+        if (panel.PickList::ItemStartsWith(i, w)) first = i;
+      EXPECT_EQ(panel.FirstItemStartingWith(from, w), first);
+    }
+  }
 }
 
 }  // namespace

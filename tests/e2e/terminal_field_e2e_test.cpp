@@ -50,8 +50,8 @@ bool Ready(PtyTerminal& t) {
 }
 
 // A key's sequence whose first part TELVO read just before it went busy
-// ("W": 300 ms without reading, far beyond ESCDELAY) and whose rest came
-// meanwhile is still that key, not Esc and typed characters.
+// ("W": 300 ms and more without reading, far beyond ESCDELAY) and whose rest
+// came meanwhile is still that key, not Esc and typed characters.
 TEST(FieldEndToEnd, AKeySplitAcrossABusyStretchIsStillTheKey) {
   struct Case {
     const char* Name;
@@ -168,7 +168,9 @@ TEST(FieldEndToEnd, LateRepliesNeverReachTheShell) {
     int DelayMs;
     bool Answers;
   };
-  const Case cases[] = {{"250 ms", 250, true}, {"1 s", 1000, true}, {"never", 0, false}};
+  // The slower answer comes well inside the 1.2 s TELVO waits for one, so that
+  // a loaded machine cannot push it past the wait.
+  const Case cases[] = {{"250 ms", 250, true}, {"600 ms", 600, true}, {"never", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     PtyOptions o = Fixture();

@@ -9,8 +9,11 @@
 // show an underline cursor, a block cursor at row 11, column 6, or hide it;
 // "P" changes to the parent directory; "W" shows "BUSY #n" (n counting the
 // keys) and works for 300 ms without reading a key, as TELVO does while it
-// scans or saves. With TELVO_FIXTURE_KEY_LOG set, each key code is also
+// scans or saves, and on until more input waits (10 s at most), so that
+// what a test sends once it sees BUSY comes while the fixture is busy,
+// however loaded the machine is. With TELVO_FIXTURE_KEY_LOG set, each key code is also
 // appended to that file, for measuring a real terminal by hand.
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -112,6 +115,9 @@ int FixtureProgram() {
       d.Present();
       timespec busy{0, 300 * 1000 * 1000};
       while (::nanosleep(&busy, &busy) != 0) {
+      }
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      while (::poll(&input, 1, 10000) < 0) {
       }
     }
   }

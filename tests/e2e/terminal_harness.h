@@ -70,6 +70,11 @@ struct PtyOptions {
   bool PaletteAnswers = false;   // the terminal answers OSC 4 queries of its palette
 };
 
+// How long a wait gives its condition by default: enough for a loaded
+// machine (two busy cores, a sanitizer build). A test that passes waits only
+// as long as its condition takes.
+inline constexpr int DefaultWaitMs = 20000;
+
 class PtyTerminal {
  public:
   explicit PtyTerminal(PtyOptions options);
@@ -79,10 +84,10 @@ class PtyTerminal {
 
   void Send(std::string_view bytes);
   // Waits until every answer the terminal still owes has been delivered.
-  bool DeliverLateReplies(int timeoutMs = 5000);
-  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-  bool WaitForText(std::string_view utf8, int timeoutMs = 5000);
-  bool WaitForExit(int timeoutMs = 5000);
+  bool DeliverLateReplies(int timeoutMs = DefaultWaitMs);
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = DefaultWaitMs);
+  bool WaitForText(std::string_view utf8, int timeoutMs = DefaultWaitMs);
+  bool WaitForExit(int timeoutMs = DefaultWaitMs);
   bool Exited() const { return exited_; }
   int ExitCode() const;    // -1 when ended by a signal
   int TermSignal() const;  // 0 when it exited

@@ -116,6 +116,85 @@ void Wake(char reason) {
   }
 }
 
+enum TerminalReply : uint8_t {
+  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
+  ReplyCursorPosition = 1,    // ESC [ row ; column R
+};
+
+// Finds the end of a reply in the bytes read: ESC [ parameters final, where
+// the reply wanted is a device attributes report (ESC [ ? ... c) or a
+// cursor-position report (ESC [ digits ; digits R).
+class ReplyScanner {
+ public:
+  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
+
+  // Takes the next byte; true when it ends the reply wanted.
+  bool Take(char c) {
+    if (c == '\x1b') {
+      state_ = AfterEsc;
+    } else if (state_ == AfterEsc) {
+      StartParameters(c == '[');
+    } else if (state_ == InParams) {
+      return TakeParameter(c);
+    }
+    return false;
+  }
+
+ private:
+  enum State { Idle, AfterEsc, InParams };
+
+  void StartParameters(bool csi) {
+    state_ = csi ? InParams : Idle;
+    private_ = false;
+    first_ = true;
+  }
+
+  bool TakeParameter(char c) {
+    bool first = first_;
+    first_ = false;
+    if (first && c == '?') {
+      private_ = true;
+      return false;
+    }
+    if ((c >= '0' && c <= '9') || c == ';') return false;
+    state_ = Idle;
+    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
+    return !private_ && c == 'R';
+  }
+
+  TerminalReply wanted_;
+  State state_ = Idle;
+  bool private_ = false, first_ = false;
+};
+
+// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
+// the time is up or the terminal is gone.
+ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
+  for (;;) {
+    uint64_t now = MonotonicMs();
+    if (now >= deadline) return 0;
+    pollfd p{in, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLIN)) return 0;
+    ssize_t n = ::read(in, buffer, size);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return n < 0 ? 0 : n;
+  }
+}
+
+// Reads `in` up to the end of the reply wanted, at most timeoutMs, and
+// discards what came before it. Answers whether the reply came.
+bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
+  ReplyScanner scanner(reply);
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  char buffer[256];
+  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
+    for (ssize_t i = 0; i < n; ++i)
+      if (scanner.Take(buffer[i])) return true;
+  return false;
+}
+
 // Sets raw mode and the modes of the list again after a stop.
 void Resume() {
   Session& s = S();
@@ -297,82 +376,6 @@ int FatalSignalCode(int signal) {
     default:
       return ErrorGeneralProtection;
   }
-}
-
-namespace {
-
-// Finds the end of a reply in the bytes read: ESC [ parameters final, where
-// the reply wanted is a device attributes report (ESC [ ? ... c) or a
-// cursor-position report (ESC [ digits ; digits R).
-class ReplyScanner {
- public:
-  explicit ReplyScanner(TerminalReply wanted) : wanted_(wanted) {}
-
-  // Takes the next byte; true when it ends the reply wanted.
-  bool Take(char c) {
-    if (c == '\x1b') {
-      state_ = AfterEsc;
-    } else if (state_ == AfterEsc) {
-      StartParameters(c == '[');
-    } else if (state_ == InParams) {
-      return TakeParameter(c);
-    }
-    return false;
-  }
-
- private:
-  enum State { Idle, AfterEsc, InParams };
-
-  void StartParameters(bool csi) {
-    state_ = csi ? InParams : Idle;
-    private_ = false;
-    first_ = true;
-  }
-
-  bool TakeParameter(char c) {
-    bool first = first_;
-    first_ = false;
-    if (first && c == '?') {
-      private_ = true;
-      return false;
-    }
-    if ((c >= '0' && c <= '9') || c == ';') return false;
-    state_ = Idle;
-    if (wanted_ == ReplyDeviceAttributes) return private_ && c == 'c';
-    return !private_ && c == 'R';
-  }
-
-  TerminalReply wanted_;
-  State state_ = Idle;
-  bool private_ = false, first_ = false;
-};
-
-// Reads what `in` has by the deadline into buffer: the bytes read, 0 when
-// the time is up or the terminal is gone.
-ssize_t ReadBefore(int in, uint64_t deadline, char* buffer, std::size_t size) {
-  for (;;) {
-    uint64_t now = MonotonicMs();
-    if (now >= deadline) return 0;
-    pollfd p{in, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(deadline - now));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || !(p.revents & POLLIN)) return 0;
-    ssize_t n = ::read(in, buffer, size);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return n < 0 ? 0 : n;
-  }
-}
-
-}  // namespace
-
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
-  ReplyScanner scanner(reply);
-  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-  char buffer[256];
-  while (ssize_t n = ReadBefore(in, deadline, buffer, sizeof buffer))
-    for (ssize_t i = 0; i < n; ++i)
-      if (scanner.Take(buffer[i])) return true;
-  return false;
 }
 
 void NoteTerminalQueried() {

@@ -97,12 +97,4 @@ int FatalSignalCode(int signal);
 void NoteTerminalQueried();
 void NoteTerminalAnswered();
 
-enum TerminalReply : uint8_t {
-  ReplyDeviceAttributes = 0,  // ESC [ ? ... c, the start-up query's last answer
-  ReplyCursorPosition = 1,    // ESC [ row ; column R
-};
-// Waits (at most timeoutMs) for the reply on `in`, discarding everything
-// before it. Answers whether the reply came.
-bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs);
-
 }  // namespace telvo
