@@ -1,7 +1,9 @@
 #include "store/descript_encoding.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
@@ -35,8 +37,15 @@ char32_t DecodeSequence(std::string_view s, std::size_t len) {
 }  // namespace
 
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
+  // Eight bytes at a time: a whole description file is looked at this way.
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
 

@@ -131,11 +131,14 @@ class NameTable {
   static constexpr int kFree = -1;
   struct Slot {  // 16 bytes: a table for a full directory is half a megabyte
     const char* Data = nullptr;
-    uint32_t Size = 0;
+    uint32_t Size : 24 = 0;  // names are at most 255 bytes
+    uint32_t Tag : 8 = 0;    // 8 bits of the name's hash: most names that differ are told apart here
     int32_t Id = kFree;
     std::string_view Name() const { return {Data, Size}; }
   };
-  std::size_t Home(std::string_view name) const;
+  static std::size_t Hash(std::string_view name);
+  static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash >> 56); }
+  std::size_t Home(std::size_t hash) const { return hash & (slots_.size() - 1); }
   void Grow(std::size_t size);
   void Place(const Slot& slot);
 
