@@ -6,24 +6,35 @@ DIR ?=
 # Where `make install` puts TELVO; DESTDIR (empty unless given) goes before it.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install uninstall clean
+.PHONY: all deps test-deps configure build run test bench install uninstall clean
 
 all: build
 
+# What building and running TELVO needs; `make test` adds the tests' own
+# (scripts/install-deps.sh says which).
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh run
+
+test-deps:
+	@./scripts/install-deps.sh test
+
+# $(call configure,ON|OFF): the build directory with the tests or without;
+# TELVO itself is built alike either way, so switching rebuilds nothing of it.
+configure = cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTELVO_TESTS=$(1) $(CMAKE_FLAGS) >/dev/null
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@$(call configure,OFF)
 
 build: configure
 	@cmake --build $(BUILD)
 
-# Starts TELVO in a fresh copy of the sample directory, or in DIR=path.
+# Starts TELVO in a copy of the sample directory, or in DIR=path.
 run: build
 	@./scripts/run.sh "$(BUILD)/telvo" "$(DIR)"
 
-test: build
+test: test-deps
+	@$(call configure,ON)
+	@cmake --build $(BUILD)
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the
@@ -39,7 +50,8 @@ uninstall: $(if $(configured),,configure)
 	@cmake --build $(BUILD)
 	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD)
 
-bench: deps
+bench:
+	@./scripts/install-deps.sh bench
 	@cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTELVO_BENCH=ON -DTELVO_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench
 	@./scripts/bench.sh $(BUILD)-bench

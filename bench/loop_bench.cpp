@@ -8,6 +8,7 @@
 // Ends with one FIGURE line: the median keys per second of each workload.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,16 +138,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { RunKeys(s, *k); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);
   }
   benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf(
-      "FIGURE 5 keys per second through ReadKey, the file panel and the in-memory display: navigation %.0f, "
-      "incremental search %.0f, editor typing %.0f (floor 100000 each)\n",
-      reporter.rates["navigation"], reporter.rates["search"], reporter.rates["editor"]);
+  for (const char* name : {"navigation", "search", "editor"}) {
+    double least = reporter.leastRates[name];
+    std::printf(
+        "FIGURE 5 keys per second through ReadKey, the file panel and the in-memory display, %s: %.0f, "
+        "slowest of "
+        "3 runs %.0f (target >= 100000 in every run, %s)\n",
+        name, reporter.rates[name], least, least >= 100000 ? "met" : "MISSED");
+  }
   telvo::AppState.EntryList.reset();
   telvo::InstallServices(nullptr, nullptr);
   return 0;

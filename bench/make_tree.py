@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes a benchmark directory: COUNT files with 8.3 names (sparse, so that
 their sizes cost no disk) and a DESCRIPT.ION describing every one of them.
+With --sub, one of the COUNT entries is the empty sub-directory SUB.
 
-    make_tree.py DIR COUNT
+    make_tree.py DIR COUNT [--sub]
 """
 import os
 import sys
@@ -13,7 +14,11 @@ WORDS = ["letter", "invoice", "notes", "draft", "backup", "report", "list", "pho
 
 def main():
     target, count = sys.argv[1], int(sys.argv[2])
+    sub = "--sub" in sys.argv[3:]
     os.makedirs(target, exist_ok=True)
+    if sub:
+        os.makedirs(os.path.join(target, "SUB"), exist_ok=True)
+        count -= 1
     lines = []
     for i in range(count):
         name = "F%07d.%s" % (i, EXTENSIONS[i % len(EXTENSIONS)])

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # make bench: builds nothing itself; runs the benchmarks of the given Release
-# build directory on freshly generated trees and prints the seven figures.
+# build directory on freshly generated trees and prints the figures, each
+# with its target and whether it is met.
 #   scripts/bench.sh [BUILD_DIR]
 # TELVO_BENCH_RUNS sets how many runs each whole-program median takes (3).
+# TELVO_BENCH_TREES names a directory to keep the generated trees in between
+# runs (they take a while to make); by default they go with the run.
 set -euo pipefail
 build=${1:-build-bench}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +17,20 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-python3 "$here/bench/make_tree.py" "$work/BIG" 16380
-python3 "$here/bench/make_tree.py" "$work/SMALL" 1000
-mkdir "$work/EMPTY"
+trees=${TELVO_BENCH_TREES:-$work/trees}
+make_tree() {  # DIR COUNT [--sub]: made once, kept where TELVO_BENCH_TREES says
+  [ -f "$1/DESCRIPT.ION" ] || python3 "$here/bench/make_tree.py" "$@"
+}
+make_tree "$trees/BIG" 16380
+make_tree "$trees/SMALL" 1000
+for n in 100 1000 10000 16380 100000; do make_tree "$trees/GROWTH/$n" "$n" --sub; done
+mkdir -p "$trees/EMPTY"
+# The save benchmarks change the files; each run starts from copies.
+cp -a "$trees/BIG" "$work/BIG"
+cp -a "$trees/SMALL" "$work/SMALL"
+cp -a "$trees/GROWTH" "$work/GROWTH"
 
-echo "== $(nproc) cores; $(uname -sr)"
+echo "== $(nproc) cores; $(uname -sr); load $(cut -d' ' -f1-3 /proc/loadavg)"
 figures=()
 run() {
   echo "== $1"
@@ -26,11 +38,14 @@ run() {
   out=$("$build/bench/$@" | tee /dev/stderr) || exit 1
   while IFS= read -r line; do figures+=("$line"); done < <(grep '^FIGURE' <<<"$out")
 }
-run store_bench --big "$work/BIG" --small "$work/SMALL" --benchmark_min_time=0.2 --benchmark_color=false
+run store_bench --big "$work/BIG" --small "$work/SMALL" --huge "$work/GROWTH/100000" \
+  --benchmark_min_time=0.2 --benchmark_color=false
 run loop_bench --big "$work/BIG" --benchmark_min_time=0.5 --benchmark_color=false
 mc=$(command -v mc || true)
+mcedit=$(command -v mcedit || true)
 [ -n "$mc" ] || echo "note: mc is not installed (apt-get install mc); its figures are skipped"
-run term_bench --telvo "$build/telvo" --dir "$work/BIG" --mc "${mc:-none}" --empty "$work/EMPTY" --runs "$runs"
+run term_bench --telvo "$build/telvo" --big "$work/BIG" --small "$work/SMALL" --huge "$work/GROWTH/100000" \
+  --growth "$work/GROWTH" --mc "${mc:-none}" --mcedit "${mcedit:-none}" --empty "$trees/EMPTY" --runs "$runs"
 
 echo "== figures"
-printf '%s\n' "${figures[@]}" | sort -n -k2 | sed 's/^FIGURE //'
+printf "%s\n" "${figures[@]}" | sort -s -n -k2,2 | sed "s/^FIGURE //"

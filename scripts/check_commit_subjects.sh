@@ -3,21 +3,32 @@
 # of at most 72 characters; the why goes in the body (CONTRIBUTING.md).
 # The rule holds for commits made after the check landed on main (committer
 # time from SINCE on); older ones, merged in later from a branch included,
-# are not held to it.
+# are not held to it. Main's history is never rewritten, so a commit that
+# reached main over the limit anyway is listed in OVER_THE_LIMIT and passes.
 #   scripts/check_commit_subjects.sh [REV]   (REV: the last commit, HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
 since=1798179460 # 2026-12-25 06:17:40 UTC, the check's landing
 limit=72
+over_the_limit=(
+  c0ee7c9b5802c132430be64af0c542492697710b
+  5802cb04b8c65f8a756f7e51e5a24a00a60cad83
+  9ada318a67096699394dc26e227815201f34c9bf
+  b08453aef90a010877c901f84f937614d2adfb9b
+  12d4f0fd807e125c1dd4f2341593a2586fc2f1e9
+  9ada318a67096699394dc26e227815201f34c9bf
+)
 head=${1:-HEAD}
 
 checked=0
 long=0
+listed=0
 while IFS=' ' read -r hash time subject; do
   [ "$time" -lt $since ] && continue
   checked=$((checked + 1))
   [ ${#subject} -le $limit ] && continue
+  [[ " ${over_the_limit[*]} " == *" $hash "* ]] && { listed=$((listed + 1)); continue; }
   echo "commit ${hash:0:10}: subject of ${#subject} characters (at most $limit): $subject"
   long=$((long + 1))
 done < <(git log --format='%H %ct %s' "$head")
@@ -26,4 +37,4 @@ if [ $long -gt 0 ]; then
   echo "commit subjects: $long of $checked too long; say what changed in $limit characters, the why in the body"
   exit 1
 fi
-echo "commit subjects: all $checked since the check came within $limit characters"
+echo "commit subjects: $checked since the check came, all within $limit characters but the $listed listed"

@@ -4,6 +4,7 @@
 # script with its reproducer left in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh fuzz
 out=build-fuzz
 seconds=${FUZZ_SECONDS:-25}
 

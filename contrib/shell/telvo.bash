@@ -4,19 +4,53 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
+# A TELVO that is stopped (kill -TSTP) gives the prompt back while it has
+# not ended: the function leaves it to a prompt hook, which goes to the
+# directory and removes the file at the first prompt after TELVO has ended
+# (after fg).
+#
 # Install: add to ~/.bashrc the line that reads this file where it is:
 #     . /usr/share/telvo/telvo.bash          (the Debian package)
 #     . /usr/local/share/telvo/telvo.bash    (make install)
 #     . /path/to/telvo/contrib/shell/telvo.bash (a clone)
 telvo() {
-  local file dir status
+  local file status pid
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return
   command telvo --cwd-file "$file" "$@"
   status=$?
-  dir=$(cat -- "$file" 2>/dev/null)
-  rm -f -- "$file"
+  # 128 + SIGSTOP, SIGTSTP, SIGTTIN or SIGTTOU: stopped, the last job.
+  if [ "$status" -ge 147 ] && [ "$status" -le 150 ] && pid=$(jobs -p %+ 2>/dev/null) && [ -n "$pid" ]; then
+    _telvo_stopped+=("$pid:$file")
+    case ";${PROMPT_COMMAND-};" in
+      *";_telvo_handover;"*) ;;
+      *) PROMPT_COMMAND="_telvo_handover${PROMPT_COMMAND:+;$PROMPT_COMMAND}" ;;
+    esac
+    return "$status"
+  fi
+  _telvo_go "$file"
+  return "$status"
+}
+
+# Goes to the directory TELVO wrote to the file, if any, and removes the file.
+_telvo_go() {
+  local dir
+  dir=$(cat -- "$1" 2>/dev/null)
+  rm -f -- "$1"
   if [ -n "$dir" ] && [ -d "$dir" ] && [ "$dir" != "$PWD" ]; then
     cd -- "$dir" || return
   fi
+}
+
+# The prompt hook: hands over for each stopped TELVO that has ended since.
+_telvo_handover() {
+  local status=$? entry keep=()
+  for entry in "${_telvo_stopped[@]}"; do
+    if kill -0 "${entry%%:*}" 2>/dev/null; then
+      keep+=("$entry")
+    else
+      _telvo_go "${entry#*:}"
+    fi
+  done
+  _telvo_stopped=("${keep[@]}")
   return "$status"
 }

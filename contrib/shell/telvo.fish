@@ -4,6 +4,11 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
+# A TELVO that is stopped (kill -TSTP) gives the prompt back while it has
+# not ended: the function leaves it to a prompt hook, which goes to the
+# directory and removes the file at the first prompt after TELVO has ended
+# (after fg).
+#
 # Install: the Debian package and make install put it where fish looks for
 # vendor functions; from a clone, copy it to ~/.config/fish/functions/.
 function telvo --description 'TELVO, leaving the shell in the directory it showed last'
@@ -12,10 +17,32 @@ function telvo --description 'TELVO, leaving the shell in the directory it showe
     set -l file (mktemp $tmp/telvo-cwd.XXXXXX); or return
     command telvo --cwd-file $file $argv
     set -l code $status
-    set -l dir (cat $file 2>/dev/null | string collect)
-    rm -f $file
+    # Stopped: TELVO is the last job, and it has not written the file.
+    if not test -s $file; and test (jobs --last --command) = telvo
+        set -g _telvo_stopped_pids $_telvo_stopped_pids (jobs --last --pid)
+        set -g _telvo_stopped_files $_telvo_stopped_files $file
+        return $code
+    end
+    _telvo_go $file
+    return $code
+end
+
+# Goes to the directory TELVO wrote to the file, if any, and removes the file.
+function _telvo_go
+    set -l dir (cat $argv[1] 2>/dev/null | string collect)
+    rm -f $argv[1]
     if test -n "$dir"; and test -d "$dir"; and test "$dir" != "$PWD"
         cd $dir
     end
-    return $code
+end
+
+# The prompt hook: hands over for each stopped TELVO that has ended since.
+function _telvo_handover --on-event fish_prompt
+    for i in (seq (count $_telvo_stopped_pids) -1 1)
+        if not jobs -q $_telvo_stopped_pids[$i]
+            _telvo_go $_telvo_stopped_files[$i]
+            set -e _telvo_stopped_pids[$i]
+            set -e _telvo_stopped_files[$i]
+        end
+    end
 end

@@ -4,19 +4,52 @@
 # its shell's directory, so TELVO writes it to a file and this function goes
 # there.
 #
+# A TELVO that is stopped (kill -TSTP) gives the prompt back, and zsh ends
+# the function in a subshell after fg, whose cd the shell would never see: a
+# prompt hook goes to the directory and removes the file then.
+#
 # Install: add to ~/.zshrc the line that reads this file where it is:
 #     source /usr/share/telvo/telvo.zsh          (the Debian package)
 #     source /usr/local/share/telvo/telvo.zsh    (make install)
 #     source /path/to/telvo/contrib/shell/telvo.zsh (a clone)
+typeset -ga _telvo_files
+
 telvo() {
-  local file dir exit_code
+  local file exit_code level=$ZSH_SUBSHELL
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return
+  _telvo_files+=("$file")
   command telvo --cwd-file "$file" "$@"
   exit_code=$?
-  dir=$(<"$file") 2>/dev/null
-  rm -f -- "$file"
+  if (( ZSH_SUBSHELL > level )); then
+    # Resumed after a stop: an empty file has nothing for the hook.
+    [[ -s $file ]] || rm -f -- "$file"
+    return $exit_code
+  fi
+  _telvo_go "$file"
+  return $exit_code
+}
+
+# Goes to the directory TELVO wrote to the file, if any, and removes the file.
+_telvo_go() {
+  local dir
+  _telvo_files=("${(@)_telvo_files:#$1}")
+  dir=$(<"$1") 2>/dev/null
+  rm -f -- "$1"
   if [[ -n $dir && -d $dir && $dir != $PWD ]]; then
     cd -- "$dir" || return
   fi
-  return $exit_code
 }
+
+# The prompt hook: hands over for each stopped TELVO that has ended since.
+_telvo_handover() {
+  local file
+  for file in "${_telvo_files[@]}"; do
+    if [[ -s $file ]]; then
+      _telvo_go "$file"
+    elif [[ ! -e $file ]]; then
+      _telvo_files=("${(@)_telvo_files:#$file}")
+    fi
+  done
+}
+autoload -Uz add-zsh-hook
+add-zsh-hook precmd _telvo_handover

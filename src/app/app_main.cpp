@@ -55,8 +55,11 @@ int RunTelvo(int argc, char** argv, ProgramEntry program) {
   }
   int code = session.Run(program);
   session.Close();
-  if (session.EndedNormally() && !cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error))
+  // A shell function waits for that file: not writing it is a failure.
+  if (session.EndedNormally() && !cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error)) {
     Say(stderr, "telvo: " + error + "\n");
+    if (code == 0) code = 1;
+  }
   return code;
 }
 

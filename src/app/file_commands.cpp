@@ -2,22 +2,26 @@
 // rename, delete and change drive. They work on the directory listed and
 // never on a file the user did not name: a rename never replaces or moves
 // another file, and a delete removes the one host file an entry stands for.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/file_panel.h"
 #include "app/panel_windows.h"
 #include "screen/colour_roles.h"
 #include "screen/keyboard.h"
+#include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "store/descript_encoding.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "store/failure_reason.h"
 #include "store/file_entry.h"
-#include "store/file_helpers.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/form_dialog.h"
 #include "ui/dialogs/message_box.h"
@@ -39,18 +43,60 @@ struct DrivePrompt {
   DrivePrompt& operator=(const DrivePrompt&) = delete;
 };
 
-// The new name the rename dialog gives back for oldName; empty after Cancel,
-// Esc, or OK on an emptied field.
-std::string AskNewName(const std::string& oldName) {
-  std::string name = oldName;
+// The rename field edits a host name: each UTF-8 character as the screen
+// shows it, and one the screen cannot show as the substitute glyph with its
+// bytes kept, so that the name changes only where the user changed it.
+const FieldCodec HostNameCodec{
+    .Split =
+        [](std::string_view host) {
+          std::vector<FieldChar> chars;
+          for (std::size_t i = 0; i < host.size();) {
+            const std::size_t n = std::max<std::size_t>(Utf8SequenceLength(host.substr(i)), 1);
+            const std::string_view bytes = host.substr(i, n);
+            const std::string shown = DecodeText(bytes, EncodingUtf8);
+            chars.push_back(FieldChar{shown.empty() ? '?' : shown[0], std::string(bytes)});
+            i += n;
+          }
+          return chars;
+        },
+    .Bytes = [](uint8_t typed) { return EncodeText(std::string(1, static_cast<char>(typed)), EncodingUtf8); },
+};
+
+// The dialog's field: from two columns inside the frame to two columns
+// before its right side, 38 columns of text, scrolling sideways; a Linux
+// name holds up to 255 bytes.
+constexpr uint8_t RenameLabelColumn = 2, RenameFieldColumn = 7, RenameFieldWidth = 38, HostNameMax = 255;
+
+// Asks for the new host name, starting from name; false after Cancel or Esc.
+bool AskNewName(std::string& name) {
   const uint8_t r = ScreenRows();
   FormDialog form(16, static_cast<uint8_t>(r / 2 - 4), 50, 8, SchemeMagenta, FrameSingle, "Rename file");
-  form.AddInputField(12, 3, "~F~ile", KeyAltF, 17, 3, 12, FieldFileName, name, 12);
+  InputField& field = form.AddInputField(RenameLabelColumn, 3, "~F~ile", KeyAltF, RenameFieldColumn, 3,
+                                         RenameFieldWidth, FieldPlain, name, HostNameMax);
+  field.Codec = &HostNameCodec;
   form.AddButtonRow();
   form.AddFormButton("    ~O~K    ", KeyAltO, 11, 6, ButtonDefault);
   form.AddFormButton("  ~C~ancel  ", KeyAltC, 30, 6, ButtonCancel);
-  if (form.RunForm(1) != 1) return "";
-  return name;
+  return form.RunForm(1) == 1;
+}
+
+// "Error renaming A to B" with both names as the screen shows them, each cut
+// with the mark of more text where the line would not fit in the box.
+std::string RenameErrorText(const std::string& from, const std::string& to) {
+  const std::string a = ShownName(from), b = ShownName(to);
+  const std::string start = "Error renaming ", middle = " to ";
+  const std::size_t room = static_cast<std::size_t>(MessageLineRoom()) - start.size() - middle.size();
+  std::size_t roomA = a.size(), roomB = b.size();
+  if (roomA + roomB > room) {
+    const std::size_t half = room / 2;
+    if (roomA <= half)
+      roomB = room - roomA;
+    else if (roomB <= room - half)
+      roomA = room - roomB;
+    else
+      roomA = half, roomB = room - half;
+  }
+  return start + CutWithMark(a, roomA) + middle + CutWithMark(b, roomB);
 }
 
 }  // namespace
@@ -88,17 +134,26 @@ void RenameEntry() {
   if (!entry) return;
   const std::string oldName = entry->Name.str();
   if (oldName == "..") return;
-  const std::string name = AskNewName(oldName);
-  // Unchanged, there is nothing to do: the file keeps its own host name,
-  // also when TELVO shows it under an alias.
-  if (name.empty() || name == oldName) return;
-  // A file renamed to DESCRIPT.ION would be overwritten by the next save.
-  const bool descriptName = UpperAscii(name) == DescriptFileName;
-  if (descriptName || !RenameFile(ListedPath(oldName), name)) {
-    InfoBox("Error renaming " + oldName + " to " + name, true);
+  const std::string oldHost = HostNameOf(*entry);
+  // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
+  // without changing bytes the user never saw.
+  if (!IsValidUtf8(oldHost)) {
+    InfoBox(
+        WithReason(CutWithMark("Error renaming " + ShownName(oldHost), MessageLineRoom()), ReasonNameNotUtf8),
+        true);
     return;
   }
-  entry->Name = name;
+  std::string name = oldHost;
+  if (!AskNewName(name)) return;
+  // Unchanged, there is nothing to do.
+  if (name == oldHost) return;
+  std::string dosName;
+  if (const FileResult r = RenameHost(ListedPath(oldName), name, &dosName); !r) {
+    InfoBox(WithReason(RenameErrorText(oldHost, name), r.Error), true);
+    return;
+  }
+  entry->Name = dosName;
+  entry->HostName = name;
   if (!GetDescription(*entry).empty()) AppState.Modified = true;
   if (FilePanel* panel = RunningFilePanel()) panel->Refresh();
 }
@@ -114,8 +169,8 @@ void DeleteEntry() {
     PopCursor();
     return;
   }
-  if (DeleteFile(ListedPath(name)) != DeleteDone) {
-    InfoBox("Error deleting " + name, true);
+  if (const FileResult r = EraseFile(ListedPath(name)); !r) {
+    InfoBox(WithReason("Error deleting " + name, r.Error), true);
     PopCursor();
     return;
   }

@@ -38,8 +38,8 @@ bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == Placehol
 // shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  if (IsPlaceholder(entry)) return " " + CenterText("No files in this directory", 77, Blank);
   std::string line(78, Blank);
+  if (IsPlaceholder(entry)) return line.replace(1, 77, CenterText("No files in this directory", 77, Blank));
   line.replace(1, 12, DisplayName(entry.Name));
   if (entry.IsDir) {
     line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");
@@ -103,20 +103,14 @@ void OpenDirectory(PanelKey& k) {
 void OpenParent(PanelKey&) {
   if (AskToSave()) GoToParent();
 }
-void Cut(PanelKey& k) {
-  CutDescription(k.Entry);
+// A clipboard command that changes the entry; the list then shows what it left.
+template <void (*Command)(FileEntry&)>
+void OnEntry(PanelKey& k) {
+  Command(k.Entry);
   k.Panel.Refresh();
 }
 void Copy(PanelKey& k) {
   CopyDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Paste(PanelKey& k) {
-  PasteDescription(k.Entry);
-  k.Panel.Refresh();
-}
-void Clear(PanelKey& k) {
-  ClearDescription(k.Entry);
   k.Panel.Refresh();
 }
 void Clipboard(PanelKey&) { ShowClipboard(""); }
@@ -136,10 +130,10 @@ constexpr auto PanelKeys = std::to_array<KeyBinding<PanelCommand>>({
     {KeyAltF9, SwitchScreen},
     {KeyAltX, ExitToStartDir},
     {KeyEsc, ExitHere},
-    {KeyCtrlX, Cut},
+    {KeyCtrlX, OnEntry<CutDescription>},
     {KeyCtrlC, Copy},
-    {KeyCtrlV, Paste},
-    {KeyCtrlD, Clear},
+    {KeyCtrlV, OnEntry<PasteDescription>},
+    {KeyCtrlD, OnEntry<ClearDescription>},
     {KeyCtrlQ, Clipboard},
     {KeyEnter, OpenDirectory},
     {KeyBackspace, OpenParent},

@@ -63,10 +63,6 @@ class RunningPanelScope {
   RunningPanelScope& operator=(const RunningPanelScope&) = delete;
 };
 
-// The mark at the end of a text cut to its room (►), as the list's lines
-// and the information panel show it.
-inline constexpr char MoreTextMark = '\x10';
-
 // The 78-character list line of item `index` (1-based).
 std::string FileItemText(int16_t index);
 // Runs the command of `key` on item `index`; may set key to 0 or the panel's Finished.

@@ -45,9 +45,7 @@ std::string DateTimeText(uint32_t time) {
 // The Name: value: the host name in 20 columns, a longer one as its first 19
 // characters and the list's mark for more text.
 std::string NameValue(const FileEntry& entry) {
-  const std::string shown = ShownHostName(entry);
-  if (shown.size() <= 20) return PadRight(shown, 20, Blank);
-  return shown.substr(0, 19) + MoreTextMark;
+  return PadRight(CutWithMark(ShownHostName(entry), 20), 20, Blank);
 }
 
 }  // namespace

@@ -7,31 +7,54 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "store/descript_line.h"
 #include "store/file_entry.h"
+#include "ui/dialogs/message_box.h"
 
 namespace telvo {
 
 void CutDescription() {
-  AppState.Clipboard = JoinDescription();
+  CopyDescription();
   SplitDescription("");
 }
 
-void CopyDescription() { AppState.Clipboard = JoinDescription(); }
+void CopyDescription() {
+  AppState.Clipboard = JoinDescription();
+  const std::string& text = AppState.Clipboard.str();
+  const bool known = AppState.EditorLacking.Fit(text);
+  AppState.ClipboardLacking = known ? AppState.EditorLacking : LackingChars{};
+  AppState.ClipboardLacks = !known && AppState.EditorLacks;
+}
 
-void PasteDescription() { SplitDescription(AppState.Clipboard); }
+void PasteDescription() {
+  SplitDescription(AsStoredHere(AppState.Clipboard));
+  AppState.EditorLacking = AppState.ClipboardLacking;
+  AppState.EditorLacks = AppState.ClipboardLacks;
+}
 
 void ClearDescription() { SplitDescription(""); }
 
 void CutDescription(FileEntry& entry) {
-  AppState.Clipboard = GetDescription(entry);
+  CopyDescription(entry);
   SetDescription(entry, "");
   AppState.Modified = true;  // also when there was nothing to cut
 }
 
-void CopyDescription(const FileEntry& entry) { AppState.Clipboard = GetDescription(entry); }
+void CopyDescription(const FileEntry& entry) {
+  AppState.Clipboard = GetDescription(entry);
+  const bool known = entry.Lacking.Fit(entry.Description.str());
+  AppState.ClipboardLacking = known ? entry.Lacking : LackingChars{};
+  AppState.ClipboardLacks = !known && HoldsLackingCharacters(entry);
+}
 
 void PasteDescription(FileEntry& entry) {
-  SetDescription(entry, AppState.Clipboard);
+  // The characters the screen shows as the substitute glyph go with the
+  // text; where the file cannot hold them, the user decides first.
+  if (LosesLackingCharacters(AppState.Clipboard.str(), AppState.ClipboardLacking, AppState.ClipboardLacks) &&
+      !ConfirmBox(ReplaceLackingText, true))
+    return;
+  SetDescription(entry, AsStoredHere(AppState.Clipboard));
+  entry.Lacking = AppState.ClipboardLacking;
   AppState.Modified = true;  // also when the clipboard is empty
 }
 

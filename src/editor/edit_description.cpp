@@ -64,6 +64,13 @@ std::string AsStoredHere(std::string_view text) {
   return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
 }
 
+bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, bool lacks) {
+  const EntryList* list = AppState.EntryList.get();
+  const bool utf8 = (list ? list->Encoding : NewDescriptFormat().Encoding) == EncodingUtf8;
+  if (lacking.Fit(text)) return !utf8;
+  return lacks || !lacking.Chars.empty();
+}
+
 namespace {
 
 // A character typed or picked is shown at once as the file will keep it.
@@ -142,8 +149,11 @@ namespace {
 // The questions Esc asks before a change loses what the file gave the
 // entry: characters TELVO cannot show, or the part of another program's
 // description past 240 characters. False when the user said Cancel.
-bool MayStoreChange(const FileEntry& entry) {
-  if (HoldsLackingCharacters(entry) && !ConfirmBox(ReplaceLackingText, true)) return false;
+bool MayStoreChange(const FileEntry& entry, const std::string& text) {
+  // What the editor holds: the entry's own characters, or a pasted text's.
+  if (LosesLackingCharacters(text, AppState.EditorLacking, AppState.EditorLacks) &&
+      !ConfirmBox(ReplaceLackingText, true))
+    return false;
   if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
   return true;
 }
@@ -157,6 +167,10 @@ void EditDescription() {
   DescriptionEditor editor;
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
   SplitDescription(editor.UndoText);
+  const bool known = entry->Lacking.Fit(entry->Description.str());
+  AppState.EditorLacking = known ? entry->Lacking : LackingChars{};
+  AppState.EditorLacking.For = editor.UndoText.str();
+  AppState.EditorLacks = !known && HoldsLackingCharacters(*entry);
   SetInsertMode(AppState.InsertMode);
   for (;;) {
     DrawEditor(editor);
@@ -171,8 +185,9 @@ void EditDescription() {
     if (text == editor.UndoText.str()) break;
     // Cancel goes back into the editor with the text and the cursor as they
     // were; the entry keeps its description until the user answers.
-    if (!MayStoreChange(*entry)) continue;
+    if (!MayStoreChange(*entry, text)) continue;
     SetDescription(*entry, text);
+    entry->Lacking = AppState.EditorLacking.Fit(text) ? AppState.EditorLacking : LackingChars{};
     AppState.Modified = true;
     break;
   }

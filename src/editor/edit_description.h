@@ -16,6 +16,7 @@
 
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
+#include "store/descript_encoding.h"
 
 namespace telvo {
 
@@ -29,6 +30,11 @@ inline constexpr char CutDescriptionText[] = "Cut the description to 240 charact
 // Text as the description file of the directory shown keeps it
 // (AsStored): what the editor shows is what reads back after a save.
 std::string AsStoredHere(std::string_view text);
+// True when storing text in the directory shown would write the substitute
+// glyph for characters it shows so: lacking does not fit it (the text has
+// changed, or lacks says it never had them), or the directory's file is
+// 8-bit and cannot hold them.
+bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, bool lacks);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.

@@ -23,6 +23,11 @@ struct AppStateRecord {
   int64_t TotalSize = 0;
   std::array<BoundedText<240>, 6> DescriptionLines;
   BoundedText<240> Clipboard;
+  // The characters behind the substitute glyphs of the clipboard's text and
+  // of the editor's, while those texts are unchanged; and whether either
+  // shows such characters without knowing them (they cannot be given back).
+  LackingChars ClipboardLacking, EditorLacking;
+  bool ClipboardLacks = false, EditorLacks = false;
   bool Modified = false;
   FileEntry* CurrentEntry = nullptr;  // an entry of EntryList, not owned
   Text StartDir;

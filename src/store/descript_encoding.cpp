@@ -1,7 +1,9 @@
 #include "store/descript_encoding.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
@@ -35,8 +37,15 @@ char32_t DecodeSequence(std::string_view s, std::size_t len) {
 }  // namespace
 
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
+  // Eight bytes at a time: a whole description file is looked at this way.
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
 
@@ -133,8 +142,10 @@ DetectedEncoding DetectTextEncoding(std::string_view text) {
   return d;
 }
 
-std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted) {
+std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted,
+                       std::vector<std::string>* lackingBytes) {
   if (substituted) substituted->clear();
+  if (lackingBytes) lackingBytes->clear();
   if (encoding == EncodingCp437) {
     if (substituted) substituted->assign(bytes.size(), false);
     return std::string(bytes);
@@ -144,17 +155,20 @@ std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::v
   for (std::size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     int byte = -1;
+    std::string_view sequence;  // a character the code page lacks
     if (c < 0x80) {
       byte = c;
       ++i;
     } else if (std::size_t len = Utf8SequenceLength(bytes.substr(i))) {
       byte = ByteOfGlyph(DecodeSequence(bytes.substr(i), len));
+      if (byte < 0) sequence = bytes.substr(i, len);
       i += len;
     } else {
-      ++i;  // a byte that is no UTF-8 is one unknown character
+      ++i;  // a byte that is no UTF-8 is one unknown character, with no bytes to give back
     }
     out += static_cast<char>(byte < 0 ? SubstituteGlyph : byte);
     if (substituted) substituted->push_back(byte < 0);
+    if (lackingBytes && byte < 0) lackingBytes->emplace_back(sequence);
   }
   return out;
 }

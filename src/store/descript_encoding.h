@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace telvo {
@@ -68,11 +69,23 @@ DetectedEncoding DetectEncoding(std::vector<std::string>& lines);
 // proper starts 3 bytes on).
 DetectedEncoding DetectTextEncoding(std::string_view text);
 
+// The characters of a description that the code page lacks, each shown as
+// the substitute glyph: where each stands in the text For, and its UTF-8
+// bytes. They go wherever that text goes unchanged (the clipboard, another
+// entry), so that a UTF-8 file gets them back.
+struct LackingChars {
+  std::string For;
+  std::vector<std::pair<uint8_t, std::string>> Chars;
+  bool Fit(std::string_view text) const { return !Chars.empty() && text == For; }
+};
+
 // File bytes to code-page-437 characters. substituted, when given, gets one
 // flag per character of the result: true where the substitute glyph stands
-// for a character that code page 437 lacks.
+// for a character that code page 437 lacks; lackingBytes, when given, the
+// file's bytes of each such character in order.
 std::string DecodeText(std::string_view bytes, DescriptEncoding encoding,
-                       std::vector<bool>* substituted = nullptr);
+                       std::vector<bool>* substituted = nullptr,
+                       std::vector<std::string>* lackingBytes = nullptr);
 // Code-page-437 characters to file bytes. In UTF-8 every byte is written as
 // the glyph TELVO shows for it (0x01 as U+263A, 0xFF as U+00A0), but 0x00
 // stays NUL.

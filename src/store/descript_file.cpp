@@ -7,6 +7,7 @@
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "store/failure_reason.h"
 #include "store/store_hooks.h"
 
 namespace telvo {
@@ -14,13 +15,16 @@ namespace {
 
 constexpr char kLowerName[] = "descript.ion";
 
-// The host name an entry has now: a rename in TELVO changed it.
-std::string HostNameNow(const EntryList& list, const FileEntry& e) {
-  if (e.HostName.empty() || e.HostName == e.Name.str()) return e.Name.str();
-  if (e.Name.str() == e.ReadFrom.Name) return e.HostName;
+// The host name an entry has now: a rename in TELVO changed it. One looked
+// up anew is kept in found.
+std::string_view HostNameNow(const EntryList& list, const FileEntry& e, std::deque<std::string>& found) {
+  if (e.HostName.empty()) return e.Name.str();
+  if (!Renamed(e) || e.HostName == e.Name.str()) return e.HostName;
   if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
   auto loc = LocateHost(list.Directory + e.Name.str());
-  return loc && loc->Exists ? loc->Name : e.Name.str();
+  if (!loc || !loc->Exists) return e.Name.str();
+  found.push_back(loc->Name);
+  return found.back();
 }
 
 // The entry is as the description file knows it now. Field by field, so
@@ -32,8 +36,6 @@ void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
   e.ReadFrom.Substitutes = substitutes;
   e.ReadFrom.Cut = cut;
 }
-
-bool Renamed(const FileEntry& e) { return e.Name.str() != e.ReadFrom.Name; }
 
 // ---- Reading a spelling of the file
 
@@ -124,6 +126,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
       NoteOrigin(e, l.Substitutes, l.Cut);
+      e.Lacking = std::move(l.Lacking);
     }
   }
 }
@@ -165,14 +168,17 @@ struct NameClaim {
     Gone = 2,     // an entry the user deleted or renamed away: its lines go
   } Kind = Listed;
   int Entry = -1;  // the entry's index in the list (none for Gone)
+  int Slot = -1;   // an old name's place among the old names
 };
 
 // The ids the index gives are places in Claims. The index looks at the
 // names where they are: in the list, and in Hosts, which is not resized
 // while it lives.
 struct SaveNames {
-  std::vector<std::string> Hosts;  // each entry's host name now
+  std::vector<std::string_view> Hosts;  // each entry's host name now
+  std::deque<std::string> FoundHosts;   // those of renamed entries, looked up
   std::vector<NameClaim> Claims;
+  std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
   EntryNameIndex Index;
 
   void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
@@ -207,7 +213,7 @@ class ListedNow {
 void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
   names.Hosts.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names.Hosts.push_back(HostNameNow(list, list.At(i)));
+  for (int i = 0; i < count; ++i) names.Hosts.push_back(HostNameNow(list, list.At(i), names.FoundHosts));
   names.Claims.reserve(static_cast<std::size_t>(count));
   names.Index.Reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
@@ -215,14 +221,19 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
-    if (Renamed(e) && !listed.Has(e.ReadFrom.Name))
-      names.Claim(e.ReadFrom.Name, e.ReadFrom.Host, {NameClaim::OldName, i});
+    // After a rename that changed only the case, the old line's DOS name is
+    // the entry's own still: its old host name tells the line apart.
+    if (Renamed(e) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+      names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
+                  {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
+      names.OldNameOf.push_back(i);
+    }
   }
   for (std::size_t k = 0; k < list.ListedNames.size(); ++k) {
     const EntryList::ListedName& n = list.ListedNames[k];
     const bool stillThere =
         k < static_cast<std::size_t>(count) && list.At(static_cast<int>(k)).Name.str() == n.Name;
-    if (!stillThere && !listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone, -1});
+    if (!stillThere && !listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone});
   }
 }
 
@@ -237,9 +248,12 @@ struct LineRef {
 struct Pick {
   bool Found = false, Exact = false;
   LineRef At;
-  void Offer(LineRef line, bool exact) {
-    if (Found && Exact && !exact) return;
-    *this = Pick{true, exact, line};
+  // Whether the line gives the entry the description, the substitutes and
+  // the cut mark it holds now: then nothing of the entry changes.
+  bool AsListed = false;
+  void Offer(const Pick& line) {
+    if (Found && Exact && !line.Exact) return;
+    *this = line;
   }
 };
 
@@ -251,11 +265,13 @@ struct LineRole {
     Current = 2,  // an entry's line under its name now
     Old = 3,      // an entry's line under its name before a rename
   } Kind = Dropped;
-  int Entry = -1;
+  int Entry = -1;  // for Current the entry, for Old the old name's slot
   bool Exact = false;
+  bool AsListed = false;  // a Current line that says what its entry holds now
 };
 
-LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const SaveNames& names) {
+LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
+                      const SaveNames& names) {
   DescriptLine l = ParseDescriptLine(raw, from);
   if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
@@ -263,10 +279,14 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const SaveNam
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
   switch (claim.Kind) {
-    case NameClaim::Listed:
-      return {LineRole::Current, claim.Entry, m.ByHost};
+    case NameClaim::Listed: {
+      const FileEntry& e = list.At(claim.Entry);
+      const bool asListed =
+          l.Text == e.Description.str() && l.Substitutes == e.ReadFrom.Substitutes && l.Cut == e.ReadFrom.Cut;
+      return {LineRole::Current, claim.Entry, m.ByHost, asListed};
+    }
     case NameClaim::OldName:
-      return {LineRole::Old, claim.Entry, m.ByHost};
+      return {LineRole::Old, claim.Slot, m.ByHost};
     case NameClaim::Gone:
       break;
   }
@@ -280,26 +300,28 @@ struct LineIndex {
   // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
   std::vector<LineRef> EntryLines;
   std::vector<uint32_t> FirstLine;
-  std::vector<Pick> Current, Old;  // per entry
+  std::vector<Pick> Current;  // per entry
+  std::vector<Pick> Old;      // per old name, in the order of its entry
 };
 
-LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const SaveNames& names, int count) {
+LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
+                     const SaveNames& names) {
   LineIndex index;
-  const auto n = static_cast<std::size_t>(count);
+  const auto n = static_cast<std::size_t>(list.Count());
   index.Current.resize(n);
-  index.Old.resize(n);
+  index.Old.resize(names.OldNameOf.size());
   index.FirstLine.assign(n + 1, 0);
   std::vector<std::pair<int, LineRef>> entryLines;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
-      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, names);
+      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names);
       const auto k = static_cast<std::size_t>(role.Entry);
       if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
-      if (role.Kind == LineRole::Old) index.Old[k].Offer(at, role.Exact);
+      if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
       if (role.Kind != LineRole::Current) continue;
-      index.Current[k].Offer(at, role.Exact);
+      index.Current[k].Offer({true, role.Exact, at, role.AsListed});
       entryLines.emplace_back(role.Entry, at);
       ++index.FirstLine[k + 1];
     }
@@ -327,8 +349,7 @@ class Composer {
 
   DescriptMerge Compose() {
     out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + 1);
-    out_.Lines.push_back({DescriptHeader, {}});
-    out_.Entries.resize(static_cast<std::size_t>(list_.Count()));
+    out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
     for (int i = 0; i < list_.Count(); ++i) {
       if (ChangedInSession(list_.At(i))) {
         RewriteEntry(i);
@@ -350,23 +371,27 @@ class Composer {
     return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
   }
 
+  // A line of a file as it stands, with its end where it keeps it.
+  void Keep(LineRef at) { out_.Lines.push_back(DescriptMerge::Line::Of(LineOf(at), EndOf(at).size())); }
   void Add(std::string&& composed, std::string_view end) {
+    composed += end;
     out_.Composed.push_back(std::move(composed));
-    out_.Lines.push_back({out_.Composed.back(), end});
+    const std::string& line = out_.Composed.back();
+    out_.Lines.push_back(
+        DescriptMerge::Line::Of(std::string_view(line).substr(0, line.size() - end.size()), end.size()));
   }
 
   // A line that names no listed entry: as it is, in the new file's encoding.
   void KeepLine(LineRef at) {
     const DescriptFileContents& file = FileOf(at);
-    const std::string_view line = LineOf(at);
-    if (file.Detected.Encoding == encoding_ || IsAscii(line)) {
-      out_.Lines.push_back({line, EndOf(at)});
+    if (file.Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+      Keep(at);
     } else {
-      Add(Transcode(line, file.Detected.Encoding, encoding_), EndOf(at));
+      Add(Transcode(LineOf(at), file.Detected.Encoding, encoding_), EndOf(at));
     }
   }
 
-  EntryLineParts PartsOf(int i, std::optional<LineRef> previous) const {
+  EntryLineParts PartsOf(int i, const Pick& previous) const {
     const FileEntry& e = list_.At(i);
     EntryLineParts parts{.DosName = e.Name.str(),
                          .HostName = names_.Hosts[static_cast<std::size_t>(i)],
@@ -374,20 +399,24 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = Renamed(e),
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437};
-    if (previous) {
-      parts.Previous = LineOf(*previous);
-      parts.PreviousEncoding = FileOf(*previous).Detected.Encoding;
+                         .PreviousEncoding = EncodingCp437,
+                         .Lacking = &e.Lacking};
+    if (previous.Found) {
+      parts.Previous = LineOf(previous.At);
+      parts.PreviousEncoding = FileOf(previous.At).Detected.Encoding;
     }
     return parts;
   }
 
-  // What the entry's description is after the save.
+  // What the entry is after the save, noted where the save changes it.
   void Settle(int i, std::string text, int substitutes = 0, bool cut = false) {
-    DescriptMerge::EntryAfter& after = out_.Entries[static_cast<std::size_t>(i)];
-    if (text != list_.At(i).Description.str()) after.Description = std::move(text);
-    after.Substitutes = substitutes;
-    after.Cut = cut;
+    const FileEntry& e = list_.At(i);
+    const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
+    DescriptMerge::EntryAfter after{
+        .Entry = i, .Host = {}, .Description = {}, .Substitutes = substitutes, .Cut = cut};
+    if (host != e.HostName) after.Host = std::string(host);
+    if (text != e.Description.str()) after.Description = std::move(text);
+    out_.Changes.push_back(std::move(after));
   }
 
   // An entry the user did not change: every line the files have for it,
@@ -396,46 +425,55 @@ class Composer {
     const auto k = static_cast<std::size_t>(i);
     const Pick& pick = index_.Current[k];
     if (!pick.Found) {
-      Settle(i, {});  // no line on disk (any more): no description
+      // No line on disk (any more): no description.
+      if (!list_.At(i).Description.str().empty() || names_.Hosts[k] != list_.At(i).HostName) Settle(i, {});
       return;
     }
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
       const LineRef at = index_.EntryLines[n];
-      const DescriptFileContents& file = FileOf(at);
-      const std::string_view line = LineOf(at);
-      if (file.Detected.Encoding == encoding_ || IsAscii(line)) {
-        out_.Lines.push_back({line, EndOf(at)});
+      if (FileOf(at).Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+        Keep(at);
       } else {
-        EntryLineParts parts = PartsOf(i, at);
+        Pick line{true, false, at};
+        EntryLineParts parts = PartsOf(i, line);
         parts.DescriptionChanged = false;
         Add(ComposeEntryLine(parts, encoding_), EndOf(at));
       }
       ++out_.EntryLines;
     }
+    // Most often the line says what the entry holds already.
+    if (pick.AsListed && names_.Hosts[k] == list_.At(i).HostName) return;
     DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
     Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
+  }
+
+  // The line an entry's old name had, after a rename.
+  Pick OldLineOf(int i) const {
+    const std::vector<int>& of = names_.OldNameOf;
+    auto slot = std::lower_bound(of.begin(), of.end(), i);
+    return slot != of.end() && *slot == i ? index_.Old[static_cast<std::size_t>(slot - of.begin())] : Pick{};
   }
 
   // An entry the user changed or renamed: one line, from the line that gave
   // it its description (under its old name after a rename), and none else.
   void RewriteEntry(int i) {
-    const auto k = static_cast<std::size_t>(i);
     const FileEntry& e = list_.At(i);
-    const Pick& pick = Renamed(e) ? index_.Old[k] : index_.Current[k];
-    EntryLineParts parts = PartsOf(i, pick.Found ? std::optional<LineRef>(pick.At) : std::nullopt);
+    const Pick pick = Renamed(e) ? OldLineOf(i) : index_.Current[static_cast<std::size_t>(i)];
+    EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
     parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description || !pick.Found;
+    DescriptLine previous;
     if (parts.DescriptionChanged) {
-      Settle(i, e.Description.str());
+      previous.Text = e.Description.str();
     } else {
-      DescriptLine previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-      Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
+      previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
     }
-    const DescriptMerge::EntryAfter& after = out_.Entries[k];
-    if (after.Description ? after.Description->empty() : e.Description.str().empty()) return;
-    Add(ComposeEntryLine(parts, encoding_), {});
-    ++out_.EntryLines;
+    if (!previous.Text.empty()) {
+      Add(ComposeEntryLine(parts, encoding_), {});
+      ++out_.EntryLines;
+    }
+    Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
   }
 
   const EntryList& list_;
@@ -453,10 +491,8 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
                                  const DescriptFormat& format) {
   SaveNames names;
   ClaimNames(list, names);
-  const LineIndex index = IndexLines(onDisk, names, list.Count());
-  DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
-  for (std::size_t k = 0; k < merge.Entries.size(); ++k) merge.Entries[k].Host = std::move(names.Hosts[k]);
-  return merge;
+  const LineIndex index = IndexLines(onDisk, list, names);
+  return Composer(list, onDisk, names, index, format).Compose();
 }
 
 std::string_view ReadDescriptions() {
@@ -574,8 +610,8 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
   }
   if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
   for (const DescriptMerge::Line& line : merge.Lines) {
-    WriteText(f, line.Bytes);
-    WriteText(f, line.End.empty() ? std::string_view(format.LineEnd) : line.End);
+    WriteText(f, line.Bytes());
+    WriteText(f, line.End().empty() ? std::string_view(format.LineEnd) : line.End());
   }
   // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
   for (const DescriptFileContents& file : files) WriteText(f, file.Image.PastEndMark());
@@ -593,16 +629,18 @@ bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileCont
 
 // The list now shows what the file holds.
 void TakeMerge(EntryList& list, DescriptMerge& merge) {
+  for (DescriptMerge::EntryAfter& after : merge.Changes) {
+    FileEntry& e = list.At(after.Entry);
+    if (after.Description) SetDescription(e, *after.Description);
+    if (after.Host) e.HostName = std::move(*after.Host);
+    NoteOrigin(e, after.Substitutes, after.Cut);
+    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
+  }
   list.ListedNames.resize(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
     const auto k = static_cast<std::size_t>(i);
-    FileEntry& e = list.At(i);
-    DescriptMerge::EntryAfter& after = merge.Entries[k];
-    if (after.Description) SetDescription(e, *after.Description);
-    e.HostName = std::move(after.Host);
-    NoteOrigin(e, after.Substitutes, after.Cut);
-    list.ListedNames[k].Name = e.Name.str();
-    list.ListedNames[k].Host = e.HostName;
+    list.ListedNames[k].Name = list.At(i).Name.str();
+    list.ListedNames[k].Host = list.At(i).HostName;
   }
 }
 
@@ -660,7 +698,7 @@ bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
 bool SaveDescriptions() {
   const SaveResult result = WriteDescriptionFile();
   if (result.Saved) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(result.Message, true);
+  if (StoreHooks.Inform) StoreHooks.Inform(WithReason(std::string(result.Message), result.Errno), true);
   return false;
 }
 

@@ -109,21 +109,31 @@ DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files);
 // file's lines end as the new file's do (else with the new file's); an entry
 // the user changed gets one line, and its other lines go.
 struct DescriptMerge {
+  // One line: its bytes, and its own line end right after them (none takes
+  // the format's). A view into a file's bytes or into Composed.
   struct Line {
-    std::string_view Bytes;  // into a file's bytes, or into Composed
-    std::string_view End;    // its own line end; "" takes the format's
+    const char* Data = nullptr;
+    uint32_t Size = 0, EndSize = 0;
+    // bytes, whose own end of endSize bytes follows them in memory.
+    static Line Of(std::string_view bytes, std::size_t endSize) {
+      return {bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(endSize)};
+    }
+    std::string_view Bytes() const { return {Data, Size}; }
+    std::string_view End() const { return {Data + Size, EndSize}; }
   };
   std::vector<Line> Lines;           // the header first
-  std::deque<std::string> Composed;  // the lines made anew (a deque keeps them in place)
+  std::deque<std::string> Composed;  // the lines made anew, each with its end (a deque keeps them in place)
   int EntryLines = 0;                // lines that describe a listed entry
-  // For each entry, in list order, as the file gives it after the save.
+  // What the save changes in an entry, for the entries it changes, in list
+  // order: as the file gives it after the save.
   struct EntryAfter {
-    std::string Host;                        // its host name
-    std::optional<std::string> Description;  // none: the description the entry holds now
+    int Entry = 0;
+    std::optional<std::string> Host;         // its host name, where that changes
+    std::optional<std::string> Description;  // where that changes
     int Substitutes = 0;                     // the characters of the description that code page 437 lacks
     bool Cut = false;                        // the line's description goes on past it
   };
-  std::vector<EntryAfter> Entries;
+  std::vector<EntryAfter> Changes;
 };
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
                                  const DescriptFormat& format);

@@ -23,25 +23,31 @@ std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
 constexpr std::size_t kLineWidth = 40;
 
 // A UTF-8 description's lines as the editor shows them. The Linux file
-// managers break a comment's lines with U+00A0 (here 0xFF); TELVO's own mark
-// of a line that starts with a blank is the same character at the first
-// column of a line. So 0xFF at the first column of a line is a blank, and
-// anywhere else it ends its line: the text after it starts the next one.
-// lacking follows the characters as they move.
+// managers break a comment's lines with U+00A0 (here 0xFF): Double Commander
+// writes "one", U+00A0, "two", U+00A0, U+00A0, "four" for four lines with an
+// empty third, and a line's leading blank as a blank. TELVO's own mark of a
+// blank that starts one of the 40-column lines is the same character where
+// no break came before it: first in the description, or after a full line.
+// So 0xFF there is a blank, and anywhere else it ends its line: the text
+// after it starts the next one. lacking follows the characters as they move.
 std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
   std::string out;
   std::vector<bool> flags;
   out.reserve(text.size());
+  bool broken = false;  // the line now begun was begun by a break
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool lack = !lacking.empty() && lacking[i];
-    if (text[i] != kBlankMark || out.size() % kLineWidth == 0) {
+    const bool lineStart = out.size() % kLineWidth == 0;
+    if (text[i] != kBlankMark || (lineStart && !broken)) {
       out += text[i] == kBlankMark ? ' ' : text[i];
       flags.push_back(lack);
+      broken = false;
       continue;
     }
     const std::size_t next = (out.size() / kLineWidth + 1) * kLineWidth;
     out.resize(next, ' ');
     flags.resize(next, false);
+    broken = true;
   }
   std::size_t last = out.find_last_not_of(' ');
   out.resize(last == std::string::npos ? 0 : last + 1);
@@ -50,26 +56,56 @@ std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
   return out;
 }
 
+constexpr int kBreak = -1;
+
 // The other way: each of the six 40-column lines but the last written without
 // its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
-// runs on into the next), and 0xFF for a blank in its first column. An empty
-// line is that blank and the break.
-std::string BrokenLines(std::string_view description) {
+// runs on into the next). A blank that starts a line is 0xFF where no break
+// came before it, a blank after one; an empty line is a break of its own
+// (after a full line, or first, the mark and then the break). As the
+// description's positions, with kBreak for each 0xFF.
+std::vector<int> BrokenLines(std::string_view description) {
   std::vector<std::string_view> lines;
   for (std::size_t from = 0; from < description.size(); from += kLineWidth) {
     std::string_view line = description.substr(from, kLineWidth);
     lines.push_back(line.substr(0, std::min(line.find_last_not_of(' ') + 1, line.size())));
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::string out;
+  std::vector<int> out;
+  bool broken = false;  // the line now begun was begun by a break
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    std::string_view line = lines[k];
-    if (line.empty() || line[0] == ' ') {
-      out += kBlankMark;
-      if (!line.empty()) line.remove_prefix(1);
+    const int start = static_cast<int>(k * kLineWidth);
+    const int size = static_cast<int>(lines[k].size());
+    int i = 0;
+    if (!broken && (size == 0 || lines[k][0] == ' ')) {
+      out.push_back(kBreak);  // the mark, a blank
+      i = size == 0 ? 0 : 1;
     }
-    out += line;
-    if (k + 1 < lines.size() && lines[k].size() < kLineWidth) out += kBlankMark;
+    for (; i < size; ++i) out.push_back(start + i);
+    broken = k + 1 < lines.size() && lines[k].size() < kLineWidth;
+    if (broken) out.push_back(kBreak);
+  }
+  return out;
+}
+
+// The UTF-8 bytes of a description's lines, with the characters that the
+// code page lacks given back where lacking has them.
+std::string Utf8Lines(std::string_view description, const LackingChars* lacking) {
+  const bool fits = lacking && lacking->Fit(description);
+  std::string out;
+  std::size_t next = 0;
+  for (int at : BrokenLines(description)) {
+    if (at == kBreak) {
+      out += EncodeText("\xFF", EncodingUtf8);
+      continue;
+    }
+    while (fits && next < lacking->Chars.size() && lacking->Chars[next].first < at) ++next;
+    if (fits && next < lacking->Chars.size() && lacking->Chars[next].first == at &&
+        !lacking->Chars[next].second.empty()) {
+      out += lacking->Chars[next].second;
+      continue;
+    }
+    out += EncodeText(description.substr(static_cast<std::size_t>(at), 1), EncodingUtf8);
   }
   return out;
 }
@@ -114,9 +150,10 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   // code page 437 lacks.
   std::string_view body = raw.substr(nameEnd, textEnd - nameEnd);
   std::vector<bool> lacking;
+  std::vector<std::string> lackingBytes;
   std::string decoded;
   if (encoding != EncodingCp437 && !IsAscii(body)) {
-    decoded = DecodeText(body, encoding, &lacking);
+    decoded = DecodeText(body, encoding, &lacking, &lackingBytes);
     body = decoded;
   }
 
@@ -129,10 +166,13 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t first = std::min(text.find_first_not_of(' '), text.size());
   if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
   text = text.substr(first);
+  // The lines laid out in a string of their own: body and text still look
+  // at the decoded characters.
   const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
+  std::string lines;
   if (laidOut) {
-    decoded = LaidOutLines(text, lacking);
-    text = decoded;
+    lines = LaidOutLines(text, lacking);
+    text = lines;
   }
   out.Text.assign(text.substr(0, kDescriptionMax));
   // The lines past the sixth stay in the file as the text past 240 does.
@@ -143,9 +183,20 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
     return out;
   }
   out.Kind = LineNamed;
-  out.Cut = body.find_last_not_of(' ') + 1 > first + out.Text.size();
-  if (!lacking.empty())
-    for (std::size_t i = 0; i < out.Text.size(); ++i) out.Substitutes += lacking[i] ? 1 : 0;
+  // Laid out, the text is longer than the file's characters it came from:
+  // what goes on past the sixth line, or past the line's window, is cut.
+  const std::size_t used = body.find_last_not_of(' ') + 1;
+  out.Cut = laidOut ? text.size() > kDescriptionMax || used > room : used > first + out.Text.size();
+  if (!lacking.empty()) {
+    // Only blanks went before the text, so its substitutes are the first ones.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < out.Text.size(); ++i) {
+      if (!lacking[i]) continue;
+      ++out.Substitutes;
+      out.Lacking.Chars.emplace_back(static_cast<uint8_t>(i), std::move(lackingBytes[next++]));
+    }
+    if (out.Substitutes > 0) out.Lacking.For = out.Text;
+  }
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
   return out;
@@ -160,9 +211,20 @@ std::string AsStored(std::string_view text, DescriptEncoding encoding) {
   return out;
 }
 
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding,
+                              const LackingChars* lacking) {
   std::string out = AsStored(description.substr(0, kDescriptionMax), encoding);
-  if (encoding == EncodingUtf8) return EncodeText(BrokenLines(out), encoding);
+  // Blanks at the end read back as nothing; a code stored as one may end it.
+  out.erase(out.find_last_not_of(' ') + 1);
+  if (encoding == EncodingUtf8) {
+    // Stored as the editor shows them, the substitute glyphs stay where they were.
+    if (lacking && lacking->Fit(description)) {
+      LackingChars moved = *lacking;
+      moved.For = out;
+      return Utf8Lines(out, &moved);
+    }
+    return Utf8Lines(out, nullptr);
+  }
   for (std::size_t p : kLineStarts)
     if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
   return EncodeText(out, encoding);
@@ -200,7 +262,8 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
 
 std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
   if (!p.Previous)
-    return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
+    return LineNameFor(p.DosName, p.HostName, encoding) + " " +
+           EncodeDescription(p.Description, encoding, p.Lacking);
   const std::string_view previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
   // The usual line of a save: unchanged, and the same bytes in either
@@ -226,10 +289,12 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
     if (!p.Renamed && from == encoding) return std::string(previous);
     return name + Transcode(previous.substr(l.NameEnd), from, encoding);
   }
-  return name + " " + EncodeDescription(p.Description, encoding) + Transcode(l.Tail, from, encoding);
+  return name + " " + EncodeDescription(p.Description, encoding, p.Lacking) +
+         Transcode(l.Tail, from, encoding);
 }
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
+  if (entry.Lacking.Fit(entry.Description.str())) return true;
   return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
 }
 
@@ -243,9 +308,7 @@ void NameTable::Reserve(std::size_t n) {
   if (size > slots_.size()) Grow(size);
 }
 
-std::size_t NameTable::Home(std::string_view name) const {
-  return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
-}
+std::size_t NameTable::Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
 void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
@@ -255,7 +318,7 @@ void NameTable::Grow(std::size_t size) {
 }
 
 void NameTable::Place(const Slot& slot) {
-  for (std::size_t at = Home(slot.Name());; at = (at + 1) & (slots_.size() - 1)) {
+  for (std::size_t at = Home(Hash(slot.Name()));; at = (at + 1) & (slots_.size() - 1)) {
     if (slots_[at].Id == kFree) {
       slots_[at] = slot;
       return;
@@ -264,24 +327,30 @@ void NameTable::Place(const Slot& slot) {
 }
 
 bool NameTable::Add(std::string_view name, int id) {
+  if (name.size() >= (1u << 24)) return false;  // no name of a file is that long
   if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
-  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+  const std::size_t hash = Hash(name);
+  for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[at];
     if (s.Id == kFree) {
-      s = Slot{name.data(), static_cast<uint32_t>(name.size()), id};
+      s.Data = name.data();
+      s.Size = static_cast<uint32_t>(name.size());
+      s.Tag = TagOf(hash);
+      s.Id = id;
       ++count_;
       return true;
     }
-    if (s.Name() == name) return false;
+    if (s.Tag == TagOf(hash) && s.Name() == name) return false;
   }
 }
 
 int NameTable::Find(std::string_view name) const {
   if (slots_.empty()) return -1;
-  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+  const std::size_t hash = Hash(name);
+  for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
     if (s.Id == kFree) return -1;
-    if (s.Name() == name) return s.Id;
+    if (s.Tag == TagOf(hash) && s.Name() == name) return s.Id;
   }
 }
 

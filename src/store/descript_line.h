@@ -48,6 +48,7 @@ struct DescriptLine {
   bool Quoted = false;
   std::string Text;                        // the description in code page 437, at most 240 characters
   int Substitutes = 0;                     // characters of Text shown as the substitute glyph
+  LackingChars Lacking;                    // what they are (For is Text)
   bool Cut = false;                        // the line's description goes on past Text
   std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
   std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
@@ -69,7 +70,10 @@ std::string AsStored(std::string_view text, DescriptEncoding encoding);
 // managers break a comment: a line shorter than 40 columns, when another
 // follows, ends in U+00A0 in place of its trailing blanks; a blank at the
 // start of a line is U+00A0 there too.
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437);
+// lacking, when it fits the description, gives the characters behind its
+// substitute glyphs back to a UTF-8 file.
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437,
+                              const LackingChars* lacking = nullptr);
 
 // A host name as a file of the encoding writes it. Host names are UTF-8
 // where they are valid UTF-8; in an 8-bit file each of their characters is
@@ -94,6 +98,7 @@ struct EntryLineParts {
   // name), in the encoding of its own file; none for none.
   std::optional<std::string_view> Previous;
   DescriptEncoding PreviousEncoding = EncodingCp437;
+  const LackingChars* Lacking = nullptr;  // the description's characters the code page lacks
 };
 // An unchanged line comes back byte for byte (moved into a file of the other
 // encoding, its bytes above 0x7F as the same characters there), behind the
@@ -102,8 +107,8 @@ struct EntryLineParts {
 // LineNameFor.
 std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
 // True while the entry's description holds characters that code page 437
-// lacks, read from its line and shown as the substitute glyph: a change to
-// the description replaces them by that glyph.
+// lacks, read from its line (or pasted with it) and shown as the substitute
+// glyph: a change to the description replaces them by that glyph.
 bool HoldsLackingCharacters(const FileEntry& entry);
 // True while the entry's description is the start of a longer one from its
 // line (another program wrote more than 240 characters): a change to it keeps
@@ -126,11 +131,14 @@ class NameTable {
   static constexpr int kFree = -1;
   struct Slot {  // 16 bytes: a table for a full directory is half a megabyte
     const char* Data = nullptr;
-    uint32_t Size = 0;
+    uint32_t Size : 24 = 0;  // names are at most 255 bytes
+    uint32_t Tag : 8 = 0;    // 8 bits of the name's hash: most names that differ are told apart here
     int32_t Id = kFree;
     std::string_view Name() const { return {Data, Size}; }
   };
-  std::size_t Home(std::string_view name) const;
+  static std::size_t Hash(std::string_view name);
+  static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash >> 56); }
+  std::size_t Home(std::size_t hash) const { return hash & (slots_.size() - 1); }
   void Grow(std::size_t size);
   void Place(const Slot& slot);
 

@@ -50,6 +50,15 @@ void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
   }
 }
 
+// The parent entry of a directory that could not be read, so that the user
+// can still go back up from it.
+void AddParent(EntryList& list, const std::string& dir) {
+  SearchRec rec;
+  ScanLimits limits;
+  if (FindFirst(dir + "..", AttrDirectory, rec) != DosOk || !AddEntry(list, limits, rec))
+    list.Insert(CreateEntry("..", 0, AttrDirectory, 0));
+}
+
 }  // namespace
 
 void ScanDirectory(std::string_view path) {
@@ -62,18 +71,26 @@ void ScanDirectory(std::string_view path) {
   // Memory is looked at once a scan: measuring it costs system calls, and
   // it does not run out within one directory's entries.
   limits.LowMemory = FreeMemory() < LowMemoryThreshold;
+  int unreadable = 0;  // why the directory could not be read
   if (!limits.LowMemory) {
     SearchRec rec;  // the directory as read, and each entry's facts: gone before the descriptions come
     AddDirectories(list, limits, dir, rec);
+    unreadable = rec.Error;
     AddFiles(list, limits, rec);
   }
-  list.Incomplete = limits.LowMemory || limits.Full;
+  const bool parentListed = list.Count() > 0 && list.At(0).Name.str() == "..";
+  if (unreadable && dir.size() > 3 && !parentListed) AddParent(list, dir);
+  list.Incomplete = limits.LowMemory || limits.Full || unreadable;
   const std::string_view unread = ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
   AppState.Modified = false;
-  if (list.Incomplete && StoreHooks.Inform)
+  if (!StoreHooks.Inform) return;
+  // An unreadable directory is told apart from an empty one.
+  if (unreadable)
+    StoreHooks.Inform(WithReason(UnreadableDirectoryText, unreadable), true);
+  else if (list.Incomplete)
     StoreHooks.Inform(limits.Full ? TooManyEntriesText : LowMemoryText, true);
-  if (!unread.empty() && StoreHooks.Inform) StoreHooks.Inform(unread, true);
+  if (!unread.empty()) StoreHooks.Inform(unread, true);
 }
 
 void ReloadDirectory(std::string_view path) {

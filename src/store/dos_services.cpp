@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -576,6 +577,7 @@ bool ChangeDir(std::string_view path) {
 
 int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind) {
   rec.State.reset();
+  rec.Error = 0;
   std::size_t cut = pattern.find_last_of("\\:/");
   std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
   std::string filePart = UpperAscii(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
@@ -596,7 +598,10 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
   }
   if (wild) {
     state->Entries = GetListing(*host, true);
-    if (!state->Entries) return DosPathNotFound;
+    if (!state->Entries) {
+      rec.Error = errno;
+      return DosPathNotFound;
+    }
   } else if (filePart != "." && filePart != "..") {
     state->Dots.clear();
     if (auto name = LookupHost(*host, filePart))
@@ -604,6 +609,8 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
   }
   state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   state->Searchable = state->DirFd >= 0 && faccessat(state->DirFd, ".", X_OK, AT_EACCESS) == 0;
+  // Names without their sizes, dates and attributes are a listing only in part.
+  if (wild && !state->Searchable) rec.Error = errno != 0 ? errno : EACCES;
   // The usual case, the listing of the current directory: the calls that
   // take a path then walk one component instead of the whole path.
   struct stat dirSt, cwdSt;
@@ -748,66 +755,116 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   } else if ((mode & 0222) == 0) {
     wanted = mode | 0200;
   }
-  if (wanted != mode && chmod(path.c_str(), wanted) != 0) return false;
+  // Only root may set user extended attributes on a file without write
+  // permission, so the marks go on while the owner may write and the mode
+  // wanted comes last.
+  const mode_t writing = mode | 0200;
+  if (writing != mode && chmod(path.c_str(), writing) != 0) return false;
   uint32_t stored = attr & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive);
   if (S_ISDIR(st.st_mode)) stored |= AttrDirectory;
   char old[256];
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
   std::string value = ComposeDosAttrib(
       n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
-  if (setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) != 0) {
-    // Without user extended attributes only read-only can be kept.
-    return errno == ENOTSUP || errno == EOPNOTSUPP;
-  }
-  return true;
+  // Without user extended attributes only read-only can be kept.
+  const bool kept = setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) == 0 ||
+                    errno == ENOTSUP || errno == EOPNOTSUPP;
+  if (wanted != writing && chmod(path.c_str(), wanted) != 0) return false;
+  return kept;
 }
 
-bool RenameFile(std::string_view oldName, std::string_view newName) {
-  if (!IsValidShortName(newName)) return false;
-  auto loc = LocateHost(oldName);
-  if (!loc || !loc->Exists) return false;
-  std::string newHost(newName);
-  if (auto other = LookupHost(loc->Dir, UpperAscii(newName)); other && *other != loc->Name) return false;
-  if (newHost == loc->Name) return true;
-  std::string from = JoinHost(loc->Dir, loc->Name), to = JoinHost(loc->Dir, newHost);
-  ForgetDirectory(loc->Dir);
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
+namespace {
+
+// What keeps newHost from naming an entry in a directory; 0 when nothing does.
+int RefusedHostName(std::string_view newHost) {
+  if (newHost.empty()) return ReasonNameEmpty;
+  if (newHost == "." || newHost == ".." || IsSaveTempName(newHost)) return ReasonNameNotAllowed;
+  if (newHost.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return ReasonNameHasSeparator;
+  if (newHost.size() > NAME_MAX) return ENAMETOOLONG;
+  if (UpperAsciiEquals(newHost, "DESCRIPT.ION")) return ReasonDescriptionFileName;
+  return 0;
+}
+
+// True when an entry of dir other than self has newHost as its name, with
+// any case of a to z, or as its DOS name.
+bool NameTaken(const std::string& dir, const std::string& self, const std::string& newHost) {
+  const std::string upper = UpperAscii(newHost);
+  if (IsValidShortName(upper))
+    if (auto other = LookupHost(dir, upper); other && *other != self) return true;
+  auto l = GetListing(dir, true);
+  if (!l) return false;
+  for (const HostEntry& e : l->Entries)
+    if (e.Host != self && UpperAsciiEquals(e.Host, upper)) return true;
+  return false;
+}
+
+// Renames from to to without replacing anything; an errno value, 0 when done.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system that refuses the flag: a new link fails when the name is
   // taken, and only then does the old name go. A directory cannot be linked,
   // and a plain rename could replace an empty directory of the new name, so
   // it is refused there.
   struct stat st;
-  if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) == 0) return true;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EXDEV;
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  if (unlink(from.c_str()) == 0) return 0;
+  const int error = errno;
   unlink(to.c_str());  // the file keeps its old name alone, as before
-  return false;
+  return error;
 }
 
-bool EraseFile(std::string_view name) {
+}  // namespace
+
+FileResult RenameHost(std::string_view oldName, std::string_view newHostName, std::string* dosName) {
+  if (int refused = RefusedHostName(newHostName)) return {refused};
+  auto loc = LocateHost(oldName);
+  if (!loc || !loc->Exists) return {ENOENT};
+  const std::string newHost(newHostName);
+  if (NameTaken(loc->Dir, loc->Name, newHost)) return {EEXIST};
+  if (newHost != loc->Name) {
+    ForgetDirectory(loc->Dir);
+    if (int error = RenameWithoutReplacing(JoinHost(loc->Dir, loc->Name), JoinHost(loc->Dir, newHost)))
+      return {error};
+    ForgetDirectory(loc->Dir);
+  }
+  if (dosName) *dosName = DosNameOf(loc->Dir, newHost);
+  return {};
+}
+
+bool RenameFile(std::string_view oldName, std::string_view newName) {
+  return IsValidShortName(newName) && RenameHost(oldName, newName).Ok();
+}
+
+FileResult EraseFile(std::string_view name) {
   auto loc = LocateHost(name);
-  if (!loc || !loc->Exists) return false;
+  if (!loc || !loc->Exists) return {ENOENT};
   // The entry is removed through its directory by its host name alone: a
   // link goes, never what it points to. It is refused as the user sees it: a
   // link to a directory or to a read-only file shows as one.
   int dirFd = open(loc->Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return false;
+  if (dirFd < 0) return {errno};
   struct stat st;
-  bool ok = true;
+  int error = 0;
   if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0) {
     // Read-only as Windows sets it through Samba counts as the mode's does.
     auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name));
-    ok = !S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0 && !(stored && (*stored & AttrReadOnly));
-    if (!ok) errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-  } else
-    ok = fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;  // a dangling link
-  if (ok) {
+    if (S_ISDIR(st.st_mode))
+      error = EISDIR;
+    else if ((st.st_mode & 0222) == 0 || (stored && (*stored & AttrReadOnly)))
+      error = ReasonReadOnlyFile;
+  } else if (fstatat(dirFd, loc->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {  // not even a dangling link
+    error = errno;
+  }
+  if (error == 0) {
     ForgetDirectory(loc->Dir);
-    ok = unlinkat(dirFd, loc->Name.c_str(), 0) == 0;
+    if (unlinkat(dirFd, loc->Name.c_str(), 0) != 0) error = errno;
   }
   close(dirFd);
-  return ok;
+  return {error};
 }
 
 // ---- Memory and time ------------------------------------------------------

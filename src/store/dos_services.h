@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "screen/text/bounded_text.h"
+#include "store/failure_reason.h"
 
 namespace telvo {
 
@@ -65,6 +66,10 @@ struct SearchRec {
   int64_t Size = 0;
   uint32_t Time = 0;     // DOS packing: date in the high word, time in the low word
   std::string HostName;  // the name as the file system spells it
+  // Why FindFirst could not read the directory of a wildcard search (an
+  // errno value): nothing found, or only the names when the entries cannot
+  // be looked at; 0 otherwise.
+  int Error = 0;
   std::shared_ptr<SearchState> State;
 };
 
@@ -94,8 +99,15 @@ bool SetFileAttr(std::string_view name, uint8_t attr);
 // Renames within the directory of oldName. newName must be a bare, valid 8.3
 // name; a target that exists under any spelling or alias is never replaced.
 bool RenameFile(std::string_view oldName, std::string_view newName);
+// Gives the entry of the DOS path oldName the host name newHost, exactly as
+// given, in the same directory. Refused: an empty name, "." and "..", a name
+// with "/" or NUL, the description file's name in any case, and a name that
+// another entry has, exactly, with other case of a to z, or as its DOS name
+// or alias; nothing is ever replaced. dosName, when given, gets the DOS name
+// the entry has afterwards.
+FileResult RenameHost(std::string_view oldName, std::string_view newHost, std::string* dosName = nullptr);
 // Deletes a file; fails on a directory and on a read-only file.
-bool EraseFile(std::string_view name);
+FileResult EraseFile(std::string_view name);
 
 // The memory still available to the process, in bytes.
 int64_t FreeMemory();

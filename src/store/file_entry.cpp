@@ -21,17 +21,27 @@ std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint
   return e;
 }
 
+bool Renamed(const FileEntry& entry) {
+  return entry.Name.str() != entry.ReadFrom.Name || entry.HostName != entry.ReadFrom.Host;
+}
+
 bool ChangedInSession(const FileEntry& entry) {
-  return entry.Name.str() != entry.ReadFrom.Name || entry.Description.str() != entry.ReadFrom.Description;
+  return Renamed(entry) || entry.Description.str() != entry.ReadFrom.Description;
 }
 
 const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
 
 void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
 
+std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }
+
+const std::string& HostNameOf(const FileEntry& entry) {
+  return entry.HostName.empty() ? entry.Name.str() : entry.HostName;
+}
+
 std::string ShownHostName(const FileEntry& entry) {
   if (entry.HostName.empty() || entry.HostName == entry.Name.str()) return entry.Name.str();
-  return DecodeText(entry.HostName, EncodingUtf8);
+  return ShownName(entry.HostName);
 }
 
 std::string DisplayName(std::string_view name) {

@@ -28,7 +28,7 @@ class FileEntry : public Object {
   BoundedText<12> Name;
   // The name as the file system spells it ("" for the placeholder and for
   // entries made without a scan); Name is its DOS form, or its alias. A
-  // rename changes Name only: the save finds the new host name.
+  // rename in TELVO changes both.
   std::string HostName;
   BoundedText<240> Description;
   int64_t Size = 0;
@@ -47,8 +47,14 @@ class FileEntry : public Object {
     int Substitutes = 0;  // characters of Description shown as the substitute glyph
     bool Cut = false;     // the line's description is longer than Description
   } ReadFrom;
+  // The characters of Description that the code page lacks, from its line or
+  // pasted with it: a save into a UTF-8 file writes them while they fit.
+  LackingChars Lacking;
 };
 
+// True when the entry has another name (DOS or host) than when it was listed
+// or last saved: a rename in TELVO, also one that changed only the case.
+bool Renamed(const FileEntry& entry);
 // True when the user renamed the entry or changed its description since it
 // was listed or last saved.
 bool ChangedInSession(const FileEntry& entry);
@@ -79,10 +85,14 @@ class EntryList : public ObjectList<FileEntry> {
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
 const BoundedText<240>& GetDescription(const FileEntry& entry);
 void SetDescription(FileEntry& entry, std::string_view text);
-// The entry's host name as the screen shows it: each character of its UTF-8
-// as the byte of the screen's code page that shows it, the substitute glyph
-// for one the screen cannot show and for a byte that is no UTF-8. An entry
-// without a host name of its own shows its Name.
+// A host name as the screen shows it: each character of its UTF-8 as the
+// byte of the screen's code page that shows it, the substitute glyph for one
+// the screen cannot show and for a byte that is no UTF-8.
+std::string ShownName(std::string_view hostName);
+// The entry's name as the file system has it: its host name, or its Name
+// when it has none of its own.
+const std::string& HostNameOf(const FileEntry& entry);
+// HostNameOf the entry as the screen shows it.
 std::string ShownHostName(const FileEntry& entry);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);

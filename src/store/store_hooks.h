@@ -17,6 +17,7 @@ inline constexpr char TooLargeText[] = "DESCRIPT.ION is too large to read";
 inline constexpr char Utf16Text[] = "DESCRIPT.ION is in UTF-16, which TELVO does not read";
 inline constexpr char TooManyEntriesText[] = "Too many entries: the list is incomplete";
 inline constexpr char LowMemoryText[] = "Not enough memory: the list is incomplete";
+inline constexpr char UnreadableDirectoryText[] = "This directory cannot be read";
 
 struct StoreHooksRecord {
   // A Yes/No/Cancel question in the red scheme: 1 Yes, 2 No, 3 Cancel.

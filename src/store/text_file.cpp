@@ -341,15 +341,19 @@ TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextIm
     return result;
   }
   out.Bytes.resize(got);
-  out.Bytes.shrink_to_fit();
   out.TextSize = std::min(out.Bytes.find(kEndOfFile), got);
   return ImageRead;
 }
 
 bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line) {
   if (pos >= text.size()) return false;
-  std::size_t stop = text.find_first_of("\r\n", pos);
-  if (stop == std::string_view::npos) stop = text.size();
+  // The first LF, then the first CR before it: two vector searches.
+  const char* from = text.data() + pos;
+  std::size_t rest = text.size() - pos;
+  const void* lf = std::memchr(from, '\n', rest);
+  std::size_t stop = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+  if (const void* cr = std::memchr(from, '\r', stop - pos))
+    stop = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
   line.Start = static_cast<uint32_t>(pos);
   line.Size = static_cast<uint32_t>(stop - pos);
   line.EndSize = 0;

@@ -16,11 +16,14 @@
 #include "app/file_panel.h"
 #include "app/program.h"
 #include "errors/error_report.h"
+#include "screen/text/code_page.h"
+#include "screen/text/text_helpers.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
 #include "store/dos_names.h"
 #include "store/dos_services.h"
+#include "store/file_entry.h"
 #include "testing/program_records.h"
 #include "ui/dialogs/hotkeys.h"
 
@@ -110,6 +113,18 @@ class FileCommandsTest : public testing::WholeProgramTest {
       if (m.Screen.find(text) != std::string::npos) return true;
     return false;
   }
+  // Some screen with a row that shows upper and the row under it lower.
+  bool ShownAbove(const std::string& upper, const std::string& lower) const {
+    for (const Moment& m : moments) {
+      const std::size_t at = m.Screen.find(upper);
+      if (at == std::string::npos) continue;
+      const std::size_t next = m.Screen.find('\n', at);
+      const std::size_t end = m.Screen.find('\n', next + 1);
+      if (next != std::string::npos && m.Screen.substr(next, end - next).find(lower) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
   // The first moment after the one whose screen shows text.
   const Moment& After(const std::string& text) const {
     for (std::size_t i = 0; i + 1 < moments.size(); ++i)
@@ -162,19 +177,27 @@ TEST_F(FileCommandsTest, SavedDescriptionFollowsTheNewName) {
   EXPECT_EQ(tree.Read("D/DESCRIPT.ION"), Header + "OMEGA.TXT The first letter\r\n");
 }
 
-TEST_F(FileCommandsTest, RefusedRenamesChangeNothing) {
+TEST_F(FileCommandsTest, RefusedRenamesChangeNothingAndSayWhy) {
+  const std::string exists = "A file of that name exists";
   struct Case {
     const char* why;
     std::string to;
+    std::string reason;
   } cases[] = {
-      {"the target exists", "BETA.TXT"},
-      {"the target exists as a directory", "DOCS"},
-      {"not an 8.3 name", "TOOLONG12345"},
-      {"two dots", "A.B.C"},
-      {"a path into a sub-directory", "DOCS\\A.TXT"},
-      {"a path to the parent", "..\\A.TXT"},
-      {"a drive", "E:A.TXT"},
-      {"the description file, which a save would overwrite", "DESCRIPT.ION"},
+      {"the target exists", "BETA.TXT", exists},
+      {"the target exists in another case", "Beta.txt", exists},
+      {"a directory has the name", "DOCS", exists},
+      {"a directory in another case", "docs", exists},
+      {"a long name in another case", "LONG NAME.TXT", exists},
+      {"another entry's alias", ShortAlias("Long name.txt"), exists},
+      {"an empty name", "", "The new name is empty"},
+      {"the directory itself", ".", "That name is not allowed"},
+      {"the parent", "..", "That name is not allowed"},
+      {"a path into a sub-directory", "DOCS/A.TXT", "A name cannot hold \"/\""},
+      {"the description file, which a save would overwrite", "DESCRIPT.ION",
+       "That is the description file's name"},
+      {"the description file in lower case", "descript.ion", "That is the description file's name"},
+      {"the description file in mixed case", "Descript.Ion", "That is the description file's name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -185,6 +208,7 @@ TEST_F(FileCommandsTest, RefusedRenamesChangeNothing) {
     File("DOCS/INSIDE.TXT", "inside");
     File("ALPHA.TXT", "alpha");
     File("BETA.TXT", "beta");
+    File("Long name.txt", "long");
     File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
     const auto before = Tree();
     Rename("A", c.to);
@@ -192,11 +216,124 @@ TEST_F(FileCommandsTest, RefusedRenamesChangeNothing) {
     Run();
     const std::string message = "Error renaming ALPHA.TXT to " + c.to;
     ASSERT_TRUE(Shown(message));
+    EXPECT_TRUE(ShownAbove(message, c.reason)) << "the reason on the line under it";
     const Moment& after = After(message);
     EXPECT_EQ(after.Entry, "ALPHA.TXT");
     EXPECT_FALSE(after.Modified);
     EXPECT_EQ(Tree(), before);
   }
+}
+
+// On Linux the rename edits the host name: the field starts with it, takes
+// the new one exactly as typed (case, blanks, long names, characters of the
+// screen's code page in UTF-8), keeps a character the screen cannot show
+// unless it is deleted, and the description's line follows under the new
+// name. The list shows the new name's DOS form.
+TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
+  const std::string snow = "snow\xE2\x98\x83.txt";  // U+2603, which code page 437 lacks
+  const std::string longName = std::string(60, 'n') + " and a tail.txt";
+  auto typed = [](const std::string& text) {
+    std::vector<KeyCode> keys{KeyCtrlBackspace};
+    for (unsigned char c : text) keys.push_back(c);
+    return keys;
+  };
+  struct Case {
+    const char* what;
+    std::string from;
+    std::vector<KeyCode> keys;  // in the field
+    std::string to;             // the host name afterwards
+    std::string line;           // its line after F2
+    std::string dosName;
+  };
+  const std::vector<Case> cases = {
+      {"lower case", "IMG_003.JPG", typed("beach.jpg"), "beach.jpg", "beach.jpg a day out", "BEACH.JPG"},
+      {"a long name with blanks", "IMG_003.JPG", typed("My Beach Photo 2025.jpg"), "My Beach Photo 2025.jpg",
+       "\"My Beach Photo 2025.jpg\" a day out", ShortAlias("My Beach Photo 2025.jpg")},
+      {"only the case changes", "readme.txt", typed("ReadMe.txt"), "ReadMe.txt", "ReadMe.txt a day out",
+       "README.TXT"},
+      {"a character of the screen's code page", "IMG_003.JPG", typed("caf\x82.jpg"), "caf\xC3\xA9.jpg",
+       "caf\xC3\xA9.jpg a day out", ShortAlias("caf\xC3\xA9.jpg")},
+      {"a character the screen cannot show is kept",
+       snow,
+       {KeyBackspace, KeyBackspace, KeyBackspace, KeyCode{'m'}, KeyCode{'d'}},
+       "snow\xE2\x98\x83.md",
+       "snow\xE2\x98\x83.md a day out",
+       ShortAlias("snow\xE2\x98\x83.md")},
+      {"a name longer than the field", "IMG_003.JPG", typed(longName), longName,
+       "\"" + longName + "\" a day out", ShortAlias(longName)},
+      {"a name stops at 255 bytes", "IMG_003.JPG", typed(std::string(300, 'z')), std::string(255, 'z'),
+       std::string(255, 'z') + " a day out", ShortAlias(std::string(255, 'z'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    moments.clear();
+    SetUp();
+    File(c.from, "photo");
+    File("OTHER.TXT", "other");
+    // A UTF-8 file (by its other line), which names files as they are.
+    File("DESCRIPT.ION", Header + c.from + " a day out\r\nOTHER.TXT stays, caf\xC3\xA9\r\n");
+    const std::string listed = c.from == snow ? ShortAlias(snow) : UpperAscii(c.from);
+    keyboard->Text(listed.substr(0, 3));
+    keyboard->Keys({KeyF6});
+    for (KeyCode k : c.keys) keyboard->Keys({k});
+    keyboard->Keys({KeyEnter, KeyF2});
+    Leave();
+    Run();
+    auto files = Tree();
+    const std::string saved = files["DESCRIPT.ION"];
+    files.erase("DESCRIPT.ION");
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{c.to, "photo"}, {"OTHER.TXT", "other"}}));
+    // The lines come in the list's order, which is the directory's.
+    const std::string other = "OTHER.TXT stays, caf\xC3\xA9\r\n", moved = c.line + "\r\n";
+    EXPECT_TRUE(saved == Header + moved + other || saved == Header + other + moved) << saved;
+    const Moment& last = moments.back();
+    EXPECT_EQ(last.Entry, c.dosName);
+    EXPECT_FALSE(last.Modified);
+    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutWithMark(ShownName(c.to), 20))), std::string::npos)
+        << last.Screen;
+  }
+}
+
+// The field starts with the host name as the screen shows it and, for a
+// name wider than its 38 columns, shows the end of it with the cursor.
+TEST_F(FileCommandsTest, TheRenameFieldShowsTheHostNameAndScrolls) {
+  const std::string longName = "A photo of the beach at Saint-Malo in the summer of 2025.jpeg";
+  File(longName, "photo");
+  File("snow\xE2\x98\x83.txt", "snow");
+  keyboard->Text(ShortAlias(longName).substr(0, 3));
+  keyboard->Keys({KeyF6, KeyHome, KeyEsc});
+  keyboard->Text(ShortAlias("snow\xE2\x98\x83.txt").substr(0, 3));
+  keyboard->Keys({KeyF6, KeyEsc});
+  Leave();
+  Run();
+  const std::size_t end = longName.size();
+  EXPECT_TRUE(Shown("File [ " + longName.substr(end - 38) + " ]")) << "the end, with the cursor after it";
+  EXPECT_TRUE(Shown("File [ " + longName.substr(0, 38) + " ]")) << "Home scrolls back to the start";
+  EXPECT_TRUE(Shown("File [ snow■.txt "));
+  for (const Moment& m : moments) {
+    if (m.Screen.find("File [ " + longName.substr(end - 38)) == std::string::npos) continue;
+    EXPECT_EQ(m.Cursor.Column, 24 + 38) << "after the last character shown";
+    break;
+  }
+  EXPECT_EQ(Tree().size(), 2u);
+}
+
+// A name that is no UTF-8 cannot be shown as it is, so it cannot be edited;
+// F6 says why. In the error box a name too long for it is cut with ►.
+TEST_F(FileCommandsTest, NamesThatCannotBeRenamedOrShownWhole) {
+  File("bad\xFF.txt", "bad");
+  File("A very long file name that goes on and on.txt", "long");
+  File("BETA.TXT", "beta");
+  keyboard->Text(ShortAlias("bad\xFF.txt").substr(0, 3));
+  keyboard->Keys({KeyF6, KeyEnter});
+  Rename(ShortAlias("A very long file name that goes on and on.txt").substr(0, 3), "BETA.TXT");
+  keyboard->Keys({KeyEnter});
+  Leave();
+  Run();
+  EXPECT_TRUE(ShownAbove("Error renaming bad■.txt", "Its name is not valid UTF-8"));
+  EXPECT_TRUE(ShownAbove("Error renaming A very long file name► to BETA.TXT", "A file of that name exists"));
+  EXPECT_EQ(Tree().size(), 3u);
 }
 
 TEST_F(FileCommandsTest, RenameOfAnAliasRenamesItsHostFileOnly) {
@@ -233,14 +370,14 @@ TEST_F(FileCommandsTest, RenameNotOnTheParentAndNotAfterCancel) {
   keyboard->Keys({KeyEsc});  // Esc in the field
   keyboard->Keys({KeyF6, KeyCtrlBackspace});
   keyboard->Text("Y.TXT");
-  keyboard->Keys({KeyTab, KeyTab, KeyEnter});           // Cancel
-  keyboard->Keys({KeyF6, KeyCtrlBackspace, KeyEnter});  // OK on an emptied name
+  keyboard->Keys({KeyTab, KeyTab, KeyEnter});  // Cancel
   Leave();
   Run("SUB");
   EXPECT_EQ(moments[1].Entry, "..");
   EXPECT_EQ(moments[2].Screen, moments[1].Screen) << "F6 on \"..\" shows nothing";
   EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"SUB", "/"}, {"SUB/ALPHA.TXT", "alpha"}}));
   EXPECT_FALSE(Shown("Error renaming"));
+  EXPECT_FALSE(moments.back().Modified);
 }
 
 TEST_F(FileCommandsTest, DeleteAsksAndRemovesTheEntry) {
@@ -325,8 +462,10 @@ TEST_F(FileCommandsTest, RefusedDeletesKeepTheFileAndTheEntry) {
   Leave();
   Run();
   ASSERT_TRUE(Shown("Error deleting READONLY.TXT"));
+  EXPECT_TRUE(ShownAbove("Error deleting READONLY.TXT", "The file is read-only"));
   EXPECT_EQ(After("Error deleting READONLY.TXT").Entry, "READONLY.TXT");
   ASSERT_TRUE(Shown("Error deleting GONE.TXT"));
+  EXPECT_TRUE(ShownAbove("Error deleting GONE.TXT", "The file is not there any more"));
   EXPECT_EQ(After("Error deleting GONE.TXT").Entry, "GONE.TXT");
   EXPECT_FALSE(Shown("delete DOCS"));
   EXPECT_EQ(Tree(), (std::map<std::string, std::string>{

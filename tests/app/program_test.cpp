@@ -303,7 +303,9 @@ TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {
                                            "blank first\r\n");
   const auto attr = GetFileAttr("DESCRIPT.ION");
   ASSERT_TRUE(attr.has_value());
-  EXPECT_EQ(*attr & 0x22, 0x22) << "hidden and archive";
+  // Hidden needs a file system that keeps user extended attributes.
+  const int marks = testing::KeepsUserXattrs(tree.Root) ? 0x22 : 0x20;
+  EXPECT_EQ(*attr & 0x22, marks) << "hidden and archive";
 }
 
 TEST_F(ProgramTest, SaveQuestionAnswers) {

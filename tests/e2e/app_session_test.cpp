@@ -9,10 +9,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -318,5 +320,38 @@ TEST_F(AppSession, SaveUnderAFileSizeLimitFailsAndLosesNothing) {
   EXPECT_EQ(Read(root / "DESCRIPT.ION"), old);
 }
 
+// Anyone who may create a file in a directory can make its DESCRIPT.ION a
+// sparse giant. TELVO does not read it: it says so, lists the files without
+// descriptions in little memory, refuses the save with the same words and
+// leaves the file as it was, without a disk block more.
+TEST_F(AppSession, AHugeSparseDescriptionFileIsNeitherReadNorWritten) {
+  Write("DESCRIPT.ION", "NOTES.TXT hidden words\r\n");
+  fs::resize_file(root / "DESCRIPT.ION", std::uintmax_t{20} << 30);
+  struct stat was;
+  ASSERT_EQ(stat((root / "DESCRIPT.ION").c_str(), &was), 0);
+  PtyTerminal t(Options());
+  ASSERT_TRUE(t.WaitForText("DESCRIPT.ION is too large to read", 20000)) << t.Screen().AllText();
+  // The peak resident size of the program, in kB, from the kernel.
+  std::ifstream status("/proc/" + std::to_string(t.Pid()) + "/status");
+  long peakKb = -1;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::stol(line.substr(6));
+  ASSERT_GE(peakKb, 0) << "no VmHWM in /proc";
+  EXPECT_LT(peakKb, 64 * 1024) << "kB resident at the peak";
+  t.Send(Enter + Down + Down);
+  ASSERT_TRUE(t.WaitForText("Name: NOTES.TXT")) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().AllText().find("hidden words"), std::string::npos) << "listed without descriptions";
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitForText("DESCRIPT.ION is too large to read")) << t.Screen().AllText();
+  t.Send(Enter + Esc);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0) << "signal " << t.TermSignal();
+  struct stat now;
+  ASSERT_EQ(stat((root / "DESCRIPT.ION").c_str(), &now), 0);
+  EXPECT_EQ(now.st_size, was.st_size);
+  EXPECT_EQ(now.st_blocks, was.st_blocks);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DESCRIPT.ION", "NOTES.TXT", "SUB"}));
+}
 }  // namespace
 }  // namespace telvo::e2e

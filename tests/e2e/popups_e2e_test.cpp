@@ -207,15 +207,29 @@ TEST_F(PopupsEndToEnd, PickedCodesShowAsTheirGlyphs) {
   ASSERT_TRUE(t.WaitForExit());
 }
 
-// As an unprivileged user in a directory that user may not write, the
-// system refuses both commands.
-TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run TELVO as another user (setpriv --reuid)";
-  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed (util-linux)";
-  chmod(root.c_str(), 0555);
-  PtyOptions o = Options();
+// TELVO as an unprivileged user: as user 65534 when the tests run as root
+// (who may do anything), else as the user running them.
+bool AsOrdinaryUser(PtyOptions& o) {
+  if (geteuid() != 0) return true;
+  if (access("/usr/bin/setpriv", X_OK) != 0) return false;
   o.Program = "/usr/bin/setpriv";
   o.Args = {"--reuid=65534", "--regid=65534", "--clear-groups", TelvoBinary()};
+  return true;
+}
+
+// The row of the screen under the first one that shows text.
+std::string RowUnder(PtyTerminal& t, const std::string& text) {
+  for (int row = 0; row + 1 < t.Screen().Rows(); ++row)
+    if (t.Screen().Text(row).find(text) != std::string::npos) return t.Screen().Text(row + 1);
+  return "";
+}
+
+// As an unprivileged user in a directory that user may not write, the
+// system refuses both commands, and the error boxes say why.
+TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
+  PtyOptions o = Options();
+  if (!AsOrdinaryUser(o)) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+  chmod(root.c_str(), 0555);
   PtyTerminal t(o);
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
   t.Send(Down);
@@ -224,12 +238,16 @@ TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
   ASSERT_TRUE(t.WaitForText("Rename file"));
   t.Send(std::string(3, '\x7f') + "DOC" + Enter);
   ASSERT_TRUE(t.WaitForText("Error renaming NOTES.TXT to NOTES.DOC")) << t.Screen().AllText();
+  EXPECT_NE(RowUnder(t, "Error renaming").find("Permission denied"), std::string::npos)
+      << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(Gone(t, "Error renaming"));
   t.Send(Del);
   ASSERT_TRUE(t.WaitForText("Are you sure you want to delete NOTES.TXT?")) << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(t.WaitForText("Error deleting NOTES.TXT")) << t.Screen().AllText();
+  EXPECT_NE(RowUnder(t, "Error deleting").find("Permission denied"), std::string::npos)
+      << t.Screen().AllText();
   t.Send(Enter);
   ASSERT_TRUE(Gone(t, "Error deleting"));
   EXPECT_NE(t.Screen().AllText().find("Name: NOTES.TXT"), std::string::npos) << "the entry stays";
@@ -237,6 +255,55 @@ TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(testing::ReadHostFile((root / "NOTES.TXT").string()), "some notes");
   EXPECT_FALSE(fs::exists(root / "NOTES.DOC"));
+  chmod(root.c_str(), 0700);
+}
+
+// A directory that may be entered but not read is not an empty one: TELVO
+// says so when it is entered, and its list still offers the way back up. So
+// does one whose names can be read but not its entries.
+TEST_F(PopupsEndToEnd, ADirectoryThatCannotBeReadSaysSo) {
+  PtyOptions o = Options();
+  if (!AsOrdinaryUser(o)) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+  fs::create_directory(root / "LOCKED");
+  dir.Write("LOCKED/INSIDE.TXT", "inside");
+  chmod((root / "LOCKED").c_str(), 0111);
+  fs::create_directory(root / "SHUT");
+  dir.Write("SHUT/INSIDE.TXT", "inside");
+  chmod((root / "SHUT").c_str(), 0444);
+  chmod(root.c_str(), 0755);
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  t.Send("L");
+  ASSERT_TRUE(t.WaitForText("Name: LOCKED")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitForText("This directory cannot be read")) << t.Screen().AllText();
+  EXPECT_NE(RowUnder(t, "This directory cannot be read").find("Permission denied"), std::string::npos)
+      << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(Gone(t, "This directory cannot be read"));
+  EXPECT_NE(t.Screen().AllText().find("║ ..             <UP--DIR>"), std::string::npos)
+      << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().AllText().find("No files in this directory"), std::string::npos);
+  EXPECT_NE(t.Screen().AllText().find("\\LOCKED "), std::string::npos) << "the path line";
+  t.Send(Enter);  // on ".."
+  ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForText("Name: LOCKED")) << "back on the directory just left";
+  // One whose names can be read but not its files' sizes, dates and
+  // attributes says so too.
+  t.Send("S");
+  ASSERT_TRUE(t.WaitForText("Name: SHUT")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitForText("This directory cannot be read")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(Gone(t, "This directory cannot be read"));
+  const std::string shut = t.Screen().AllText();
+  EXPECT_NE(shut.find("║ ..             <UP--DIR>"), std::string::npos) << shut;
+  EXPECT_EQ(shut.find("<UP--DIR>"), shut.rfind("<UP--DIR>")) << "the parent once";
+  EXPECT_NE(shut.find("║ INSIDE   TXT"), std::string::npos) << "the names it could read";
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForExit());
+  chmod((root / "LOCKED").c_str(), 0755);
+  chmod((root / "SHUT").c_str(), 0755);
   chmod(root.c_str(), 0700);
 }
 

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 #include "screen/text/cp437.h"
@@ -666,6 +669,45 @@ TEST(TelvoEndToEnd, EscEndsWithTheTerminalWholeAndTheDirectoryWritten) {
   EXPECT_EQ(ReadHostFile(cwdFile), std::filesystem::canonical(o.Cwd).string());
 }
 
+// make run's script starts TELVO in a copy of the sample tree, which goes
+// when TELVO ends.
+TEST(TelvoEndToEnd, MakeRunLeavesNoCopyOfTheSample) {
+  TempDir tmp;
+  PtyOptions o;
+  o.Program = std::string(TELVO_SOURCE_DIR) + "/scripts/run.sh";
+  o.Args = {TelvoBinary()};
+  o.Env = {"TMPDIR=" + tmp.Path()};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("README")) << t.Screen().AllText();
+  std::vector<std::filesystem::path> copies;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) copies.push_back(e.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(copies[0] / "DESCRIPT.ION"));
+  t.Send("\x1b");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.Path())) << copies[0] << " was left";
+}
+
+// A --cwd-file that cannot be written is said so, and the status is 1.
+TEST(TelvoEndToEnd, ACwdFileThatCannotBeWrittenFails) {
+  TempDir dir;
+  for (const std::string& path : {dir.Path() + "/missing/cwd", dir.Path()}) {
+    SCOPED_TRACE(path);
+    PtyOptions o;
+    o.Cwd = dir.Path();
+    o.Args = {"--cwd-file", path};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.WaitUntil(
+        [&] { return t.Modes().AltScreen && t.Screen().AllText().find("Filename") != std::string::npos; }));
+    t.Send("\x1b");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.ExitCode(), 1);
+    EXPECT_NE(t.Output().find("telvo: cannot write " + path), std::string::npos) << t.Screen().AllText();
+    ExpectRestored(t);
+  }
+}
+
 // A relative --cwd-file names a file where TELVO was started, however far the
 // program has moved since.
 TEST(TerminalEndToEnd, RelativeCwdFileIsWrittenWhereTheProgramStarted) {
@@ -694,35 +736,110 @@ namespace {
 using testing::TempDir;
 
 // The shell functions in contrib/shell leave the shell where the program left
-// its process. The fixture stands in for telvo on the PATH and goes to the
-// parent directory on "P".
-void CheckShellFunction(const std::string& shell, const std::string& script, const std::string& source) {
-  if (std::system(("command -v " + testing::ShellQuote(shell) + " >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << shell << " is not installed (scripts/install-deps.sh installs it)";
+// its process, and no file in the temporary directory: after a plain run, and
+// after a stop from outside (kill -TSTP) and fg in an interactive shell, where
+// the function has given the prompt back before the program ended. The
+// fixture stands in for telvo on the PATH and goes to the parent directory on
+// "P".
+struct ShellCase {
+  const char* Shell;
+  const char* Script;
+  const char* Source;
+  std::vector<std::string> Interactive;  // an interactive shell that reads no start-up file
+};
+
+// The process of the fixture the shell of the terminal started, read from /proc.
+pid_t FixtureOf(pid_t shell) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    if (e.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    pid_t pid = 0, parent = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str(), "%d", &pid) == 1 &&
+        std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == shell &&
+        stat.find("(telvo)") != std::string::npos)
+      return pid;
+  }
+  return -1;
+}
+
+// Types a command line until the shell shows what it prints: a shell that
+// takes the terminal back from a program throws away what was typed before.
+bool TypeUntil(PtyTerminal& t, const std::string& line, const std::string& shown) {
+  for (int i = 0; i < 10; ++i) {
+    t.Send(line);
+    if (t.WaitForText(shown, 500)) return true;
+  }
+  return false;
+}
+
+void CheckShellFunction(const ShellCase& c, bool stop) {
+  if (std::system(("command -v " + testing::ShellQuote(c.Shell) + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << c.Shell << " is not installed (scripts/install-deps.sh test installs it as root)";
   TempDir dir;
-  std::filesystem::create_directories(dir.Path() + "/bin");
-  std::filesystem::create_directories(dir.Path() + "/top/sub");
+  for (const char* d : {"/bin", "/top/sub", "/tmp", "/home"})
+    std::filesystem::create_directories(dir.Path() + d);
   std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
-  const std::string path = std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + script;
+  const std::string source =
+      std::string(c.Source) + " " +
+      testing::ShellQuote(std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + c.Script);
   PtyOptions o;
-  o.Program = "/bin/sh";
-  const std::string command = source + " " + testing::ShellQuote(path) + "; telvo; echo \"AT=$PWD\"";
-  o.Args = {"-c", testing::ShellQuote(shell) + " -c " + testing::ShellQuote(command)};
   o.Cwd = dir.Path() + "/top/sub";
-  o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin"};
+  o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin", "TMPDIR=" + dir.Path() + "/tmp",
+           "HOME=" + dir.Path() + "/home",
+           "XDG_RUNTIME_DIR=" + dir.Path() + "/run"};  // fish's own files go there, not to TMPDIR
+  if (stop) {
+    o.Program = std::string("/usr/bin/env");
+    o.Args = {c.Shell};
+    o.Args.insert(o.Args.end(), c.Interactive.begin(), c.Interactive.end());
+  } else {
+    o.Program = "/bin/sh";
+    const std::string command = source + "; telvo; pwd >~/at";
+    o.Args = {"-c", testing::ShellQuote(c.Shell) + " -c " + testing::ShellQuote(command)};
+  }
   PtyTerminal t(o);
+  if (stop) t.Send(source + "; telvo\r");
   ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  if (stop) {
+    const pid_t fixture = FixtureOf(t.Pid());
+    ASSERT_GT(fixture, 0);
+    ::kill(fixture, SIGTSTP);
+    // ST''OP echoes as STOP.
+    ASSERT_TRUE(t.WaitUntil([&] { return !t.Modes().AltScreen; })) << t.Screen().AllText();
+    ASSERT_TRUE(TypeUntil(t, "echo ST''OP\r", "STOP")) << t.Screen().AllText();
+    t.Send("fg\r");
+    ASSERT_TRUE(Ready(t)) << t.Screen().AllText();
+  }
   t.Send("P");
   ASSERT_TRUE(t.WaitForText("PARENT"));
   t.Send("\x1bx");
-  ASSERT_TRUE(t.WaitForExit());
-  std::string want = "AT=" + std::filesystem::canonical(dir.Path() + "/top").string();
-  EXPECT_NE(t.Screen().AllText().find(want), std::string::npos) << t.Screen().AllText();
+  if (stop) {
+    ASSERT_TRUE(t.WaitUntil([&] { return !t.Modes().AltScreen; }));
+    ASSERT_TRUE(TypeUntil(t, "pwd >~/at; echo DO''NE\r", "DONE")) << t.Screen().AllText();
+    t.Send("exit\r");
+  }
+  ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
+  // Where the shell is now, in a file: a long path would wrap on the screen.
+  EXPECT_EQ(ReadHostFile(dir.Path() + "/home/at"),
+            std::filesystem::canonical(dir.Path() + "/top").string() + "\n")
+      << t.Screen().AllText();
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
+    ADD_FAILURE() << e.path().filename() << " was left in the temporary directory";
 }
 
-TEST(ShellFunctions, Bash) { CheckShellFunction("bash", "telvo.bash", "."); }
-TEST(ShellFunctions, Zsh) { CheckShellFunction("zsh", "telvo.zsh", "source"); }
-TEST(ShellFunctions, Fish) { CheckShellFunction("fish", "telvo.fish", "source"); }
+const ShellCase kBash{"bash", "telvo.bash", ".", {"--norc", "--noprofile", "-i"}};
+const ShellCase kZsh{"zsh", "telvo.zsh", "source", {"-f", "-i"}};
+const ShellCase kFish{"fish", "telvo.fish", "source", {"--no-config", "-i"}};
+
+TEST(ShellFunctions, Bash) { CheckShellFunction(kBash, false); }
+TEST(ShellFunctions, Zsh) { CheckShellFunction(kZsh, false); }
+TEST(ShellFunctions, Fish) { CheckShellFunction(kFish, false); }
+TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(kBash, true); }
+TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(kZsh, true); }
+TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(kFish, true); }
 
 }  // namespace
 }  // namespace telvo::e2e

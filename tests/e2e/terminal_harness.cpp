@@ -181,7 +181,11 @@ bool PtyTerminal::WaitForExit(int timeoutMs) {
         return exited_;
       },
       timeoutMs);
-  Pump(0);  // what it wrote last
+  // What it wrote last: on a loaded machine the pseudo-terminal may hand the
+  // last bytes over a little after the exit, so read until 100 ms pass
+  // without any.
+  pollfd p{master_, POLLIN, 0};
+  while (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) ReadOutput();
   return done;
 }
 

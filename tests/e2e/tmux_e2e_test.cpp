@@ -7,14 +7,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "e2e/terminal_harness.h"
 #include "screen/text/cp437.h"
 #include "testing/shell_quote.h"
+#include "testing/temp_dir.h"
 
 namespace telvo::e2e {
 namespace {
+
+using testing::TempDir;
 
 std::string Run(const std::string& command) {
   std::string out;
@@ -27,17 +31,23 @@ std::string Run(const std::string& command) {
   return out;
 }
 
+// tmux's socket lives in a directory of the test's own, gone with it, and its
+// panes run /bin/sh: the user's login shell may be anything (nologin too).
+std::string TmuxIn(const TempDir& dir) {
+  return "env SHELL=/bin/sh tmux -S " + testing::ShellQuote(dir.Path() + "/socket");
+}
+
 class Tmux {
  public:
-  explicit Tmux(const std::string& shellCommand) : socket_("telvo-e2e-" + std::to_string(::getpid())) {
-    Run(Base() + "new-session -d -x 80 -y 25 " + testing::ShellQuote(shellCommand) + " 2>&1");
+  explicit Tmux(const std::string& shellCommand) : base_(TmuxIn(dir_) + " -f /dev/null ") {
+    Run(base_ + "new-session -d -x 80 -y 25 " + testing::ShellQuote(shellCommand) + " 2>&1");
   }
-  ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
+  ~Tmux() { Run(base_ + "kill-server 2>/dev/null"); }
 
   std::string Capture(bool colours = false) {
-    return Run(Base() + "capture-pane -p -N" + (colours ? " -e" : ""));
+    return Run(base_ + "capture-pane -p -N" + (colours ? " -e" : ""));
   }
-  void Keys(const std::string& key) { Run(Base() + "send-keys " + testing::ShellQuote(key)); }
+  void Keys(const std::string& key) { Run(base_ + "send-keys " + testing::ShellQuote(key)); }
   bool WaitFor(const std::string& text, bool colours = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DefaultWaitMs);
     while (std::chrono::steady_clock::now() < deadline)
@@ -52,8 +62,8 @@ class Tmux {
   }
 
  private:
-  std::string Base() const { return "tmux -L " + socket_ + " -f /dev/null "; }
-  std::string socket_;
+  TempDir dir_;
+  std::string base_;
 };
 
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -102,24 +112,20 @@ TEST(TmuxEndToEnd, GlyphsColoursKeysAndTheShellAfterwards) {
 // a command; with metaSendsEscape Alt+X ends TELVO.
 TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  const std::string socket = "telvo-xt-" + std::to_string(::getpid());
-  const std::string conf = ::testing::TempDir() + socket + ".conf";
-  {
-    std::FILE* f = std::fopen(conf.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(
-        "set -g extended-keys on\nset -as terminal-features 'xterm*:extkeys'\nset -sg escape-time 10\n", f);
-    std::fclose(f);
-  }
+  TempDir dir;
+  const std::string conf = dir.Path() + "/tmux.conf";
+  std::ofstream(conf) << "set -g extended-keys on\nset -as terminal-features 'xterm*:extkeys'\n"
+                         "set -sg escape-time 10\n";
+  const std::string tmux = TmuxIn(dir);
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", "exec tmux -L " + socket + " -f " + testing::ShellQuote(conf) + " new-session " +
+  o.Args = {"-c", "exec " + tmux + " -f " + testing::ShellQuote(conf) + " new-session " +
                       testing::ShellQuote("env TERM=tmux-256color " + testing::ShellQuote(FixtureBinary()))};
   PtyTerminal t(o);
   struct KillServer {
-    std::string Socket;
-    ~KillServer() { telvo::e2e::Run("tmux -L " + Socket + " kill-server 2>/dev/null"); }
-  } killServer{socket};
+    std::string Command;
+    ~KillServer() { telvo::e2e::Run(Command + " kill-server 2>/dev/null"); }
+  } killServer{tmux};
   ASSERT_TRUE(t.WaitForText("READY")) << t.Screen().AllText();
   // The bytes as the xterm sent them to tmux.
   const std::vector<KeyCase> keys = {
@@ -138,7 +144,6 @@ TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
   TypeAll(t, keys);
   t.Send("\x1bx");  // Alt+X with metaSendsEscape
   EXPECT_TRUE(t.WaitForExit());
-  std::remove(conf.c_str());
 }
 
 }  // namespace

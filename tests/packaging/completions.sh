@@ -6,8 +6,10 @@
 set -euo pipefail
 comp=$TELVO_SOURCE_DIR/contrib/completion
 work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-completion.XXXXXX")
-socket="telvo-completion-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf -- "$work"' EXIT
+# tmux's socket in the work directory, gone with it; its pane runs /bin/sh
+# whatever the user's login shell is (nologin too).
+tmux() { SHELL=/bin/sh command tmux -S "$work/tmux.sock" "$@"; }
+trap 'tmux kill-server 2>/dev/null || true; rm -rf -- "$work"' EXIT
 mkdir "$work/GAMES" "$work/DOCS"
 : >"$work/plain.txt"
 cd "$work"
@@ -50,23 +52,23 @@ fi
 if command -v zsh >/dev/null && command -v tmux >/dev/null; then
   ran=1
   mkdir "$work/zdot"
-  tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 20 \
+  tmux -f /dev/null new-session -d -x 100 -y 20 \
     "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work/zdot' ZDOTDIR='$work/zdot' zsh -f"
   # Waits for the pane to show text, for at most ten seconds.
   pane_shows() {
     for _ in $(seq 100); do
-      tmux -L "$socket" capture-pane -p | grep -qF -- "$1" && return 0
+      tmux capture-pane -p | grep -qF -- "$1" && return 0
       sleep 0.1
     done
     return 1
   }
-  tmux -L "$socket" send-keys "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
+  tmux send-keys "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
   pane_shows "ready>" || fail "zsh did not start in tmux"
-  tmux -L "$socket" send-keys "telvo --co" Tab
+  tmux send-keys "telvo --co" Tab
   pane_shows "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
-  tmux -L "$socket" send-keys Tab
+  tmux send-keys Tab
   pane_shows "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
-  tmux -L "$socket" send-keys C-u "telvo G" Tab
+  tmux send-keys C-u "telvo G" Tab
   pane_shows "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
 else
   echo "SKIP zsh: zsh or tmux is not installed"

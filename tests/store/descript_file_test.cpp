@@ -505,8 +505,9 @@ TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
     std::filesystem::remove_all(target);
     if (c.node == LinkToFile) {
       testing::WriteHostFile(target, c.targetBytes);
-      chmod(target.c_str(), c.targetMode);
+      // The mark first: only root may set it on a read-only file.
       if (xattrs) setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);
+      chmod(target.c_str(), c.targetMode);
       ASSERT_EQ(symlink(target.c_str(), Host("listed/descript.ion").c_str()), 0);
     } else if (c.node == Directory) {
       Dir("listed/descript.ion");
@@ -589,10 +590,121 @@ TEST_F(DescriptFile, AskToSaveAnswers) {
     EXPECT_EQ(asked, c.modified ? 1 : 0);
     EXPECT_EQ(AppState.Modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
+    // The box's text, and the reason on its second line.
     EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{}
-                                : std::vector<std::string>{"Error writing DESCRIPT.ION"});
+                                : std::vector<std::string>{"Error writing DESCRIPT.ION\nIt is a directory"});
   }
 }
 
+// A save keeps every line it did not have to change, byte for byte with its
+// own line end: duplicates, a DOS-rule line beside the host name's, leading
+// blanks (under a UTF-8 locale too), lines that end in CR, LF or CR LF. A
+// description the user changed or cleared takes all of its entry's lines
+// with it, so that none comes back on the next read. A line made anew ends
+// as the file's first line does.
+TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
+  const char* before = getenv("LC_ALL");
+  const std::string locale = before ? before : "";
+  struct Case {
+    const char* what;
+    const char* locale;
+    std::string bytes;
+    const char* edit;   // a.txt's new description; null for a plain F2
+    std::string saved;  // after the header and the file's first line end
+    const char* shown;  // a.txt's description after the save
+  } cases[] = {
+      {"duplicates", "C", "A.TXT one\r\nA.TXT two\r\n", nullptr, "A.TXT one\r\nA.TXT two\r\n", "two"},
+      {"the host name's line wins over a later DOS-rule one", "C", "a.txt lower\r\nA.TXT upper\r\n", nullptr,
+       "a.txt lower\r\nA.TXT upper\r\n", "lower"},
+      {"a duplicate with leading blanks", "C", "A.TXT first\r\n   A.TXT dup lead\r\n", nullptr,
+       "A.TXT first\r\n   A.TXT dup lead\r\n", "dup lead"},
+      {"leading blanks under a UTF-8 locale", "C.UTF-8", "   A.TXT lead\r\n", nullptr, "   A.TXT lead\r\n",
+       "lead"},
+      {"mixed line ends, a lone CR ending a line", "C",
+       "A.TXT a\nB.TXT old\r\nC.TXT c\rstill c\nGHOST g\r\nlast without an end", nullptr,
+       "A.TXT a\nB.TXT old\r\nC.TXT c\rstill c\nGHOST g\r\nlast without an end\n", "a"},
+      {"a changed entry: one line, in the first line's end", "C",
+       "GHOST g\nA.TXT one\r\nA.TXT two\r\na.txt exact\r\n", "new", "a.txt new\nGHOST g\n", "new"},
+      {"a cleared entry takes every line of it away", "C", "a.txt exact\r\nA.TXT fallback\r\nGHOST g\r\n", "",
+       "GHOST g\r\n", ""},
+  };
+  File("a.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("LC_ALL", c.locale, 1);
+    File("descript.ion", c.bytes);
+    Scan();
+    if (c.edit) {
+      SetDescription(*Entry("A.TXT"), c.edit);
+      AppState.Modified = true;
+    }
+    ASSERT_TRUE(WriteDescriptions());
+    const std::size_t at = c.bytes.find_first_of("\r\n");
+    const std::string end = c.bytes.substr(at, c.bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+    EXPECT_EQ(Read("descript.ion"), DescriptHeader + end + c.saved);
+    EXPECT_EQ(DescriptionOf("A.TXT"), c.shown);
+    Scan();
+    EXPECT_EQ(DescriptionOf("A.TXT"), c.shown) << "read back";
+  }
+  if (before) {
+    setenv("LC_ALL", locale.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
+// ASCII text as UTF-16 with the mark given.
+std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
+  for (char c : ascii) mark += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return mark;
+}
+
+// Files TELVO does not read: one in UTF-16, and one past the size limit (a
+// sparse one of 20 GiB with no disk blocks, and one a byte past the limit).
+// The listing says why and shows no descriptions; a save there is refused
+// with the same words, and the file stays as it was, blocks and all.
+TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
+  std::vector<std::string> told;
+  StoreHooks.Inform = [&](std::string_view m, bool) { told.emplace_back(m); };
+  File("a.txt");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    off_t size;  // made that long with holes; 0 leaves it as written
+    const char* words;
+  } cases[] = {
+      {"UTF-16, little-endian", Utf16("\xFF\xFE", "A.TXT x\r\n", false), 0, Utf16Text},
+      {"UTF-16, big-endian", Utf16("\xFE\xFF", "A.TXT x\r\n", true), 0, Utf16Text},
+      {"a sparse 20 GiB file", "A.TXT x\r\n", off_t{20} << 30, TooLargeText},
+      {"a byte past the limit", "A.TXT x\r\n", static_cast<off_t>(DescriptSizeLimit) + 1, TooLargeText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    File("descript.ion", c.bytes);
+    if (c.size) {
+      ASSERT_EQ(truncate(Host("descript.ion").c_str(), c.size), 0);
+    }
+    struct stat was;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &was), 0);
+    Scan();
+    EXPECT_EQ(told, std::vector<std::string>{c.words});
+    EXPECT_EQ(DescriptionOf("A.TXT"), "");
+    SetDescription(*Entry("A.TXT"), "mine");
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, c.words);
+    EXPECT_TRUE(AppState.Modified);
+    struct stat now;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
+    EXPECT_EQ(now.st_size, was.st_size);
+    EXPECT_EQ(now.st_blocks, was.st_blocks);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    if (!c.size) {
+      EXPECT_EQ(Read("descript.ion"), c.bytes);
+    }
+  }
+}
 }  // namespace
 }  // namespace telvo

@@ -207,7 +207,7 @@ TEST_F(DirectoryScan, ADirectoryThatCannotBeEnteredGetsNoOtherDirectorysFile) {
   Dir("locked");
   File("locked/x.txt");
   File("locked/descript.ion", "X.TXT locked's own\r\n");
-  chmod(Host("locked").c_str(), 0744);  // others may read the names, not enter
+  chmod(Host("locked").c_str(), 0644);  // anyone, its owner too, may read the names, not enter
   const std::string rootFile = Read("descript.ion");
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
     if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
@@ -227,6 +227,7 @@ TEST_F(DirectoryScan, ADirectoryThatCannotBeEnteredGetsNoOtherDirectorysFile) {
     if (testing::ReadHostFile(root + "/descript.ion") != rootFile) return "the root's file changed";
     return "";
   }));
+  chmod(Host("locked").c_str(), 0755);
   EXPECT_EQ(Read("locked/descript.ion"), "X.TXT locked's own\r\n");
 }
 

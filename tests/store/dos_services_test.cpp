@@ -170,6 +170,22 @@ TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
   ASSERT_EQ(n, 24);
   EXPECT_EQ(std::string(got + 16, 8), "ABCDEFGH");
   EXPECT_EQ(GetFileAttr("T:\\SYSTEM"), AttrHidden | AttrArchive);
+
+  // The file's owner, not only root, sets the marks of a read-only file.
+  File("owned");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Host("owned").c_str(), 65534, 65534), 0);
+  }
+  TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    for (int attr : {AttrReadOnly | AttrHidden | AttrArchive, AttrReadOnly | AttrSystem | AttrArchive,
+                     int{AttrArchive}}) {
+      if (!SetFileAttr("T:\\OWNED", static_cast<uint8_t>(attr)))
+        return "setting " + std::to_string(attr) + " failed";
+      if (GetFileAttr("T:\\OWNED") != attr) return "reading " + std::to_string(attr) + " back";
+    }
+    return "";
+  }));
 }
 
 // Read-only and archive as Windows sets them through Samba ("store dos

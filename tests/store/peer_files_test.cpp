@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include "screen/text/code_page.h"
@@ -443,7 +444,8 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     AppState.Modified = true;
     ASSERT_TRUE(WriteDescriptions());
     const std::string saved = Read(sub + "/descript.ion");
-    EXPECT_EQ(saved, c.saved);
+    // Lines follow the list, which is in the file system's order.
+    EXPECT_EQ(testing::LinesInAnyOrder(saved), testing::LinesInAnyOrder(c.saved));
     // Read back by name, or by alias where the code page lacks a character.
     ScanCase("T:\\N" + std::to_string(n - 1));
     EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");

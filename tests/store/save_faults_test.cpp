@@ -306,69 +306,89 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
 // would let them write: a directory anyone may write in is no leave to
 // replace another user's file in it, while the user's own read-only file
 // (the DOS read-only mark) is replaced without complaint.
-TEST_F(SaveFaults, WhatAnOrdinaryUserMayNotTouch) {
-  constexpr uid_t kRoot = 0, kNobody = 65534;
-  struct Case {
-    const char* what;
-    mode_t dirMode;
-    uid_t fileOwner;
-    mode_t fileMode;
-    const char* description;  // "" removes F0's description
-    bool saves;
-    bool otherLines = true;  // the file holds a line of another program's too
-  } cases[] = {
-      {"directory not writable", 0755, kRoot, 0644, "new", false},
-      {"file not readable: its lines were never seen", 0777, kRoot, 0600, "new", false},
-      {"another user's file in a world-writable directory", 0777, kRoot, 0644, "new", false},
-      {"... nor rewritten without its last description", 0777, kRoot, 0644, "", false},
-      {"... nor removed", 0777, kRoot, 0644, "", false, false},
-      {"another user's file in a sticky world-writable directory", 01777, kRoot, 0644, "new", false},
-      {"another user's file that anyone may write", 0777, kRoot, 0666, "new", true},
-      {"the user's own read-only file", 0777, kNobody, 0444, "new", true},
-      {"the user's own read-only file without its last description", 0777, kNobody, 0444, "", true},
-      {"the user's own read-only file removed", 0777, kNobody, 0444, "", true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(Host("d"));
-    Dir("d");
-    File("d/f0");
-    const std::string content =
-        std::string("F0 old description\r\n") + (c.otherLines ? "; another program's line\r\n" : "");
-    File("d/descript.ion", content);
-    ASSERT_EQ(chown(Host("d/descript.ion").c_str(), c.fileOwner, c.fileOwner), 0);
-    chmod(Host("d/descript.ion").c_str(), c.fileMode);
-    chmod(Host("d").c_str(), c.dirMode);
-    const std::vector<std::string> before = Names("d");
-    std::string answer = testing::RunInChild([&]() -> std::string {
-      if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
-      AppState.CurrentPath = "T:\\D";
-      ScanDirectory("T:\\D");
-      SetDescription(AppState.EntryList->At(1), c.description);  // after ".."
-      AppState.Modified = true;
-      bool saved = WriteDescriptions();
-      if (saved != c.saves) return saved ? "the save went through" : "the save failed";
-      if (AppState.Modified == saved) return "Modified is wrong";
-      return "";
-    });
-    if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
-    EXPECT_EQ(answer, "");
-    if (!c.saves) {
-      EXPECT_EQ(Read("d/descript.ion"), content);
-      EXPECT_EQ(Names("d"), before) << "a temporary file was left";
-      struct stat st;
-      ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
-      EXPECT_EQ(st.st_uid, c.fileOwner);
-    } else if (c.description[0]) {
-      EXPECT_EQ(Read("d/descript.ion"),
-                std::string(DescriptHeader) + "\r\nF0 new\r\n; another program's line\r\n");
-    } else if (c.otherLines) {
-      EXPECT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\n; another program's line\r\n")
-          << "the other program's line is still there to keep";
-    } else {
-      EXPECT_FALSE(testing::HostExists(Host("d/descript.ion")));
+enum Owner : uint8_t { OwnerOther, OwnerSelf };
+struct OwnershipCase {
+  const char* what;
+  mode_t dirMode;
+  Owner fileOwner;
+  mode_t fileMode;
+  const char* description;  // "" removes F0's description
+  bool saves;
+  bool otherLines = true;  // the file holds a line of another program's too
+};
+
+// The user who saves: 65534 when the tests run as root, else the tests' own.
+uid_t SavingUser() { return geteuid() == 0 ? 65534 : geteuid(); }
+
+class SaveFaultsOwnership : public SaveFaults {
+ protected:
+  void Check(const std::vector<OwnershipCase>& cases) {
+    for (const OwnershipCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const uid_t owner = c.fileOwner == OwnerSelf ? SavingUser() : 0;
+      chmod(Host("d").c_str(), 0755);  // the last case's directory may be read-only to its owner
+      std::filesystem::remove_all(Host("d"));
+      Dir("d");
+      File("d/f0");
+      const std::string content =
+          std::string("F0 old description\r\n") + (c.otherLines ? "; another program's line\r\n" : "");
+      File("d/descript.ion", content);
+      ASSERT_EQ(chown(Host("d/descript.ion").c_str(), owner, owner), 0);
+      chmod(Host("d/descript.ion").c_str(), c.fileMode);
+      chmod(Host("d").c_str(), c.dirMode);
+      const std::vector<std::string> before = Names("d");
+      std::string answer = testing::RunInChild([&]() -> std::string {
+        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+        AppState.CurrentPath = "T:\\D";
+        ScanDirectory("T:\\D");
+        SetDescription(AppState.EntryList->At(1), c.description);  // after ".."
+        AppState.Modified = true;
+        bool saved = WriteDescriptions();
+        if (saved != c.saves) return saved ? "the save went through" : "the save failed";
+        if (AppState.Modified == saved) return "Modified is wrong";
+        return "";
+      });
+      if (answer.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << answer.substr(6);
+      EXPECT_EQ(answer, "");
+      if (!c.saves) {
+        EXPECT_EQ(Read("d/descript.ion"), content);
+        EXPECT_EQ(Names("d"), before) << "a temporary file was left";
+        struct stat st;
+        ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+      } else if (c.description[0]) {
+        EXPECT_EQ(Read("d/descript.ion"),
+                  std::string(DescriptHeader) + "\r\nF0 new\r\n; another program's line\r\n");
+      } else if (c.otherLines) {
+        EXPECT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\n; another program's line\r\n")
+            << "the other program's line is still there to keep";
+      } else {
+        EXPECT_FALSE(testing::HostExists(Host("d/descript.ion")));
+      }
     }
   }
+};
+
+TEST_F(SaveFaultsOwnership, WhatAnOrdinaryUserMayNotTouch) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make the files of another user that this test needs";
+  Check({
+      {"directory not writable", 0755, OwnerOther, 0644, "new", false},
+      {"file not readable: its lines were never seen", 0777, OwnerOther, 0600, "new", false},
+      {"another user's file in a world-writable directory", 0777, OwnerOther, 0644, "new", false},
+      {"... nor rewritten without its last description", 0777, OwnerOther, 0644, "", false},
+      {"... nor removed", 0777, OwnerOther, 0644, "", false, false},
+      {"another user's file in a sticky world-writable directory", 01777, OwnerOther, 0644, "new", false},
+      {"another user's file that anyone may write", 0777, OwnerOther, 0666, "new", true},
+  });
+}
+
+TEST_F(SaveFaultsOwnership, TheUsersOwnReadOnlyFileIsReplaced) {
+  Check({
+      {"the user's own file in a directory nobody may write", 0555, OwnerSelf, 0644, "new", false},
+      {"the user's own read-only file", 0777, OwnerSelf, 0444, "new", true},
+      {"the user's own read-only file without its last description", 0777, OwnerSelf, 0444, "", true},
+      {"the user's own read-only file removed", 0777, OwnerSelf, 0444, "", true, false},
+  });
 }
 
 }  // namespace

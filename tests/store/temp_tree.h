@@ -128,12 +128,7 @@ class TempTree : public ::testing::Test {
   std::string Read(const std::string& rel) const { return dir->Read(rel); }
 
   // Whether this tree's file system keeps user extended attributes.
-  bool HasUserXattrs() {
-    File(".xattr-probe");
-    bool ok = setxattr(Host(".xattr-probe").c_str(), "user.probe", "1", 1, 0) == 0;
-    unlink(Host(".xattr-probe").c_str());
-    return ok;
-  }
+  bool HasUserXattrs() { return testing::KeepsUserXattrs(root); }
 
   std::optional<TempDir> dir;
   std::string root;

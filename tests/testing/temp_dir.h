@@ -5,13 +5,17 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace telvo::testing {
 
@@ -30,6 +34,30 @@ inline void WriteHostFile(const std::string& path, std::string_view bytes) {
 inline bool HostExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// A description file's first line, then its other lines sorted: for saves
+// whose line order is the directory's, which differs between file systems.
+inline std::vector<std::string> LinesInAnyOrder(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+// Whether the file system of dir keeps user extended attributes (where it
+// keeps none, TELVO keeps hidden and system only as far as a leading dot says).
+inline bool KeepsUserXattrs(const std::string& dir) {
+  const std::string probe = dir + "/.xattr-probe";
+  WriteHostFile(probe, "");
+  bool ok = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  unlink(probe.c_str());
+  return ok;
 }
 
 class TempDir {

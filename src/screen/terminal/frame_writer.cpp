@@ -205,22 +205,29 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
   return true;
 }
 
-// How many cells of the display's row differ from what the terminal shows
-// in shownRow.
+// About what sending the display's row costs where the terminal shows
+// shownRow: a cell for each changed cell, a few for each move to the next
+// run of them (a short gap is written over instead).
 int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRow) const {
+  constexpr int kMoveCost = 5, kGapWrittenOver = 3;
   const int columns = display.Columns();
-  int changed = 0;
+  int cost = 0, gap = -1;  // unchanged cells since the last changed one; -1: none changed yet
   for (int c = 0; c < columns; ++c) {
     Cell cell = display.ReadCell(static_cast<std::size_t>(row * columns + c));
     const Shown& was = shown_[static_cast<std::size_t>(shownRow * columns + c)];
-    changed += !(was.Known && was.Char == cell.Char && was.Look == looks_[cell.Attr]);
+    if (was.Known && was.Char == cell.Char && was.Look == looks_[cell.Attr]) {
+      if (gap >= 0) ++gap;
+      continue;
+    }
+    cost += 1 + (gap < 0 || gap > kGapWrittenOver ? kMoveCost : gap);
+    gap = 0;
   }
-  return changed;
+  return cost;
 }
 
 // When a block of rows moved up or down by one row as a whole (the list
 // scrolled by a line), the terminal moves it too, inside a scroll region,
-// if that leaves fewer cells to send; the row it scrolls in is then written
+// if that leaves less to send; the row it scrolls in is then written
 // whole, so its colours never depend on how the terminal fills it. Only a
 // screen as wide as the terminal: a region's rows are the terminal's whole
 // width.
@@ -232,27 +239,27 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
   for (int r = 0; r < rows; ++r)
     changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
   if (changedRows < 2) return;
-  // What the scroll costs besides the row scrolled in, counted in cells.
-  constexpr int kOverhead = 8;
+  // What the scroll costs besides the row scrolled in, counted as above.
+  constexpr int kOverhead = 14;
   struct Choice {
     int Gain = 0, Top = 0, Bottom = 0, Shift = 0;
   } best;
   for (int shift : {1, -1}) {
-    // moved[r]: the cells of row r still to send once the rows have moved,
+    // moved[r]: what row r still costs once the rows have moved,
     // the terminal's row r then showing what its row r + shift showed.
     std::vector<int> moved(static_cast<std::size_t>(rows), 0);
     for (int r = 0; r < rows; ++r)
       if (r + shift >= 0 && r + shift < rows)
         moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
     for (int top = 0; top < rows; ++top) {
-      int kept = 0;  // cells saved on the rows that moved
+      int kept = 0;  // saved on the rows that moved
       for (int bottom = top + 1; bottom < rows; ++bottom) {
         // Up: rows top..bottom-1 move and bottom comes in; down: rows
         // top+1..bottom move and top comes in.
         int movedRow = shift > 0 ? bottom - 1 : bottom;
         kept += same[static_cast<std::size_t>(movedRow)] - moved[static_cast<std::size_t>(movedRow)];
         int incoming = shift > 0 ? bottom : top;
-        int gain = kept + same[static_cast<std::size_t>(incoming)] - columns - kOverhead;
+        int gain = kept + same[static_cast<std::size_t>(incoming)] - (columns + 5) - kOverhead;
         if (gain > best.Gain) best = Choice{gain, top, bottom, shift};
       }
     }

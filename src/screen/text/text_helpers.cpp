@@ -112,6 +112,12 @@ std::string RemoveChar(std::string_view s, char ch) {
   return Cut(r);
 }
 
+std::string CutWithMark(std::string_view s, std::size_t room) {
+  if (s.size() <= room) return std::string(s);
+  if (room == 0) return "";
+  return std::string(s.substr(0, room - 1)) + MoreTextMark;
+}
+
 uint8_t LastCharPos(char ch, std::string_view s) {
   if (s.size() > kMaxText) s = s.substr(0, kMaxText);
   for (std::size_t i = s.size(); i > 0; --i)

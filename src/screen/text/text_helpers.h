@@ -26,6 +26,9 @@ struct FarPointer {
 };
 
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
+// The mark at the end of a text cut to its room (►): the list's long
+// descriptions, the information panel's long names, a message box's long lines.
+inline constexpr char MoreTextMark = '\x10';
 
 std::string RepeatChar(uint8_t count, char ch);
 std::string PadRight(std::string_view s, uint8_t width, char fill);
@@ -37,6 +40,9 @@ std::string TrimLeft(std::string_view s, char ch);
 std::string TrimRight(std::string_view s, char ch);
 std::string TrimBoth(std::string_view s, char ch);
 std::string RemoveChar(std::string_view s, char ch);
+// s as it is when it has at most room characters; else its first room - 1
+// and the mark of more text.
+std::string CutWithMark(std::string_view s, std::size_t room);
 uint8_t LastCharPos(char ch, std::string_view s);
 // Copies sub over dest from 1-based pos; dest grows when sub runs past its end.
 void OverwriteAt(uint8_t pos, std::string& dest, std::string_view sub);

@@ -40,16 +40,18 @@ FormDialog::~FormDialog() {
   PopCursor();
 }
 
-void FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label, KeyCode key,
-                               uint8_t fieldColumn, uint8_t fieldRow, uint8_t width, uint8_t type,
-                               std::string& variable, uint8_t maxLen) {
+InputField& FormDialog::AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label,
+                                      KeyCode key, uint8_t fieldColumn, uint8_t fieldRow, uint8_t width,
+                                      uint8_t type, std::string& variable, uint8_t maxLen) {
   auto control = std::make_unique<FormControl>(ControlField, static_cast<uint8_t>(Column + labelColumn),
                                                static_cast<uint8_t>(Row + labelRow), label, key);
   control->Field =
       std::make_unique<InputField>(static_cast<uint8_t>(Column + fieldColumn),
                                    static_cast<uint8_t>(Row + fieldRow), width, type, variable, maxLen);
   control->Field->TabLeaves = true;
+  InputField& field = *control->Field;
   Controls.Insert(std::move(control));
+  return field;
 }
 
 void FormDialog::AddButtonRow() {

@@ -52,10 +52,11 @@ class FormDialog {
   // gives the cursor back.
   virtual ~FormDialog();
 
-  // Positions are relative to the dialog's top-left corner.
-  void AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label, KeyCode key,
-                     uint8_t fieldColumn, uint8_t fieldRow, uint8_t width, uint8_t type,
-                     std::string& variable, uint8_t maxLen);
+  // Positions are relative to the dialog's top-left corner. Answers the
+  // field, which the form owns.
+  InputField& AddInputField(uint8_t labelColumn, uint8_t labelRow, std::string_view label, KeyCode key,
+                            uint8_t fieldColumn, uint8_t fieldRow, uint8_t width, uint8_t type,
+                            std::string& variable, uint8_t maxLen);
   void AddButtonRow();
   // Has no effect unless the last control added is the button row.
   void AddFormButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind);

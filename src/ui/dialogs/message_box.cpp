@@ -1,5 +1,6 @@
 #include "ui/dialogs/message_box.h"
 
+#include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -33,8 +34,11 @@ class MessageBox {
     if (!s.KeepColors) SetDialogColors(red ? SchemeRed : SchemeMagenta);
     OpenTitledWindow(Left, Top, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr,
                      s.FrameStyle, "Information");
-    WriteCentered(Left, static_cast<uint8_t>(Left + s.Width), static_cast<uint8_t>(Top + 3),
-                  DialogColors.TextAttr, text);
+    // The text's first line, and what follows a line break (the reason of
+    // an error) on the line under it.
+    const std::size_t lineBreak = text.find('\n');
+    WriteLine(Top + 3, text.substr(0, lineBreak));
+    if (lineBreak != std::string_view::npos) WriteLine(Top + 4, text.substr(lineBreak + 1));
   }
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
@@ -54,13 +58,26 @@ class MessageBox {
     return Bar.Selected;
   }
 
+  // The widest line that keeps a blank inside each side of the frame.
+  static int LineRoom() { return MessageBoxSettings.Width - 3; }
+
  private:
+  // One line centred in the box; a longer one than the box holds is cut,
+  // with the mark of more text at its end, and never reaches the frame.
+  void WriteLine(int row, std::string_view line) {
+    const std::string shown = CutWithMark(line, static_cast<std::size_t>(LineRoom()));
+    WriteCentered(Left, static_cast<uint8_t>(Left + MessageBoxSettings.Width), static_cast<uint8_t>(row),
+                  DialogColors.TextAttr, shown);
+  }
+
   uint8_t Left = 0;
   uint8_t Top = 0;
   ButtonBar Bar;
 };
 
 }  // namespace
+
+int MessageLineRoom() { return MessageBox::LineRoom(); }
 
 void InfoBox(std::string_view text, bool red) {
   MessageBox box(text, red);

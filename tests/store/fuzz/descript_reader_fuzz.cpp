@@ -85,10 +85,10 @@ std::string Compose(const EntryList& list, const std::vector<DescriptFileContent
   std::string out = onDisk[0].Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
   lines.clear();
   for (const DescriptMerge::Line& l : merge.Lines) {
-    Check(l.Bytes.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
-    lines.emplace_back(l.Bytes);
-    out.append(l.Bytes);
-    out.append(l.End.empty() ? std::string_view(format.LineEnd) : l.End);
+    Check(l.Bytes().find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
+    lines.emplace_back(l.Bytes());
+    out.append(l.Bytes());
+    out.append(l.End().empty() ? std::string_view(format.LineEnd) : l.End());
   }
   out.append(onDisk[0].Image.PastEndMark());
   return out;

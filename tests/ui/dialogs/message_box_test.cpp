@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "screen/text_output.h"
@@ -105,6 +106,24 @@ TEST_F(MessageBoxTest, ButtonRowsOfTheTwoAndThreeButtonBoxes) {
   EXPECT_EQ(keyboard->frames[1].Attrs(16, 14, 66, 14),
             "4C4C4C4C4CF0F0F0F0F4F0F0F0F0F0F0404C4C4C4C70707070747070707070404C4C4C4C70707470707070707070404C"
             "4C4C4C\n");
+}
+
+// An error's reason stands on the line under the text; a line longer than
+// the box holds is cut with the mark of more text and never reaches the frame.
+TEST_F(MessageBoxTest, AReasonOnItsOwnLineAndLongLinesCut) {
+  Type({KeyEnter});
+  InfoBox("Error deleting README.TXT\nPermission denied", true);
+  Type({KeyEnter});
+  InfoBox(std::string(60, 'a') + "\n" + std::string(49, 'b'), true);
+  ASSERT_EQ(keyboard->frames.size(), 2u);
+  EXPECT_EQ(keyboard->frames[0].Text(15, 10, 67, 13),
+            "│                                                   │\n"
+            "│             Error deleting README.TXT             │\n"
+            "│                 Permission denied                 │\n"
+            "│                                                   │\n");
+  EXPECT_EQ(keyboard->frames[0].Attrs(33, 12, 34, 12), "4E4E\n") << "in the text's colour";
+  EXPECT_EQ(keyboard->frames[1].Text(15, 11, 67, 12),
+            "│ " + std::string(48, 'a') + "► │\n│ " + std::string(49, 'b') + " │\n");
 }
 
 TEST_F(MessageBoxTest, MagentaWhenNotRed) {

@@ -1,0 +1,60 @@
+#include "store/failure_reason.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace telvo {
+
+std::string FailureReason(int error) {
+  switch (error) {
+    case ReasonNone:
+      return "";
+    case ReasonReadOnlyFile:
+      return "The file is read-only";
+    case ReasonNameEmpty:
+      return "The new name is empty";
+    case ReasonNameNotAllowed:
+      return "That name is not allowed";
+    case ReasonNameHasSeparator:
+      return "A name cannot hold \"/\"";
+    case ReasonDescriptionFileName:
+      return "That is the description file's name";
+    case ReasonNameNotUtf8:
+      return "Its name is not valid UTF-8";
+    case EACCES:
+    case EPERM:
+      return "Permission denied";
+    case EROFS:
+      return "Read-only file system";
+    case ENOSPC:
+      return "No space left on device";
+    case EDQUOT:
+      return "Disk quota exceeded";
+    case EEXIST:
+    case ENOTEMPTY:
+      return "A file of that name exists";
+    case ENOENT:
+      return "The file is not there any more";
+    case ENAMETOOLONG:
+      return "The name is too long";
+    case EBUSY:
+    case ETXTBSY:
+      return "The file is in use";
+    case EISDIR:
+      return "It is a directory";
+    case EIO:
+      return "The disk could not be read or written";
+    case EFBIG:
+      return "The file is too large";
+    default:
+      return std::strerror(error);
+  }
+}
+
+std::string WithReason(std::string text, int error) {
+  const std::string reason = FailureReason(error);
+  if (!reason.empty()) text.append("\n").append(reason);
+  return text;
+}
+
+}  // namespace telvo
