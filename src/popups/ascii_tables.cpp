@@ -1,9 +1,12 @@
 #include "popups/ascii_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "popups/popup_window.h"
 #include "screen/colour_roles.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -50,11 +53,39 @@ void DrawListEntries(uint8_t top, uint8_t page) {
 
 }  // namespace
 
-int16_t PickAsciiChar(uint8_t& last) {
-  int16_t result = -1;
-  const uint8_t top = TopRow();
-  PopupWindow window(22, top, 34, 17, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameSingle,
-                     "ASCII Table");
+namespace {
+
+// Where the grid's cursor stands: the row and column (0..15) of its code.
+struct GridCell {
+  int Row;
+  int Column;
+};
+using GridMove = void (*)(GridCell&);
+
+// The grid's movement keys; a character's own code jumps to it.
+constexpr auto GridKeys = std::to_array<KeyBinding<GridMove>>({
+    {KeyUp, [](GridCell& g) { g.Row = std::max(g.Row - 1, 0); }},
+    {KeyDown, [](GridCell& g) { g.Row = std::min(g.Row + 1, 15); }},
+    {KeyLeft, [](GridCell& g) { g.Column = std::max(g.Column - 1, 0); }},
+    {KeyRight, [](GridCell& g) { g.Column = std::min(g.Column + 1, 15); }},
+    {KeyHome, [](GridCell& g) { g.Column = 0; }},
+    {KeyEnd, [](GridCell& g) { g.Column = 15; }},
+    {KeyPgUp, [](GridCell& g) { g.Row = 0; }},
+    {KeyPgDn, [](GridCell& g) { g.Row = 15; }},
+});
+
+// The list's keys, each giving the page to show.
+using PageMove = uint8_t (*)(uint8_t page);
+constexpr auto ListKeys = std::to_array<KeyBinding<PageMove>>({
+    {KeyUp, [](uint8_t page) { return static_cast<uint8_t>(page > 1 ? page - 1 : page); }},
+    {KeyDown, [](uint8_t page) { return static_cast<uint8_t>(page < ListPages ? page + 1 : page); }},
+    {KeyHome, [](uint8_t) { return uint8_t{1}; }},
+    {KeyPgUp, [](uint8_t) { return uint8_t{1}; }},
+    {KeyEnd, [](uint8_t) { return ListPages; }},
+    {KeyPgDn, [](uint8_t) { return ListPages; }},
+});
+
+void DrawGrid(uint8_t top) {
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c)
       WriteStr(static_cast<uint8_t>(24 + 2 * c), static_cast<uint8_t>(top + 1 + r), RoleAttr(RoleAsciiChar),
@@ -62,53 +93,31 @@ int16_t PickAsciiChar(uint8_t& last) {
   WriteStr(24, top + 17, RoleAttr(RolePopupText), " Char:   ");
   WriteStr(34, top + 17, RoleAttr(RolePopupText), " DEC:     ");
   WriteStr(45, top + 17, RoleAttr(RolePopupText), " HEX:     ");
-  int c = last % 16, r = last / 16;
+}
+
+}  // namespace
+
+int16_t PickAsciiChar(uint8_t& last) {
+  const uint8_t top = TopRow();
+  PopupWindow window(22, top, 34, 17, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameSingle,
+                     "ASCII Table");
+  DrawGrid(top);
+  GridCell g{.Row = last / 16, .Column = last % 16};
   for (;;) {
-    last = static_cast<uint8_t>(16 * r + c);
+    last = static_cast<uint8_t>(16 * g.Row + g.Column);
     DrawReadouts(top, last);
-    PaintCell(top, r, c, RoleAttr(RoleAsciiHighlight));
+    PaintCell(top, g.Row, g.Column, RoleAttr(RoleAsciiHighlight));
     // The raw key: every character code, Ctrl+letters and Tab included, is a jump.
     const KeyCode key = BiosReadKey();
-    PaintCell(top, r, c, RoleAttr(RoleAsciiChar));
-    if (key == KeyEnter) {
-      result = last;
-      break;
-    }
-    if (key == KeyEsc) break;
-    switch (key) {
-      case KeyUp:
-        if (r > 0) --r;
-        break;
-      case KeyDown:
-        if (r < 15) ++r;
-        break;
-      case KeyLeft:
-        if (c > 0) --c;
-        break;
-      case KeyRight:
-        if (c < 15) ++c;
-        break;
-      case KeyHome:
-        c = 0;
-        break;
-      case KeyEnd:
-        c = 15;
-        break;
-      case KeyPgUp:
-        r = 0;
-        break;
-      case KeyPgDn:
-        r = 15;
-        break;
-      default:
-        if (key <= 0x00FF) {
-          c = key % 16;
-          r = key / 16;
-        }
-        break;
+    PaintCell(top, g.Row, g.Column, RoleAttr(RoleAsciiChar));
+    if (key == KeyEnter) return last;
+    if (key == KeyEsc) return -1;
+    if (GridMove move = BoundCommand(GridKeys, key)) {
+      move(g);
+    } else if (key <= 0x00FF) {
+      g = {.Row = key / 16, .Column = key % 16};
     }
   }
-  return result;
 }
 
 void ShowAsciiList(uint8_t& page) {
@@ -121,24 +130,7 @@ void ShowAsciiList(uint8_t& page) {
   do {
     DrawScrollBar(64, top + 1, top + 16, RoleAttr(RolePopupText), page, ListPages);
     key = ReadKey();
-    switch (key) {
-      case KeyUp:
-        if (page > 1) --page;
-        break;
-      case KeyDown:
-        if (page < ListPages) ++page;
-        break;
-      case KeyHome:
-      case KeyPgUp:
-        page = 1;
-        break;
-      case KeyEnd:
-      case KeyPgDn:
-        page = ListPages;
-        break;
-      default:
-        break;
-    }
+    if (PageMove move = BoundCommand(ListKeys, key)) page = move(page);
     DrawListEntries(top, page);
   } while (key != KeyEsc && key != KeyEnter);
 }

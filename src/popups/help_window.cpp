@@ -6,6 +6,7 @@
 
 #include "popups/popup_window.h"
 #include "screen/colour_roles.h"
+#include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
@@ -73,6 +74,30 @@ void DrawPage(uint8_t top, uint8_t page) {
 
 }  // namespace
 
+namespace {
+
+using PageMove = uint8_t (*)(uint8_t page);
+uint8_t Global(uint8_t) { return HelpPageGlobal; }
+uint8_t Editing(uint8_t) { return HelpPageEditing; }
+uint8_t Clipboard(uint8_t) { return HelpPageClipboard; }
+uint8_t PreviousPage(uint8_t page) { return page == HelpPageGlobal ? HelpPageClipboard : page - 1; }
+uint8_t NextPage(uint8_t page) { return page == HelpPageClipboard ? HelpPageGlobal : page + 1; }
+
+// The help's keys: a tab's hot letter in either case, and the arrows round
+// the tabs. Enter and Esc close the window.
+constexpr auto HelpKeys = std::to_array<KeyBinding<PageMove>>({
+    {'g', Global},
+    {'G', Global},
+    {'e', Editing},
+    {'E', Editing},
+    {'c', Clipboard},
+    {'C', Clipboard},
+    {KeyLeft, PreviousPage},
+    {KeyRight, NextPage},
+});
+
+}  // namespace
+
 void ShowHelp(uint8_t page) {
   if (page < HelpPageGlobal || page > HelpPageClipboard) page = HelpPageGlobal;
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 8);
@@ -84,28 +109,7 @@ void ShowHelp(uint8_t page) {
     DrawPage(top, page);
     const KeyCode key = ReadKey();
     if (key == KeyEnter || key == KeyEsc) break;
-    switch (key) {
-      case 'g':
-      case 'G':
-        page = HelpPageGlobal;
-        break;
-      case 'e':
-      case 'E':
-        page = HelpPageEditing;
-        break;
-      case 'c':
-      case 'C':
-        page = HelpPageClipboard;
-        break;
-      case KeyLeft:
-        page = page == HelpPageGlobal ? HelpPageClipboard : page - 1;
-        break;
-      case KeyRight:
-        page = page == HelpPageClipboard ? HelpPageGlobal : page + 1;
-        break;
-      default:
-        break;
-    }
+    if (PageMove move = BoundCommand(HelpKeys, key)) page = move(page);
   }
 }
 

@@ -23,25 +23,31 @@ std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
 constexpr std::size_t kLineWidth = 40;
 
 // A UTF-8 description's lines as the editor shows them. The Linux file
-// managers break a comment's lines with U+00A0 (here 0xFF); TELVO's own mark
-// of a line that starts with a blank is the same character at the first
-// column of a line. So 0xFF at the first column of a line is a blank, and
-// anywhere else it ends its line: the text after it starts the next one.
-// lacking follows the characters as they move.
+// managers break a comment's lines with U+00A0 (here 0xFF): Double Commander
+// writes "one", U+00A0, "two", U+00A0, U+00A0, "four" for four lines with an
+// empty third, and a line's leading blank as a blank. TELVO's own mark of a
+// blank that starts one of the 40-column lines is the same character where
+// no break came before it: first in the description, or after a full line.
+// So 0xFF there is a blank, and anywhere else it ends its line: the text
+// after it starts the next one. lacking follows the characters as they move.
 std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
   std::string out;
   std::vector<bool> flags;
   out.reserve(text.size());
+  bool broken = false;  // the line now begun was begun by a break
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool lack = !lacking.empty() && lacking[i];
-    if (text[i] != kBlankMark || out.size() % kLineWidth == 0) {
+    const bool lineStart = out.size() % kLineWidth == 0;
+    if (text[i] != kBlankMark || (lineStart && !broken)) {
       out += text[i] == kBlankMark ? ' ' : text[i];
       flags.push_back(lack);
+      broken = false;
       continue;
     }
     const std::size_t next = (out.size() / kLineWidth + 1) * kLineWidth;
     out.resize(next, ' ');
     flags.resize(next, false);
+    broken = true;
   }
   std::size_t last = out.find_last_not_of(' ');
   out.resize(last == std::string::npos ? 0 : last + 1);
@@ -54,9 +60,10 @@ constexpr int kBreak = -1;
 
 // The other way: each of the six 40-column lines but the last written without
 // its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
-// runs on into the next), and 0xFF for a blank in its first column. An empty
-// line is that blank and the break. As the description's positions, with
-// kBreak for each 0xFF.
+// runs on into the next). A blank that starts a line is 0xFF where no break
+// came before it, a blank after one; an empty line is a break of its own
+// (after a full line, or first, the mark and then the break). As the
+// description's positions, with kBreak for each 0xFF.
 std::vector<int> BrokenLines(std::string_view description) {
   std::vector<std::string_view> lines;
   for (std::size_t from = 0; from < description.size(); from += kLineWidth) {
@@ -65,16 +72,18 @@ std::vector<int> BrokenLines(std::string_view description) {
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::vector<int> out;
+  bool broken = false;  // the line now begun was begun by a break
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const int start = static_cast<int>(k * kLineWidth);
     const int size = static_cast<int>(lines[k].size());
     int i = 0;
-    if (size == 0 || lines[k][0] == ' ') {
-      out.push_back(kBreak);
+    if (!broken && (size == 0 || lines[k][0] == ' ')) {
+      out.push_back(kBreak);  // the mark, a blank
       i = size == 0 ? 0 : 1;
     }
     for (; i < size; ++i) out.push_back(start + i);
-    if (k + 1 < lines.size() && lines[k].size() < kLineWidth) out.push_back(kBreak);
+    broken = k + 1 < lines.size() && lines[k].size() < kLineWidth;
+    if (broken) out.push_back(kBreak);
   }
   return out;
 }

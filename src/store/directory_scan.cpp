@@ -78,7 +78,8 @@ void ScanDirectory(std::string_view path) {
     unreadable = rec.Error;
     AddFiles(list, limits, rec);
   }
-  if (unreadable && dir.size() > 3) AddParent(list, dir);
+  const bool parentListed = list.Count() > 0 && list.At(0).Name.str() == "..";
+  if (unreadable && dir.size() > 3 && !parentListed) AddParent(list, dir);
   list.Incomplete = limits.LowMemory || limits.Full || unreadable;
   const std::string_view unread = ReadDescriptions();
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));

@@ -609,6 +609,8 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
   }
   state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   state->Searchable = state->DirFd >= 0 && faccessat(state->DirFd, ".", X_OK, AT_EACCESS) == 0;
+  // Names without their sizes, dates and attributes are a listing only in part.
+  if (wild && !state->Searchable) rec.Error = errno != 0 ? errno : EACCES;
   // The usual case, the listing of the current directory: the calls that
   // take a path then walk one component instead of the whole path.
   struct stat dirSt, cwdSt;

@@ -66,8 +66,9 @@ struct SearchRec {
   int64_t Size = 0;
   uint32_t Time = 0;     // DOS packing: date in the high word, time in the low word
   std::string HostName;  // the name as the file system spells it
-  // Why FindFirst found nothing when the directory could not be read (an
-  // errno value); 0 otherwise.
+  // Why FindFirst could not read the directory of a wildcard search (an
+  // errno value): nothing found, or only the names when the entries cannot
+  // be looked at; 0 otherwise.
   int Error = 0;
   std::shared_ptr<SearchState> State;
 };

@@ -259,13 +259,17 @@ TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
 }
 
 // A directory that may be entered but not read is not an empty one: TELVO
-// says so when it is entered, and its list still offers the way back up.
+// says so when it is entered, and its list still offers the way back up. So
+// does one whose names can be read but not its entries.
 TEST_F(PopupsEndToEnd, ADirectoryThatCannotBeReadSaysSo) {
   PtyOptions o = Options();
   if (!AsOrdinaryUser(o)) GTEST_SKIP() << "setpriv is not installed (util-linux)";
   fs::create_directory(root / "LOCKED");
   dir.Write("LOCKED/INSIDE.TXT", "inside");
   chmod((root / "LOCKED").c_str(), 0111);
+  fs::create_directory(root / "SHUT");
+  dir.Write("SHUT/INSIDE.TXT", "inside");
+  chmod((root / "SHUT").c_str(), 0444);
   chmod(root.c_str(), 0755);
   PtyTerminal t(o);
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
@@ -284,9 +288,22 @@ TEST_F(PopupsEndToEnd, ADirectoryThatCannotBeReadSaysSo) {
   t.Send(Enter);  // on ".."
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
   ASSERT_TRUE(t.WaitForText("Name: LOCKED")) << "back on the directory just left";
+  // One whose names can be read but not its files' sizes, dates and
+  // attributes says so too.
+  t.Send("S");
+  ASSERT_TRUE(t.WaitForText("Name: SHUT")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitForText("This directory cannot be read")) << t.Screen().AllText();
+  t.Send(Enter);
+  ASSERT_TRUE(Gone(t, "This directory cannot be read"));
+  const std::string shut = t.Screen().AllText();
+  EXPECT_NE(shut.find("║ ..             <UP--DIR>"), std::string::npos) << shut;
+  EXPECT_EQ(shut.find("<UP--DIR>"), shut.rfind("<UP--DIR>")) << "the parent once";
+  EXPECT_NE(shut.find("║ INSIDE   TXT"), std::string::npos) << "the names it could read";
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit());
   chmod((root / "LOCKED").c_str(), 0755);
+  chmod((root / "SHUT").c_str(), 0755);
   chmod(root.c_str(), 0700);
 }
 

@@ -151,18 +151,22 @@ TEST_F(SharedFilesSession, CyrillicInCodePage866AndInUtf8) {
   }
 }
 
-// Double Commander keeps a comment's lines joined by U+00A0: TELVO shows them
-// on their own lines, writes an untouched one back byte for byte, and writes
-// its own short lines Double Commander's way.
+// Double Commander keeps a comment's lines joined by U+00A0 (its files made
+// here as version 1.0.10 writes them): TELVO shows them on their own lines,
+// writes an untouched one back byte for byte, and writes its own short lines
+// Double Commander's way.
 TEST_F(SharedFilesSession, DoubleCommandersCommentLines) {
   for (const char* f : {"multi.txt", "other.txt", "new.txt"}) dir.Write(f, "x");
-  const std::string multi = "multi.txt line one" + Nbsp + "line two";
+  // As Double Commander 1.0.10 writes four lines with an empty third.
+  const std::string multi = "multi.txt line one" + Nbsp + "line two" + Nbsp + Nbsp + " four";
   dir.Write("descript.ion", Mark + multi + "\nother.txt x\n");
   PtyTerminal t(Options({"LC_ALL=C.UTF-8"}));
   ASSERT_TRUE(t.WaitForText("x")) << t.Screen().AllText();
   ASSERT_TRUE(Select(t, "multi.txt")) << t.Screen().AllText();
-  ASSERT_TRUE(t.WaitUntil([&] { return Line(t, 1) == "line one" && Line(t, 2) == "line two"; }))
-      << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return Line(t, 1) == "line one" && Line(t, 2) == "line two" && Line(t, 3).empty() &&
+           Line(t, 4) == " four";
+  })) << t.Screen().AllText();
   // Opened and closed: nothing changes.
   t.Send(Tab);
   ASSERT_TRUE(CloseEditor(t));

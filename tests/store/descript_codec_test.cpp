@@ -230,10 +230,16 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
        "three",
        EncodingUtf8, LineNamed, "multi.txt", false,
        "line one" + std::string(32, ' ') + "line " + sub + std::string(34, ' ') + "three", "", 1},
-      {"... but U+00A0 first on a line is the blank there",
-       "A one\xC2\xA0\xC2\xA0"
-       "three",
-       EncodingUtf8, LineNamed, "A", false, "one" + std::string(37, ' ') + " three", "", 0},
+      {"an empty line and a leading blank as Double Commander 1.0.10 writes them",
+       "A line one\xC2\xA0line two\xC2\xA0\xC2\xA0 four blank first", EncodingUtf8, LineNamed, "A", false,
+       "line one" + std::string(32, ' ') + "line two" + std::string(32, ' ') + std::string(40, ' ') +
+           " four blank first",
+       "", 0},
+      {"after a full line U+00A0 first on a line is the blank there",
+       "A " + std::string(40, 'x') +
+           "\xC2\xA0\xC2\xA0"
+           "three",
+       EncodingUtf8, LineNamed, "A", false, std::string(40, 'x') + std::string(40, ' ') + "three", "", 0},
       {"a line of 40 then U+00A0: the next line starts with a blank",
        "A " + std::string(40, 'x') + "\xC2\xA0y", EncodingUtf8, LineNamed, "A", false,
        std::string(40, 'x') + " y", "", 0},
@@ -370,11 +376,13 @@ TEST(DescriptLineTest, DescriptionsAsWritten) {
        "line2"},
       {"... and keeps its blanks in code page 437", "Line1" + std::string(35, ' ') + "line2", EncodingCp437,
        "Line1" + std::string(35, ' ') + "line2"},
-      {"a full line runs on; an empty line and a blank first column",
+      {"a full line runs on; an empty line after it is the mark and a break; blanks after a break",
        std::string(40, 'x') + std::string(40, ' ') + "  y" + std::string(37, ' ') + " z", EncodingUtf8,
-       std::string(40, 'x') + "\xC2\xA0\xC2\xA0"
-                              "\xC2\xA0 y\xC2\xA0\xC2\xA0"
-                              "z"},
+       std::string(40, 'x') + "\xC2\xA0\xC2\xA0  y\xC2\xA0 z"},
+      {"Double Commander's own bytes for an empty line and a leading blank",
+       "line one" + std::string(32, ' ') + "line two" + std::string(32, ' ') + std::string(40, ' ') +
+           " four blank first",
+       EncodingUtf8, "line one\xC2\xA0line two\xC2\xA0\xC2\xA0 four blank first"},
       {"0x04 would hide the rest: a blank",
        "a\x04"
        "b",
