@@ -1,6 +1,7 @@
 // Lists the DOS directory given as its argument, gives the first file a new
-// description (none with "--plain": a save of nothing changed) and saves. Its exit code tells the outcome, since a fault
-// injector may stop it from writing anything else:
+// description (none with "--plain": a save of nothing changed) and saves.
+// Its exit code tells the outcome, since a fault injector may stop it from
+// writing anything else:
 //   0 saved and Modified cleared, 10 save failed with Modified still set,
 //   other codes are faults of the save itself.
 #include <signal.h>
