@@ -44,12 +44,14 @@ _telvo_go() {
 _telvo_handover() {
   local file
   for file in "${_telvo_files[@]}"; do
-    if [[ -s $file ]]; then
+    if [[ -s $file ]] || (( ! ${#jobstates} )); then
+      # Written, or nothing is left that could write it (TELVO was killed).
       _telvo_go "$file"
     elif [[ ! -e $file ]]; then
       _telvo_files=("${(@)_telvo_files:#$file}")
     fi
   done
 }
+zmodload zsh/parameter  # jobstates
 autoload -Uz add-zsh-hook
 add-zsh-hook precmd _telvo_handover

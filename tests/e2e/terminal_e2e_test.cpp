@@ -489,6 +489,64 @@ using testing::TempDir;
 
 // The real program: its command line, its refusal without a terminal, and a
 // start and an Esc in a fresh directory.
+// A default xterm (TERM=xterm and no COLORTERM) says who it is: TELVO's
+// colours go out in 24 bits and its palette is left alone.
+TEST(TerminalEndToEnd, ADefaultXtermGetsTheExactColours) {
+  PtyOptions o = Fixture({"TERM=xterm", "COLORTERM="});
+  o.Version = "XTerm(379)";
+  o.PaletteAnswers = true;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  // Painted once more when the answer comes after the first frame.
+  ASSERT_TRUE(t.WaitUntil([&] { return !t.Screen().Cell(5, 1).Bg.Indexed; }));
+  VtCell blue = t.Screen().Cell(5, 1);
+  EXPECT_EQ(blue.Bg.R, 0);
+  EXPECT_EQ(blue.Bg.G, 0);
+  EXPECT_EQ(blue.Bg.B, 85);
+  EXPECT_EQ(t.Modes().Palette, testing::StartingPalette());
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  ExpectRestored(t);
+}
+
+// A 16-colour terminal that answers for its palette gets TELVO's colours
+// loaded into it, and back as it answered at every end: a normal one, the
+// error report, a crash, an ending signal, a core-dumping one, a stop.
+TEST(TerminalEndToEnd, ASixteenColourPaletteIsLoadedAndGivenBackAtEveryEnd) {
+  struct End {
+    const char* Name;
+    const char* Key;  // or
+    int Signal;
+  };
+  const End ends[] = {
+      {"Alt+X", "\x1bx", 0},         {"run-time error", "E", 0},    {"crash", "S", 0},
+      {"SIGTERM", nullptr, SIGTERM}, {"SIGQUIT", nullptr, SIGQUIT}, {"SIGTSTP", nullptr, SIGTSTP}};
+  const std::string loadedBlue = "rgb:00/00/55";  // ANSI blue holds PC colour 1, TELVO's dark blue
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.Name);
+    PtyOptions o =
+        Fixture({"TERM=xterm",
+                 "COLORTERM=", "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigtrap=0"});
+    o.PaletteAnswers = true;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().Palette[4] == loadedBlue; }));
+    EXPECT_EQ(t.Modes().PaletteQueries, 16);
+    EXPECT_TRUE(t.Screen().Cell(5, 1).Bg.Indexed);
+    if (e.Key) t.Send(e.Key);
+    if (e.Signal) t.Signal(e.Signal);
+    if (e.Signal == SIGTSTP) {
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped() && !t.Modes().AltScreen; }));
+      ExpectRestored(t);
+      t.Signal(SIGCONT);
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().Palette[4] == loadedBlue; })) << "loaded again";
+      t.Send("\x1bx");
+    }
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+  }
+}
+
 TEST(TelvoEndToEnd, CommandLine) {
   TempDir dir;
   std::ofstream(dir.Path() + "/plain") << "a file";
@@ -517,6 +575,78 @@ TEST(TelvoEndToEnd, CommandLine) {
     EXPECT_EQ(WEXITSTATUS(status), c.Status);
     EXPECT_NE(ReadHostFile(out).find(c.Out), std::string::npos) << ReadHostFile(out);
     EXPECT_NE(ReadHostFile(err).find(c.Err), std::string::npos) << ReadHostFile(err);
+  }
+}
+
+// Under NO_COLOR the built telvo sends no colour and touches no palette, yet
+// the list's highlight, a dialog and the editor's lines stand apart from
+// what is around them.
+TEST(TelvoEndToEnd, WithoutColourTheScreensPartsStandApart) {
+  TempDir dir;
+  const std::string header = "; Created with Tinkerman's TELVO Version 3.1\r\n";
+  std::ofstream(dir.Path() + "/A.TXT") << "a";
+  std::ofstream(dir.Path() + "/B.TXT") << "b";
+  std::ofstream(dir.Path() + "/DESCRIPT.ION") << header + "A.TXT first\r\nB.TXT second\r\n";
+  PtyOptions o;
+  o.Cwd = dir.Path();
+  o.Env = {"NO_COLOR=1", "TERM=xterm", "COLORTERM="};
+  o.Version = "XTerm(379)";
+  o.PaletteAnswers = true;
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitForText("second")) << t.Screen().AllText();
+  auto rowOf = [&](const std::string& text) {
+    for (int r = 0; r < t.Screen().Rows(); ++r)
+      if (t.Screen().Text(r).find(text) != std::string::npos) return r;
+    return -1;
+  };
+  // The cell where `text` starts (its first glyph), by column.
+  auto cellAt = [&](const std::string& text) {
+    int r = rowOf(text);
+    for (int c = 0; r >= 0 && c < t.Screen().Columns(); ++c)
+      if (t.Screen().Text(r, c, static_cast<int>(text.size())) == text) return t.Screen().Cell(r, c);
+    return VtCell{};
+  };
+  // The list's current line against the next one.
+  t.Send("\x1b[B");  // Down, onto A.TXT
+  ASSERT_TRUE(t.WaitUntil([&] { return cellAt("first").Reverse; })) << t.Screen().AllText();
+  EXPECT_TRUE(cellAt("first").Underline);
+  EXPECT_FALSE(cellAt("second").Reverse);
+  // The editor's lines against the full description they take the place of.
+  const int editorRow = 18, editorColumn = 38;
+  EXPECT_FALSE(t.Screen().Cell(editorRow, editorColumn).Reverse);
+  t.Send("\t");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(editorRow, editorColumn).Reverse; }));
+  EXPECT_FALSE(t.Screen().Cell(editorRow, editorColumn - 2).Reverse);
+  EXPECT_NE(t.Screen().Cell(editorRow, editorColumn).Underline, cellAt("first").Underline)
+      << "the editor's line and the highlight look different";
+  // A dialog over the list: the save question, its text reverse, its
+  // default button normal with its hot key underlined.
+  t.Send("x\x1b\x1bx");  // a change, Esc, Alt+X
+  ASSERT_TRUE(t.WaitForText("Save DESCRIPT.ION?")) << t.Screen().AllText();
+  EXPECT_TRUE(cellAt("Save DESCRIPT.ION?").Reverse);
+  EXPECT_FALSE(cellAt("Yes").Reverse);
+  EXPECT_TRUE(cellAt("Yes").Underline);
+  for (int r = 0; r < t.Screen().Rows(); ++r)
+    for (int c = 0; c < t.Screen().Columns(); ++c) {
+      VtCell cell = t.Screen().Cell(r, c);
+      ASSERT_TRUE(cell.Fg.Default && cell.Bg.Default) << "a colour at " << r << "," << c;
+    }
+  t.Send("n");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+  ExpectRestored(t);
+  EXPECT_EQ(t.Modes().PaletteQueries, 0);
+  // No SGR colour parameter in anything TELVO wrote.
+  const std::string& out = t.Output();
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    std::string params = out.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1) {
+      int v = std::atoi(params.substr(from, semi - from).c_str());
+      ASSERT_FALSE((v >= 30 && v <= 49) || (v >= 90 && v <= 107)) << "SGR " << params;
+    }
   }
 }
 

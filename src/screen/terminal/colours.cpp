@@ -1,9 +1,128 @@
 #include "screen/terminal/colours.h"
 
+#include <cctype>
 #include <cstring>
+
+#include "screen/colour_roles.h"
 
 namespace telvo {
 namespace {
+
+// Under NO_COLOR, each colour role's look, chosen so that each kind of cell
+// stands apart from its neighbours: the blue main screen in normal video with
+// its bright text bold and the list's highlight reverse and underlined;
+// pop-ups, dialogs, the error box and the editor's lines in reverse video
+// over it, their bright text bold and their hot keys underlined; a dialog's
+// fields and buttons in normal video inside it, the focused button bold.
+// Roles of one attribute look alike (the terminal sees only the attribute).
+struct RoleLook {
+  ColourRole Role;
+  uint8_t Style;
+};
+constexpr uint8_t N = MonoNormal, B = MonoBold, U = MonoUnderline, R = MonoReverse;
+constexpr std::array<RoleLook, ColourRoleCount> kRoleLooks{{
+    {RolePlain, N},
+    {RoleWindowShadow, N},
+
+    {RoleTitleLine, B},
+    {RoleScreenFrame, N},
+    {RoleScreenHeader, B},
+    {RoleInfoLabel, N},
+    {RoleInfoValue, B},
+    {RoleInfoFlagOff, N},
+    {RoleFullDescription, N},
+    {RoleModifiedMark, B},
+    {RolePanelScroll, N},
+
+    {RoleListWindow, N},
+    {RoleListItem, N},
+    {RoleListTagged, B},
+    {RoleListCurrent, R | U},
+    {RoleListCurrentTagged, R | U | B},
+    {RoleListScroll, N},
+    {RoleListSearch, N},
+
+    {RolePopupListWindow, R},
+    {RolePopupListItem, R},
+    {RolePopupListTagged, R | B},
+    {RolePopupListCurrent, R | U},
+    {RolePopupListCurrentTagged, R | U | B},
+    {RolePopupListScroll, R},
+    {RolePopupListSearch, R},
+
+    {RoleEditorLine, R},
+    {RoleEditorStatus, N},
+    {RoleEditorFrameMark, N},
+
+    {RolePopupFrame, R},
+    {RolePopupTitle, R | B},
+    {RolePopupText, R},
+    {RoleHelpPageTitle, R | B},
+    {RoleHelpHotKey, R | U},
+    {RoleHelpTabHotKey, R | B},
+    {RoleHelpActiveTab, R | U},
+    {RoleHelpActiveTabHotKey, R | U | B},
+    {RoleAsciiChar, R | U},
+    {RoleAsciiHighlight, N},
+    {RoleAsciiReadout, R | B},
+    {RoleAboutLogo, R | U},
+    {RoleAboutVersion, R | B},
+    {RoleAboutContact, R | B},
+    {RoleClipboardTitle, R | B},
+    {RoleClipboardText, N},
+    {RolePromptText, R | B},
+    {RolePromptLetter, R | B},
+
+    {RoleDialogFrame, R},
+    {RoleDialogTitle, R | B},
+    {RoleDialogLabel, R},
+    {RoleDialogText, R | B},
+    {RoleDialogShadow, R},
+    {RoleErrorFrame, R},
+    {RoleErrorTitle, R | U | B},
+    {RoleErrorLabel, R | U},
+    {RoleErrorText, R | B},
+    {RoleErrorShadow, R},
+    {RoleBlueDialogFrame, N},
+    {RoleBlueDialogTitle, B},
+    {RoleBlueDialogLabel, N},
+    {RoleBlueDialogText, B},
+    {RoleBlueDialogShadow, N},
+
+    {RoleField, N},
+    {RoleFieldEdit, B},
+    {RoleButton, N},
+    {RoleButtonHotKey, U},
+    {RoleButtonSelected, B},
+    {RoleButtonSelectedHotKey, B | U},
+    {RoleButtonDefault, N},
+    {RoleButtonDefaultHotKey, U},
+    {RoleButtonDisabled, R},
+}};
+
+constexpr bool RoleLooksInOrder() {
+  for (std::size_t i = 0; i < kRoleLooks.size(); ++i)
+    if (kRoleLooks[i].Role != i) return false;
+  return true;
+}
+static_assert(RoleLooksInOrder(), "kRoleLooks lists every colour role once, in the order of ColourRole");
+
+constexpr bool RolesOfOneAttributeLookAlike() {
+  for (const RoleLook& a : kRoleLooks)
+    for (const RoleLook& b : kRoleLooks)
+      if (RoleAttr(a.Role) == RoleAttr(b.Role) && a.Style != b.Style) return false;
+  return true;
+}
+static_assert(RolesOfOneAttributeLookAlike(), "roles that share an attribute share their look");
+
+// The looks by attribute; kNoRole where no role has the attribute.
+constexpr uint8_t kNoRole = 0xFF;
+constexpr std::array<uint8_t, 256> kAttrLooks = [] {
+  std::array<uint8_t, 256> t{};
+  t.fill(kNoRole);
+  for (const RoleLook& l : kRoleLooks) t[RoleAttr(l.Role)] = l.Style;
+  return t;
+}();
 
 constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
@@ -17,6 +136,7 @@ bool Contains(const char* s, const char* part) { return s && std::strstr(s, part
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void AppendColour(std::string& out, bool background, uint8_t nibble, const AttrColours& c) {
+  if (c.Mode == ColourNone) return;
   if (c.Mode == Colour16) {
     int ansi = AnsiIndex(nibble);
     int base = background ? (ansi >= 8 ? 100 : 40) : (ansi >= 8 ? 90 : 30);
@@ -81,6 +201,70 @@ ColourMode ColourModeFor(const char* term, const char* colorterm) {
   return Colour16;
 }
 
+ColourChoice ChooseColours(const ColourSettings& settings, const ColourAnswers& answers) {
+  if (settings.NoColor && *settings.NoColor) return {ColourNone, PaletteNone};
+  ColourMode mode = ColourModeFor(settings.Term, settings.ColorTerm);
+  if (mode != Colour16) return {mode, PaletteNone};
+  if (settings.LinuxConsole) return {Colour16, PaletteConsole};
+  if (ShowsTrueColour(answers.Version)) return {ColourTrue, PaletteNone};
+  return {Colour16, answers.PaletteAnswered ? PaletteOsc4 : PaletteNone};
+}
+
+bool ColoursDependOnTheTerminal(const ColourSettings& settings) {
+  ColourChoice alone = ChooseColours(settings, {});
+  return alone.Mode == Colour16 && alone.Palette == PaletteNone;
+}
+
+bool ShowsTrueColour(std::string_view version) {
+  // xterm from patch 331; kitty, WezTerm and foot always.
+  if (version.substr(0, 6) == "XTerm(") {
+    int patch = 0;
+    for (char c : version.substr(6)) {
+      if (c < '0' || c > '9') break;
+      patch = patch * 10 + (c - '0');
+    }
+    return patch >= 331;
+  }
+  for (std::string_view name : {"kitty(", "WezTerm ", "foot("})
+    if (version.substr(0, name.size()) == name) return true;
+  return false;
+}
+
+std::string PaletteQueries() {
+  std::string out;
+  for (int n = 0; n < 16; ++n) out += "\x1b]4;" + std::to_string(n) + ";?\x1b\\";
+  return out;
+}
+
+std::string PaletteRestore(const std::array<std::string, 16>& answers) {
+  auto plain = [](const std::string& colour) {
+    if (colour.size() < 5 || colour.size() > 40 || colour.substr(0, 4) != "rgb:") return false;
+    for (char c : colour.substr(4))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '/') return false;
+    return true;
+  };
+  std::string out;
+  for (std::size_t n = 0; n < answers.size(); ++n) {
+    if (!plain(answers[n])) return "\x1b]104\x1b\\";
+    out += "\x1b]4;" + std::to_string(n) + ";" + answers[n] + "\x1b\\";
+  }
+  return out;
+}
+
+uint8_t MonoStyleOf(uint8_t attr) {
+  if (kAttrLooks[attr] != kNoRole) return kAttrLooks[attr];
+  const bool bright = (attr & 0x08) != 0, onColour = (attr & 0x70) != 0;
+  return static_cast<uint8_t>((onColour ? MonoReverse : MonoNormal) | (bright ? MonoBold : MonoNormal));
+}
+
+std::string MonoSgr(uint8_t style) {
+  std::string out;
+  if (style & MonoBold) out += ";1";
+  if (style & MonoUnderline) out += ";4";
+  if (style & MonoReverse) out += ";7";
+  return out;
+}
+
 std::string AttrSgr(uint8_t attr, const AttrColours& c) {
   std::string out = "\x1b[0";
   uint8_t fg = attr & 0x0F;
@@ -90,8 +274,12 @@ std::string AttrSgr(uint8_t attr, const AttrColours& c) {
     blink = (attr & 0x80) != 0;
     bg &= 0x07;
   }
-  AppendColour(out, false, fg, c);
-  AppendColour(out, true, bg, c);
+  if (c.Mode == ColourNone) {
+    out += MonoSgr(MonoStyleOf(attr));
+  } else {
+    AppendColour(out, false, fg, c);
+    AppendColour(out, true, bg, c);
+  }
   if (blink) out += ";5";
   out += 'm';
   return out;
@@ -104,25 +292,44 @@ std::string ColourSgr(bool background, uint8_t nibble, const AttrColours& c) {
 }
 
 uint32_t ColourValue(uint8_t nibble, const AttrColours& c) {
+  if (c.Mode == ColourNone) return 0;
   if (c.Mode == Colour16) return static_cast<uint32_t>(AnsiIndex(nibble));
   Rgb rgb = NibbleColour(nibble, *c.Palette, *c.Dac);
   if (c.Mode == Colour256) return static_cast<uint32_t>(Nearest256(rgb));
   return static_cast<uint32_t>(rgb.R) << 16 | static_cast<uint32_t>(rgb.G) << 8 | rgb.B;
 }
 
-std::string LinuxConsolePalette(const PaletteSet& palette, const ColourTable& dac) {
+namespace {
+
+// The 16 colours as the terminal's palette entries, by their ANSI numbers:
+// the Linux console's "ESC ] P n rrggbb", or OSC 4's "ESC ] 4 ; n ; rgb:rr/gg/bb ST".
+std::string PaletteEntries(const PaletteSet& palette, const ColourTable& dac, bool osc4) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (uint8_t nibble = 0; nibble < 16; ++nibble) {
     Rgb rgb = NibbleColour(nibble, palette, dac);
-    out += "\x1b]P";
-    out += kHex[AnsiIndex(nibble)];
+    const int index = AnsiIndex(nibble);
+    out += osc4 ? "\x1b]4;" + std::to_string(index) + ";rgb:" : std::string("\x1b]P") + kHex[index];
+    const char* separator = "";
     for (uint8_t v : {rgb.R, rgb.G, rgb.B}) {
+      out += separator;
       out += kHex[v >> 4];
       out += kHex[v & 15];
+      if (osc4) separator = "/";
     }
+    if (osc4) out += "\x1b\\";
   }
   return out;
+}
+
+}  // namespace
+
+std::string Osc4Palette(const PaletteSet& palette, const ColourTable& dac) {
+  return PaletteEntries(palette, dac, true);
+}
+
+std::string LinuxConsolePalette(const PaletteSet& palette, const ColourTable& dac) {
+  return PaletteEntries(palette, dac, false);
 }
 
 }  // namespace telvo

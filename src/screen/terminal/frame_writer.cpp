@@ -67,7 +67,7 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   std::string out;
   Restyle(display);
   const bool repaint = StartFrame(display, size, out);
-  SendConsolePalette(out);
+  SendPalette(out);
 
   const Placement at = Place(display, size);
   if (!repaint) SendScroll(display, at, out);
@@ -114,12 +114,18 @@ void FrameWriter::Restyle(const DisplayServices& display) {
     colourValue_[n] = ColourValue(n, colours);
   }
   for (int a = 0; a < 256; ++a) {
+    auto attr = static_cast<std::size_t>(a);
     AttrParts p = PartsOf(static_cast<uint8_t>(a), styleInputs_.Blink);
-    looks_[static_cast<std::size_t>(a)] =
-        static_cast<Style>(colourValue_[p.Fg]) << 33 | static_cast<Style>(colourValue_[p.Bg]) << 1 | p.Blink;
+    mono_[attr] = options_.Colours == ColourNone ? MonoStyleOf(static_cast<uint8_t>(a)) : 0;
+    looks_[attr] = static_cast<Style>(colourValue_[p.Fg]) << 33 |
+                   static_cast<Style>(colourValue_[p.Bg]) << 9 | static_cast<Style>(mono_[attr]) << 1 |
+                   p.Blink;
   }
-  if (options_.LinuxConsole && options_.Colours == Colour16)
-    consolePalette_ = LinuxConsolePalette(styleInputs_.Palette, styleInputs_.Dac);
+  palette_.clear();
+  if (options_.Colours == Colour16 && options_.Palette == PaletteConsole)
+    palette_ = LinuxConsolePalette(styleInputs_.Palette, styleInputs_.Dac);
+  if (options_.Colours == Colour16 && options_.Palette == PaletteOsc4)
+    palette_ = Osc4Palette(styleInputs_.Palette, styleInputs_.Dac);
 }
 
 // Whether this frame repaints everything: the first one, and any after a
@@ -140,20 +146,29 @@ bool FrameWriter::StartFrame(const DisplayServices& display, TerminalSize size, 
   return true;
 }
 
-void FrameWriter::SendConsolePalette(std::string& out) {
-  if (consolePalette_ == sentPalette_) return;
-  out += consolePalette_;
-  sentPalette_ = consolePalette_;
+void FrameWriter::SendPalette(std::string& out) {
+  if (palette_ == sentPalette_) return;
+  out += palette_;
+  sentPalette_ = palette_;
+}
+
+void FrameWriter::SetColours(ColourChoice colours) {
+  options_.Colours = colours.Mode;
+  options_.Palette = colours.Palette;
+  styled_ = false;
+  Invalidate();
 }
 
 // The SGR that takes the terminal from pen to attr: the whole of it when the
 // terminal's state is unknown, else only the parts that change.
 void FrameWriter::SendStyle(uint8_t attr, Pen& pen, std::string& out) const {
   AttrParts p = PartsOf(attr, styleInputs_.Blink);
-  if (!pen.Known) {
+  const uint8_t mono = mono_[attr];
+  if (!pen.Known || mono != pen.Mono) {
     out += "\x1b[0";
     out += fgSgr_[p.Fg];
     out += bgSgr_[p.Bg];
+    out += MonoSgr(mono);
     if (p.Blink) out += ";5";
     out += 'm';
   } else {
@@ -170,7 +185,7 @@ void FrameWriter::SendStyle(uint8_t attr, Pen& pen, std::string& out) const {
     out.erase(start + 2, 1);
     out += 'm';
   }
-  pen = Pen{true, p.Fg, p.Bg, p.Blink};
+  pen = Pen{true, p.Fg, p.Bg, p.Blink, mono};
 }
 
 // Writes the count unchanged cells from `from` again instead of moving over

@@ -45,6 +45,8 @@ struct FrameOptions {
   // the first frame, so that frame need not do it again.
   bool StartsCleared = false;
   ScrollMode Scroll = ScrollNever;
+  // The terminal's own 16 colours loaded with TELVO's (in 16 colours).
+  PaletteLoad Palette = PaletteNone;
 };
 
 class FrameWriter {
@@ -59,6 +61,9 @@ class FrameWriter {
   void Invalidate() { valid_ = false; }
   // Whether the terminal knows mode 2026 may be learnt after the writer began.
   void SetSynchronized(bool on) { options_.Synchronized = on; }
+  // The colours may be learnt later too (from the terminal's answers): the
+  // next frame repaints everything in them.
+  void SetColours(ColourChoice colours);
 
   const FrameOptions& Options() const { return options_; }
 
@@ -90,6 +95,7 @@ class FrameWriter {
     bool Known = false;
     uint8_t Fg = 0, Bg = 0;  // text colours (nibbles) last set
     bool Blink = false;
+    uint8_t Mono = 0;  // MonoStyle under NO_COLOR
   };
   // The inputs of the style tables, to see when they change.
   struct StyleInputs {
@@ -102,7 +108,7 @@ class FrameWriter {
   static Placement Place(const DisplayServices& display, TerminalSize size);
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
-  void SendConsolePalette(std::string& out);
+  void SendPalette(std::string& out);
   void SendScroll(const DisplayServices& display, const Placement& at, std::string& out);
   int RowChanges(const DisplayServices& display, int row, int shownRow) const;
   bool SendCells(const DisplayServices& display, const Placement& at, std::string& out);
@@ -125,8 +131,9 @@ class FrameWriter {
   std::array<std::string, 16> fgSgr_, bgSgr_;  // ";38;..." and ";48;..." per text colour
   std::array<uint32_t, 16> colourValue_{};     // per text colour, as ColourValue gives it
   std::array<Style, 256> looks_{};
-  std::string consolePalette_;  // on the Linux console in 16 colours; else empty
-  std::string sentPalette_;     // the console palette the terminal has
+  std::array<uint8_t, 256> mono_{};  // MonoStyleOf each attribute under NO_COLOR, else 0
+  std::string palette_;              // the palette to load (Options().Palette); else empty
+  std::string sentPalette_;          // the palette the terminal has
   CursorShown cursor_;
   // Where the terminal's cursor is after the last frame; -1: not known.
   int termRow_ = -1, termColumn_ = -1;

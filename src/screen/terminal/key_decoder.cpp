@@ -342,7 +342,7 @@ void KeyDecoder::Clear() {
   waitedMs_ = 0;
 }
 
-void KeyDecoder::Key(const KeyEvent& k) { events_.push_back(DecodedEvent{DecodedKey, k, 0, 0}); }
+void KeyDecoder::Key(const KeyEvent& k) { events_.push_back(DecodedEvent{DecodedKey, k, 0, 0, {}}); }
 
 void KeyDecoder::Decode(bool flush) {
   std::size_t pos = 0;
@@ -421,6 +421,12 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
     return at + 1;
   }
   uint8_t next = static_cast<uint8_t>(s[at + 1]);
+  if (next == 'P' || next == ']') {
+    // A reply string (DCS > |, OSC digits), or Alt+P and Alt+] once nothing follows.
+    if (s.size() == at + 2 && !flush) return 0;
+    const char after = s.size() > at + 2 ? s[at + 2] : '\0';
+    if (next == 'P' ? after == '>' : (after >= '0' && after <= '9')) return DecodeString(s, at, flush);
+  }
   if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
   if (next == kEsc) {
@@ -439,6 +445,37 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
     return at + 2;
   }
   return DecodeText(s, at + 1, ModAlt, flush, false);
+}
+
+// A reply string from ESC at `at`: "ESC P > | text" or "ESC ] text", ended
+// by ST (ESC \\) or BEL. Answers the bytes used counted from the start of s,
+// 0 while its end has not come; one that never ends, or runs longer than any
+// reply, is dropped.
+std::size_t KeyDecoder::DecodeString(std::string_view s, std::size_t at, bool flush) {
+  static constexpr std::size_t kLongest = 512;
+  std::size_t end = s.find_first_of("\a\x1b", at + 2);
+  if (end == std::string_view::npos || (s[end] == '\x1b' && end + 1 == s.size())) {
+    if (!flush && s.size() - at < kLongest) return 0;
+    return s.size();
+  }
+  std::size_t used = end + 1;
+  if (s[end] == '\x1b') {
+    if (s[end + 1] != '\\') return end;  // broken off: the ESC starts the next key
+    used = end + 2;
+  }
+  if (end - at > kLongest) return used;
+  std::string_view text = s.substr(at + 2, end - at - 2);
+  if (s[at + 1] == 'P' && text.substr(0, 2) == ">|") {
+    events_.push_back(DecodedEvent{DecodedVersion, {}, 0, 0, std::string(text.substr(2))});
+  } else if (s[at + 1] == ']' && text.substr(0, 2) == "4;") {
+    std::size_t semi = text.find(';', 2);
+    if (semi != std::string_view::npos) {
+      std::vector<CsiParam> index = ParseCsiParams(text.substr(2, semi - 2));
+      events_.push_back(
+          DecodedEvent{DecodedPaletteColour, {}, index[0].Value(-1), 0, std::string(text.substr(semi + 1))});
+    }
+  }
+  return used;
 }
 
 std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush) {
@@ -495,10 +532,10 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
 void KeyDecoder::DecodeReply(const CsiSequence& seq, bool alt) {
   // A reply has no Alt: an ESC before it was the Esc key, typed just before the reply came.
   if (alt) Key(PcNamedKey(NamedEsc, 0));
-  if (seq.Final == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, seq.Param(0, 0), 0});
-  if (seq.Final == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, seq.Param(0, 0), 0});
+  if (seq.Final == 'u') events_.push_back(DecodedEvent{DecodedKittyFlags, {}, seq.Param(0, 0), 0, {}});
+  if (seq.Final == 'c') events_.push_back(DecodedEvent{DecodedDeviceAttrs, {}, seq.Param(0, 0), 0, {}});
   if (seq.Final == 'y' && seq.Intermediates == "$")
-    events_.push_back(DecodedEvent{DecodedModeReport, {}, seq.Param(0, 0), seq.Param(1, 0)});
+    events_.push_back(DecodedEvent{DecodedModeReport, {}, seq.Param(0, 0), seq.Param(1, 0), {}});
 }
 
 void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {

@@ -10,7 +10,7 @@
 // sequences with ";" and ":" parameters and modifiers, the Linux console's
 // "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, the
 // application keypad's SS3 keys, st's editing functions (CSI P for Delete,
-// CSI 4 h for Insert, ...), kitty's
+// CSI 4 h for Insert, ...), the XTVERSION and OSC 4 replies, kitty's
 // "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", bracketed paste and
 // UTF-8 text (mapped back to code page 437; characters without a code there
 // are dropped).
@@ -37,16 +37,19 @@ struct CsiSequence;
 
 enum DecodedKind : uint8_t {
   DecodedKey = 0,
-  DecodedKittyFlags = 1,   // CSI ? flags u: the kitty keyboard protocol answers
-  DecodedDeviceAttrs = 2,  // CSI ? ... c: the primary device attributes (the probe's end)
-  DecodedModeReport = 3,   // CSI ? mode ; value $ y: a DECRQM reply
+  DecodedKittyFlags = 1,     // CSI ? flags u: the kitty keyboard protocol answers
+  DecodedDeviceAttrs = 2,    // CSI ? ... c: the primary device attributes (the probe's end)
+  DecodedModeReport = 3,     // CSI ? mode ; value $ y: a DECRQM reply
+  DecodedVersion = 4,        // DCS > | name(version) ST: the XTVERSION reply
+  DecodedPaletteColour = 5,  // OSC 4 ; n ; colour ST: a palette entry asked for
 };
 
 struct DecodedEvent {
   DecodedKind Kind = DecodedKey;
   KeyEvent Key;
-  int Value = 0;   // kitty flags, or the reported mode's number
-  int Value2 = 0;  // the reported mode's state (1 set, 2 reset, ...)
+  int Value = 0;     // kitty flags, the reported mode's number, or the palette entry's
+  int Value2 = 0;    // the reported mode's state (1 set, 2 reset, ...)
+  std::string Text;  // the terminal's name and version, or the palette entry's colour
 };
 
 // Modifier bits as terminals number them (the parameter minus one).
@@ -142,6 +145,7 @@ class KeyDecoder {
   uint32_t WaitLimitMs() const { return pasting_ ? options_.PasteQuietMs : options_.EscDelayMs; }
   std::size_t DecodeOne(std::string_view s, bool flush);
   std::size_t DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t DecodeString(std::string_view s, std::size_t at, bool flush);
   std::size_t DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush);
   void DecodeReply(const CsiSequence& seq, bool alt);
   void DecodeCsiKey(const CsiSequence& seq, bool alt);

@@ -23,6 +23,8 @@ class TerminalDisplay : public DisplayServices {
   // taking the terminal there, so that its wait overlaps TELVO's start-up.
   void BeforeFirstFrame(std::function<void()> step) { beforeFirstFrame_ = std::move(step); }
   void SetSynchronized(bool on) { writer_.SetSynchronized(on); }
+  // Colours learnt from the terminal's answers: the next frame repaints in them.
+  void SetColours(ColourChoice colours) { writer_.SetColours(colours); }
   // While keys wait: a frame only when the last is BurstFrameMs old.
   void PresentIfDue() override;
   static constexpr uint64_t BurstFrameMs = 40;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "screen/terminal/colours.h"
 #include "screen/terminal/posix_io.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/terminal/terminal_session.h"
@@ -15,19 +16,20 @@ namespace telvo {
 TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
     : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
 
-void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized) {
+void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized, bool askColours) {
   probe_ = ProbeResult{};
-  askSynchronized_ = askSynchronized;
+  // Kitty's flags, whether mode 2026 is known, who the terminal is and its
+  // colours, then the device attributes, which every terminal answers last.
+  question_ = "\x1b[?u";
+  if (askSynchronized) question_ += "\x1b[?2026$p";
+  if (askColours) question_ += "\x1b[>0q" + PaletteQueries();
+  question_ += "\x1b[c";
   Ask();
   NoteTerminalQueried();
   probeDeadline_ = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
 }
 
-void TerminalKeyboard::Ask() {
-  // Kitty's flags, whether mode 2026 is known, then the device attributes,
-  // which every terminal answers last.
-  WriteAll(out_, askSynchronized_ ? "\x1b[?u\x1b[?2026$p\x1b[c" : "\x1b[?u\x1b[c");
-}
+void TerminalKeyboard::Ask() { WriteAll(out_, question_); }
 
 ProbeResult TerminalKeyboard::FinishProbe() {
   // What has come already counts, even with no time left to wait.
@@ -61,6 +63,16 @@ void TerminalKeyboard::Collect() {
         break;
       case DecodedModeReport:
         if (e->Value == 2026 && e->Value2 >= 1 && e->Value2 <= 4) probe_.Synchronized = true;
+        break;
+      case DecodedVersion:
+        probe_.Version = e->Text;
+        break;
+      case DecodedPaletteColour:
+        if (e->Value >= 0 && e->Value < 16) {
+          std::string& colour = probe_.Palette[static_cast<std::size_t>(e->Value)];
+          if (colour.empty()) ++probe_.PaletteAnswers;
+          colour = e->Text;
+        }
         break;
     }
   }

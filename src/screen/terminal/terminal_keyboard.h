@@ -5,9 +5,11 @@
 // for the self-pipe that carries resizes and resumes (which repaint).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "screen/keyboard_services.h"
 #include "screen/terminal/key_decoder.h"
@@ -17,9 +19,12 @@ namespace telvo {
 class TerminalDisplay;
 
 struct ProbeResult {
-  bool Answered = false;      // the device attributes came back
-  bool Kitty = false;         // the kitty keyboard protocol answered
-  bool Synchronized = false;  // mode 2026 is known to the terminal
+  bool Answered = false;                // the device attributes came back
+  bool Kitty = false;                   // the kitty keyboard protocol answered
+  bool Synchronized = false;            // mode 2026 is known to the terminal
+  std::string Version;                  // its XTVERSION answer, when asked and given
+  std::array<std::string, 16> Palette;  // its 16 colours, as OSC 4 answered (when asked)
+  int PaletteAnswers = 0;               // how many of them answered
 };
 
 class TerminalKeyboard : public KeyboardServices {
@@ -33,7 +38,9 @@ class TerminalKeyboard : public KeyboardServices {
   // (nothing when the answer has come meanwhile). Keys typed meanwhile are
   // kept. The Linux console is not asked about mode 2026: it would print the
   // query's last letter.
-  void StartProbe(int timeoutMs, bool askSynchronized = true);
+  // With askColours, the terminal is also asked who it is (XTVERSION) and
+  // what its 16 colours are (OSC 4).
+  void StartProbe(int timeoutMs, bool askSynchronized = true, bool askColours = false);
   ProbeResult FinishProbe();
   // Called once with the whole answer if it comes after FinishProbe gave up.
   // A stop meanwhile may take that answer away with the input it drains, so
@@ -59,7 +66,7 @@ class TerminalKeyboard : public KeyboardServices {
   TerminalDisplay* display_ = nullptr;
   ProbeResult probe_;
   uint64_t probeDeadline_ = 0;
-  bool askSynchronized_ = true;
+  std::string question_;  // the start-up query, asked again after a stop that lost its answer
   std::function<void(const ProbeResult&)> lateAnswer_;
 };
 

@@ -30,6 +30,9 @@ namespace {
 // a later answer switches the key modes and synchronized frames on.
 constexpr int kProbeMs = 0;
 
+// The Linux console's palette, loaded by the frames, reset at the end.
+constexpr TerminalMode kConsolePalette{"", "", LinuxConsolePaletteReset};
+
 // The error report's screen reset: the screen library's part, and then the
 // user's own terminal back, so that the report's lines land on the normal
 // screen.
@@ -95,20 +98,25 @@ bool TerminalSession::Open(std::string& error) {
   if (!EnterRawMode(STDIN_FILENO, STDOUT_FILENO, error)) return false;
   open_ = true;
   linuxConsole_ = IsLinuxConsole(term);
+  colourSettings_ = ColourSettings{term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), linuxConsole_};
   StartKeyboard();
-  keyboard_->StartProbe(kProbeMs, !linuxConsole_);
+  keyboard_->StartProbe(kProbeMs, !linuxConsole_, ColoursDependOnTheTerminal(colourSettings_));
   StartDisplay(term);
   // The answer is looked at when the first frame is due, after the scan of
   // the directory; the screen is taken then. An answer that comes later
-  // still brings the kitty protocol and synchronized frames.
+  // still brings the kitty protocol, synchronized frames and the colours it
+  // tells of (the screen is painted once more in them).
   display_->BeforeFirstFrame([this] {
     ProbeResult probe = keyboard_->FinishProbe();
     EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
     display_->SetSynchronized(probe.Synchronized);
+    UseColoursFrom(probe);
     if (probe.Answered) return;
     keyboard_->OnLateAnswer([this, kitty = probe.Kitty](const ProbeResult& late) {
       if (late.Kitty && !kitty) SetTerminalMode(ModeKeyboard, KeyboardMode(true));
       if (late.Synchronized) display_->SetSynchronized(true);
+      // TELVO may be waiting for a key: the screen in its colours now.
+      if (UseColoursFrom(late)) display_->Present();
     });
   });
   InstallServices(display_.get(), keyboard_.get());
@@ -128,12 +136,25 @@ void TerminalSession::StartKeyboard() {
 
 void TerminalSession::StartDisplay(const char* term) {
   FrameOptions frame;
-  frame.Colours = ColourModeFor(term, std::getenv("COLORTERM"));
+  const ColourChoice colours = ChooseColours(colourSettings_, {});
+  frame.Colours = colours.Mode;
+  frame.Palette = colours.Palette;
+  if (colours.Palette == PaletteConsole) SetTerminalMode(ModePalette, kConsolePalette);
   frame.LinuxConsole = linuxConsole_;
   frame.Scroll = ScrollModeFor(term, std::getenv("TMUX") != nullptr, linuxConsole_);
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor
   display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, frame, QueryTerminalSize(STDOUT_FILENO));
   keyboard_->SetDisplay(display_.get());
+}
+
+bool TerminalSession::UseColoursFrom(const ProbeResult& probe) {
+  const ColourChoice colours = ChooseColours(colourSettings_, {probe.Version, probe.PaletteAnswers == 16});
+  const FrameOptions& now = display_->Options();
+  if (colours == ColourChoice{now.Colours, now.Palette}) return false;
+  // What gives the colours back is in the list before the first load.
+  if (colours.Palette == PaletteOsc4) SetTerminalMode(ModePalette, {"", "", PaletteRestore(probe.Palette)});
+  display_->SetColours(colours);
+  return true;
 }
 
 void TerminalSession::RouteErrorReport() {

@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "screen/terminal/colours.h"
+
 namespace telvo {
 
 class TerminalDisplay;
 class TerminalKeyboard;
+struct ProbeResult;
 
 using ProgramEntry = int (*)();
 
@@ -39,6 +42,8 @@ class TerminalSession {
  private:
   void StartKeyboard();
   void StartDisplay(const char* term);
+  // Answers whether the colours changed (and the next frame repaints).
+  bool UseColoursFrom(const ProbeResult& probe);
   void RouteErrorReport();
 
   std::unique_ptr<TerminalKeyboard> keyboard_;
@@ -46,6 +51,7 @@ class TerminalSession {
   std::FILE* reportOutput_ = nullptr;
   bool reportCleared_ = false;  // the report's clear of the normal screen is written
   bool linuxConsole_ = false;
+  ColourSettings colourSettings_;
   bool open_ = false;
   bool endedNormally_ = false;
 };

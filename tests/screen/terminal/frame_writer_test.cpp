@@ -406,7 +406,7 @@ namespace telvo {
 namespace {
 
 TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
-  FrameWriter writer(FrameOptions{Colour16, false, true});
+  FrameWriter writer(FrameOptions{.Colours = Colour16, .LinuxConsole = true, .Palette = PaletteConsole});
   DisplayServices display;
   display.SetPaletteRegisters(kProgramPalette);
   display.SetCursorShape(0, 7);
@@ -416,6 +416,60 @@ TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
   EXPECT_EQ(frame.find(" q"), std::string::npos);
   display.SetCursorShape(6, 7);
   EXPECT_NE(writer.Compose(display, TerminalSize{}).find("\x1b[?2c"), std::string::npos);
+}
+
+// The terminal's own palette is loaded in the first frame, again only after
+// a repaint of everything (a resume) or a change of the palette registers,
+// and only in 16 colours.
+TEST(FrameWriter, TheTerminalsPaletteLoadsWithTheFirstFrameAndAfterARepaint) {
+  FrameWriter writer(FrameOptions{.Colours = Colour16, .Palette = PaletteOsc4});
+  DisplayServices display;
+  display.SetPaletteRegisters(kProgramPalette);
+  std::string first = writer.Compose(display, TerminalSize{});
+  EXPECT_NE(first.find("\x1b]4;4;rgb:00/00/55\x1b\\"), std::string::npos);  // PC colour 1, the dark blue
+  display.WriteCell(0, Cell{'x', 0x1E});
+  EXPECT_EQ(writer.Compose(display, TerminalSize{}).find("\x1b]4;"), std::string::npos);
+  writer.Invalidate();
+  EXPECT_NE(writer.Compose(display, TerminalSize{}).find("\x1b]4;4;rgb:00/00/55"), std::string::npos);
+  writer.SetColours(ColourChoice{ColourTrue, PaletteNone});
+  std::string trueColour = writer.Compose(display, TerminalSize{});
+  EXPECT_EQ(trueColour.find("\x1b]4;"), std::string::npos);
+  EXPECT_NE(trueColour.find("48;2;0;0;85"), std::string::npos);  // repainted in 24-bit colour
+}
+
+// Under NO_COLOR a frame carries no colour parameter at all, and the
+// highlight, a dialog's text and its hot key look different.
+TEST(FrameWriter, WithoutColourNoColourIsSent) {
+  Presented p(FrameOptions{.Colours = ColourNone});
+  p.display.SetPaletteRegisters(kProgramPalette);
+  Fill(p.display, "item", 0, 0, 0x17);
+  Fill(p.display, "current", 1, 0, 0x30);
+  Fill(p.display, "dialog", 2, 0, 0x57);
+  Fill(p.display, "K", 2, 6, 0x5A);
+  Fill(p.display, "item", 3, 0, 0x17);
+  std::string frame = p.Show();
+  for (std::size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    std::size_t end = frame.find_first_of("ABCDEFGHJKLMPSTXZfhlmnqrsu", at + 2);
+    if (end == std::string::npos || frame[end] != 'm') continue;
+    std::string params = frame.substr(at + 2, end - at - 2);
+    for (std::size_t from = 0; from <= params.size();) {
+      std::size_t semi = params.find(';', from);
+      int v = std::atoi(params.substr(from, semi - from).c_str());
+      EXPECT_FALSE((v >= 30 && v <= 49) || (v >= 90 && v <= 107))
+          << "colour parameter " << v << " in " << params;
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+  }
+  EXPECT_EQ(frame.find("\x1b]"), std::string::npos);
+  testing::VtCell item = p.vt.Cell(0, 0), current = p.vt.Cell(1, 0), dialog = p.vt.Cell(2, 0),
+                  key = p.vt.Cell(2, 6);
+  EXPECT_TRUE(item.Fg.Default && item.Bg.Default && current.Fg.Default && current.Bg.Default);
+  EXPECT_FALSE(item.Reverse);
+  EXPECT_TRUE(current.Reverse && current.Underline);
+  EXPECT_TRUE(dialog.Reverse && !dialog.Underline);
+  EXPECT_TRUE(key.Reverse && key.Underline);
+  EXPECT_FALSE(p.vt.Cell(3, 0).Reverse);  // back to normal after the dialog's row
 }
 
 }  // namespace

@@ -533,5 +533,25 @@ TEST(KeyDecoder, RepliesToQueriesAreNotKeys) {
   EXPECT_EQ(d.NextEvent()->Kind, DecodedDeviceAttrs);
 }
 
+// The terminal's name (XTVERSION) and its palette (OSC 4, ended by ST or
+// BEL) are replies too, even cut between reads; Alt+P and Alt+] stay keys.
+TEST(KeyDecoder, TheTerminalsNameAndColoursAreReplies) {
+  KeyDecoder d;
+  d.Feed("\x1bP>|XTerm(379)\x1b\\\x1b]4;1;rgb:cdcd/0000/0000\x1b", 0);
+  d.Feed("\\\x1b]4;15;rgb:ffff/ffff/ffff\a", 1);
+  std::vector<DecodedEvent> events;
+  while (auto e = d.NextEvent()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].Kind, DecodedVersion);
+  EXPECT_EQ(events[0].Text, "XTerm(379)");
+  EXPECT_EQ(events[1].Kind, DecodedPaletteColour);
+  EXPECT_EQ(events[1].Value, 1);
+  EXPECT_EQ(events[1].Text, "rgb:cdcd/0000/0000");
+  EXPECT_EQ(events[2].Value, 15);
+  EXPECT_EQ(Show(Decode({{"\x1bP", 0}, {"\x1b]", 500}})), Show({KA(0, 0x19), KA(0, 0x1B)}));
+  // A reply string that never ends is dropped, and the keys after it count.
+  EXPECT_EQ(Show(Decode({{"\x1b]4;1;rgb:cdcd", 0}, {"a", 600}})), Show({K('a', 0x1E)}));
+}
+
 }  // namespace
 }  // namespace telvo
