@@ -44,12 +44,19 @@ bool IsUtf16(std::string_view bytes) {
          ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
-void SplitLines(DescriptFileContents& file) {
+// False for a file of more lines than a save can hold in little memory
+// (each line costs some 40 bytes on the way, a blank one too).
+bool SplitLines(DescriptFileContents& file) {
   const std::string_view text = file.Image.Text();
   std::size_t pos = file.Detected.ByteOrderMark ? 3 : 0;
-  file.Lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  file.Lines.reserve(std::min(breaks, DescriptLineLimit) + 1);
   TextLineSpan line;
-  while (NextTextLine(text, pos, line)) file.Lines.push_back(line);
+  while (NextTextLine(text, pos, line)) {
+    if (file.Lines.size() == DescriptLineLimit) return false;
+    file.Lines.push_back(line);
+  }
+  return true;
 }
 
 DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string& host) {
@@ -70,7 +77,11 @@ DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string&
     return file;
   }
   file.Detected = DetectTextEncoding(file.Image.Text());
-  SplitLines(file);
+  if (!SplitLines(file)) {
+    file.Kind = Kind::TooLarge;
+    file.Lines = {};
+    file.Image.Bytes = std::string();
+  }
   return file;
 }
 

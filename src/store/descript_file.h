@@ -19,7 +19,8 @@
 //
 // A file is read whole into one buffer that its lines point into, and a save
 // writes those views straight to the new file. A file longer than
-// DescriptSizeLimit, or one in UTF-16, is not read: its entries are listed
+// DescriptSizeLimit (or of more lines than DescriptLineLimit), or one in
+// UTF-16, is not read: its entries are listed
 // without descriptions, and a save in its directory is refused with the same
 // words, so that nothing in it is lost.
 //
@@ -57,8 +58,11 @@ namespace telvo {
 inline constexpr char DescriptFileName[] = "DESCRIPT.ION";
 inline constexpr char DescriptHeader[] = "; Created with Tinkerman's TELVO Version 3.1";
 // A description file longer than this is not read (a million ordinary lines
-// are 43 MB): the bytes are counted as they are read.
+// are 43 MB): the bytes are counted as they are read. Nor is one of more
+// lines than DescriptLineLimit (64 MiB of bare line ends would be 33
+// million lines, each of which a save holds for a moment).
 inline constexpr std::size_t DescriptSizeLimit = std::size_t{64} << 20;
+inline constexpr std::size_t DescriptLineLimit = std::size_t{1} << 21;
 
 // One spelling of the description file as it is on disk.
 struct DescriptFileContents {
@@ -69,7 +73,7 @@ struct DescriptFileContents {
     Read = 2,        // Image and Lines hold it
     Unreadable = 3,  // a file that cannot be opened
     ReadError = 4,   // its reading failed part way
-    TooLarge = 5,    // more than DescriptSizeLimit bytes
+    TooLarge = 5,    // more than DescriptSizeLimit bytes, or DescriptLineLimit lines
     Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
   } Kind = Absent;
   int Errno = 0;  // why it is Unreadable or ReadError

@@ -21,6 +21,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "store/descript_line.h"
 #include "store/file_entry.h"
 #include "testing/key_events.h"
 #include "testing/program_records.h"
@@ -330,6 +331,73 @@ TEST_F(EditDescriptionTest, ClipboardKeysWorkOnTheWholeText) {
   Edit("second", {KeyCtrlC, KeyCtrlD});
   EXPECT_EQ(AppState.Clipboard.str(), "second");
   EXPECT_EQ(Stored(), "");
+}
+
+// A description read with a character the screen lacks ("5 €", shown "5 ■")
+// takes that character through the clipboard: pasted, in the file panel or
+// in the editor, the entry holds it for a UTF-8 file; where the directory's
+// file is 8-bit, or the pasted text is then changed, the question comes first.
+TEST_F(EditDescriptionTest, PastedTextKeepsTheCharactersTheScreenLacks) {
+  const std::string shown = "5 \xFE";
+  const LackingChars euro{shown, {{2, "\xE2\x82\xAC"}}};
+  struct Case {
+    const char* what;
+    DescriptEncoding encoding;
+    bool inEditor;
+    std::vector<KeyCode> keys;  // after Ctrl+V in the editor, or the answer to the panel's question
+    bool asked;
+    std::string after;
+    bool carried;
+  } cases[] = {
+      {"panel, UTF-8: no question", EncodingUtf8, false, {}, false, shown, true},
+      {"panel, 8-bit: asked, Cancel pastes nothing",
+       EncodingCp437,
+       false,
+       {KeyCode{'c'}},
+       true,
+       "old",
+       false},
+      {"panel, 8-bit: asked, OK pastes the glyph", EncodingCp437, false, {KeyCode{'o'}}, true, shown, true},
+      {"editor, UTF-8: no question", EncodingUtf8, true, {}, false, shown, true},
+      {"editor, changed after the paste: asked",
+       EncodingUtf8,
+       true,
+       {KeyEnd, KeyCode{'!'}, KeyEsc, KeyCode{'o'}},
+       true,
+       shown + "!",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState.EntryList = std::make_unique<EntryList>();
+    AppState.EntryList->Encoding = c.encoding;
+    auto source = CreateEntry("A.TXT", 1, 0x20, 0);
+    SetDescription(*source, shown);
+    source->Lacking = euro;
+    CopyDescription(*source);
+    SetDescription(*entry, "old");
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "", "old", 0, false};
+    entry->Lacking = {};
+    keyboard->Moments.clear();
+    if (c.inEditor) {
+      std::vector<KeyCode> keys{KeyCtrlV};
+      keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+      if (keys.back() == KeyCtrlV) keys.push_back(KeyEsc);
+      for (KeyCode k : keys) keyboard->Type({Key(k)});
+      EditDescription();
+    } else {
+      for (KeyCode k : c.keys) keyboard->Type({Key(k)});
+      PasteDescription(*entry);
+    }
+    EXPECT_TRUE(keyboard->ScriptDone());
+    EXPECT_EQ(Stored(), c.after);
+    bool asked = false;
+    for (const Moment& m : keyboard->Moments)
+      asked = asked || m.Window.find("Replace the characters shown as \u25A0?") != std::string::npos;
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(entry->Lacking.Fit(Stored()), c.carried);
+    EXPECT_EQ(HoldsLackingCharacters(*entry), c.carried);
+  }
 }
 
 TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {

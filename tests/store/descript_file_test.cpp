@@ -660,7 +660,8 @@ std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
 }
 
 // Files TELVO does not read: one in UTF-16, and one past the size limit (a
-// sparse one of 20 GiB with no disk blocks, and one a byte past the limit).
+// sparse one of 20 GiB with no disk blocks, one a byte past the limit, and
+// one of 2 million bare line ends).
 // The listing says why and shows no descriptions; a save there is refused
 // with the same words, and the file stays as it was, blocks and all.
 TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
@@ -676,6 +677,8 @@ TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
       {"UTF-16, little-endian", Utf16("\xFF\xFE", "A.TXT x\r\n", false), 0, Utf16Text},
       {"UTF-16, big-endian", Utf16("\xFE\xFF", "A.TXT x\r\n", true), 0, Utf16Text},
       {"a sparse 20 GiB file", "A.TXT x\r\n", off_t{20} << 30, TooLargeText},
+      {"more lines than a save holds in little memory", "A.TXT x\r\n" + std::string(DescriptLineLimit, '\n'),
+       0, TooLargeText},
       {"a byte past the limit", "A.TXT x\r\n", static_cast<off_t>(DescriptSizeLimit) + 1, TooLargeText},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,13 @@
 // Lists the DOS directory given as its argument, gives the first file a new
-// description and saves. Its exit code tells the outcome, since a fault
-// injector may stop it from writing anything else:
+// description (none with "--plain": a save of nothing changed) and saves.
+// Its exit code tells the outcome, since a fault injector may stop it from
+// writing anything else:
 //   0 saved and Modified cleared, 10 save failed with Modified still set,
 //   other codes are faults of the save itself.
 #include <signal.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "store/app_state.h"
 #include "store/descript_file.h"
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
   AppState.CurrentPath = ExpandPath(argv[1]);
   ScanDirectory(AppState.CurrentPath.str());
   EntryList& list = *AppState.EntryList;
-  for (int i = 0; i < list.Count(); ++i) {
+  const bool plain = std::string_view(argv[2]) == "--plain";
+  for (int i = 0; i < list.Count() && !plain; ++i) {
     if (!list.At(i).IsDir) {
       SetDescription(list.At(i), argv[2]);
       break;
