@@ -619,18 +619,21 @@ TEST(TelvoEndToEnd, WithoutColourTheScreensPartsStandApart) {
       if (t.Screen().Text(r, c, static_cast<int>(text.size())) == text) return t.Screen().Cell(r, c);
     return VtCell{};
   };
-  // The list's current line against the next one.
-  t.Send("\x1b[B");  // Down, onto A.TXT
-  ASSERT_TRUE(t.WaitUntil([&] { return cellAt("first").Reverse; })) << t.Screen().AllText();
-  EXPECT_TRUE(cellAt("first").Underline);
-  EXPECT_FALSE(cellAt("second").Reverse);
+  // The list's current line against the next one; the list is in the file
+  // system's order.
+  const bool aFirst = rowOf("first") < rowOf("second");
+  const std::string current = aFirst ? "first" : "second", next = aFirst ? "second" : "first";
+  t.Send("\x1b[B");  // Down, onto the entry after ".."
+  ASSERT_TRUE(t.WaitUntil([&] { return cellAt(current).Reverse; })) << t.Screen().AllText();
+  EXPECT_TRUE(cellAt(current).Underline);
+  EXPECT_FALSE(cellAt(next).Reverse);
   // The editor's lines against the full description they take the place of.
   const int editorRow = 18, editorColumn = 38;
   EXPECT_FALSE(t.Screen().Cell(editorRow, editorColumn).Reverse);
   t.Send("\t");
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(editorRow, editorColumn).Reverse; }));
   EXPECT_FALSE(t.Screen().Cell(editorRow, editorColumn - 2).Reverse);
-  EXPECT_NE(t.Screen().Cell(editorRow, editorColumn).Underline, cellAt("first").Underline)
+  EXPECT_NE(t.Screen().Cell(editorRow, editorColumn).Underline, cellAt(current).Underline)
       << "the editor's line and the highlight look different";
   // A dialog over the list: the save question, its text reverse, its
   // default button normal with its hot key underlined.
