@@ -3,10 +3,12 @@
 // at its end the closing screen must cover all of it. screen runs in the
 // pseudo-terminal and is read through libvterm as its outer terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,10 +36,16 @@ TEST(GnuScreenEndToEnd, WithoutAltscreenTheClosingScreenCoversTelvosOwn) {
   o.Rows = 40;  // TELVO's 25 rows centred, with room above and below
   o.Env = {"SCREENDIR=" + sockets, "LANG=C.UTF-8"};
   PtyTerminal t(o);
+  // screen -X quit does nothing for an ordinary user's command that has no
+  // terminal, so the server goes by its pid, which names its socket.
   struct Quit {
-    std::string Command;
-    ~Quit() { [[maybe_unused]] int r = std::system(Command.c_str()); }
-  } quit{"SCREENDIR=" + ShellQuote(sockets) + " screen -S " + name + " -X quit >/dev/null 2>&1"};
+    std::string Sockets;
+    ~Quit() {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(Sockets, ec))
+        if (pid_t pid = std::atoi(e.path().filename().c_str()); pid > 0) ::kill(pid, SIGTERM);
+    }
+  } quit{sockets};
   ASSERT_TRUE(t.WaitForText("Filename")) << t.Screen().AllText();
   t.Send("\x1b");  // Esc: TELVO ends
   ASSERT_TRUE(t.WaitForText("Thanks")) << t.Screen().AllText();

@@ -448,21 +448,20 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
 }
 
 // A reply string from ESC at `at`: "ESC P > | text" or "ESC ] text", ended
-// by ST (ESC \\) or BEL. Answers the bytes used counted from the start of s,
-// 0 while its end has not come; one that never ends, or runs longer than any
-// reply, is dropped.
+// by ST (ESC \\), by BEL (st), or by ESC alone (urxvt 9.30 ends its OSC 4
+// answers so). Answers the bytes used counted from the start of s, 0 while
+// its end has not come; one that never ends, or runs longer than any reply,
+// is dropped.
 std::size_t KeyDecoder::DecodeString(std::string_view s, std::size_t at, bool flush) {
   static constexpr std::size_t kLongest = 512;
   std::size_t end = s.find_first_of("\a\x1b", at + 2);
-  if (end == std::string_view::npos || (s[end] == '\x1b' && end + 1 == s.size())) {
+  if (end == std::string_view::npos) {
     if (!flush && s.size() - at < kLongest) return 0;
     return s.size();
   }
-  std::size_t used = end + 1;
-  if (s[end] == '\x1b') {
-    if (s[end + 1] != '\\') return end;  // broken off: the ESC starts the next key
-    used = end + 2;
-  }
+  const bool escape = s[end] == '\x1b';
+  if (escape && end + 1 == s.size() && !flush) return 0;  // ST's backslash may follow
+  std::size_t used = escape && end + 1 < s.size() && s[end + 1] == '\\' ? end + 2 : end + 1;
   if (end - at > kLongest) return used;
   std::string_view text = s.substr(at + 2, end - at - 2);
   if (s[at + 1] == 'P' && text.substr(0, 2) == ">|") {

@@ -548,6 +548,17 @@ TEST(KeyDecoder, TheTerminalsNameAndColoursAreReplies) {
   EXPECT_EQ(events[1].Value, 1);
   EXPECT_EQ(events[1].Text, "rgb:cdcd/0000/0000");
   EXPECT_EQ(events[2].Value, 15);
+  // urxvt ends its answers with a lone ESC, st with BEL: neither is the Esc key.
+  events.clear();
+  d.Feed("\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c", 2);
+  d.Feed("\x1b]4;2;rgb:0000/cdcd/0000\a\x1b[?6c", 3);
+  d.Advance(1000);
+  while (auto e = d.NextEvent()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[1].Text, "rgb:cdcd/0000/0000");
+  EXPECT_EQ(events[2].Kind, DecodedDeviceAttrs);
+  EXPECT_EQ(events[3].Value, 2);
+  EXPECT_EQ(events[4].Kind, DecodedDeviceAttrs);
   EXPECT_EQ(Show(Decode({{"\x1bP", 0}, {"\x1b]", 500}})), Show({KA(0, 0x19), KA(0, 0x1B)}));
   // A reply string that never ends is dropped, and the keys after it count.
   EXPECT_EQ(Show(Decode({{"\x1b]4;1;rgb:cdcd", 0}, {"a", 600}})), Show({K('a', 0x1E)}));
