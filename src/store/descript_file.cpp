@@ -225,10 +225,11 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
   names.Hosts.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) names.Hosts.push_back(HostNameNow(list, list.At(i), names.FoundHosts));
+  // The entries under their names now: ids 0 to count - 1, looked up in the
+  // list itself.
+  names.Index = EntryNameIndex(list, names.Hosts);
   names.Claims.reserve(static_cast<std::size_t>(count));
-  names.Index.Reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    names.Claim(list.At(i).Name.str(), names.Hosts[static_cast<std::size_t>(i)], {NameClaim::Listed, i});
+  for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
   ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
