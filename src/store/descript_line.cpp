@@ -114,25 +114,40 @@ std::string Utf8Lines(std::string_view description, const LackingChars* lacking)
 
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
   DescriptLine out;
+  ParseDescriptLine(raw, encoding, out);
+  return out;
+}
+
+void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out) {
+  out.Kind = LineEmpty;
+  out.Name.clear();
+  out.Quoted = false;
+  out.Text.clear();
+  out.Substitutes = 0;
+  out.Lacking.For.clear();
+  out.Lacking.Chars.clear();
+  out.Cut = false;
+  out.Tail.clear();
+  out.NameStart = out.NameEnd = 0;
   if (!raw.empty() && raw[0] == ';') {
     out.Kind = LineComment;
-    return out;
+    return;
   }
   std::size_t start = raw.find_first_not_of(' ');
-  if (start == std::string_view::npos) return out;
+  if (start == std::string_view::npos) return;
   std::size_t nameEnd = std::string_view::npos;
   if (raw[start] == '"') {
     std::size_t close = raw.find('"', start + 1);
     if (close != std::string_view::npos && close > start + 1 &&
         (close + 1 == raw.size() || raw[close + 1] == ' ')) {
-      out.Name = std::string(raw.substr(start + 1, close - start - 1));
+      out.Name.assign(raw.substr(start + 1, close - start - 1));
       out.Quoted = true;
       nameEnd = close + 1;
     }
   }
   if (!out.Quoted) {
     nameEnd = std::min(raw.find(' ', start), raw.size());
-    out.Name = std::string(raw.substr(start, nameEnd - start));
+    out.Name.assign(raw.substr(start, nameEnd - start));
   }
   out.NameStart = start;
   out.NameEnd = nameEnd;
@@ -143,7 +158,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t textEnd = mark == std::string_view::npos ? raw.size() : mark;
   if (mark != std::string_view::npos) {
     while (textEnd > nameEnd && raw[textEnd - 1] == ' ') --textEnd;
-    out.Tail = std::string(raw.substr(textEnd));
+    out.Tail.assign(raw.substr(textEnd));
   }
   // Code page 437, and ASCII in either encoding, is read as it stands; only
   // UTF-8 beyond ASCII needs decoding, and only it can hold characters that
@@ -180,7 +195,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
-    return out;
+    return;
   }
   out.Kind = LineNamed;
   // Laid out, the text is longer than the file's characters it came from:
@@ -199,7 +214,6 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   }
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
-  return out;
 }
 
 std::string AsStored(std::string_view text, DescriptEncoding encoding) {

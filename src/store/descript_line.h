@@ -58,6 +58,9 @@ inline constexpr char OtherProgramsMark = 0x04;
 
 // One line of a file in the given encoding (the byte-order mark removed).
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding = EncodingCp437);
+// The same into out, whose strings keep their storage: a loop over many
+// lines allocates nothing for most of them.
+void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out);
 // A description's characters as a file of the encoding keeps them: in an
 // 8-bit file CR, LF and 0x1A, which would cut the file, and 0x04, which
 // would hide the rest from TELVO, are blanks; in UTF-8, where each is written
