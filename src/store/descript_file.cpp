@@ -435,6 +435,13 @@ class Composer {
     return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
   }
 
+  // Whether a line's bytes mean the same in the new file: its file's
+  // encoding is the new file's, or the line (or the whole file) is ASCII.
+  bool SameInNewFile(LineRef at) const {
+    const DescriptFileContents& file = FileOf(at);
+    return file.Detected.Encoding == encoding_ || !file.Detected.HighBytes || IsAscii(LineOf(at));
+  }
+
   // A line of a file as it stands, with its end where it keeps it.
   void Keep(LineRef at) { out_.Lines.push_back(DescriptMerge::Line::Of(LineOf(at), EndOf(at).size())); }
   void Add(std::string&& composed, std::string_view end) {
@@ -447,11 +454,10 @@ class Composer {
 
   // A line that names no listed entry: as it is, in the new file's encoding.
   void KeepLine(LineRef at) {
-    const DescriptFileContents& file = FileOf(at);
-    if (file.Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+    if (SameInNewFile(at)) {
       Keep(at);
     } else {
-      Add(Transcode(LineOf(at), file.Detected.Encoding, encoding_), EndOf(at));
+      Add(Transcode(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
     }
   }
 
@@ -495,7 +501,7 @@ class Composer {
     }
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
       const LineRef at = index_.EntryLines[n];
-      if (FileOf(at).Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+      if (SameInNewFile(at)) {
         Keep(at);
       } else {
         Pick line{true, false, at};

@@ -1,6 +1,7 @@
 #include "store/descript_line.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -322,7 +323,21 @@ void NameTable::Reserve(std::size_t n) {
   if (size > slots_.size()) Grow(size);
 }
 
-std::size_t NameTable::Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// Eight bytes at a time, each step and the end mixed as splitmix64 mixes:
+// the low bits choose the slot, the high ones make the tag.
+std::size_t NameTable::Hash(std::string_view name) {
+  constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ULL;
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+  for (std::size_t i = 0; i < name.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, std::min<std::size_t>(8, name.size() - i));
+    h = (h ^ word) * kMul;
+    h ^= h >> 31;
+  }
+  h = (h ^ (h >> 30)) * kMul;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
 
 void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
@@ -358,9 +373,10 @@ bool NameTable::Add(std::string_view name, int id) {
   }
 }
 
-int NameTable::Find(std::string_view name) const {
+int NameTable::Find(std::string_view name) const { return Find(name, Hash(name)); }
+
+int NameTable::Find(std::string_view name, std::size_t hash) const {
   if (slots_.empty()) return -1;
-  const std::size_t hash = Hash(name);
   for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
     if (s.Id == kFree) return -1;
@@ -401,7 +417,8 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name, DescriptE
 }
 
 EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
-  if (int id = byHost_.Find(name); id != -1) return {id, true};
+  const std::size_t hash = NameTable::Hash(name);
+  if (int id = byHost_.Find(name, hash); id != -1) return {id, true};
   if (name.empty() || name.size() > kNameRoom) return {};
   if (!dosBuilt_) {
     // Most lines name their entry's host name exactly: the table of DOS
@@ -413,7 +430,15 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
     for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
     dosBuilt_ = true;
   }
-  return {byDos_.Find(UpperAscii(name)), false};
+  // A name in capitals already (as most DOS names are) keeps its hash.
+  char upper[kNameRoom];
+  bool same = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    same = same && upper[i] == name[i];
+  }
+  const std::string_view dos(upper, name.size());
+  return {byDos_.Find(dos, same ? hash : NameTable::Hash(dos)), false};
 }
 
 }  // namespace telvo

@@ -129,6 +129,9 @@ class NameTable {
   bool Add(std::string_view name, int id);
   // The id of name, or -1.
   int Find(std::string_view name) const;
+  // The same with the name's Hash, for a caller that asks several tables.
+  int Find(std::string_view name, std::size_t hash) const;
+  static std::size_t Hash(std::string_view name);
 
  private:
   static constexpr int kFree = -1;
@@ -139,7 +142,6 @@ class NameTable {
     int32_t Id = kFree;
     std::string_view Name() const { return {Data, Size}; }
   };
-  static std::size_t Hash(std::string_view name);
   static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash >> 56); }
   std::size_t Home(std::size_t hash) const { return hash & (slots_.size() - 1); }
   void Grow(std::size_t size);
