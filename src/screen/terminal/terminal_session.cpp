@@ -467,6 +467,7 @@ void EnterScreen(const ScreenModes& modes) {
   SetTerminalMode(ModeKeypad, KeypadMode);
   SetTerminalMode(ModeKeyboard, KeyboardMode(modes.Kitty));
   SetTerminalMode(ModePaste, PasteMode);
+  if (modes.Mouse) SetTerminalMode(ModeMouse, MouseMode);
   SignalsBlocked blocked;
   if (s.ScreenActive) return;
   SendModes(StepOn);
