@@ -460,12 +460,6 @@ void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   if (s.ScreenActive) Send(s.Out, m.On, m.OnLength);
 }
 
-TerminalMode TerminalModeOf(TerminalModeId id) {
-  const ModeSlot& m = S().Modes[id];
-  if (!m.Set) return {};
-  return {{m.On, m.OnLength}, {m.Again, m.AgainLength}, {m.Off, m.OffLength}};
-}
-
 void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
   SetTerminalMode(ModeScreen, ScreenMode(modes.LinuxConsole));
