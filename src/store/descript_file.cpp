@@ -17,9 +17,10 @@ constexpr char kLowerName[] = "descript.ion";
 
 // The host name an entry has now: a rename in TELVO changed it. One looked
 // up anew is kept in found.
-std::string_view HostNameNow(const EntryList& list, const FileEntry& e, std::deque<std::string>& found) {
+std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool renamed,
+                             std::deque<std::string>& found) {
   if (e.HostName.empty()) return e.Name.str();
-  if (!Renamed(e) || e.HostName == e.Name.str()) return e.HostName;
+  if (!renamed || e.HostName == e.Name.str()) return e.HostName;
   if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
   auto loc = LocateHost(list.Directory + e.Name.str());
   if (!loc || !loc->Exists) return e.Name.str();
@@ -185,7 +186,14 @@ struct NameClaim {
 // The ids the index gives are places in Claims. The index looks at the
 // names where they are: in the list, and in Hosts, which is not resized
 // while it lives.
+// What the user did to an entry in this session.
+struct EntryEdit {
+  bool Renamed = false;
+  bool Changed = false;  // renamed, or its description changed
+};
+
 struct SaveNames {
+  std::vector<EntryEdit> Edits;         // each entry's
   std::vector<std::string_view> Hosts;  // each entry's host name now
   std::deque<std::string> FoundHosts;   // those of renamed entries, looked up
   std::vector<NameClaim> Claims;
@@ -223,18 +231,26 @@ class ListedNow {
 // that no entry has any more.
 void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
+  names.Edits.reserve(static_cast<std::size_t>(count));
   names.Hosts.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names.Hosts.push_back(HostNameNow(list, list.At(i), names.FoundHosts));
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    const bool renamed = Renamed(e);
+    names.Edits.push_back({renamed, renamed || e.Description.str() != e.ReadFrom.Description});
+    names.Hosts.push_back(HostNameNow(list, e, renamed, names.FoundHosts));
+  }
+  // The entries under their names now: ids 0 to count - 1, looked up in the
+  // list itself.
+  names.Index = EntryNameIndex(list, names.Hosts);
   names.Claims.reserve(static_cast<std::size_t>(count));
-  names.Index.Reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    names.Claim(list.At(i).Name.str(), names.Hosts[static_cast<std::size_t>(i)], {NameClaim::Listed, i});
+  for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
   ListedNow listed(list);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     // After a rename that changed only the case, the old line's DOS name is
     // the entry's own still: its old host name tells the line apart.
-    if (Renamed(e) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+    if (names.Edits[static_cast<std::size_t>(i)].Renamed &&
+        (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
       names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
                   {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
       names.OldNameOf.push_back(i);
@@ -362,7 +378,7 @@ class Composer {
     out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + 1);
     out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
     for (int i = 0; i < list_.Count(); ++i) {
-      if (ChangedInSession(list_.At(i))) {
+      if (names_.Edits[static_cast<std::size_t>(i)].Changed) {
         RewriteEntry(i);
       } else {
         KeepEntry(i);
@@ -408,7 +424,7 @@ class Composer {
                          .HostName = names_.Hosts[static_cast<std::size_t>(i)],
                          .Description = e.Description.str(),
                          .DescriptionChanged = true,
-                         .Renamed = Renamed(e),
+                         .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
                          .Previous = std::nullopt,
                          .PreviousEncoding = EncodingCp437,
                          .Lacking = &e.Lacking};
@@ -469,7 +485,9 @@ class Composer {
   // it its description (under its old name after a rename), and none else.
   void RewriteEntry(int i) {
     const FileEntry& e = list_.At(i);
-    const Pick pick = Renamed(e) ? OldLineOf(i) : index_.Current[static_cast<std::size_t>(i)];
+    const Pick pick = names_.Edits[static_cast<std::size_t>(i)].Renamed
+                          ? OldLineOf(i)
+                          : index_.Current[static_cast<std::size_t>(i)];
     EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.

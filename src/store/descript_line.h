@@ -155,6 +155,9 @@ class EntryNameIndex {
   // Every entry of the list by its HostName and Name, with its index as id;
   // the list must not change while the index is used.
   explicit EntryNameIndex(const EntryList& list);
+  // The same with each entry's host name given (hosts[i] for entry i), for a
+  // list whose host names are about to change.
+  EntryNameIndex(const EntryList& list, const std::vector<std::string_view>& hosts);
   // Room for n entries without growing.
   void Reserve(std::size_t n);
   // The first id given a name keeps it.

@@ -41,11 +41,9 @@ class AppSession : public ::testing::Test {
     Write("SUB/INNER.TXT", "inner");
     Write("NOTES.TXT", "some notes");
     Write("DESCRIPT.ION", Header + "NOTES.TXT Notes from Monday\r\n");
-    cwdFile = root.string() + ".cwd";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove(cwdFile, ec);
+    // Beside the tree, where the user TELVO runs as (65534 in one test) may write.
+    fs::permissions(cwdDir.Path(), fs::perms::all);
+    cwdFile = cwdDir.Path() + "/cwd";
   }
   void Write(const std::string& rel, const std::string& bytes) { dir.Write(rel, bytes); }
   std::string Read(const fs::path& p) { return testing::ReadHostFile(p.string()); }
@@ -89,6 +87,7 @@ class AppSession : public ::testing::Test {
     return caught && t.WaitUntil([&] { return t.Stopped(); });
   }
   testing::TempDir dir{"TE"};  // an 8.3 name, shown as it is
+  testing::TempDir cwdDir;
   fs::path root;
   std::string cwdFile;
 };

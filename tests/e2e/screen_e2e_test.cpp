@@ -30,11 +30,13 @@ TEST(GnuScreenEndToEnd, WithoutAltscreenTheClosingScreenCoversTelvosOwn) {
   const std::string name = "telvo-e2e-" + std::to_string(::getpid());
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", "mkdir -m 700 " + ShellQuote(sockets) + " && exec screen -U -S " + name + " -c " +
-                      ShellQuote(conf) + " sh -c " + ShellQuote(ShellQuote(TelvoBinary()) + "; sleep 30")};
+  o.Args = {"-c", "mkdir -m 700 sockets && exec screen -U -S " + name + " -c " + ShellQuote(conf) +
+                      " sh -c " + ShellQuote(ShellQuote(TelvoBinary()) + "; sleep 30")};
   o.Cwd = dir.Path();
   o.Rows = 40;  // TELVO's 25 rows centred, with room above and below
-  o.Env = {"SCREENDIR=" + sockets, "LANG=C.UTF-8"};
+  // Named from the directory screen runs in: a socket's path may be only
+  // about 100 bytes long, and TMPDIR's may be longer.
+  o.Env = {"SCREENDIR=sockets", "LANG=C.UTF-8"};
   PtyTerminal t(o);
   // screen -X quit does nothing for an ordinary user's command that has no
   // terminal, so the server goes by its pid, which names its socket.

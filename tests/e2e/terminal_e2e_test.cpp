@@ -368,32 +368,45 @@ TEST(TerminalEndToEnd, ErrorReportAndCrashRestoreFirst) {
 }
 
 // Every signal whose default ends the process restores the terminal first;
-// those that would dump core end with the run-time error report.
+// those that would dump core end with the run-time error report: 200 for a
+// division by zero, 216 for the others.
 TEST(TerminalEndToEnd, EndingSignalsRestoreFirst) {
   struct Case {
     int Signal;
-    bool Report;
+    int Report;  // the run-time error reported, 0 for none
   };
   const Case cases[] = {
-      {SIGTERM, false}, {SIGHUP, false},       {SIGINT, false},  {SIGUSR1, false}, {SIGUSR2, false},
-      {SIGALRM, false}, {SIGVTALRM, false},    {SIGPROF, false}, {SIGPWR, false},  {SIGSTKFLT, false},
-      {SIGIO, false},   {SIGRTMIN + 3, false}, {SIGQUIT, true},  {SIGABRT, true},  {SIGSYS, true},
-      {SIGTRAP, true},  {SIGXCPU, true},
+      {SIGTERM, 0},   {SIGHUP, 0},    {SIGINT, 0},   {SIGUSR1, 0},   {SIGUSR2, 0},   {SIGALRM, 0},
+      {SIGVTALRM, 0}, {SIGPROF, 0},   {SIGPWR, 0},   {SIGSTKFLT, 0}, {SIGIO, 0},     {SIGRTMIN + 3, 0},
+      {SIGQUIT, 216}, {SIGABRT, 216}, {SIGSYS, 216}, {SIGTRAP, 216}, {SIGXCPU, 216}, {SIGSEGV, 216},
+      {SIGBUS, 216},  {SIGILL, 216},  {SIGFPE, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.Signal));
-    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_abort=0:handle_sigtrap=0"}, true));
+    PtyTerminal t(Fixture({"ASAN_OPTIONS=handle_abort=0:handle_sigtrap=0:handle_segv=0:handle_sigbus=0:"
+                           "handle_sigill=0:handle_sigfpe=0"},
+                          true));
     ASSERT_TRUE(Ready(t));
     t.Signal(c.Signal);
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
     if (c.Report) {
-      EXPECT_EQ(t.ExitCode(), 216);
-      EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: 216");
+      EXPECT_EQ(t.ExitCode(), c.Report);
+      EXPECT_EQ(t.Screen().Text(0), "ERROR CODE: " + std::to_string(c.Report));
     } else {
       EXPECT_EQ(t.TermSignal(), c.Signal);
     }
   }
+}
+
+// The terminal going away (its window closed) ends TELVO by SIGHUP at once,
+// although nobody reads what the restore writes any more.
+TEST(TerminalEndToEnd, ATerminalThatGoesAwayEndsTelvoBySighup) {
+  PtyTerminal t(Fixture());
+  ASSERT_TRUE(Ready(t));
+  t.HangUp();
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.TermSignal(), SIGHUP);
 }
 
 // A user whose xterm sends Esc for Alt keeps that setting after TELVO.

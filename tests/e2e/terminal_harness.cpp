@@ -148,6 +148,11 @@ void PtyTerminal::ReadOutput() {
   }
 }
 
+void PtyTerminal::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 void PtyTerminal::Reap(bool block) {
   if (exited_ || pid_ <= 0) return;
   int status = 0;

@@ -94,6 +94,7 @@ class PtyTerminal {
   bool Stopped();          // stopped by job control (SIGTSTP)
   void Signal(int signal);
   void Resize(int rows, int columns);  // the new size and SIGWINCH
+  void HangUp();                       // the terminal goes away: its side of the pseudo-terminal closes
 
   VtScreen& Screen() { return *screen_; }
   const VtModes& Modes() const { return screen_->Modes(); }

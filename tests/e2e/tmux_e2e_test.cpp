@@ -33,8 +33,10 @@ std::string Run(const std::string& command) {
 
 // tmux's socket lives in a directory of the test's own, gone with it, and its
 // panes run /bin/sh: the user's login shell may be anything (nologin too).
+// The socket is named from that directory, as a socket's path may be only
+// about 100 bytes long and TMPDIR's may be longer.
 std::string TmuxIn(const TempDir& dir) {
-  return "env SHELL=/bin/sh tmux -S " + testing::ShellQuote(dir.Path() + "/socket");
+  return "cd " + testing::ShellQuote(dir.Path()) + " && exec env SHELL=/bin/sh tmux -S socket";
 }
 
 class Tmux {
@@ -119,7 +121,7 @@ TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
   const std::string tmux = TmuxIn(dir);
   PtyOptions o;
   o.Program = "/bin/sh";
-  o.Args = {"-c", "exec " + tmux + " -f " + testing::ShellQuote(conf) + " new-session " +
+  o.Args = {"-c", tmux + " -f " + testing::ShellQuote(conf) + " new-session " +
                       testing::ShellQuote("env TERM=tmux-256color " + testing::ShellQuote(FixtureBinary()))};
   PtyTerminal t(o);
   struct KillServer {

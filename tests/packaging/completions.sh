@@ -6,9 +6,10 @@
 set -euo pipefail
 comp=$TELVO_SOURCE_DIR/contrib/completion
 work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-completion.XXXXXX")
-# tmux's socket in the work directory, gone with it; its pane runs /bin/sh
-# whatever the user's login shell is (nologin too).
-tmux() { SHELL=/bin/sh command tmux -S "$work/tmux.sock" "$@"; }
+# tmux's socket in the work directory, gone with it, named from there (a
+# socket's path may be only about 100 bytes long, TMPDIR's longer); its pane
+# runs /bin/sh whatever the user's login shell is (nologin too).
+tmux() { (cd "$work" && SHELL=/bin/sh command tmux -S tmux.sock "$@"); }
 trap 'tmux kill-server 2>/dev/null || true; rm -rf -- "$work"' EXIT
 mkdir "$work/GAMES" "$work/DOCS"
 : >"$work/plain.txt"

@@ -97,15 +97,20 @@ class SignalsBlocked {
 // What the list sends: every entry's On in order, its Again in order, or its Off in the reverse order.
 enum ModeStep { StepOn, StepAgain, StepOff };
 
+// In one write, so that the terminal never acts on half of it.
 void SendModes(ModeStep step) {
   Session& s = S();
+  char bytes[ModeCount * ModeSlot::Capacity];
+  std::size_t length = 0;
   for (int n = 0; n < ModeCount; ++n) {
     const ModeSlot& m = s.Modes[step == StepOff ? ModeCount - 1 - n : n];
     if (!m.Set) continue;
-    if (step == StepOn) Send(s.Out, m.On, m.OnLength);
-    if (step == StepAgain) Send(s.Out, m.Again, m.AgainLength);
-    if (step == StepOff) Send(s.Out, m.Off, m.OffLength);
+    const char* text = step == StepOn ? m.On : step == StepAgain ? m.Again : m.Off;
+    const std::size_t size = step == StepOn ? m.OnLength : step == StepAgain ? m.AgainLength : m.OffLength;
+    std::memcpy(bytes + length, text, size);
+    length += size;
   }
+  Send(s.Out, bytes, length);
 }
 
 void Wake(char reason) {
@@ -453,12 +458,6 @@ void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   Copy(m.Off, m.OffLength, mode.Off);
   m.Set = true;
   if (s.ScreenActive) Send(s.Out, m.On, m.OnLength);
-}
-
-TerminalMode TerminalModeOf(TerminalModeId id) {
-  const ModeSlot& m = S().Modes[id];
-  if (!m.Set) return {};
-  return {{m.On, m.OnLength}, {m.Again, m.AgainLength}, {m.Off, m.OffLength}};
 }
 
 void EnterScreen(const ScreenModes& modes) {

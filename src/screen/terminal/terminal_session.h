@@ -56,8 +56,6 @@ struct TerminalMode {
 // set is given back first and the new one set at once; before EnterScreen
 // the entry waits for it. Each text is cut at 1 KiB.
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode);
-// The entry as set, for tests; empty texts when unset.
-TerminalMode TerminalModeOf(TerminalModeId id);
 
 // The entries of the screen, the keypad, the key modes, bracketed paste and the mouse.
 struct ScreenModes {
