@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "e2e/terminal_harness.h"
 #include "testing/temp_dir.h"
@@ -66,9 +67,24 @@ class MouseSession : public ::testing::Test {
     t.Send("\x1b[20~");  // F9
     EXPECT_TRUE(t.WaitForText("A description editor")) << t.Screen().AllText();
     t.Send(Esc);
-    EXPECT_TRUE(
-        t.WaitUntil([&] { return t.Screen().AllText().find("A description editor") == std::string::npos; }));
-    return t.Screen().AllText();
+    // Gone when the main frame's corners are the only ones left, and the
+    // frame that took it away has come whole.
+    auto count = [&](std::string_view corner) {
+      const std::string s = t.Screen().AllText();
+      int n = 0;
+      for (std::size_t at = s.find(corner); at != std::string::npos; at = s.find(corner, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_TRUE(t.WaitUntil([&] {
+      return t.Screen().AllText().find("A description editor") == std::string::npos && count("╔") == 1 &&
+             count("╚") == 1 && count("╗") == 1 && count("╝") == 1;
+    })) << t.Screen().AllText();
+    std::string shown;
+    while (shown != t.Screen().AllText()) {
+      shown = t.Screen().AllText();
+      t.WaitUntil([] { return false; }, 50);
+    }
+    return shown;
   }
   // The screens after each step, the first from the keys, the second from
   // the mouse, in two runs of TELVO side by side.
