@@ -149,18 +149,30 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
 }
 
 std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }
+KeyCode FilePanel::DoubleClickKey(int16_t index) {
+  return AppState.EntryList->At(index - 1).IsDir ? KeyEnter : KeyTab;
+}
+
 void FilePanel::HandleKey(int16_t index, KeyCode& key) {
   // Moving and searching change no name; anything else may (a rename, a
   // deletion, a reload), so the search's words are worked out again.
   bool keepsNames = (key >= 0x21 && key <= 0xBF) || key == KeyUp || key == KeyDown || key == KeyPgUp ||
                     key == KeyPgDn || key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp ||
-                    key == KeyCtrlPgDn;
+                    key == KeyCtrlPgDn || key == KeyMouse;
   if (!keepsNames) {
     searchWords_.clear();
     searchOrder_.clear();
     searchOthers_.clear();
   }
+  // A click in the full-description area is Tab, the editor's cursor at
+  // the cell clicked.
+  uint8_t row = 0, column = 0;
+  if (key == KeyMouse && ClickedInDescription(row, column)) {
+    PlaceNextEditCursor(row, column);
+    key = KeyTab;
+  }
   FilePanelKey(*this, index, key);
+  PlaceNextEditCursor(0, 0);
 }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 

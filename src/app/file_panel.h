@@ -28,6 +28,8 @@ class FilePanel : public PickList {
   void ShowCurrent(int16_t index) override;
   bool ItemStartsWith(int16_t index, std::string_view wanted) override;
   int16_t FirstItemStartingWith(int16_t from, std::string_view wanted) override;
+  // Enter on a directory, Tab (the editor) on a file.
+  KeyCode DoubleClickKey(int16_t index) override;
 
  private:
   // What the search compares of an item, worked out from its entry's name

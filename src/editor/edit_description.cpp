@@ -160,8 +160,47 @@ bool MayStoreChange(const FileEntry& entry, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+uint8_t nextRow = 0, nextColumn = 0;
+
+// The cursor at a cell of the lines, not behind the line's end.
+void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
+  editor.Row = row;
+  editor.Column = column;
+  const uint8_t end = editor.Column;
+  editor.MoveEnd();
+  if (end < editor.Column) editor.Column = end;
+}
+
+}  // namespace
+
+void PlaceNextEditCursor(uint8_t row, uint8_t column) {
+  nextRow = row;
+  nextColumn = column;
+}
+
+bool ClickedInDescription(uint8_t& row, uint8_t& column) {
+  const uint8_t top = static_cast<uint8_t>(ScreenRows() - 6);
+  if (!ClickedIn(39, top, 38 + DescriptionLineWidth, top + DescriptionLineCount - 1)) return false;
+  row = static_cast<uint8_t>(LastMouse().Row - top + 1);
+  column = static_cast<uint8_t>(LastMouse().Column - 38);
+  return true;
+}
+
+KeyCode EditorMouse(DescriptionEditor& editor) {
+  const MouseAction action = LastMouse().Action;
+  if (action != MousePress) return 0;
+  uint8_t row = 0, column = 0;
+  if (!ClickedInDescription(row, column)) return KeyEsc;
+  PlaceCursor(editor, row, column);
+  return 0;
+}
+
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
+  const uint8_t startRow = nextRow, startColumn = nextColumn;
+  nextRow = nextColumn = 0;
   if (entry == nullptr) return;
   PushCursor();
   DescriptionEditor editor;
@@ -172,10 +211,13 @@ void EditDescription() {
   AppState.EditorLacking.For = editor.UndoText.str();
   AppState.EditorLacks = !known && HoldsLackingCharacters(*entry);
   SetInsertMode(AppState.InsertMode);
+  TrimDescriptionLines();
+  if (startRow != 0) PlaceCursor(editor, startRow, startColumn);
   for (;;) {
     DrawEditor(editor);
     do {
       editor.Key = ReadKey();
+      if (editor.Key == KeyMouse) editor.Key = EditorMouse(editor);
       EditorKey(editor, editor.Key);
       DrawEditor(editor);
     } while (editor.Key != KeyEsc);

@@ -39,6 +39,18 @@ bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
 // the file panel's list afterwards.
 void EditDescription();
+// The next EditDescription starts with the cursor at that cell of the
+// full-description area (the column no further than End takes it); 0 for
+// the start of the text.
+void PlaceNextEditCursor(uint8_t row, uint8_t column);
+// Whether the last mouse event was a left-button press in the six lines of
+// the full-description area; its row and column there when it was.
+bool ClickedInDescription(uint8_t& row, uint8_t& column);
+// What the last mouse event does in the editor: a click on one of the lines
+// puts the cursor there (the column no further than End takes it) and
+// answers 0; a click elsewhere answers Esc, which ends the editing; the
+// wheel, 0.
+KeyCode EditorMouse(DescriptionEditor& editor);
 // Trims the lines' trailing blanks, then draws the status fields, the lines
 // and places the cursor.
 void DrawEditor(const DescriptionEditor& editor);

@@ -5,12 +5,26 @@
 #include "screen/services.h"
 
 namespace telvo {
+namespace {
+
+MouseEvent lastMouse;
+
+}  // namespace
+
+const MouseEvent& LastMouse() { return lastMouse; }
+
+bool ClickedIn(int x1, int y1, int x2, int y2) {
+  const MouseEvent& m = lastMouse;
+  return m.Action == MousePress && m.Button == 0 && m.Column >= x1 && m.Column <= x2 && m.Row >= y1 &&
+         m.Row <= y2;
+}
 
 KeyCode BiosReadKey() {
   KeyboardServices& k = Keyboard();
   // Whatever was drawn must be on the screen before TELVO waits for the user.
   if (!k.KeyWaiting()) Display().Present();
   KeyEvent e = k.WaitKey();
+  if (e.Char == 0 && e.Scan == MouseScan) lastMouse = e.Mouse;
   return e.Char != 0 ? KeyCode{e.Char} : static_cast<KeyCode>(e.Scan << 8);
 }
 

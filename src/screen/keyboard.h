@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "screen/keyboard_services.h"
+
 namespace telvo {
 
 using KeyCode = uint16_t;
@@ -128,5 +130,13 @@ inline constexpr KeyCode KeyAltSpace = 0xEA61;
 inline constexpr KeyCode KeyBackspace = 0xEA62;  // Ctrl+H stays 0x0008
 inline constexpr KeyCode KeyCtrlBackspace = 0xEA63;
 inline constexpr KeyCode KeyCtrlM = 0xEA64;  // plain Enter stays 0x000D
+
+// A mouse event (no PC key has scan code 0xFF): LastMouse tells what it was.
+inline constexpr KeyCode KeyMouse = 0xFF00;
+// The mouse event of the last KeyMouse that ReadKey or BiosReadKey gave.
+const MouseEvent& LastMouse();
+// Whether the last mouse event was a left-button press at a cell of the
+// rectangle from (x1, y1) to (x2, y2), 1-based and inclusive.
+bool ClickedIn(int x1, int y1, int x2, int y2);
 
 }  // namespace telvo

@@ -9,13 +9,43 @@
 
 namespace telvo {
 
+// What the mouse did, where the terminal reports it. A mouse event travels
+// as a key whose scan code is MouseScan (and character 0), so that it queues
+// with the keys in their order; ReadKey gives it as KeyMouse and keeps the
+// event for LastMouse (screen/keyboard.h).
+enum MouseAction : uint8_t {
+  MousePress = 0,
+  MouseRelease = 1,
+  MouseDrag = 2,  // moved with a button held
+  MouseWheelUp = 3,
+  MouseWheelDown = 4,
+};
+
+struct MouseEvent {
+  MouseAction Action = MousePress;
+  uint8_t Button = 0;  // 0 left, 1 middle, 2 right (presses, releases and drags)
+  int16_t Column = 0;  // 1-based cell: TELVO's screen once the keyboard delivers it
+  int16_t Row = 0;
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+  bool Double = false;  // a second press of the left button on the same cell, soon after the first
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+inline constexpr uint8_t MouseScan = 0xFF;
+
 struct KeyEvent {
   uint8_t Char = 0;
   uint8_t Scan = 0;
   bool Ctrl = false;
   bool Alt = false;
+  MouseEvent Mouse{};  // when Scan is MouseScan
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
+
+// The key that carries a mouse event.
+inline KeyEvent MouseKey(const MouseEvent& m) { return KeyEvent{0, MouseScan, m.Ctrl, m.Alt, m}; }
 
 // Bits of the BIOS keyboard flag byte (0040:0017).
 inline constexpr uint8_t ShiftFlagCtrl = 0x04;

@@ -105,14 +105,18 @@ void DrawScrollBar(uint8_t column, uint8_t top, uint8_t bottom, uint8_t attr, in
   put(bottom, ScrollBarChars.Down);
   for (int r = top + 1; r <= bottom - 1; ++r) put(r, ScrollBarChars.Track);
 
+  if (int thumb = ScrollThumbRow(top, bottom, pos, total)) put(thumb, ScrollBarChars.Thumb);
+}
+
+int ScrollThumbRow(uint8_t top, uint8_t bottom, int32_t pos, int32_t total) {
   int n = bottom - top - 1;
-  if (pos <= 0 || total < pos || n <= 0) return;
+  if (pos <= 0 || total < pos || n <= 0) return 0;
   // Wide arithmetic: the product of the track length and a large position
   // cannot wrap into a wrong thumb row.
   int64_t k = static_cast<int64_t>(n) * pos / total;
   if (pos == total) k = n - 1;
   if (pos == 1 || k < 0) k = 0;
-  put(top + 1 + static_cast<int>(k), ScrollBarChars.Thumb);
+  return top + 1 + static_cast<int>(k);
 }
 
 void ClearScreen(uint8_t attr) {

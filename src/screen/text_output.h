@@ -38,6 +38,8 @@ void WriteHotkey(uint8_t column, uint8_t row, uint8_t attr, uint8_t hotAttr, std
 void WriteCentered(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, std::string_view s);
 // A list's vertical indicator; pos is the 1-based current item of total.
 void DrawScrollBar(uint8_t column, uint8_t top, uint8_t bottom, uint8_t attr, int32_t pos, int32_t total);
+// The row of DrawScrollBar's thumb; 0 when it draws none.
+int ScrollThumbRow(uint8_t top, uint8_t bottom, int32_t pos, int32_t total);
 // Cursor to (1,1), every cell a blank in attr.
 void ClearScreen(uint8_t attr);
 void FillAttr(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr);

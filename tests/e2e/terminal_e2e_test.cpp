@@ -51,6 +51,7 @@ void ExpectRestored(PtyTerminal& t) {
   EXPECT_TRUE(t.Modes().AutoWrap);
   EXPECT_FALSE(t.Modes().CursorKeys);
   EXPECT_FALSE(t.Modes().Keypad);
+  EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
   EXPECT_EQ(t.Modes().Palette, testing::StartingPalette());
   EXPECT_TRUE(t.Screen().Cursor().Visible);
   EXPECT_EQ(t.PendingInput(), 0) << "bytes left for the shell";
@@ -243,6 +244,39 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
   EXPECT_TRUE(t.Modes().CursorKeys);
   EXPECT_TRUE(t.Modes().Keypad);
   TypeAll(t, kLegacyKeys);
+}
+
+// Mouse reports arrive as KeyMouse with TELVO's own cell: in a larger
+// terminal TELVO is centred, and a click beside its screen is nothing; only
+// left presses and the wheel are events; a second press on the same cell
+// soon after is a double click. TELVO_MOUSE=0 asks for no reports.
+TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
+  {
+    PtyTerminal t(Fixture({}, false, 35, 100));  // TELVO at rows 6..30, columns 11..90
+    ASSERT_TRUE(Ready(t));
+    EXPECT_TRUE(t.Modes().MouseClicks && t.Modes().MouseDrags && t.Modes().MouseSgr);
+    t.Send("\x1b[<0;11;6M");
+    EXPECT_TRUE(t.WaitForText("MOUSE 0 1,1 #1"));
+    // Beside it, a release, a drag, the right button: no key.
+    t.Send("\x1b[<0;10;6M\x1b[<0;50;31M\x1b[<0;11;6m\x1b[<32;12;6M\x1b[<2;12;6M");
+    t.Send("\x1b[<65;90;30M");
+    EXPECT_TRUE(t.WaitForText("MOUSE 4 80,25 #2"));
+    t.Send("\x1b[<16;20;10M\x1b[<16;20;10m\x1b[<16;20;10M");
+    EXPECT_TRUE(t.WaitForText("MOUSE 0 10,5 double ctrl #4"));
+    t.Send("\x1b[<0;20;10M");  // a third press is a single click again
+    EXPECT_TRUE(t.WaitForText("MOUSE 0 10,5 #5"));
+    t.Send("x");
+    EXPECT_TRUE(t.WaitForText("KEY 0078 #6"));
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+  }
+  PtyTerminal t(Fixture({"TELVO_MOUSE=0"}));
+  ASSERT_TRUE(Ready(t));
+  EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
+  t.Send("\x1bx");
+  ASSERT_TRUE(t.WaitForExit());
+  ExpectRestored(t);
 }
 
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
@@ -439,13 +473,14 @@ TEST(TerminalEndToEnd, ContinueAfterAnUnseenStopTakesTheKeyboardAgain) {
   t.Signal(SIGSTOP);
   ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped(); }));
   t.ResetModes();
-  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m\x1b[?1l\x1b>");
+  t.Screen().Feed("\x1b[2J\x1b[?2004l\x1b[?7h\x1b[>4m\x1b[?1l\x1b>\x1b[?1006l\x1b[?1002l\x1b[?1000l");
   t.Signal(SIGCONT);
   ASSERT_TRUE(Ready(t));  // repainted
   EXPECT_TRUE(t.Modes().BracketedPaste);
   EXPECT_TRUE(t.Modes().CursorKeys);
   EXPECT_TRUE(t.Modes().Keypad);
   EXPECT_FALSE(t.Modes().AutoWrap);
+  EXPECT_TRUE(t.Modes().MouseClicks && t.Modes().MouseDrags && t.Modes().MouseSgr);
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 2);
   t.Send("x");
   EXPECT_TRUE(t.WaitForText("KEY 0078 #1"));

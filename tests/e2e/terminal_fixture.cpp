@@ -1,6 +1,7 @@
 // A small program on the terminal platform for the end-to-end tests: it shows
 // every code-page-437 glyph and every colour in TELVO's own palette, echoes
-// the key code ReadKey gives for each key, and ends in each of
+// the key code ReadKey gives for each key (and for a mouse event, on row 11,
+// what it was: "MOUSE action column,row"), and ends in each of
 // the ways TELVO can end, so that each way out can be checked from outside.
 //
 // Keys: Alt+X ends normally with a closing screen and the cursor on row 23;
@@ -86,6 +87,13 @@ int FixtureProgram() {
         std::fclose(f);
       }
     if (code == 0x2D00) break;  // Alt+X
+    if (code == KeyMouse) {
+      const MouseEvent& m = LastMouse();
+      std::snprintf(line, sizeof line, "MOUSE %d %d,%d%s%s%s%s #%d   ", m.Action, m.Column, m.Row,
+                    m.Double ? " double" : "", m.Shift ? " shift" : "", m.Ctrl ? " ctrl" : "",
+                    m.Alt ? " alt" : "", count);
+      Put(10, 0, line, 0x07);
+    }
     KeyEvent k{static_cast<uint8_t>(code < 0x100 ? code : 0), 0, false, false};
     if (k.Char == 'E') RunError(ErrorHeapOverflow);
     if (k.Char == 'S') {

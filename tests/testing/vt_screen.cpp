@@ -88,6 +88,9 @@ void VtScreen::Track(std::string_view s) {
   };
   set("?1049", modes_.AltScreen);
   set("?2004", modes_.BracketedPaste);
+  set("?1000", modes_.MouseClicks);
+  set("?1002", modes_.MouseDrags);
+  set("?1006", modes_.MouseSgr);
   set("?7", modes_.AutoWrap);
   set("?1036", modes_.MetaSendsEscape);
   if (s == "?1036s") savedMetaSendsEscape_ = modes_.MetaSendsEscape;

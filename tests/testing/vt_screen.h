@@ -42,9 +42,12 @@ struct VtModes {
   int ModifyOtherKeys = 0;
   int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
   int KittyQueries = 0;
-  int SyncOpen = 0;         // mode 2026 begun and not ended
-  bool CursorKeys = false;  // DECCKM: application cursor keys
-  bool Keypad = false;      // DECKPAM: application keypad
+  int SyncOpen = 0;          // mode 2026 begun and not ended
+  bool CursorKeys = false;   // DECCKM: application cursor keys
+  bool Keypad = false;       // DECKPAM: application keypad
+  bool MouseClicks = false;  // 1000: mouse button reports
+  bool MouseDrags = false;   // 1002: with drags
+  bool MouseSgr = false;     // 1006: in the SGR form
   // The 16 colours of the terminal's palette as OSC 4 last set them (as
   // "rgb:..."), or as they were at the start; an OSC 104 resets them.
   std::array<std::string, 16> Palette;

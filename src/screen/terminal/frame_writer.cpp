@@ -99,6 +99,13 @@ FrameWriter::Placement FrameWriter::Place(const DisplayServices& display, Termin
   return at;
 }
 
+bool FrameWriter::ScreenCell(const DisplayServices& display, TerminalSize size, int& column, int& row) {
+  const Placement at = Place(display, size);
+  column -= at.Left;
+  row -= at.Top;
+  return column >= 1 && column <= at.Columns && row >= 1 && row <= at.Rows;
+}
+
 // The SGR text of every attribute, when the palette, the colour registers or
 // blinking changed since it was last worked out (the mode never changes).
 void FrameWriter::Restyle(const DisplayServices& display) {

@@ -106,6 +106,14 @@ class FrameWriter {
   };
 
   static Placement Place(const DisplayServices& display, TerminalSize size);
+
+ public:
+  // The program's cell (1-based) that a terminal's cell (1-based) shows:
+  // false outside the program's screen (the blank around it in a larger
+  // terminal, the notice's row in a smaller one).
+  static bool ScreenCell(const DisplayServices& display, TerminalSize size, int& column, int& row);
+
+ private:
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
   void SendPalette(std::string& out);

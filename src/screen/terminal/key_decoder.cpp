@@ -287,6 +287,30 @@ std::optional<KeyEvent> CodePointKey(uint32_t code, int mods) {
   return TypedCharKey(code, mods);
 }
 
+std::optional<MouseEvent> SgrMouseEvent(const CsiSequence& seq) {
+  if (seq.Marker != '<' || (seq.Final != 'M' && seq.Final != 'm') || seq.Params.size() != 3 ||
+      !seq.Intermediates.empty())
+    return std::nullopt;
+  const int b = seq.Param(0, -1), x = seq.Param(1, -1), y = seq.Param(2, -1);
+  if (b < 0 || x < 1 || y < 1 || x > 0x7FFF || y > 0x7FFF || b >= 128) return std::nullopt;
+  MouseEvent m;
+  m.Button = static_cast<uint8_t>(b & 3);
+  m.Shift = (b & 4) != 0;
+  m.Alt = (b & 8) != 0;
+  m.Ctrl = (b & 16) != 0;
+  m.Column = static_cast<int16_t>(x);
+  m.Row = static_cast<int16_t>(y);
+  if (b & 64) {  // the wheel: 64 up, 65 down, 66 and 67 sideways; no release
+    if (m.Button > 1 || seq.Final == 'm') return std::nullopt;
+    m.Action = m.Button == 0 ? MouseWheelUp : MouseWheelDown;
+    m.Button = 0;
+    return m;
+  }
+  if (m.Button == 3) return std::nullopt;  // motion without a button held
+  m.Action = seq.Final == 'm' ? MouseRelease : (b & 32) ? MouseDrag : MousePress;
+  return m;
+}
+
 bool KeyDecoder::Waited(uint64_t nowMs) {
   if (nowMs > clockMs_) waitedMs_ += nowMs - clockMs_;
   clockMs_ = nowMs;
@@ -520,10 +544,16 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
     return s.size();
   }
   const CsiSequence& seq = t.Sequence;
-  if (seq.Marker == '?')
+  if (seq.Marker == '?') {
     DecodeReply(seq, alt);
-  else if (seq.Marker == 0 && seq.Intermediates.empty())
+  } else if (seq.Marker == '<') {
+    // A mouse report has no Alt either: an ESC before it was the Esc key.
+    if (alt) Key(PcNamedKey(NamedEsc, 0));
+    if (std::optional<MouseEvent> m = SgrMouseEvent(seq))
+      events_.push_back(DecodedEvent{DecodedMouse, {}, 0, 0, {}, *m});
+  } else if (seq.Marker == 0 && seq.Intermediates.empty()) {
     DecodeCsiKey(seq, alt);
+  }
   // Other markers and intermediates are replies TELVO did not ask for.
   return at + t.Length;
 }

@@ -11,7 +11,8 @@
 // "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, the
 // application keypad's SS3 keys, st's editing functions (CSI P for Delete,
 // CSI 4 h for Insert, ...), the XTVERSION and OSC 4 replies, kitty's
-// "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", bracketed paste and
+// "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", SGR mouse reports
+// ("CSI < b;x;y M"; no other mouse report form is asked for), bracketed paste and
 // UTF-8 text (mapped back to code page 437; characters without a code there
 // are dropped).
 //
@@ -42,15 +43,23 @@ enum DecodedKind : uint8_t {
   DecodedModeReport = 3,     // CSI ? mode ; value $ y: a DECRQM reply
   DecodedVersion = 4,        // DCS > | name(version) ST: the XTVERSION reply
   DecodedPaletteColour = 5,  // OSC 4 ; n ; colour ST: a palette entry asked for
+  DecodedMouse = 6,          // CSI < b ; x ; y M/m: an SGR mouse report, in the terminal's cells
 };
 
 struct DecodedEvent {
   DecodedKind Kind = DecodedKey;
   KeyEvent Key;
-  int Value = 0;     // kitty flags, the reported mode's number, or the palette entry's
-  int Value2 = 0;    // the reported mode's state (1 set, 2 reset, ...)
-  std::string Text;  // the terminal's name and version, or the palette entry's colour
+  int Value = 0;       // kitty flags, the reported mode's number, or the palette entry's
+  int Value2 = 0;      // the reported mode's state (1 set, 2 reset, ...)
+  std::string Text;    // the terminal's name and version, or the palette entry's colour
+  MouseEvent Mouse{};  // the mouse report's event, its cell the terminal's
 };
+
+// The event of an SGR mouse report "CSI < b ; x ; y M" (press, drag, wheel)
+// or "... m" (release); none for what TELVO does not use (motion without a
+// button, sideways wheels, buttons past the third) or a report without its
+// three numbers or with a cell before (1, 1).
+std::optional<MouseEvent> SgrMouseEvent(const CsiSequence& seq);
 
 // Modifier bits as terminals number them (the parameter minus one).
 inline constexpr int ModShift = 1;

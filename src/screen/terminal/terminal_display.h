@@ -31,6 +31,8 @@ class TerminalDisplay : public DisplayServices {
   // After SIGWINCH: the new size; the next frame repaints everything.
   void Resize(TerminalSize size);
   const FrameOptions& Options() const { return writer_.Options(); }
+  // Turns a terminal's cell into the program's; false where it shows none of it.
+  bool ScreenCell(int& column, int& row) const { return FrameWriter::ScreenCell(*this, size_, column, row); }
 
  protected:
   uint8_t CondensedRows() const override;

@@ -67,6 +67,9 @@ void TerminalKeyboard::Collect() {
       case DecodedVersion:
         probe_.Version = e->Text;
         break;
+      case DecodedMouse:
+        TakeMouse(e->Mouse);
+        break;
       case DecodedPaletteColour:
         if (e->Value >= 0 && e->Value < 16) {
           std::string& colour = probe_.Palette[static_cast<std::size_t>(e->Value)];
@@ -76,6 +79,28 @@ void TerminalKeyboard::Collect() {
         break;
     }
   }
+}
+
+// Only what TELVO acts on becomes a key: a left-button press (a second one
+// on the same cell within DoubleClickMs is a double click) and a wheel step,
+// on a cell of TELVO's screen. Releases, drags and the other buttons do
+// nothing, so they never reach a loop that takes any key.
+void TerminalKeyboard::TakeMouse(MouseEvent m) {
+  const bool press = m.Action == MousePress && m.Button == 0;
+  if (!press && m.Action != MouseWheelUp && m.Action != MouseWheelDown) return;
+  int column = m.Column, row = m.Row;
+  if (display_ && !display_->ScreenCell(column, row)) return;
+  m.Column = static_cast<int16_t>(column);
+  m.Row = static_cast<int16_t>(row);
+  if (press) {
+    const uint64_t now = MonotonicMs();
+    m.Double = lastPressMs_ != 0 && now - lastPressMs_ <= DoubleClickMs && lastPress_.Column == m.Column &&
+               lastPress_.Row == m.Row;
+    // A third press starts over.
+    lastPressMs_ = m.Double ? 0 : now;
+    lastPress_ = m;
+  }
+  keys_.push_back(MouseKey(m));
 }
 
 void TerminalKeyboard::Present() {

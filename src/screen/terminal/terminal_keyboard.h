@@ -47,6 +47,9 @@ class TerminalKeyboard : public KeyboardServices {
   // a continue asks again while the answer is still awaited.
   void OnLateAnswer(std::function<void(const ProbeResult&)> apply) { lateAnswer_ = std::move(apply); }
 
+  // Two left-button presses on one cell this close together are a double click.
+  static constexpr uint64_t DoubleClickMs = 400;
+
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
   uint8_t ShiftFlags() const override { return flags_; }
@@ -58,11 +61,14 @@ class TerminalKeyboard : public KeyboardServices {
   void Pump(int timeoutMs);
   void Collect();
   void Present();
+  void TakeMouse(MouseEvent m);
 
   int in_, out_, wake_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   uint8_t flags_ = 0;
+  MouseEvent lastPress_;
+  uint64_t lastPressMs_ = 0;
   TerminalDisplay* display_ = nullptr;
   ProbeResult probe_;
   uint64_t probeDeadline_ = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
@@ -81,6 +82,14 @@ unsigned EscDelayFromEnv(const char* value) {
   return static_cast<unsigned>(v);
 }
 
+bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen) {
+  // The Linux console reports the mouse only in the old form, and only with
+  // gpm; GNU screen, once the mouse is on, holds a lone Esc back until the
+  // next key comes.
+  if (linuxConsole || inGnuScreen) return false;
+  return setting == nullptr || std::string_view(setting) != "0";
+}
+
 TerminalSession::TerminalSession() = default;
 
 TerminalSession::~TerminalSession() { Close(); }
@@ -98,6 +107,8 @@ bool TerminalSession::Open(std::string& error) {
   if (!EnterRawMode(STDIN_FILENO, STDOUT_FILENO, error)) return false;
   open_ = true;
   linuxConsole_ = IsLinuxConsole(term);
+  mouse_ = MouseWanted(std::getenv("TELVO_MOUSE"), linuxConsole_,
+                       std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr);
   colourSettings_ = ColourSettings{term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), linuxConsole_};
   StartKeyboard();
   keyboard_->StartProbe(kProbeMs, !linuxConsole_, ColoursDependOnTheTerminal(colourSettings_));
@@ -108,7 +119,7 @@ bool TerminalSession::Open(std::string& error) {
   // tells of (the screen is painted once more in them).
   display_->BeforeFirstFrame([this] {
     ProbeResult probe = keyboard_->FinishProbe();
-    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_});
+    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_, mouse_});
     display_->SetSynchronized(probe.Synchronized);
     UseColoursFrom(probe);
     if (probe.Answered) return;

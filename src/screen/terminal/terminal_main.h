@@ -51,6 +51,7 @@ class TerminalSession {
   std::FILE* reportOutput_ = nullptr;
   bool reportCleared_ = false;  // the report's clear of the normal screen is written
   bool linuxConsole_ = false;
+  bool mouse_ = false;
   ColourSettings colourSettings_;
   bool open_ = false;
   bool endedNormally_ = false;
@@ -58,5 +59,8 @@ class TerminalSession {
 
 // Settings from the environment.
 unsigned EscDelayFromEnv(const char* value);  // ESCDELAY in milliseconds, 25 when unset or bad
+// Whether to ask for mouse reports: TELVO_MOUSE=0 says no, and so do the
+// Linux console and GNU screen (STY set, outside tmux).
+bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen);
 
 }  // namespace telvo

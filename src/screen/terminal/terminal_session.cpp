@@ -460,18 +460,13 @@ void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   if (s.ScreenActive) Send(s.Out, m.On, m.OnLength);
 }
 
-TerminalMode TerminalModeOf(TerminalModeId id) {
-  const ModeSlot& m = S().Modes[id];
-  if (!m.Set) return {};
-  return {{m.On, m.OnLength}, {m.Again, m.AgainLength}, {m.Off, m.OffLength}};
-}
-
 void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
   SetTerminalMode(ModeScreen, ScreenMode(modes.LinuxConsole));
   SetTerminalMode(ModeKeypad, KeypadMode);
   SetTerminalMode(ModeKeyboard, KeyboardMode(modes.Kitty));
   SetTerminalMode(ModePaste, PasteMode);
+  if (modes.Mouse) SetTerminalMode(ModeMouse, MouseMode);
   SignalsBlocked blocked;
   if (s.ScreenActive) return;
   SendModes(StepOn);

@@ -5,7 +5,8 @@
 // Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the modes of one list: the
 // alternate screen with the cursor hidden and autowrap off, the application
 // cursor keys and keypad, either the kitty keyboard protocol or xterm's
-// modifyOtherKeys with metaSendsEscape, bracketed paste, and the palette
+// modifyOtherKeys with metaSendsEscape, bracketed paste, SGR mouse reports
+// (unless TELVO_MOUSE=0), and the palette
 // where TELVO loads the terminal's own. RestoreTerminal gives the list back in
 // reverse and, where the terminal answers queries at all, waits (over a slow
 // link up to a 1 s round trip) for the answers still on their way, so that no
@@ -40,6 +41,7 @@ enum TerminalModeId : uint8_t {
   ModeKeypad,      // application cursor keys (DECCKM) and keypad (DECKPAM)
   ModeKeyboard,    // the kitty keyboard protocol, or modifyOtherKeys with metaSendsEscape
   ModePaste,       // bracketed paste
+  ModeMouse,       // SGR mouse reports of presses, releases, drags and the wheel
   ModePalette,     // the terminal's own palette loaded with TELVO's colours
   ModeCount,
 };
@@ -54,18 +56,22 @@ struct TerminalMode {
 // set is given back first and the new one set at once; before EnterScreen
 // the entry waits for it. Each text is cut at 1 KiB.
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode);
-// The entry as set, for tests; empty texts when unset.
-TerminalMode TerminalModeOf(TerminalModeId id);
 
-// The entries of the screen, the keypad, the key modes and bracketed paste.
+// The entries of the screen, the keypad, the key modes, bracketed paste and the mouse.
 struct ScreenModes {
   bool Kitty = false;         // push kitty flags instead of modifyOtherKeys
   bool LinuxConsole = false;  // no alternate screen: the console's cursor back and the screen cleared
+  bool Mouse = false;         // ask for mouse reports
 };
 TerminalMode ScreenMode(bool linuxConsole);
 TerminalMode KeyboardMode(bool kitty);
 inline constexpr TerminalMode KeypadMode{"\x1b[?1h\x1b=", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
 inline constexpr TerminalMode PasteMode{"\x1b[?2004h", "\x1b[?2004h", "\x1b[?2004l"};
+// Button presses and releases (1000) and drags with a button held (1002),
+// reported in the SGR form (1006), the only form TELVO reads.
+inline constexpr TerminalMode MouseMode{"\x1b[?1000h\x1b[?1002h\x1b[?1006h",
+                                        "\x1b[?1000h\x1b[?1002h\x1b[?1006h",
+                                        "\x1b[?1006l\x1b[?1002l\x1b[?1000l"};
 
 // Bytes written to the wake pipe.
 inline constexpr char WakeResize = 'W';
@@ -74,7 +80,8 @@ inline constexpr char WakeContinued = 'C';
 // Saves the terminal's modes, sets raw mode and installs the signal handlers
 // and the atexit restore. False, with a message, when `in` is no terminal.
 bool EnterRawMode(int in, int out, std::string& error);
-// Sets the screen's, the keypad's, the keys' and the paste's entries and
+// Sets the screen's, the keypad's, the keys', the paste's and (when asked)
+// the mouse's entries and
 // then every entry of the list in the terminal.
 void EnterScreen(const ScreenModes& modes);
 // Puts the terminal back as it was found. Safe to call any number of times,

@@ -1,6 +1,7 @@
 #include "ui/picklist/pick_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
@@ -226,9 +227,43 @@ void PickList::Run() {
   do {
     if (ShowScroll && Count > 0) DrawScrollIndicator();
     ShowCurrent(Current);
-    DoKey(ListKey(ReadKey()));
+    DoKey(ListKey(NextKey()));
     if (ShowScroll && Count > 0) DrawScrollIndicator();
   } while (!Finished);
+}
+
+KeyCode PickList::DoubleClickKey(int16_t) { return KeyEnter; }
+
+KeyCode PickList::NextKey() {
+  if (mouseKeys_.empty()) return ReadKey();
+  KeyCode key = mouseKeys_.front();
+  mouseKeys_.pop_front();
+  return key;
+}
+
+void PickList::MouseKeys() {
+  const MouseEvent& m = LastMouse();
+  auto repeat = [&](KeyCode key, int times) { mouseKeys_.insert(mouseKeys_.end(), times, key); };
+  if (m.Action == MouseWheelUp || m.Action == MouseWheelDown) {
+    repeat(m.Action == MouseWheelUp ? KeyUp : KeyDown, 3);
+    return;
+  }
+  if (ClickedIn(X, Y, X + Width - 1, Y + Rows - 1)) {
+    const int row = m.Row - Y + 1;
+    const int index = Current - CursorRow + row;
+    if (index < 1 || index > Count) return;
+    repeat(row < CursorRow ? KeyUp : KeyDown, std::abs(row - CursorRow));
+    if (m.Double) mouseKeys_.push_back(DoubleClickKey(static_cast<int16_t>(index)));
+  } else if (ShowScroll && ClickedIn(ScrollX, ScrollTop, ScrollX, ScrollBottom)) {
+    const int thumb = ScrollThumbRow(ScrollTop, ScrollBottom, Current, Count);
+    if (m.Row == ScrollTop) {
+      repeat(KeyUp, 1);
+    } else if (m.Row == ScrollBottom) {
+      repeat(KeyDown, 1);
+    } else if (m.Row != thumb) {
+      repeat(m.Row < thumb ? KeyPgUp : KeyPgDn, 1);
+    }
+  }
 }
 
 // What a key means to the list once the owner has seen it: an empty list
@@ -237,6 +272,10 @@ void PickList::Run() {
 KeyCode PickList::ListKey(KeyCode key) {
   FilterKey(key);
   HandleKey(Current, key);
+  if (key == KeyMouse) {
+    MouseKeys();
+    return 0;
+  }
   if (Count == 0 && key != KeyEsc) return 0;
   if (key == KeySpace && Taggable) {
     SetTagged(Current, !IsTagged(Current));

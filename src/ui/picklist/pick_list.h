@@ -6,10 +6,15 @@
 // 1 <= CursorRow <= Rows, Rows <= Count, and the window shows the items
 // Current - (CursorRow - 1) .. that + Rows - 1, all of them within 1..Count.
 // Positions are 1-based screen columns and rows; items are numbered from 1.
+//
+// The mouse acts through the keys: a mouse event the owner leaves alone
+// becomes the keys it stands for, each of which then goes its whole way
+// (FilterKey, HandleKey, the list) as if typed.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -79,6 +84,9 @@ class PickList {
   virtual bool ItemStartsWith(int16_t index, std::string_view wanted);
   // The first item from `from` on for which ItemStartsWith holds, 0 for none.
   virtual int16_t FirstItemStartingWith(int16_t from, std::string_view wanted);
+  // The key a double click on item index stands for (after the click has
+  // moved the highlight there): Enter unless the owner says otherwise.
+  virtual KeyCode DoubleClickKey(int16_t index);
 
   // The modal key loop; returns once Finished is set.
   void Run();
@@ -114,6 +122,12 @@ class PickList {
  private:
   static const std::array<KeyBinding<void (PickList::*)()>, 9> Bindings;
 
+  // The next key: one a mouse event stood for, else one read.
+  KeyCode NextKey();
+  // Queues the keys the last mouse event stands for: Up and Down to the
+  // line clicked (and DoubleClickKey on a double click), three Up or Down
+  // per wheel step, Up, Down, PgUp and PgDn on the scroll bar.
+  void MouseKeys();
   KeyCode ListKey(KeyCode key);
   void DoKey(KeyCode key);
   void ClearSearch();
@@ -128,7 +142,9 @@ class PickList {
   // The item where SearchText matched first (0 while it is empty), with the
   // Count of then: a longer text cannot match before it, so its search
   // starts there.
+  std::deque<KeyCode> mouseKeys_;
   int16_t searchMatch_ = 0;
+
   int16_t searchCount_ = 0;
 };
 

@@ -514,6 +514,81 @@ TEST(KeyDecoder, NoiseIsDropped) {
   });
 }
 
+// What the SGR mouse reports of one or more reads decode to, one line per
+// event ("press 0 3,4 shift"), keys as "key XX YY".
+std::string MouseEvents(const std::vector<Read>& reads) {
+  KeyDecoder d;
+  for (const Read& r : reads) {
+    d.Advance(r.AtMs);
+    d.Feed(r.Bytes, r.AtMs);
+  }
+  d.Advance(reads.back().AtMs + 1000);
+  static constexpr const char* kActions[] = {"press", "release", "drag", "wheel-up", "wheel-down"};
+  std::string s;
+  while (auto e = d.NextEvent()) {
+    char buf[80];
+    if (e->Kind == DecodedMouse) {
+      const MouseEvent& m = e->Mouse;
+      std::snprintf(buf, sizeof buf, "%s %d %d,%d%s%s%s;", kActions[m.Action], m.Button, m.Column, m.Row,
+                    m.Shift ? " shift" : "", m.Alt ? " alt" : "", m.Ctrl ? " ctrl" : "");
+    } else {
+      std::snprintf(buf, sizeof buf, "key %02X %02X;", e->Key.Char, e->Key.Scan);
+    }
+    s += buf;
+  }
+  EXPECT_FALSE(d.Deadline().has_value()) << "bytes left waiting";
+  return s;
+}
+
+TEST(KeyDecoder, SgrMouseReports) {
+  struct Case {
+    const char* Name;
+    std::vector<Read> Reads;
+    const char* Events;
+  };
+  const std::vector<Case> table = {
+      {"left press", {{"\x1b[<0;3;4M"}}, "press 0 3,4;"},
+      {"middle press", {{"\x1b[<1;10;2M"}}, "press 1 10,2;"},
+      {"right press", {{"\x1b[<2;80;25M"}}, "press 2 80,25;"},
+      {"left release", {{"\x1b[<0;3;4m"}}, "release 0 3,4;"},
+      {"right release", {{"\x1b[<2;3;4m"}}, "release 2 3,4;"},
+      {"drag with the left button", {{"\x1b[<32;5;6M"}}, "drag 0 5,6;"},
+      {"drag with the right button", {{"\x1b[<34;5;6M"}}, "drag 2 5,6;"},
+      {"wheel up", {{"\x1b[<64;7;8M"}}, "wheel-up 0 7,8;"},
+      {"wheel down", {{"\x1b[<65;7;8M"}}, "wheel-down 0 7,8;"},
+      {"shift", {{"\x1b[<4;1;1M"}}, "press 0 1,1 shift;"},
+      {"alt", {{"\x1b[<8;1;1M"}}, "press 0 1,1 alt;"},
+      {"ctrl", {{"\x1b[<16;1;1M"}}, "press 0 1,1 ctrl;"},
+      {"ctrl+shift wheel", {{"\x1b[<85;1;1M"}}, "wheel-down 0 1,1 shift ctrl;"},
+      {"a wide terminal's cell", {{"\x1b[<0;300;120M"}}, "press 0 300,120;"},
+      {"reports with keys between",
+       {{"a\x1b[<0;3;4M\x1b[A\x1b[<0;3;4mb"}},
+       "key 61 1E;press 0 3,4;key 00 48;release 0 3,4;key 62 30;"},
+      {"split after CSI <", {{"\x1b[<", 0}, {"0;3;4M", 5}}, "press 0 3,4;"},
+      {"split in a number", {{"\x1b[<64;1", 0}, {"2;4M", 5}}, "wheel-up 0 12,4;"},
+      {"split before the final", {{"\x1b[<0;3;4", 0}, {"m", 5}}, "release 0 3,4;"},
+      {"split one byte at a time",
+       {{"\x1b", 0}, {"[", 1}, {"<", 2}, {"0", 3}, {";", 4}, {"9", 5}, {";", 6}, {"9", 7}, {"M", 8}},
+       "press 0 9,9;"},
+      {"cut short, then a key", {{"\x1b[<0;3", 0}, {"\x1b[B", 5}}, "key 00 50;"},
+      {"cut short and never ended", {{"\x1b[<0;3;", 0}}, ""},
+      {"two numbers only", {{"\x1b[<0;3Mx"}}, "key 78 2D;"},
+      {"four numbers", {{"\x1b[<0;3;4;5Mx"}}, "key 78 2D;"},
+      {"no cell", {{"\x1b[<0;;M"}}, ""},
+      {"cell 0", {{"\x1b[<0;0;4M"}}, ""},
+      {"another final", {{"\x1b[<0;3;4Hx"}}, "key 78 2D;"},
+      {"motion without a button", {{"\x1b[<35;3;4M"}}, ""},
+      {"sideways wheel", {{"\x1b[<66;3;4M\x1b[<67;3;4M"}}, ""},
+      {"buttons 8 and up", {{"\x1b[<128;3;4M\x1b[<129;3;4m"}}, ""},
+      {"noise longer than any report", {{"\x1b[<" + std::string(80, '1') + "M" + "z"}}, "key 7A 2C;"},
+      {"Esc typed just before", {{"\x1b\x1b[<0;3;4M"}}, "key 1B 01;press 0 3,4;"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MouseEvents(c.Reads), c.Events);
+  }
+}
+
 TEST(KeyDecoder, RepliesToQueriesAreNotKeys) {
   KeyDecoder d;
   d.Feed("\x1b[?1u\x1b[?2026;2$y\x1b[?62;22c", 0);
