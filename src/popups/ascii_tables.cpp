@@ -85,6 +85,24 @@ constexpr auto ListKeys = std::to_array<KeyBinding<PageMove>>({
     {KeyPgDn, [](uint8_t) { return ListPages; }},
 });
 
+// A click on a grid cell moves there (a double click is Enter, which picks
+// it); one outside the window is Esc; the wheel does nothing.
+KeyCode GridMouseKey(uint8_t top, GridCell& g) {
+  if (ClickedIn(23, top + 1, 54, top + 16)) {
+    g = {.Row = LastMouse().Row - top - 1, .Column = (LastMouse().Column - 23) / 2};
+    return LastMouse().Double ? KeyEnter : 0;
+  }
+  return ClickedOutsideWindow() ? KeyEsc : 0;
+}
+
+// The wheel is Up and Down, a page of eight codes; a click outside the window is Esc.
+KeyCode ListMouseKey() {
+  const MouseAction action = LastMouse().Action;
+  if (action == MouseWheelUp) return KeyUp;
+  if (action == MouseWheelDown) return KeyDown;
+  return ClickedOutsideWindow() ? KeyEsc : 0;
+}
+
 void DrawGrid(uint8_t top) {
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c)
@@ -108,8 +126,10 @@ int16_t PickAsciiChar(uint8_t& last) {
     DrawReadouts(top, last);
     PaintCell(top, g.Row, g.Column, RoleAttr(RoleAsciiHighlight));
     // The raw key: every character code, Ctrl+letters and Tab included, is a jump.
-    const KeyCode key = BiosReadKey();
+    KeyCode key = BiosReadKey();
     PaintCell(top, g.Row, g.Column, RoleAttr(RoleAsciiChar));
+    if (key == KeyMouse) key = GridMouseKey(top, g);
+    if (key == 0) continue;
     if (key == KeyEnter) return last;
     if (key == KeyEsc) return -1;
     if (GridMove move = BoundCommand(GridKeys, key)) {
@@ -130,6 +150,7 @@ void ShowAsciiList(uint8_t& page) {
   do {
     DrawScrollBar(64, top + 1, top + 16, RoleAttr(RolePopupText), page, ListPages);
     key = ReadKey();
+    if (key == KeyMouse) key = ListMouseKey();
     if (PageMove move = BoundCommand(ListKeys, key)) page = move(page);
     DrawListEntries(top, page);
   } while (key != KeyEsc && key != KeyEnter);

@@ -96,6 +96,14 @@ constexpr auto HelpKeys = std::to_array<KeyBinding<PageMove>>({
     {KeyRight, NextPage},
 });
 
+// A click on a tab is its hot letter; one outside the window is Esc.
+KeyCode HelpMouseKey(uint8_t top) {
+  for (const Tab& tab : Tabs)
+    if (ClickedIn(tab.Column, top + 16, tab.Column + static_cast<int>(tab.Text.size()) - 3, top + 16))
+      return static_cast<KeyCode>(tab.Text[tab.Text.find('~') + 1]);
+  return ClickedOutsideWindow() ? KeyEsc : 0;
+}
+
 }  // namespace
 
 void ShowHelp(uint8_t page) {
@@ -107,7 +115,8 @@ void ShowHelp(uint8_t page) {
     for (const Tab& tab : Tabs)
       WriteHotkey(tab.Column, top + 16, RoleAttr(RolePopupText), RoleAttr(RoleHelpTabHotKey), tab.Text);
     DrawPage(top, page);
-    const KeyCode key = ReadKey();
+    KeyCode key = ReadKey();
+    if (key == KeyMouse) key = HelpMouseKey(top);
     if (key == KeyEnter || key == KeyEsc) break;
     if (PageMove move = BoundCommand(HelpKeys, key)) page = move(page);
   }

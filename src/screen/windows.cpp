@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -208,6 +209,13 @@ void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, 
   int length = static_cast<int>(t.size());
   int column = x + (w + 1 - length) / 2 + 1;
   WriteHotkey(static_cast<uint8_t>(column), y, attr, hotAttr, t);
+}
+
+bool ClickedOutsideWindow() {
+  if (WindowStack.Entries.empty()) return false;
+  const WindowSave& w = WindowStack.Entries.back();
+  const MouseEvent& m = LastMouse();
+  return m.Action == MousePress && m.Button == 0 && !ClickedIn(w.x1, w.y1, w.x2, w.y2);
 }
 
 void CloseWindow() {

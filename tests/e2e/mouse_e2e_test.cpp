@@ -86,16 +86,40 @@ class MouseSession : public ::testing::Test {
     }
     return shown;
   }
+  // The screen once nothing has changed for a while, with no input unread.
+  static std::string Still(PtyTerminal& t) {
+    std::string shown;
+    while (shown != t.Screen().AllText() || t.PendingInput() != 0) {
+      shown = t.Screen().AllText();
+      t.WaitUntil([] { return false; }, 100);
+    }
+    return shown;
+  }
+  // One step of a comparison: what the keys send, what the mouse sends, and
+  // a text that shows once the step is done (none: the main screen, where
+  // Settled tells; "*": only wait until the screen is still).
+  struct Step {
+    std::string ByKeys, ByMouse, Shows = "";
+  };
+  static std::string After(PtyTerminal& t, const Step& step) {
+    if (step.Shows.empty()) return Settled(t);
+    if (step.Shows != "*") {
+      EXPECT_TRUE(t.WaitForText(step.Shows)) << t.Screen().AllText();
+    }
+    return Still(t);
+  }
   // The screens after each step, the first from the keys, the second from
   // the mouse, in two runs of TELVO side by side.
-  void Compare(const std::vector<std::pair<std::string, std::string>>& steps) {
+  void Compare(const std::vector<Step>& steps) {
     PtyTerminal keys(Options()), mouse(Options());
     ASSERT_TRUE(keys.WaitForText("Total files"));
     ASSERT_TRUE(mouse.WaitForText("Total files"));
-    for (const auto& [byKeys, byMouse] : steps) {
-      keys.Send(byKeys);
-      mouse.Send(byMouse);
-      const std::string k = Settled(keys), m = Settled(mouse);
+    for (const Step& step : steps) {
+      keys.Send(step.ByKeys);
+      mouse.Send(step.ByMouse);
+      // A lone Esc must stay alone: what follows it at once is Alt+ that key.
+      if (step.ByKeys.ends_with(Esc)) keys.WaitUntil([] { return false; }, 150);
+      const std::string k = After(keys, step), m = After(mouse, step);
       ASSERT_EQ(k, m) << "keys:\n" << k << "mouse:\n" << m;
     }
   }
@@ -160,6 +184,41 @@ TEST_F(MouseSession, TheEditorTakesClicksOnItsLines) {
   t.Send(Click(20, ListTop + 6));
   ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
   EXPECT_TRUE(Shows(t, name)) << "the click that closed the editor also moved the list";
+}
+
+// In the windows a click presses a button (the about box's OK), opens a help
+// page by its tab, picks a code in the ASCII grid (a double click inserts
+// it), and outside a window closes it as Esc does; the wheel pages the
+// ASCII list as Up and Down do.
+TEST_F(MouseSession, WindowsTakeClicksAsTheirKeys) {
+  const std::string F1 = "\x1bOP", F9 = "\x1b[20~",
+                    AltA =
+                        "\x1b"
+                        "a",
+                    AltB =
+                        "\x1b"
+                        "b";
+  const int helpTabRow = 20, aRow = 9, aColumn = 26;  // 'A' is row 4, column 1 of the grid
+  Compare({
+      {F9, F9, "A description editor"},
+      {"\r", Click(40, 21), "*"},  // the about box's OK
+      {F1, F1, "Exit to current dir"},
+      {"e", Click(36, helpTabRow), "UNDO changes"},
+      {"c", Click(52, helpTabRow), "Show clipboard"},
+      {Esc, Click(2, 2), "*"},
+      {Down + Down + Tab, Down + Down + Click(EditorLeft, EditorTop), " 01/01 "},
+      {AltA, AltA, "ASCII Table"},
+      {"B", Click(aColumn + 2, aRow), "066"},
+      // (Another cell: a click soon after on the same one would make a double click.)
+      {"A\r", DoubleClick(aColumn, aRow), " 02/01 "},
+      {AltB, AltB, "ASCII Table"},
+      {Down + Down, WheelDown(30, 10) + WheelDown(60, 20), "*"},
+      {Up, WheelUp(30, 10), "*"},
+      {Esc, Click(79, 2), "*"},
+      {AltA, AltA, "065"},
+      {Esc, Click(5, 24), "*"},
+      {Esc, Click(5, 5), ""},  // out of the editor
+  });
 }
 
 // Reports that do nothing (releases, drags, the other buttons) mixed into a

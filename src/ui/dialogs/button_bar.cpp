@@ -6,6 +6,7 @@
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 
@@ -167,10 +168,26 @@ void ButtonBar::Run() {
   bool pressNow = PressAtOnce;
   bool done = false;
   while (!done) {
-    done = HandleKey(pressNow ? KeyEnter : ReadKey());
+    done = HandleKey(pressNow ? KeyEnter : NextKey());
     pressNow = false;
   }
   PressAtOnce = false;
+}
+
+// A click on an enabled button selects it and is Enter, which presses it;
+// one outside the window is Esc.
+KeyCode ButtonBar::NextKey() {
+  const KeyCode key = ReadKey();
+  if (key != KeyMouse) return key;
+  for (int i = 1; i <= Count(); ++i) {
+    const Button& b = ButtonAt(i);
+    if (b.Enabled && !b.Label.empty() &&
+        ClickedIn(b.Column, b.Row, b.Column + FaceWidth(b.Label) - 1, b.Row)) {
+      Selected = static_cast<uint8_t>(i);
+      return KeyEnter;
+    }
+  }
+  return ClickedOutsideWindow() ? KeyEsc : 0;
 }
 
 // What a key means to the bar before its bindings: Tab is nothing unless it

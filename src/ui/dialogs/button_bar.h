@@ -73,6 +73,7 @@ class ButtonBar : public ObjectList<Button> {
  private:
   static const std::array<KeyBinding<void (ButtonBar::*)()>, 8> Bindings;
 
+  KeyCode NextKey();
   KeyCode Translate(KeyCode k);
   bool HandleKey(KeyCode key);
   KeyCode PressSelected();

@@ -7,6 +7,7 @@
 #include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 
@@ -186,6 +187,8 @@ void InputField::EditField() {
   ShowEdit();
   for (;;) {
     KeyCode k = ReadKey();
+    // A click outside the form is Esc; other mouse events do nothing here.
+    if (k == KeyMouse) k = ClickedOutsideWindow() ? KeyEsc : 0;
     // Another control's hot key ends the edit as Enter does; the form takes it.
     HotkeyRegistry.ForeignHotkey = IsRegisteredHotkey(k);
     if (HotkeyRegistry.ForeignHotkey) k = KeyEnter;
