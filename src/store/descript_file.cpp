@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "errors/run_time_error.h"
 #include "store/app_state.h"
@@ -45,12 +46,28 @@ bool IsUtf16(std::string_view bytes) {
          ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
+// The LF bytes of text, eight at a time: a byte of x is zero where text
+// has an LF, and y has the high bit of exactly those bytes.
+std::size_t CountLineFeeds(std::string_view text) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
+  std::size_t n = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t x = word ^ (kOnes * '\n');
+    const uint64_t y = ~(((x & kLow7) + kLow7) | x | kLow7);
+    n += static_cast<std::size_t>(((y >> 7) * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) n += text[i] == '\n';
+  return n;
+}
+
 // False for a file of more lines than a save can hold in little memory
 // (each line costs some 40 bytes on the way, a blank one too).
 bool SplitLines(DescriptFileContents& file) {
   const std::string_view text = file.Image.Text();
   std::size_t pos = file.Detected.ByteOrderMark ? 3 : 0;
-  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::size_t breaks = CountLineFeeds(text);
   file.Lines.reserve(std::min(breaks, DescriptLineLimit) + 1);
   TextLineSpan line;
   while (NextTextLine(text, pos, line)) {
@@ -189,8 +206,14 @@ struct NameClaim {
 // What the user did to an entry in this session.
 struct EntryEdit {
   bool Renamed = false;
-  bool Changed = false;  // renamed, or its description changed
+  bool Changed = false;      // renamed, or its description changed
+  bool HostChanged = false;  // its host name now is not its HostName
 };
+
+// Whether view, which most often looks at s itself, says something else.
+bool Differs(std::string_view view, const std::string& s) {
+  return (view.data() != s.data() || view.size() != s.size()) && view != s;
+}
 
 struct SaveNames {
   std::vector<EntryEdit> Edits;         // each entry's
@@ -199,6 +222,7 @@ struct SaveNames {
   std::vector<NameClaim> Claims;
   std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
   EntryNameIndex Index;
+  bool ListedAsNow = false;  // the list's ListedNames are its entries' names and host names
 
   void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
     Claims.push_back(claim);
@@ -233,11 +257,19 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
   names.Edits.reserve(static_cast<std::size_t>(count));
   names.Hosts.reserve(static_cast<std::size_t>(count));
+  // One pass over the entries finds what each needs.
+  names.ListedAsNow = list.ListedNames.size() == static_cast<std::size_t>(count);
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     const bool renamed = Renamed(e);
-    names.Edits.push_back({renamed, renamed || e.Description.str() != e.ReadFrom.Description});
-    names.Hosts.push_back(HostNameNow(list, e, renamed, names.FoundHosts));
+    const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
+    names.Edits.push_back(
+        {renamed, renamed || e.Description.str() != e.ReadFrom.Description, Differs(host, e.HostName)});
+    names.Hosts.push_back(host);
+    if (names.ListedAsNow) {
+      const EntryList::ListedName& n = list.ListedNames[static_cast<std::size_t>(i)];
+      names.ListedAsNow = n.Name == e.Name.str() && n.Host == e.HostName;
+    }
   }
   // The entries under their names now: ids 0 to count - 1, looked up in the
   // list itself.
@@ -256,7 +288,8 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
       names.OldNameOf.push_back(i);
     }
   }
-  for (std::size_t k = 0; k < list.ListedNames.size(); ++k) {
+  // With every listed name an entry's own still, none is gone.
+  for (std::size_t k = 0; !names.ListedAsNow && k < list.ListedNames.size(); ++k) {
     const EntryList::ListedName& n = list.ListedNames[k];
     const bool stillThere =
         k < static_cast<std::size_t>(count) && list.At(static_cast<int>(k)).Name.str() == n.Name;
@@ -298,8 +331,8 @@ struct LineRole {
 };
 
 LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
-                      const SaveNames& names) {
-  DescriptLine l = ParseDescriptLine(raw, from);
+                      const SaveNames& names, DescriptLine& l) {
+  ParseDescriptLine(raw, from, l);
   if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
   const EntryNameIndex::NameMatch m = names.Index.Match(l.Name, from);
@@ -339,11 +372,15 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
   index.Old.resize(names.OldNameOf.size());
   index.FirstLine.assign(n + 1, 0);
   std::vector<std::pair<int, LineRef>> entryLines;
+  std::size_t lines = 0;
+  for (const DescriptFileContents& file : files) lines += file.Lines.size();
+  entryLines.reserve(lines);
+  DescriptLine parsed;  // each line's in turn
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
-      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names);
+      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed);
       const auto k = static_cast<std::size_t>(role.Entry);
       if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
       if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
@@ -398,6 +435,13 @@ class Composer {
     return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
   }
 
+  // Whether a line's bytes mean the same in the new file: its file's
+  // encoding is the new file's, or the line (or the whole file) is ASCII.
+  bool SameInNewFile(LineRef at) const {
+    const DescriptFileContents& file = FileOf(at);
+    return file.Detected.Encoding == encoding_ || !file.Detected.HighBytes || IsAscii(LineOf(at));
+  }
+
   // A line of a file as it stands, with its end where it keeps it.
   void Keep(LineRef at) { out_.Lines.push_back(DescriptMerge::Line::Of(LineOf(at), EndOf(at).size())); }
   void Add(std::string&& composed, std::string_view end) {
@@ -410,11 +454,10 @@ class Composer {
 
   // A line that names no listed entry: as it is, in the new file's encoding.
   void KeepLine(LineRef at) {
-    const DescriptFileContents& file = FileOf(at);
-    if (file.Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+    if (SameInNewFile(at)) {
       Keep(at);
     } else {
-      Add(Transcode(LineOf(at), file.Detected.Encoding, encoding_), EndOf(at));
+      Add(Transcode(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
     }
   }
 
@@ -441,7 +484,7 @@ class Composer {
     const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
     DescriptMerge::EntryAfter after{
         .Entry = i, .Host = {}, .Description = {}, .Substitutes = substitutes, .Cut = cut};
-    if (host != e.HostName) after.Host = std::string(host);
+    if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
     if (text != e.Description.str()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
   }
@@ -453,12 +496,12 @@ class Composer {
     const Pick& pick = index_.Current[k];
     if (!pick.Found) {
       // No line on disk (any more): no description.
-      if (!list_.At(i).Description.str().empty() || names_.Hosts[k] != list_.At(i).HostName) Settle(i, {});
+      if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
       return;
     }
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
       const LineRef at = index_.EntryLines[n];
-      if (FileOf(at).Detected.Encoding == encoding_ || IsAscii(LineOf(at))) {
+      if (SameInNewFile(at)) {
         Keep(at);
       } else {
         Pick line{true, false, at};
@@ -469,7 +512,7 @@ class Composer {
       ++out_.EntryLines;
     }
     // Most often the line says what the entry holds already.
-    if (pick.AsListed && names_.Hosts[k] == list_.At(i).HostName) return;
+    if (pick.AsListed && !names_.Edits[k].HostChanged) return;
     DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
     Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
   }
@@ -521,7 +564,9 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   SaveNames names;
   ClaimNames(list, names);
   const LineIndex index = IndexLines(onDisk, list, names);
-  return Composer(list, onDisk, names, index, format).Compose();
+  DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
+  merge.ListedAsNow = names.ListedAsNow;
+  return merge;
 }
 
 std::string_view ReadDescriptions() {
@@ -638,10 +683,25 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
     if (file.Host != plan.Target) LimitModeOnClose(f, file.Image.Mode);
   }
   if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
+  // Lines that follow each other in a file's buffer, each with its own end,
+  // go out as one piece: after one edit, the file is a few writes.
+  const char* runStart = nullptr;
+  const char* runEnd = nullptr;
   for (const DescriptMerge::Line& line : merge.Lines) {
+    if (line.EndSize > 0) {
+      if (line.Data != runEnd) {
+        WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+        runStart = line.Data;
+      }
+      runEnd = line.Data + line.Size + line.EndSize;
+      continue;
+    }
+    WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+    runStart = runEnd = nullptr;
     WriteText(f, line.Bytes());
-    WriteText(f, line.End().empty() ? std::string_view(format.LineEnd) : line.End());
+    WriteText(f, format.LineEnd);
   }
+  WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
   // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
   for (const DescriptFileContents& file : files) WriteText(f, file.Image.PastEndMark());
   SetAttrOnClose(f, AttrHidden | AttrArchive);
@@ -661,10 +721,15 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
   for (DescriptMerge::EntryAfter& after : merge.Changes) {
     FileEntry& e = list.At(after.Entry);
     if (after.Description) SetDescription(e, *after.Description);
-    if (after.Host) e.HostName = std::move(*after.Host);
+    if (after.Host) {
+      e.HostName = std::move(*after.Host);
+      if (merge.ListedAsNow) list.ListedNames[static_cast<std::size_t>(after.Entry)].Host = e.HostName;
+    }
     NoteOrigin(e, after.Substitutes, after.Cut);
     if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
   }
+  // Listed as they were, the names changed only where a host name did.
+  if (merge.ListedAsNow) return;
   list.ListedNames.resize(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
     const auto k = static_cast<std::size_t>(i);

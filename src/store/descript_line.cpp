@@ -1,6 +1,7 @@
 #include "store/descript_line.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -114,25 +115,40 @@ std::string Utf8Lines(std::string_view description, const LackingChars* lacking)
 
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
   DescriptLine out;
+  ParseDescriptLine(raw, encoding, out);
+  return out;
+}
+
+void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out) {
+  out.Kind = LineEmpty;
+  out.Name.clear();
+  out.Quoted = false;
+  out.Text.clear();
+  out.Substitutes = 0;
+  out.Lacking.For.clear();
+  out.Lacking.Chars.clear();
+  out.Cut = false;
+  out.Tail.clear();
+  out.NameStart = out.NameEnd = 0;
   if (!raw.empty() && raw[0] == ';') {
     out.Kind = LineComment;
-    return out;
+    return;
   }
   std::size_t start = raw.find_first_not_of(' ');
-  if (start == std::string_view::npos) return out;
+  if (start == std::string_view::npos) return;
   std::size_t nameEnd = std::string_view::npos;
   if (raw[start] == '"') {
     std::size_t close = raw.find('"', start + 1);
     if (close != std::string_view::npos && close > start + 1 &&
         (close + 1 == raw.size() || raw[close + 1] == ' ')) {
-      out.Name = std::string(raw.substr(start + 1, close - start - 1));
+      out.Name.assign(raw.substr(start + 1, close - start - 1));
       out.Quoted = true;
       nameEnd = close + 1;
     }
   }
   if (!out.Quoted) {
     nameEnd = std::min(raw.find(' ', start), raw.size());
-    out.Name = std::string(raw.substr(start, nameEnd - start));
+    out.Name.assign(raw.substr(start, nameEnd - start));
   }
   out.NameStart = start;
   out.NameEnd = nameEnd;
@@ -143,7 +159,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   std::size_t textEnd = mark == std::string_view::npos ? raw.size() : mark;
   if (mark != std::string_view::npos) {
     while (textEnd > nameEnd && raw[textEnd - 1] == ' ') --textEnd;
-    out.Tail = std::string(raw.substr(textEnd));
+    out.Tail.assign(raw.substr(textEnd));
   }
   // Code page 437, and ASCII in either encoding, is read as it stands; only
   // UTF-8 beyond ASCII needs decoding, and only it can hold characters that
@@ -180,7 +196,7 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
-    return out;
+    return;
   }
   out.Kind = LineNamed;
   // Laid out, the text is longer than the file's characters it came from:
@@ -199,7 +215,6 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) 
   }
   for (std::size_t p : kLineStarts)
     if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
-  return out;
 }
 
 std::string AsStored(std::string_view text, DescriptEncoding encoding) {
@@ -308,7 +323,21 @@ void NameTable::Reserve(std::size_t n) {
   if (size > slots_.size()) Grow(size);
 }
 
-std::size_t NameTable::Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// Eight bytes at a time, each step and the end mixed as splitmix64 mixes:
+// the low bits choose the slot, the high ones make the tag.
+std::size_t NameTable::Hash(std::string_view name) {
+  constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ULL;
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+  for (std::size_t i = 0; i < name.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, std::min<std::size_t>(8, name.size() - i));
+    h = (h ^ word) * kMul;
+    h ^= h >> 31;
+  }
+  h = (h ^ (h >> 30)) * kMul;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
 
 void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
@@ -344,9 +373,10 @@ bool NameTable::Add(std::string_view name, int id) {
   }
 }
 
-int NameTable::Find(std::string_view name) const {
+int NameTable::Find(std::string_view name) const { return Find(name, Hash(name)); }
+
+int NameTable::Find(std::string_view name, std::size_t hash) const {
   if (slots_.empty()) return -1;
-  const std::size_t hash = Hash(name);
   for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
     if (s.Id == kFree) return -1;
@@ -387,7 +417,8 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name, DescriptE
 }
 
 EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
-  if (int id = byHost_.Find(name); id != -1) return {id, true};
+  const std::size_t hash = NameTable::Hash(name);
+  if (int id = byHost_.Find(name, hash); id != -1) return {id, true};
   if (name.empty() || name.size() > kNameRoom) return {};
   if (!dosBuilt_) {
     // Most lines name their entry's host name exactly: the table of DOS
@@ -399,7 +430,15 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
     for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
     dosBuilt_ = true;
   }
-  return {byDos_.Find(UpperAscii(name)), false};
+  // A name in capitals already (as most DOS names are) keeps its hash.
+  char upper[kNameRoom];
+  bool same = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    same = same && upper[i] == name[i];
+  }
+  const std::string_view dos(upper, name.size());
+  return {byDos_.Find(dos, same ? hash : NameTable::Hash(dos)), false};
 }
 
 }  // namespace telvo

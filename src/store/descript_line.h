@@ -58,6 +58,9 @@ inline constexpr char OtherProgramsMark = 0x04;
 
 // One line of a file in the given encoding (the byte-order mark removed).
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding = EncodingCp437);
+// The same into out, whose strings keep their storage: a loop over many
+// lines allocates nothing for most of them.
+void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out);
 // A description's characters as a file of the encoding keeps them: in an
 // 8-bit file CR, LF and 0x1A, which would cut the file, and 0x04, which
 // would hide the rest from TELVO, are blanks; in UTF-8, where each is written
@@ -126,6 +129,9 @@ class NameTable {
   bool Add(std::string_view name, int id);
   // The id of name, or -1.
   int Find(std::string_view name) const;
+  // The same with the name's Hash, for a caller that asks several tables.
+  int Find(std::string_view name, std::size_t hash) const;
+  static std::size_t Hash(std::string_view name);
 
  private:
   static constexpr int kFree = -1;
@@ -136,7 +142,6 @@ class NameTable {
     int32_t Id = kFree;
     std::string_view Name() const { return {Data, Size}; }
   };
-  static std::size_t Hash(std::string_view name);
   static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash >> 56); }
   std::size_t Home(std::size_t hash) const { return hash & (slots_.size() - 1); }
   void Grow(std::size_t size);

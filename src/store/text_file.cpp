@@ -448,10 +448,10 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   return true;
 }
 
-void TextFile::Flush() {
+void TextFile::Put(std::string_view bytes) {
   std::size_t done = 0;
-  while (!failed_ && done < buf_.size()) {
-    ssize_t n = write(fd_, buf_.data() + done, buf_.size() - done);
+  while (!failed_ && done < bytes.size()) {
+    ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
@@ -460,11 +460,21 @@ void TextFile::Flush() {
     }
     done += static_cast<std::size_t>(n);
   }
+}
+
+void TextFile::Flush() {
+  Put(buf_);
   buf_.clear();
 }
 
 void WriteText(TextFile& f, std::string_view text) {
   if (!f.writing_) return;
+  // A piece as long as the buffer goes to the file as it is, in one write.
+  if (text.size() >= kChunk) {
+    f.Flush();
+    f.Put(text);
+    return;
+  }
   f.buf_.append(text);
   if (f.buf_.size() >= kChunk) f.Flush();
 }

@@ -79,6 +79,7 @@ class TextFile {
   friend int TextError(const TextFile&);
   bool Fill();
   void Flush();
+  void Put(std::string_view bytes);  // straight to the file
   // done, with the errno of a call that failed kept as the first error.
   bool Succeeded(bool done);
   void Abandon();

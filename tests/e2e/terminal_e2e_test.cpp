@@ -892,5 +892,33 @@ TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(kBash, true); }
 TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(kZsh, true); }
 TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(kFish, true); }
 
+// A job stopped from outside and then ended by the shell (`kill %1` sends
+// SIGTERM and SIGCONT while the shell keeps the terminal) ends at once: the
+// terminal was given back at the stop, and a job in the background neither
+// takes it again nor draws on the shell's lines.
+TEST(ShellJobs, AStoppedTelvoEndsOnKillAndLeavesTheShellsScreen) {
+  TempDir dir;
+  PtyOptions o;
+  o.Program = "/bin/bash";
+  o.Args = {"--norc", "--noprofile", "-i"};
+  o.Cwd = dir.Path();
+  o.Env = {"PATH=/usr/bin:/bin", "HOME=" + dir.Path()};
+  PtyTerminal t(o);
+  t.Send(testing::ShellQuote(TelvoBinary()) + "\r");
+  ASSERT_TRUE(t.WaitForText("TELVO Version 3.1")) << t.Screen().AllText();
+  const pid_t telvo = FixtureOf(t.Pid());
+  ASSERT_GT(telvo, 0);
+  ::kill(telvo, SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return !t.Modes().AltScreen; })) << t.Screen().AllText();
+  ASSERT_TRUE(TypeUntil(t, "echo ST''OP\r", "STOP")) << t.Screen().AllText();
+  t.Send("kill %1; sleep 0.2; echo EN''DED\r");
+  ASSERT_TRUE(t.WaitForText("ENDED")) << t.Screen().AllText();
+  EXPECT_TRUE(t.WaitUntil([&] { return ::kill(telvo, 0) != 0; })) << "the stopped job did not end";
+  EXPECT_FALSE(t.Modes().AltScreen);
+  EXPECT_EQ(t.Screen().AllText().find("TELVO Version 3.1"), std::string::npos) << t.Screen().AllText();
+  t.Send("exit\r");
+  EXPECT_TRUE(t.WaitForExit());
+}
+
 }  // namespace
 }  // namespace telvo::e2e

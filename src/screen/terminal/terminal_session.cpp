@@ -200,10 +200,21 @@ bool DrainUntilReply(int in, TerminalReply reply, int timeoutMs) {
   return false;
 }
 
-// Sets raw mode and the modes of the list again after a stop.
-void Resume() {
+// Whether TELVO's process group has the terminal. A job the shell keeps in
+// the background (stopped, or continued by `bg` or by `kill %1`) must not
+// touch it: the kernel would stop it again for that (SIGTTOU), and whatever
+// it wrote would land among the shell's lines.
+bool OwnsTerminal() {
+  pid_t owner = ::tcgetpgrp(S().In);
+  return owner == -1 || owner == ::getpgrp();
+}
+
+// Sets raw mode and the modes of the list again after a stop; false where
+// the terminal is still the shell's, in which case the next continue in the
+// foreground takes it.
+bool Resume() {
   Session& s = S();
-  if (!s.Wanted) return;
+  if (!s.Wanted || !OwnsTerminal()) return false;
   // Raw mode again even where TELVO thinks it is in force: after a stop it
   // could not see (SIGSTOP) the shell has put its own modes back.
   ::tcsetattr(s.In, TCSANOW, &s.Raw);
@@ -215,6 +226,7 @@ void Resume() {
     SendModes(StepOn);
     s.ScreenActive = 1;
   }
+  return true;
 }
 
 // Whether the terminal answers queries: it answered the start-up query, or
@@ -244,6 +256,12 @@ void DrainRepliesInFlight() {
 void RestoreModes() {
   Session& s = S();
   SignalsBlocked blocked;
+  if (!OwnsTerminal()) {
+    // In the background the terminal is the shell's, in the shell's modes.
+    s.ScreenActive = 0;
+    s.RawActive = 0;
+    return;
+  }
   if (s.ScreenActive) {
     SendModes(StepOff);
     s.ScreenActive = 0;
@@ -317,16 +335,14 @@ void OnStop(int) {
   RestoreModes();
   // SIGSTOP, because the kernel discards SIGTSTP for an orphaned process group.
   ::kill(::getpid(), SIGSTOP);
-  // Continued: take the terminal again.
-  Resume();
-  Wake(WakeContinued);
+  // Continued: take the terminal again, and repaint only once it is ours.
+  if (Resume()) Wake(WakeContinued);
   errno = saved;
 }
 
 void OnContinue(int) {
   int saved = errno;
-  Resume();
-  Wake(WakeContinued);
+  if (Resume()) Wake(WakeContinued);
   errno = saved;
 }
 
