@@ -178,14 +178,16 @@ class Session {
     return true;
   }
 
-  // Waits until nothing has arrived for quietMs; answers the time of the last byte.
-  Clock::time_point Settle(int quietMs, int maxMs = 30000) {
+  // Waits until nothing has arrived for quietMs, counted from when the
+  // program has written atLeast bytes in all (a long scan is not a settled
+  // screen); answers the time of the last byte.
+  Clock::time_point Settle(int quietMs, int maxMs = 30000, std::size_t atLeast = 0) {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(maxMs);
     Clock::time_point seen = Clock::now();
     std::size_t before = bytes_;
     for (;;) {
       if (!Pump(10)) break;
-      if (bytes_ != before) {
+      if (bytes_ != before || bytes_ < atLeast) {
         before = bytes_;
         seen = Clock::now();
       }
@@ -247,7 +249,7 @@ class Session {
           }
           shown.Glyph.append(utf8, static_cast<std::size_t>(len));
         }
-        if (shown.Glyph.empty()) shown.Glyph = " ";
+        if (shown.Glyph.empty()) shown.Glyph.push_back(' ');
         shown.Fg = ColourSgr(cell.fg, false);
         shown.Bg = ColourSgr(cell.bg, true);
         shown.Blink = cell.attrs.blink;
@@ -321,6 +323,12 @@ constexpr const char* Backspace = "\x7f";
 
 constexpr int kStartQuietMs = 400;
 constexpr int kKeyQuietMs = 120;
+// Fewer bytes than any first frame of either program (the start-up queries
+// come before it).
+constexpr std::size_t kFrameBytes = 1000;
+
+// The time from the start to the last byte of the first frame.
+double StartUpMs(Session& s) { return Ms(s.Settle(kStartQuietMs, 60000, kFrameBytes) - s.Start()); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -358,7 +366,7 @@ double KeyMs(Session& s, const std::string& key, int quietMs = kKeyQuietMs) {
   Clock::time_point sent = Clock::now();
   std::size_t before = s.Bytes();
   s.Send(key);
-  Clock::time_point last = s.Settle(quietMs);
+  Clock::time_point last = s.Settle(quietMs, 60000, before + 1);
   return s.Bytes() == before ? 0 : Ms(last - sent);
 }
 
@@ -396,7 +404,7 @@ RunFigures MeasureRun(const Runner& run, const Trees& trees, bool isTelvo) {
   RunFigures f;
   {
     Session s(run(trees.Big, trees.Big), true);
-    f.StartAnswered = Ms(s.Settle(kStartQuietMs) - s.Start());
+    f.StartAnswered = StartUpMs(s);
     std::string keys;
     for (int k = 0; k < 10000; ++k) keys += Down(s);
     std::size_t before = s.Bytes();
@@ -416,15 +424,15 @@ RunFigures MeasureRun(const Runner& run, const Trees& trees, bool isTelvo) {
   }
   {
     Session s(run(trees.Big, trees.Big), false);
-    f.StartSilent = Ms(s.Settle(kStartQuietMs) - s.Start());
+    f.StartSilent = StartUpMs(s);
   }
   {
     Session s(run(trees.Small, trees.Small), false);
-    f.StartSilentSmall = Ms(s.Settle(kStartQuietMs) - s.Start());
+    f.StartSilentSmall = StartUpMs(s);
   }
   {
     Session s(run(trees.Huge, trees.Huge), true);
-    f.FirstFrameHuge = Ms(s.Settle(kStartQuietMs, 60000) - s.Start());
+    f.FirstFrameHuge = StartUpMs(s);
   }
   return f;
 }
@@ -432,7 +440,7 @@ RunFigures MeasureRun(const Runner& run, const Trees& trees, bool isTelvo) {
 // The bytes of single keys; they do not vary from run to run.
 void MeasureKeys(const Runner& run, const Trees& trees, bool isTelvo, Figures& f) {
   Session s(run(trees.Big, trees.Big), true);
-  s.Settle(kStartQuietMs);
+  StartUpMs(s);
   f.FirstFrame = static_cast<double>(s.Bytes());
   std::vector<double> downs;
   for (int k = 0; k < 30; ++k) downs.push_back(KeyBytes(s, Down(s)));
@@ -458,7 +466,7 @@ void MeasureMcedit(const std::string& mcedit, const std::string& home, Figures& 
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/note.txt") << "A line of text to append to\n";
   Session s(Program{"mcedit", {mcedit, "-X", "note.txt"}, dir, {"HOME=" + home}}, true);
-  s.Settle(kStartQuietMs);
+  StartUpMs(s);
   KeyBytes(s, End(s));
   Snapshot before = s.Shot();
   f.EditorChar = KeyBytes(s, "a");
@@ -481,7 +489,7 @@ void MeasureGrowth(const std::string& telvo, const std::string& home, const std:
   };
   {
     Session s(program(tree), true);
-    row.FirstFrame.Add(Ms(s.Settle(kStartQuietMs, 60000) - s.Start()));
+    row.FirstFrame.Add(StartUpMs(s));
     // Past the list's limit a notice comes first.
     if (row.Size > 16380) KeyBytes(s, "\r", 200);
     std::vector<double> letters;
@@ -498,7 +506,7 @@ void MeasureGrowth(const std::string& telvo, const std::string& home, const std:
   }
   {
     Session s(program(tree + "/SUB"), true);
-    s.Settle(kStartQuietMs);
+    StartUpMs(s);
     row.Leave.Add(KeyMs(s, Backspace, kStartQuietMs));
   }
 }

@@ -35,7 +35,8 @@ figures=()
 run() {
   echo "== $1"
   local out
-  out=$("$build/bench/$@" | tee /dev/stderr) || exit 1
+  # -a: where stderr is a file, tee would cut it to nothing first
+  out=$("$build/bench/$@" | tee -a /dev/stderr) || exit 1
   while IFS= read -r line; do figures+=("$line"); done < <(grep '^FIGURE' <<<"$out")
 }
 run store_bench --big "$work/BIG" --small "$work/SMALL" --huge "$work/GROWTH/100000" \

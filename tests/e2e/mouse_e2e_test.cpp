@@ -91,19 +91,24 @@ class MouseSession : public ::testing::Test {
     std::string shown;
     while (shown != t.Screen().AllText() || t.PendingInput() != 0) {
       shown = t.Screen().AllText();
-      t.WaitUntil([] { return false; }, 100);
+      t.WaitUntil([] { return false; }, 250);
     }
     return shown;
   }
   // One step of a comparison: what the keys send, what the mouse sends, and
   // a text that shows once the step is done (none: the main screen, where
-  // Settled tells; "*": only wait until the screen is still).
+  // Settled tells; "!text": one that is gone then; "*": only wait until the
+  // screen is still).
   struct Step {
     std::string ByKeys, ByMouse, Shows = "";
   };
   static std::string After(PtyTerminal& t, const Step& step) {
     if (step.Shows.empty()) return Settled(t);
-    if (step.Shows != "*") {
+    if (step.Shows.starts_with("!")) {
+      const std::string gone = step.Shows.substr(1);
+      EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find(gone) == std::string::npos; }))
+          << t.Screen().AllText();
+    } else if (step.Shows != "*") {
       EXPECT_TRUE(t.WaitForText(step.Shows)) << t.Screen().AllText();
     }
     return Still(t);
@@ -201,11 +206,11 @@ TEST_F(MouseSession, WindowsTakeClicksAsTheirKeys) {
   const int helpTabRow = 20, aRow = 9, aColumn = 26;  // 'A' is row 4, column 1 of the grid
   Compare({
       {F9, F9, "A description editor"},
-      {"\r", Click(40, 21), "*"},  // the about box's OK
+      {"\r", Click(40, 21), "!A description editor"},  // the about box's OK
       {F1, F1, "Exit to current dir"},
       {"e", Click(36, helpTabRow), "UNDO changes"},
       {"c", Click(52, helpTabRow), "Show clipboard"},
-      {Esc, Click(2, 2), "*"},
+      {Esc, Click(2, 2), "!Show clipboard"},
       {Down + Down + Tab, Down + Down + Click(EditorLeft, EditorTop), " 01/01 "},
       {AltA, AltA, "ASCII Table"},
       {"B", Click(aColumn + 2, aRow), "066"},

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "app/app_main.h"
 #include "errors/error_report.h"
@@ -80,13 +81,6 @@ int FixtureProgram() {
     char line[64];
     std::snprintf(line, sizeof line, "KEY %04X #%d   ", code, ++count);
     Put(8, 0, line, 0x1E);
-    // For measuring real terminals by hand: each key code also to a file.
-    if (const char* log = std::getenv("TELVO_FIXTURE_KEY_LOG"))
-      if (std::FILE* f = std::fopen(log, "a")) {
-        std::fprintf(f, "%04X\n", code);
-        std::fclose(f);
-      }
-    if (code == 0x2D00) break;  // Alt+X
     if (code == KeyMouse) {
       const MouseEvent& m = LastMouse();
       std::snprintf(line, sizeof line, "MOUSE %d %d,%d%s%s%s%s #%d   ", m.Action, m.Column, m.Row,
@@ -94,6 +88,15 @@ int FixtureProgram() {
                     m.Alt ? " alt" : "", count);
       Put(10, 0, line, 0x07);
     }
+    // For measuring real terminals by hand: each key code (with the mouse
+    // event) also to a file.
+    const std::string logged = code == KeyMouse ? std::string(" ") + line : "";
+    if (const char* log = std::getenv("TELVO_FIXTURE_KEY_LOG"))
+      if (std::FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "%04X%s\n", code, logged.substr(0, logged.find_last_not_of(' ') + 1).c_str());
+        std::fclose(f);
+      }
+    if (code == 0x2D00) break;  // Alt+X
     KeyEvent k{static_cast<uint8_t>(code < 0x100 ? code : 0), 0, false, false};
     if (k.Char == 'E') RunError(ErrorHeapOverflow);
     if (k.Char == 'S') {

@@ -128,6 +128,9 @@ class PtyTerminal {
   std::vector<DelayedReply> late_;
 };
 
+// What a shell command writes to its standard output, once it has ended.
+std::string CommandOutput(const std::string& command);
+
 // The built telvo, and the terminal fixture program that shows known cells
 // and echoes the keys it receives.
 std::string TelvoBinary();

@@ -20,16 +20,7 @@ namespace {
 
 using testing::TempDir;
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Run(const std::string& command) { return CommandOutput(command); }
 
 // tmux's socket lives in a directory of the test's own, gone with it, and its
 // panes run /bin/sh: the user's login shell may be anything (nologin too).
