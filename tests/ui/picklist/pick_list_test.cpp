@@ -212,6 +212,41 @@ TEST_F(PickListTest, EveryKeyGoesThroughTheFilterAndTheOwnerFirst) {
   EXPECT_TRUE(keyboard->ScriptDone());
 }
 
+// A mouse event goes to the owner first, then becomes the keys it stands
+// for, each of which goes the whole way too: Up and Down to the line
+// clicked (and Enter after a double click), three Up or Down per wheel
+// step, Up, Down, PgUp and PgDn on the scroll bar; the thumb, the frame and
+// the rows below a short list's last item are nothing.
+TEST_F(PickListTest, MouseEventsBecomeTheKeysTheyStandFor) {
+  auto press = [](int column, int row, bool twice = false) {
+    return MouseKey(MouseEvent{.Action = MousePress,
+                               .Column = static_cast<int16_t>(column),
+                               .Row = static_cast<int16_t>(row),
+                               .Double = twice});
+  };
+  const KeyEvent wheelDown = MouseKey(MouseEvent{.Action = MouseWheelDown, .Column = 50, .Row = 20});
+  const KeyEvent esc{0x1B, 0x01};
+  {
+    TestList list(Numbered(30), 8);  // rows 3..10; the scroll bar in column 20
+    keyboard->Type({press(5, 6), wheelDown, press(13, 3, true), press(20, 4), press(1, 5), press(20, 9),
+                    press(20, 10), press(20, 3), esc});
+    list.Run();
+    const KeyCode M = KeyMouse;
+    EXPECT_EQ(list.handled,
+              (std::vector<KeyCode>{M, KeyDown, KeyDown, KeyDown,                                 // line 4
+                                    M, KeyDown, KeyDown, KeyDown,                                 // wheel
+                                    M, KeyUp,   KeyUp,   KeyUp,   KeyUp, KeyUp, KeyUp, KeyEnter,  // double
+                                    M, M,  // thumb, frame
+                                    M, KeyPgDn, M,       KeyDown, M,     KeyUp, KeyEsc}));
+    EXPECT_EQ(list.Current, 8);
+  }
+  TestList list(Numbered(3), 8);
+  keyboard->Type({press(5, 6), press(5, 5), esc});
+  list.Run();
+  EXPECT_EQ(list.handled, (std::vector<KeyCode>{KeyMouse, KeyMouse, KeyDown, KeyDown, KeyEsc}));
+  EXPECT_EQ(list.Current, 3);
+}
+
 TEST_F(PickListTest, EmptyListIsBlankAndDropsEveryKeyButEsc) {
   TestList list({}, 5);
   Type({KeyDown, KeyEnd, ' ', 'a', KeyUp});
