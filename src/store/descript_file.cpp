@@ -259,6 +259,9 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
   names.Hosts.reserve(static_cast<std::size_t>(count));
   // One pass over the entries finds what each needs.
   names.ListedAsNow = list.ListedNames.size() == static_cast<std::size_t>(count);
+  // The entries under their names now: ids 0 to count - 1, their DOS names
+  // looked up in the list itself.
+  names.Index = EntryNameIndex(list, static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     const bool renamed = Renamed(e);
@@ -266,14 +269,12 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     names.Edits.push_back(
         {renamed, renamed || e.Description.str() != e.ReadFrom.Description, Differs(host, e.HostName)});
     names.Hosts.push_back(host);
+    names.Index.AddHost(host, i);
     if (names.ListedAsNow) {
       const EntryList::ListedName& n = list.ListedNames[static_cast<std::size_t>(i)];
       names.ListedAsNow = n.Name == e.Name.str() && n.Host == e.HostName;
     }
   }
-  // The entries under their names now: ids 0 to count - 1, looked up in the
-  // list itself.
-  names.Index = EntryNameIndex(list, names.Hosts);
   names.Claims.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
   ListedNow listed(list);

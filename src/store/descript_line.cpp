@@ -395,12 +395,7 @@ EntryNameIndex::EntryNameIndex(const EntryList& list) : list_(&list) {
     if (!list.At(i).HostName.empty()) byHost_.Add(list.At(i).HostName, i);
 }
 
-EntryNameIndex::EntryNameIndex(const EntryList& list, const std::vector<std::string_view>& hosts)
-    : list_(&list) {
-  byHost_.Reserve(hosts.size());
-  for (std::size_t i = 0; i < hosts.size(); ++i)
-    if (!hosts[i].empty()) byHost_.Add(hosts[i], static_cast<int>(i));
-}
+EntryNameIndex::EntryNameIndex(const EntryList& list, std::size_t n) : list_(&list) { byHost_.Reserve(n); }
 
 void EntryNameIndex::Add(std::string_view dosName, std::string_view hostName, int id) {
   if (!hostName.empty()) byHost_.Add(hostName, id);

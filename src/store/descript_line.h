@@ -160,9 +160,13 @@ class EntryNameIndex {
   // Every entry of the list by its HostName and Name, with its index as id;
   // the list must not change while the index is used.
   explicit EntryNameIndex(const EntryList& list);
-  // The same with each entry's host name given (hosts[i] for entry i), for a
-  // list whose host names are about to change.
-  EntryNameIndex(const EntryList& list, const std::vector<std::string_view>& hosts);
+  // The list's DOS names, with room for n host names given one by one
+  // (AddHost), for a list whose host names are about to change.
+  EntryNameIndex(const EntryList& list, std::size_t n);
+  // Entry id's host name now; the name must outlive the index.
+  void AddHost(std::string_view hostName, int id) {
+    if (!hostName.empty()) byHost_.Add(hostName, id);
+  }
   // Room for n entries without growing.
   void Reserve(std::size_t n);
   // The first id given a name keeps it.
