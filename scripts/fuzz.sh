@@ -13,7 +13,7 @@ cmake --build "$out" --target descript_reader_fuzz key_decoder_fuzz
 
 mkdir -p "$out/corpus/descript"
 mkdir -p "$out/corpus/keys"
-printf '\e[A\e[1;5D\eOP\e[[A\e[7^\e[97;3u\e[27;5;9~\e[200~paste\e[201~\e[?1u\e[?62c\xc3\xa9' >"$out/corpus/keys/mixed"
+printf '\e[A\e[1;5D\eOP\e[[A\e[7^\e[97;3u\e[27;5;9~\e[200~paste\e[201~\e[?1u\e[?62c\e[<0;3;4M\e[<65;1;1M\e[<32;9;9m\xc3\xa9' >"$out/corpus/keys/mixed"
 
 # A few seeds in the shapes the reader meets: TELVO's own files, LF files,
 # other programs' lines, 0xFF marks and an early end-of-file byte.
