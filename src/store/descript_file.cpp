@@ -387,7 +387,8 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
   std::vector<std::pair<int, LineRef>> entryLines;
   std::size_t lines = 0;
   for (const DescriptFileContents& file : files) lines += file.Lines.size();
-  entryLines.reserve(lines);
+  // Most entries have one line; a file of many unlisted ones needs no more.
+  entryLines.reserve(std::min(lines, n));
   DescriptLine parsed;  // each line's in turn
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
