@@ -223,6 +223,18 @@ struct SaveNames {
   std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
   EntryNameIndex Index;
   bool ListedAsNow = false;  // the list's ListedNames are its entries' names and host names
+  bool UniqueHosts = true;   // no two entries have the same host name now
+
+  // What Index.Match answers, asked first whether the name is the host
+  // name of entry guess: a file written by a save names the entries in
+  // list order, so that most lines are found without the table. (An 8-bit
+  // file's name beyond ASCII is read in its code page first: the table.)
+  EntryNameIndex::NameMatch Match(std::string_view name, DescriptEncoding encoding, int guess) const {
+    if (UniqueHosts && guess >= 0 && static_cast<std::size_t>(guess) < Hosts.size() &&
+        name == Hosts[static_cast<std::size_t>(guess)] && (encoding != EncodingCp437 || IsAscii(name)))
+      return {guess, true};
+    return Index.Match(name, encoding);
+  }
 
   void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
     Claims.push_back(claim);
@@ -269,7 +281,7 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     names.Edits.push_back(
         {renamed, renamed || e.Description.str() != e.ReadFrom.Description, Differs(host, e.HostName)});
     names.Hosts.push_back(host);
-    names.Index.AddHost(host, i);
+    names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
     if (names.ListedAsNow) {
       const EntryList::ListedName& n = list.ListedNames[static_cast<std::size_t>(i)];
       names.ListedAsNow = n.Name == e.Name.str() && n.Host == e.HostName;
@@ -332,11 +344,11 @@ struct LineRole {
 };
 
 LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
-                      const SaveNames& names, DescriptLine& l) {
+                      const SaveNames& names, DescriptLine& l, int guess) {
   ParseDescriptLine(raw, from, l);
   if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
-  const EntryNameIndex::NameMatch m = names.Index.Match(l.Name, from);
+  const EntryNameIndex::NameMatch m = names.Match(l.Name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
   switch (claim.Kind) {
@@ -379,13 +391,15 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
   DescriptLine parsed;  // each line's in turn
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
+    int guess = 0;  // the entry after the last one found
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
-      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed);
+      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed, guess);
       const auto k = static_cast<std::size_t>(role.Entry);
       if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
       if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
       if (role.Kind != LineRole::Current) continue;
+      guess = role.Entry + 1;
       index.Current[k].Offer({true, role.Exact, at, role.AsListed});
       entryLines.emplace_back(role.Entry, at);
       ++index.FirstLine[k + 1];

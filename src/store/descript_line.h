@@ -163,10 +163,9 @@ class EntryNameIndex {
   // The list's DOS names, with room for n host names given one by one
   // (AddHost), for a list whose host names are about to change.
   EntryNameIndex(const EntryList& list, std::size_t n);
-  // Entry id's host name now; the name must outlive the index.
-  void AddHost(std::string_view hostName, int id) {
-    if (!hostName.empty()) byHost_.Add(hostName, id);
-  }
+  // Entry id's host name now; the name must outlive the index. False when
+  // another id has that host name already.
+  bool AddHost(std::string_view hostName, int id) { return hostName.empty() || byHost_.Add(hostName, id); }
   // Room for n entries without growing.
   void Reserve(std::size_t n);
   // The first id given a name keeps it.
