@@ -191,7 +191,8 @@ TEST_F(MouseSession, TheEditorTakesClicksOnItsLines) {
   EXPECT_TRUE(Shows(t, name)) << "the click that closed the editor also moved the list";
 }
 
-// In the windows a click presses a button (the about box's OK), opens a help
+// In the windows a click presses a button (the about box's OK, a form's
+// Cancel), opens a help
 // page by its tab, picks a code in the ASCII grid (a double click inserts
 // it), and outside a window closes it as Esc does; the wheel pages the
 // ASCII list as Up and Down do.
@@ -211,6 +212,10 @@ TEST_F(MouseSession, WindowsTakeClicksAsTheirKeys) {
       {"e", Click(36, helpTabRow), "UNDO changes"},
       {"c", Click(52, helpTabRow), "Show clipboard"},
       {Esc, Click(2, 2), "!Show clipboard"},
+      // A button of a form, clicked while its name field has the keys.
+      {Down + "\x1b[17~", Down + "\x1b[17~", "Rename file"},  // F6
+      {Esc, Click(48, 14), "!Rename file"},                   // Cancel
+      {Up, Up, ""},
       {Down + Down + Tab, Down + Down + Click(EditorLeft, EditorTop), " 01/01 "},
       {AltA, AltA, "ASCII Table"},
       {"B", Click(aColumn + 2, aRow), "066"},

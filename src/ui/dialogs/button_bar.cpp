@@ -41,6 +41,9 @@ void DrawShadow(const Button& b) {
 bool IsEnter(KeyCode k) { return k == KeyEnter; }
 bool IsTabKey(KeyCode k) { return k == KeyTab || k == KeyShiftTab; }
 
+// The bars that exist, for the clicks that an input field of a form reads.
+std::vector<const ButtonBar*> liveBars;
+
 }  // namespace
 
 Button::Button(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind)
@@ -53,6 +56,15 @@ ButtonBar::ButtonBar(bool inForm) : ObjectList<Button>(1, 1) {
     InForm = true;
     Selected = 1;
   }
+  liveBars.push_back(this);
+}
+
+ButtonBar::~ButtonBar() { std::erase(liveBars, this); }
+
+KeyCode ClickedButtonKey() {
+  for (const ButtonBar* bar : liveBars)
+    if (int i = bar->ClickedButton()) return bar->ButtonAt(i).Key;
+  return 0;
 }
 
 void ButtonBar::AddButton(std::string_view label, KeyCode key, uint8_t column, uint8_t row, ButtonKind kind) {
@@ -176,16 +188,21 @@ void ButtonBar::Run() {
 
 // A click on an enabled button selects it and is Enter, which presses it;
 // one outside the window is Esc.
+int ButtonBar::ClickedButton() const {
+  for (int i = 1; i <= Count(); ++i) {
+    const Button& b = ButtonAt(i);
+    if (b.Enabled && !b.Label.empty() && ClickedIn(b.Column, b.Row, b.Column + FaceWidth(b.Label) - 1, b.Row))
+      return i;
+  }
+  return 0;
+}
+
 KeyCode ButtonBar::NextKey() {
   const KeyCode key = ReadKey();
   if (key != KeyMouse) return key;
-  for (int i = 1; i <= Count(); ++i) {
-    const Button& b = ButtonAt(i);
-    if (b.Enabled && !b.Label.empty() &&
-        ClickedIn(b.Column, b.Row, b.Column + FaceWidth(b.Label) - 1, b.Row)) {
-      Selected = static_cast<uint8_t>(i);
-      return KeyEnter;
-    }
+  if (int i = ClickedButton()) {
+    Selected = static_cast<uint8_t>(i);
+    return KeyEnter;
   }
   return ClickedOutsideWindow() ? KeyEsc : 0;
 }

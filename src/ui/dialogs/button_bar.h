@@ -38,11 +38,19 @@ class Button : public Object {
   ButtonKind Kind;
 };
 
+// The hot key of the enabled button, of any bar that exists, that the last
+// mouse event clicked; 0 for none. An input field of a form hands it on as
+// it hands on any other control's hot key, so the form presses the button.
+KeyCode ClickedButtonKey();
+
 class ButtonBar : public ObjectList<Button> {
  public:
   // A standalone bar (inForm false) starts with nothing selected; a form's
   // row starts on its first button. The form sets TabLeaves itself.
   explicit ButtonBar(bool inForm = false);
+  ~ButtonBar() override;
+  ButtonBar(const ButtonBar&) = delete;
+  ButtonBar& operator=(const ButtonBar&) = delete;
 
   // After the six operations of the list, in their slot order.
   virtual void DrawButton(int i);
@@ -58,6 +66,8 @@ class ButtonBar : public ObjectList<Button> {
   // The face moves one column right over its shadow and back, 100 ms each way.
   void AnimatePress();
   Button& ButtonAt(int i) const { return At(i - 1); }
+  // The enabled button the last mouse event clicked, 0 for none.
+  int ClickedButton() const;
   // What Esc chooses: the 1-based index of the first Cancel button, else of
   // the last button (0 in an empty bar).
   int EscapeIndex() const;

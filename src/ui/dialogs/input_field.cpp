@@ -8,6 +8,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "ui/dialogs/button_bar.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 
@@ -187,8 +188,9 @@ void InputField::EditField() {
   ShowEdit();
   for (;;) {
     KeyCode k = ReadKey();
-    // A click outside the form is Esc; other mouse events do nothing here.
-    if (k == KeyMouse) k = ClickedOutsideWindow() ? KeyEsc : 0;
+    // A click outside the form is Esc, one on a button of the form that
+    // button's hot key; other mouse events do nothing here.
+    if (k == KeyMouse) k = ClickedOutsideWindow() ? KeyEsc : ClickedButtonKey();
     // Another control's hot key ends the edit as Enter does; the form takes it.
     HotkeyRegistry.ForeignHotkey = IsRegisteredHotkey(k);
     if (HotkeyRegistry.ForeignHotkey) k = KeyEnter;
