@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr telvo::KeyEvent kEsc{0x1B, 0x01};
+constexpr telvo::KeyEvent EscByte{0x1B, 0x01};
 
 telvo::KeyEvent Scan(uint8_t scan) { return telvo::KeyEvent{0, scan}; }
 telvo::KeyEvent Char(char c) { return telvo::KeyEvent{static_cast<uint8_t>(c), 0}; }
@@ -48,7 +48,7 @@ class BurstKeyboard : public telvo::KeyboardServices {
     if (next_ < keys_->size()) return (*keys_)[next_++];
     // Leaving must not stop at the question whether to save.
     telvo::AppState.Modified = false;
-    return kEsc;
+    return EscByte;
   }
   bool KeyWaiting() override { return true; }
   uint8_t ShiftFlags() const override { return 0; }
@@ -96,7 +96,7 @@ std::vector<telvo::KeyEvent> EditorKeys() {
   while (keys.size() < 20000) {
     keys.push_back(telvo::KeyEvent{0x09, 0x0F});  // Tab
     for (char c : sentence) keys.push_back(Char(c));
-    keys.push_back(kEsc);
+    keys.push_back(EscByte);
     keys.push_back(Scan(0x50));
   }
   return keys;

@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-constexpr int kRows = 25, kColumns = 80;
+constexpr int ScreenRowCount = 25, ScreenColumnCount = 80;
 
 struct Program {
   std::string Name;               // "TELVO", "mc", "mcedit"
@@ -88,10 +88,10 @@ std::size_t FloorBytes(const Snapshot& a, const Snapshot& b) {
   int atRow = a.CursorRow, atColumn = a.CursorColumn;
   std::optional<ShownCell> pen;
   auto digits = [](int n) { return std::to_string(n).size(); };
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      const ShownCell& want = b.Cells[static_cast<std::size_t>(r * kColumns + c)];
-      if (want == a.Cells[static_cast<std::size_t>(r * kColumns + c)]) continue;
+  for (int r = 0; r < ScreenRowCount; ++r) {
+    for (int c = 0; c < ScreenColumnCount; ++c) {
+      const ShownCell& want = b.Cells[static_cast<std::size_t>(r * ScreenColumnCount + c)];
+      if (want == a.Cells[static_cast<std::size_t>(r * ScreenColumnCount + c)]) continue;
       if (atRow != r) {
         bytes += 4 + digits(r + 1) + digits(c + 1);
       } else if (atColumn != c) {
@@ -122,13 +122,13 @@ std::size_t FloorBytes(const Snapshot& a, const Snapshot& b) {
 class Session {
  public:
   Session(const Program& p, bool answer) : answer_(answer) {
-    vt_ = vterm_new(kRows, kColumns);
+    vt_ = vterm_new(ScreenRowCount, ScreenColumnCount);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
     winsize ws{};
-    ws.ws_row = kRows;
-    ws.ws_col = kColumns;
+    ws.ws_row = ScreenRowCount;
+    ws.ws_col = ScreenColumnCount;
     start_ = last_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) {
@@ -231,9 +231,9 @@ class Session {
 
   Snapshot Shot() const {
     Snapshot s;
-    s.Cells.reserve(kRows * kColumns);
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
+    s.Cells.reserve(ScreenRowCount * ScreenColumnCount);
+    for (int r = 0; r < ScreenRowCount; ++r) {
+      for (int c = 0; c < ScreenColumnCount; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         ShownCell shown;
@@ -321,14 +321,14 @@ constexpr const char* Esc = "\x1b";
 constexpr const char* F2 = "\x1bOQ";
 constexpr const char* Backspace = "\x7f";
 
-constexpr int kStartQuietMs = 400;
-constexpr int kKeyQuietMs = 120;
+constexpr int StartQuietMs = 400;
+constexpr int KeyQuietMs = 120;
 // Fewer bytes than any first frame of either program (the start-up queries
 // come before it).
-constexpr std::size_t kFrameBytes = 1000;
+constexpr std::size_t FrameBytes = 1000;
 
 // The time from the start to the last byte of the first frame.
-double StartUpMs(Session& s) { return Ms(s.Settle(kStartQuietMs, 60000, kFrameBytes) - s.Start()); }
+double StartUpMs(Session& s) { return Ms(s.Settle(StartQuietMs, 60000, FrameBytes) - s.Start()); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -354,7 +354,7 @@ struct Runs {
 };
 
 // Bytes one key makes the program write.
-double KeyBytes(Session& s, const std::string& key, int quietMs = kKeyQuietMs) {
+double KeyBytes(Session& s, const std::string& key, int quietMs = KeyQuietMs) {
   std::size_t before = s.Bytes();
   s.Send(key);
   s.Settle(quietMs);
@@ -362,7 +362,7 @@ double KeyBytes(Session& s, const std::string& key, int quietMs = kKeyQuietMs) {
 }
 
 // Milliseconds from a key to the last byte of what it makes the program write.
-double KeyMs(Session& s, const std::string& key, int quietMs = kKeyQuietMs) {
+double KeyMs(Session& s, const std::string& key, int quietMs = KeyQuietMs) {
   Clock::time_point sent = Clock::now();
   std::size_t before = s.Bytes();
   s.Send(key);
@@ -507,7 +507,7 @@ void MeasureGrowth(const std::string& telvo, const std::string& home, const std:
   {
     Session s(program(tree + "/SUB"), true);
     StartUpMs(s);
-    row.Leave.Add(KeyMs(s, Backspace, kStartQuietMs));
+    row.Leave.Add(KeyMs(s, Backspace, StartQuietMs));
   }
 }
 

@@ -250,8 +250,8 @@ int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) 
                              [&](int16_t i, std::string_view text) { return word(i) < text; });
   auto hi =
       std::partition_point(lo, searchOrder_.end(), [&](int16_t i) { return word(i).starts_with(wanted); });
-  constexpr std::ptrdiff_t kFew = 512;
-  if (hi - lo > kFew) return FirstByWalking(from, wanted);
+  constexpr std::ptrdiff_t WalkLimit = 512;
+  if (hi - lo > WalkLimit) return FirstByWalking(from, wanted);
   int16_t best = 0;
   auto take = [&](int16_t i) {
     if (i >= from && (best == 0 || i < best)) best = i;

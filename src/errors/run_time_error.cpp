@@ -9,7 +9,7 @@ extern "C" char __executable_start;  // NOLINT
 namespace telvo {
 namespace {
 
-constexpr std::pair<uint16_t, std::string_view> kMessages[] = {
+constexpr std::pair<uint16_t, std::string_view> Messages[] = {
     {1, "Invalid function number"},
     {2, "File not found"},
     {3, "Path not found"},
@@ -81,7 +81,7 @@ std::string_view ErrorClassLabel(uint16_t code) {
 }
 
 std::string_view ErrorMessage(uint16_t code) {
-  for (const auto& [c, text] : kMessages)
+  for (const auto& [c, text] : Messages)
     if (c == code) return text;
   return "Unknown Error";
 }

@@ -72,11 +72,11 @@ uint8_t AltLetter(KeyCode key) {
     uint8_t FirstScan;
     std::string_view Letters;
   };
-  static constexpr Row kRows[] = {
+  static constexpr Row LetterRows[] = {
       {0x10, "QWERTYUIOP"}, {0x1E, "ASDFGHJKL"}, {0x2C, "ZXCVBNM"}, {0x78, "1234567890"}};
   if ((key & 0xFF) != 0) return 0;
   uint8_t scan = static_cast<uint8_t>(key >> 8);
-  for (const Row& r : kRows) {
+  for (const Row& r : LetterRows) {
     int i = scan - r.FirstScan;
     if (i >= 0 && i < static_cast<int>(r.Letters.size())) return static_cast<uint8_t>(r.Letters[i]);
   }

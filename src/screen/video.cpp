@@ -17,8 +17,8 @@ namespace {
 struct CursorShape {
   uint8_t First, Last;
 };
-constexpr CursorShape kColourShapes[] = {{6, 7}, {14, 0}, {4, 7}, {0, 7}};
-constexpr CursorShape kMonoShapes[] = {{12, 13}, {14, 0}, {8, 13}, {0, 13}};
+constexpr CursorShape ColourShapes[] = {{6, 7}, {14, 0}, {4, 7}, {0, 7}};
+constexpr CursorShape MonoShapes[] = {{12, 13}, {14, 0}, {8, 13}, {0, 13}};
 
 // Asks for EGA information with the given presets; an EGA/VGA BIOS changes them.
 Registers EgaInformation(uint16_t bx, uint16_t cx) {
@@ -115,7 +115,7 @@ void SetCursorShape(uint8_t first, uint8_t last) { Display().SetCursorShape(firs
 
 void SetCursorType(uint8_t kind) {
   if (kind > CursorFullBlock) return;
-  const CursorShape& s = VideoState.VideoSegment == 0xB800 ? kColourShapes[kind] : kMonoShapes[kind];
+  const CursorShape& s = VideoState.VideoSegment == 0xB800 ? ColourShapes[kind] : MonoShapes[kind];
   SetCursorShape(s.First, s.Last);
 }
 

@@ -14,7 +14,7 @@
 namespace telvo {
 namespace {
 
-constexpr char kLowerName[] = "descript.ion";
+constexpr char LowerName[] = "descript.ion";
 
 // The host name an entry has now: a rename in TELVO changed it. One looked
 // up anew is kept in found.
@@ -49,14 +49,14 @@ bool IsUtf16(std::string_view bytes) {
 // The LF bytes of text, eight at a time: a byte of x is zero where text
 // has an LF, and y has the high bit of exactly those bytes.
 std::size_t CountLineFeeds(std::string_view text) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7FULL, LowBitOfEachByte = 0x0101010101010101ULL;
   std::size_t n = 0, i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    const uint64_t x = word ^ (kOnes * '\n');
-    const uint64_t y = ~(((x & kLow7) + kLow7) | x | kLow7);
-    n += static_cast<std::size_t>(((y >> 7) * kOnes) >> 56);
+    const uint64_t x = word ^ (LowBitOfEachByte * '\n');
+    const uint64_t y = ~(((x & LowSevenBits) + LowSevenBits) | x | LowSevenBits);
+    n += static_cast<std::size_t>(((y >> 7) * LowBitOfEachByte) >> 56);
   }
   for (; i < text.size(); ++i) n += text[i] == '\n';
   return n;
@@ -80,13 +80,13 @@ bool SplitLines(DescriptFileContents& file) {
 DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string& host) {
   using Kind = DescriptFileContents::State;
   // What each answer of the reader makes of the spelling.
-  constexpr Kind kKindOf[] = {Kind::Read,       Kind::Absent,    Kind::NotText,
-                              Kind::Unreadable, Kind::ReadError, Kind::TooLarge};
+  constexpr Kind KindOfAnswer[] = {Kind::Read,       Kind::Absent,    Kind::NotText,
+                                   Kind::Unreadable, Kind::ReadError, Kind::TooLarge};
   DescriptFileContents file;
   file.Host = host;
   const TextImageResult read =
       ReadTextImage(HostLocation{hostDir, host, true}, DescriptSizeLimit, file.Image);
-  file.Kind = kKindOf[read];
+  file.Kind = KindOfAnswer[read];
   if (read == ImageUnreadable || read == ImageReadError) file.Errno = errno;
   if (read != ImageRead) return file;
   if (IsUtf16(file.Image.Bytes)) {
@@ -131,7 +131,7 @@ std::string_view DescriptFileContents::FirstLineEnd() const { return Lines.empty
 std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
                                                     std::vector<std::string> spellings) {
   std::stable_partition(spellings.begin(), spellings.end(),
-                        [](const std::string& h) { return h != kLowerName; });
+                        [](const std::string& h) { return h != LowerName; });
   std::vector<DescriptFileContents> out;
   out.reserve(spellings.size());
   for (const std::string& host : spellings) out.push_back(ReadSpelling(hostDir, host));
@@ -623,7 +623,7 @@ namespace {
 // removed.
 std::vector<std::string> SaveSpellings(const EntryList& list) {
   std::vector<std::string> spellings = list.DescriptHosts.value_or(std::vector<std::string>{});
-  for (const char* plain : {DescriptFileName, kLowerName})
+  for (const char* plain : {DescriptFileName, LowerName})
     if (std::find(spellings.begin(), spellings.end(), plain) == spellings.end())
       spellings.emplace_back(plain);
   return spellings;
@@ -654,7 +654,7 @@ Replacement PlanReplacement(const std::vector<DescriptFileContents>& files, bool
     if (f.Present()) present.push_back(f.Host);
   // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
   // other spelling, and several, become the lower-case descript.ion.
-  plan.Target = present.size() == 1 && present[0] == DescriptFileName ? DescriptFileName : kLowerName;
+  plan.Target = present.size() == 1 && present[0] == DescriptFileName ? DescriptFileName : LowerName;
   for (const DescriptFileContents& f : files) {
     const bool target = f.Host == plan.Target;
     // Nothing to keep: the target goes as well, whatever is there.

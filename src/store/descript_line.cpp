@@ -10,18 +10,18 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kLineStarts[] = {0, 40, 80, 120, 160, 200};
-constexpr char kBlankMark = static_cast<char>(0xFF);
-constexpr std::size_t kLineWindow = 255;
-constexpr std::size_t kNameRoom = 12;
-constexpr std::size_t kDescriptionMax = 240;
+constexpr std::size_t LineStarts[] = {0, 40, 80, 120, 160, 200};
+constexpr char BlankMark = static_cast<char>(0xFF);
+constexpr std::size_t LineWindow = 255;
+constexpr std::size_t NameRoom = 12;
+constexpr std::size_t DescriptionMax = 240;
 
 std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
   if (encoding == EncodingCp437 || IsAscii(bytes)) return bytes.size();
   return DecodeText(bytes, encoding).size();
 }
 
-constexpr std::size_t kLineWidth = 40;
+constexpr std::size_t LineWidth = 40;
 
 // A UTF-8 description's lines as the editor shows them. The Linux file
 // managers break a comment's lines with U+00A0 (here 0xFF): Double Commander
@@ -38,14 +38,14 @@ std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
   bool broken = false;  // the line now begun was begun by a break
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool lack = !lacking.empty() && lacking[i];
-    const bool lineStart = out.size() % kLineWidth == 0;
-    if (text[i] != kBlankMark || (lineStart && !broken)) {
-      out += text[i] == kBlankMark ? ' ' : text[i];
+    const bool lineStart = out.size() % LineWidth == 0;
+    if (text[i] != BlankMark || (lineStart && !broken)) {
+      out += text[i] == BlankMark ? ' ' : text[i];
       flags.push_back(lack);
       broken = false;
       continue;
     }
-    const std::size_t next = (out.size() / kLineWidth + 1) * kLineWidth;
+    const std::size_t next = (out.size() / LineWidth + 1) * LineWidth;
     out.resize(next, ' ');
     flags.resize(next, false);
     broken = true;
@@ -57,34 +57,34 @@ std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
   return out;
 }
 
-constexpr int kBreak = -1;
+constexpr int LineBreak = -1;
 
 // The other way: each of the six 40-column lines but the last written without
 // its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
 // runs on into the next). A blank that starts a line is 0xFF where no break
 // came before it, a blank after one; an empty line is a break of its own
 // (after a full line, or first, the mark and then the break). As the
-// description's positions, with kBreak for each 0xFF.
+// description's positions, with LineBreak for each 0xFF.
 std::vector<int> BrokenLines(std::string_view description) {
   std::vector<std::string_view> lines;
-  for (std::size_t from = 0; from < description.size(); from += kLineWidth) {
-    std::string_view line = description.substr(from, kLineWidth);
+  for (std::size_t from = 0; from < description.size(); from += LineWidth) {
+    std::string_view line = description.substr(from, LineWidth);
     lines.push_back(line.substr(0, std::min(line.find_last_not_of(' ') + 1, line.size())));
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::vector<int> out;
   bool broken = false;  // the line now begun was begun by a break
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int start = static_cast<int>(k * kLineWidth);
+    const int start = static_cast<int>(k * LineWidth);
     const int size = static_cast<int>(lines[k].size());
     int i = 0;
     if (!broken && (size == 0 || lines[k][0] == ' ')) {
-      out.push_back(kBreak);  // the mark, a blank
+      out.push_back(LineBreak);  // the mark, a blank
       i = size == 0 ? 0 : 1;
     }
     for (; i < size; ++i) out.push_back(start + i);
-    broken = k + 1 < lines.size() && lines[k].size() < kLineWidth;
-    if (broken) out.push_back(kBreak);
+    broken = k + 1 < lines.size() && lines[k].size() < LineWidth;
+    if (broken) out.push_back(LineBreak);
   }
   return out;
 }
@@ -96,7 +96,7 @@ std::string Utf8Lines(std::string_view description, const LackingChars* lacking)
   std::string out;
   std::size_t next = 0;
   for (int at : BrokenLines(description)) {
-    if (at == kBreak) {
+    if (at == LineBreak) {
       out += EncodeText("\xFF", EncodingUtf8);
       continue;
     }
@@ -174,8 +174,8 @@ void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, Descript
   }
 
   // The window of 255 characters, with at most 12 of them for the name.
-  std::size_t before = start + std::min(CharCount(raw.substr(start, nameEnd - start), encoding), kNameRoom);
-  std::size_t room = before < kLineWindow ? kLineWindow - before : 0;
+  std::size_t before = start + std::min(CharCount(raw.substr(start, nameEnd - start), encoding), NameRoom);
+  std::size_t room = before < LineWindow ? LineWindow - before : 0;
   std::string_view text = body.substr(0, room);
   std::size_t last = text.find_last_not_of(' ');
   text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
@@ -184,15 +184,15 @@ void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, Descript
   text = text.substr(first);
   // The lines laid out in a string of their own: body and text still look
   // at the decoded characters.
-  const bool laidOut = encoding == EncodingUtf8 && text.find(kBlankMark) != std::string_view::npos;
+  const bool laidOut = encoding == EncodingUtf8 && text.find(BlankMark) != std::string_view::npos;
   std::string lines;
   if (laidOut) {
     lines = LaidOutLines(text, lacking);
     text = lines;
   }
-  out.Text.assign(text.substr(0, kDescriptionMax));
+  out.Text.assign(text.substr(0, DescriptionMax));
   // The lines past the sixth stay in the file as the text past 240 does.
-  if (laidOut && text.size() > kDescriptionMax) out.Text.erase(out.Text.find_last_not_of(' ') + 1);
+  if (laidOut && text.size() > DescriptionMax) out.Text.erase(out.Text.find_last_not_of(' ') + 1);
   if (out.Text.empty()) {
     out.Kind = LineNameOnly;
     out.Tail.clear();
@@ -202,7 +202,7 @@ void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, Descript
   // Laid out, the text is longer than the file's characters it came from:
   // what goes on past the sixth line, or past the line's window, is cut.
   const std::size_t used = body.find_last_not_of(' ') + 1;
-  out.Cut = laidOut ? text.size() > kDescriptionMax || used > room : used > first + out.Text.size();
+  out.Cut = laidOut ? text.size() > DescriptionMax || used > room : used > first + out.Text.size();
   if (!lacking.empty()) {
     // Only blanks went before the text, so its substitutes are the first ones.
     std::size_t next = 0;
@@ -213,22 +213,22 @@ void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, Descript
     }
     if (out.Substitutes > 0) out.Lacking.For = out.Text;
   }
-  for (std::size_t p : kLineStarts)
-    if (p < out.Text.size() && out.Text[p] == kBlankMark) out.Text[p] = ' ';
+  for (std::size_t p : LineStarts)
+    if (p < out.Text.size() && out.Text[p] == BlankMark) out.Text[p] = ' ';
 }
 
 std::string AsStored(std::string_view text, DescriptEncoding encoding) {
   std::string out(text);
   for (char& ch : out) {
     const bool cuts = ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark;
-    if (encoding == EncodingCp437 ? cuts : ch == kBlankMark) ch = ' ';
+    if (encoding == EncodingCp437 ? cuts : ch == BlankMark) ch = ' ';
   }
   return out;
 }
 
 std::string EncodeDescription(std::string_view description, DescriptEncoding encoding,
                               const LackingChars* lacking) {
-  std::string out = AsStored(description.substr(0, kDescriptionMax), encoding);
+  std::string out = AsStored(description.substr(0, DescriptionMax), encoding);
   // Blanks at the end read back as nothing; a code stored as one may end it.
   out.erase(out.find_last_not_of(' ') + 1);
   if (encoding == EncodingUtf8) {
@@ -240,8 +240,8 @@ std::string EncodeDescription(std::string_view description, DescriptEncoding enc
     }
     return Utf8Lines(out, nullptr);
   }
-  for (std::size_t p : kLineStarts)
-    if (p < out.size() && out[p] == ' ') out[p] = kBlankMark;
+  for (std::size_t p : LineStarts)
+    if (p < out.size() && out[p] == ' ') out[p] = BlankMark;
   return EncodeText(out, encoding);
 }
 
@@ -326,15 +326,15 @@ void NameTable::Reserve(std::size_t n) {
 // Eight bytes at a time, each step and the end mixed as splitmix64 mixes:
 // the low bits choose the slot, the high ones make the tag.
 std::size_t NameTable::Hash(std::string_view name) {
-  constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ULL;
+  constexpr uint64_t HashMultiplier = 0xBF58476D1CE4E5B9ULL;
   uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
   for (std::size_t i = 0; i < name.size(); i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, name.data() + i, std::min<std::size_t>(8, name.size() - i));
-    h = (h ^ word) * kMul;
+    h = (h ^ word) * HashMultiplier;
     h ^= h >> 31;
   }
-  h = (h ^ (h >> 30)) * kMul;
+  h = (h ^ (h >> 30)) * HashMultiplier;
   h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
@@ -343,12 +343,12 @@ void NameTable::Grow(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(size, Slot{});
   for (const Slot& s : old)
-    if (s.Id != kFree) Place(s);
+    if (s.Id != FreeSlot) Place(s);
 }
 
 void NameTable::Place(const Slot& slot) {
   for (std::size_t at = Home(Hash(slot.Name()));; at = (at + 1) & (slots_.size() - 1)) {
-    if (slots_[at].Id == kFree) {
+    if (slots_[at].Id == FreeSlot) {
       slots_[at] = slot;
       return;
     }
@@ -361,7 +361,7 @@ bool NameTable::Add(std::string_view name, int id) {
   const std::size_t hash = Hash(name);
   for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[at];
-    if (s.Id == kFree) {
+    if (s.Id == FreeSlot) {
       s.Data = name.data();
       s.Size = static_cast<uint32_t>(name.size());
       s.Tag = TagOf(hash);
@@ -379,7 +379,7 @@ int NameTable::Find(std::string_view name, std::size_t hash) const {
   if (slots_.empty()) return -1;
   for (std::size_t at = Home(hash);; at = (at + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[at];
-    if (s.Id == kFree) return -1;
+    if (s.Id == FreeSlot) return -1;
     if (s.Tag == TagOf(hash) && s.Name() == name) return s.Id;
   }
 }
@@ -414,7 +414,7 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name, DescriptE
 EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
   const std::size_t hash = NameTable::Hash(name);
   if (int id = byHost_.Find(name, hash); id != -1) return {id, true};
-  if (name.empty() || name.size() > kNameRoom) return {};
+  if (name.empty() || name.size() > NameRoom) return {};
   if (!dosBuilt_) {
     // Most lines name their entry's host name exactly: the table of DOS
     // names is made only for the first that does not.
@@ -426,7 +426,7 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
     dosBuilt_ = true;
   }
   // A name in capitals already (as most DOS names are) keeps its hash.
-  char upper[kNameRoom];
+  char upper[NameRoom];
   bool same = true;
   for (std::size_t i = 0; i < name.size(); ++i) {
     upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];

@@ -134,12 +134,12 @@ class NameTable {
   static std::size_t Hash(std::string_view name);
 
  private:
-  static constexpr int kFree = -1;
+  static constexpr int FreeSlot = -1;
   struct Slot {  // 16 bytes: a table for a full directory is half a megabyte
     const char* Data = nullptr;
     uint32_t Size : 24 = 0;  // names are at most 255 bytes
     uint32_t Tag : 8 = 0;    // 8 bits of the name's hash: most names that differ are told apart here
-    int32_t Id = kFree;
+    int32_t Id = FreeSlot;
     std::string_view Name() const { return {Data, Size}; }
   };
   static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash >> 56); }

@@ -51,10 +51,10 @@ std::string ShortAlias(std::string_view hostName, unsigned round) {
     h ^= 0x100u | (r & 0xFFu);  // never a byte of a name
     h *= 1099511628211ULL;
   }
-  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   char digits[6];
   for (char& d : digits) {
-    d = kDigits[h % 36];
+    d = Digits[h % 36];
     h /= 36;
   }
   std::string alias;

@@ -468,8 +468,8 @@ void ReadMarks(EntryFacts& f, const std::string& path, const std::string& name, 
   if (auto x = ReadDosAttrib(path)) {
     // Windows, through Samba, keeps a file's read-only, hidden, system and
     // archive marks here; read-only also stands in the mode's write bits.
-    constexpr uint8_t kKept = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
-    f.Attr = static_cast<uint8_t>((f.Attr & ~AttrArchive) | (*x & kKept));
+    constexpr uint8_t KeptAttrs = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
+    f.Attr = static_cast<uint8_t>((f.Attr & ~AttrArchive) | (*x & KeptAttrs));
   } else if (!name.empty() && name[0] == '.') {
     f.Attr |= AttrHidden;
   }

@@ -22,9 +22,9 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kChunk = 65536;
-constexpr char kEndOfFile = 0x1A;
-constexpr char kTempPrefix[] = ".telvo-save-";
+constexpr std::size_t ReadChunk = 65536;
+constexpr char EndOfFile = 0x1A;
+constexpr char TempPrefix[] = ".telvo-save-";
 
 // The temporary file being written, where a signal handler can reach it
 // without allocating: set with every signal blocked, so that no handler ever
@@ -47,7 +47,7 @@ int CreatePendingTemp(std::string& name) {
   return fd;
 }
 
-constexpr std::size_t kTempRandom = 6;  // mkostemp's XXXXXX
+constexpr std::size_t TempRandom = 6;  // mkostemp's XXXXXX
 
 // This machine's name as temporary names carry it: a process id says nothing
 // about the processes of another machine that shares the directory. Only
@@ -71,15 +71,15 @@ const std::string& MachineTag() {
 // saves give ("<prefix><tag>-<pid>-XXXXXX"), 0 for any other name.
 pid_t WriterOnThisMachine(std::string_view name) {
   if (!IsSaveTempName(name)) return 0;
-  std::string_view rest = name.substr(sizeof kTempPrefix - 1);
+  std::string_view rest = name.substr(sizeof TempPrefix - 1);
   const std::string& tag = MachineTag();
   if (rest.size() <= tag.size() + 1 || rest.compare(0, tag.size(), tag) != 0 || rest[tag.size()] != '-')
     return 0;
   rest.remove_prefix(tag.size() + 1);
-  if (rest.size() < kTempRandom + 2 || rest[rest.size() - kTempRandom - 1] != '-') return 0;
-  for (char c : rest.substr(rest.size() - kTempRandom))
+  if (rest.size() < TempRandom + 2 || rest[rest.size() - TempRandom - 1] != '-') return 0;
+  for (char c : rest.substr(rest.size() - TempRandom))
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
-  std::string_view digits = rest.substr(0, rest.size() - kTempRandom - 1);
+  std::string_view digits = rest.substr(0, rest.size() - TempRandom - 1);
   if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
   long pid = 0;
   for (char c : digits) {
@@ -215,9 +215,9 @@ void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
   f.checkBeforeReplace_ = std::move(check);
 }
 
-bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(kTempPrefix, 0) == 0; }
+bool IsSaveTempName(std::string_view hostName) { return hostName.rfind(TempPrefix, 0) == 0; }
 
-std::string SaveTempStem(pid_t pid) { return kTempPrefix + MachineTag() + "-" + std::to_string(pid) + "-"; }
+std::string SaveTempStem(pid_t pid) { return TempPrefix + MachineTag() + "-" + std::to_string(pid) + "-"; }
 
 void RemoveOrphanedSaveFile(int dirFd, const char* name) {
   if (!WriterIsGone(WriterOnThisMachine(name))) return;
@@ -234,10 +234,10 @@ void RemovePendingSaveFile() {
 bool TextFile::Fill() {
   if (pos_ < buf_.size()) return true;
   if (fd_ < 0 || eof_) return false;
-  buf_.resize(kChunk);
+  buf_.resize(ReadChunk);
   pos_ = 0;
   for (;;) {
-    ssize_t n = read(fd_, buf_.data(), kChunk);
+    ssize_t n = read(fd_, buf_.data(), ReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RunError(ErrorDiskRead);
     buf_.resize(static_cast<std::size_t>(n));
@@ -341,7 +341,7 @@ TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextIm
     return result;
   }
   out.Bytes.resize(got);
-  out.TextSize = std::min(out.Bytes.find(kEndOfFile), got);
+  out.TextSize = std::min(out.Bytes.find(EndOfFile), got);
   return ImageRead;
 }
 
@@ -366,7 +366,7 @@ bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line) {
 bool EndOfText(TextFile& f) {
   if (f.atMark_) return true;
   if (!f.Fill()) return true;
-  if (f.buf_[f.pos_] == kEndOfFile) {
+  if (f.buf_[f.pos_] == EndOfFile) {
     f.atMark_ = true;
     return true;
   }
@@ -380,10 +380,10 @@ std::string ReadRawLine(TextFile& f) {
     const char* at = f.buf_.data() + f.pos_;
     const char* end = f.buf_.data() + f.buf_.size();
     const char* stop = at;
-    while (stop != end && *stop != '\r' && *stop != '\n' && *stop != kEndOfFile) ++stop;
+    while (stop != end && *stop != '\r' && *stop != '\n' && *stop != EndOfFile) ++stop;
     line.append(at, stop);
     f.pos_ = static_cast<std::size_t>(stop - f.buf_.data());
-    if (stop == end || *stop == kEndOfFile) continue;
+    if (stop == end || *stop == EndOfFile) continue;
     char c = f.buf_[f.pos_++];
     if (c == '\r' && f.Fill() && f.buf_[f.pos_] == '\n') ++f.pos_;
     break;
@@ -437,7 +437,7 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
     umask(mask);
     f.mode_ = 0666 & ~mask;
   }
-  std::string temp = JoinHost(f.dir_, SaveTempStem(getpid()) + std::string(kTempRandom, 'X'));
+  std::string temp = JoinHost(f.dir_, SaveTempStem(getpid()) + std::string(TempRandom, 'X'));
   int fd = CreatePendingTemp(temp);
   if (fd < 0) return fail();
   f.fd_ = fd;
@@ -470,13 +470,13 @@ void TextFile::Flush() {
 void WriteText(TextFile& f, std::string_view text) {
   if (!f.writing_) return;
   // A piece as long as the buffer goes to the file as it is, in one write.
-  if (text.size() >= kChunk) {
+  if (text.size() >= ReadChunk) {
     f.Flush();
     f.Put(text);
     return;
   }
   f.buf_.append(text);
-  if (f.buf_.size() >= kChunk) f.Flush();
+  if (f.buf_.size() >= ReadChunk) f.Flush();
 }
 
 void WriteLineEnd(TextFile& f) { WriteText(f, "\r\n"); }

@@ -25,7 +25,7 @@ class AboutBoxTest : public testing::UiTest {
 };
 
 // Columns 11..71 from the window's top row, with the OK button selected.
-const char* const kAboutText =
+const char* const AboutText =
     "╔═════════════════════════[ About ]═════════════════════════╗\n"
     "║                     ═╦═ ╔═ ║  ╥ ╥ ╔╗                      ║\n"
     "║                      ║  ╠═ ║  ║ ║ ║║                      ║\n"
@@ -48,7 +48,7 @@ const char* const kAboutText =
     "║                         ▀▀▀▀▀▀▀▀▀▀                        ║\n"
     "╚═══════════════════════════════════════════════════════════╝\n";
 
-const char* const kAboutAttrs =
+const char* const AboutAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5E5E5E5E5E5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D"
     "5D5D5D5D5D5D5D5D5D\n"
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5D5D5D5D5D5D5D5D5D5D5D5D5D5D"
@@ -102,8 +102,8 @@ TEST_F(AboutBoxTest, LayoutOnBothScreens) {
     Type({KeyEsc});
     ShowAbout();
     const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(11, top, 71, top + 20), kAboutText);
-    EXPECT_EQ(open.Attrs(11, top, 71, top + 20), kAboutAttrs);
+    EXPECT_EQ(open.Text(11, top, 71, top + 20), AboutText);
+    EXPECT_EQ(open.Attrs(11, top, 71, top + 20), AboutAttrs);
     TearDown();
   }
 }

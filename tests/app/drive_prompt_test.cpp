@@ -26,7 +26,7 @@ class DrivePromptTest : public testing::UiTest {
 };
 
 // Columns 20..64 from the frame's top row, shadow included.
-const char* const kPromptText =
+const char* const PromptText =
     "╒═════════════════════════════════════════╕  \n"
     "│                                         │  \n"
     "│        Enter new drive letter: [D]      │  \n"
@@ -34,7 +34,7 @@ const char* const kPromptText =
     "╘═════════════════════════════════════════╛  \n"
     "                                             \n";
 
-const char* const kPromptAttrs =
+const char* const PromptAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D0707\n"
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D0808\n"
     "5D5D5D5D5D5D5D5D5D5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5F5E5D5D5D5D5D5D5D0808\n"
@@ -54,8 +54,8 @@ TEST_F(DrivePromptTest, LayoutOnBothScreens) {
     Type({'d'});  // the current drive: nothing changes
     ChangeDrive();
     const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(20, top, 64, top + 5), kPromptText);
-    EXPECT_EQ(open.Attrs(20, top, 64, top + 5), kPromptAttrs);
+    EXPECT_EQ(open.Text(20, top, 64, top + 5), PromptText);
+    EXPECT_EQ(open.Attrs(20, top, 64, top + 5), PromptAttrs);
     EXPECT_EQ(open.Cursor.Column, 53);  // column 54, inside the brackets
     EXPECT_EQ(open.Cursor.Row, top + 2 - 1);
     EXPECT_EQ(open.Cursor.First, 6);  // the underline

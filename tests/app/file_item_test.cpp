@@ -173,11 +173,11 @@ TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
 // starts from whether the text has many matches or few, and the entries
 // whose name alone cannot decide are still looked at.
 TEST_F(FileItemTest, SearchInALongListFindsTheFirstMatchFromWhereItStarts) {
-  constexpr int16_t kFiles = 1500;
+  constexpr int16_t FileCount = 1500;
   Add("..", 0, 0x10, 0, "");
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < FileCount; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "F%04d.TXT", (i * 7) % kFiles);
+    std::snprintf(name, sizeof name, "F%04d.TXT", (i * 7) % FileCount);
     Add(name, i, 0x20, 0, "");
   }
   Add(".ISO", 12345678901, 0x20, 0, "");

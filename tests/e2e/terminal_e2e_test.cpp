@@ -91,7 +91,7 @@ TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
 
 // Every key TELVO reacts to, but Alt+X (which ends the fixture), as an
 // xterm-compatible terminal sends it under modifyOtherKeys.
-const std::vector<KeyCase> kLegacyKeys = {
+const std::vector<KeyCase> LegacyKeys = {
     {"Ctrl+C", "\x03", "0003"},
     {"Ctrl+D", "\x04", "0004"},
     {"Ctrl+E", "\x05", "0005"},
@@ -181,7 +181,7 @@ struct KeyChange {
 // The legacy keys as kitty sends them with its disambiguate flag pushed:
 // the keys with Ctrl or Alt and Esc become CSI u sequences, F1 and F2 lose
 // their O, and the rest is sent as in the legacy terminal.
-const std::vector<KeyChange> kKittyChanges = {
+const std::vector<KeyChange> KittyChanges = {
     {"Ctrl+C", "\x1b[99;5u"},
     {"Ctrl+D", "\x1b[100;5u"},
     {"Ctrl+E", "\x1b[101;5u"},
@@ -232,7 +232,7 @@ std::vector<KeyCase> WithChanges(const std::vector<KeyCase>& base, const std::ve
   return keys;
 }
 
-const std::vector<KeyCase> kKittyKeys = WithChanges(kLegacyKeys, kKittyChanges);
+const std::vector<KeyCase> KittyKeys = WithChanges(LegacyKeys, KittyChanges);
 
 TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
   PtyTerminal t(Fixture());
@@ -243,7 +243,7 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
   // keys as the xterm family does (Delete as CSI 3 ~, not CSI P).
   EXPECT_TRUE(t.Modes().CursorKeys);
   EXPECT_TRUE(t.Modes().Keypad);
-  TypeAll(t, kLegacyKeys);
+  TypeAll(t, LegacyKeys);
 }
 
 // Mouse reports arrive as KeyMouse with TELVO's own cell: in a larger
@@ -286,7 +286,7 @@ TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
   EXPECT_TRUE(t.Modes().Keypad);
-  TypeAll(t, kKittyKeys);
+  TypeAll(t, KittyKeys);
 }
 
 // A kitty terminal whose answer comes after the first frame (a slow link):
@@ -300,7 +300,7 @@ TEST(TerminalEndToEnd, ALateKittyAnswerChangesTheKeyModesOver) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
   EXPECT_EQ(t.Modes().ModifyOtherKeys, 0);
   EXPECT_FALSE(t.Modes().MetaSendsEscape);
-  TypeAll(t, kKittyKeys);
+  TypeAll(t, KittyKeys);
   t.Send("\x1bx");  // Alt+X
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.ExitCode(), 0);
@@ -881,16 +881,16 @@ void CheckShellFunction(const ShellCase& c, bool stop) {
     ADD_FAILURE() << e.path().filename() << " was left in the temporary directory";
 }
 
-const ShellCase kBash{"bash", "telvo.bash", ".", {"--norc", "--noprofile", "-i"}};
-const ShellCase kZsh{"zsh", "telvo.zsh", "source", {"-f", "-i"}};
-const ShellCase kFish{"fish", "telvo.fish", "source", {"--no-config", "-i"}};
+const ShellCase BashCase{"bash", "telvo.bash", ".", {"--norc", "--noprofile", "-i"}};
+const ShellCase ZshCase{"zsh", "telvo.zsh", "source", {"-f", "-i"}};
+const ShellCase FishCase{"fish", "telvo.fish", "source", {"--no-config", "-i"}};
 
-TEST(ShellFunctions, Bash) { CheckShellFunction(kBash, false); }
-TEST(ShellFunctions, Zsh) { CheckShellFunction(kZsh, false); }
-TEST(ShellFunctions, Fish) { CheckShellFunction(kFish, false); }
-TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(kBash, true); }
-TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(kZsh, true); }
-TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(kFish, true); }
+TEST(ShellFunctions, Bash) { CheckShellFunction(BashCase, false); }
+TEST(ShellFunctions, Zsh) { CheckShellFunction(ZshCase, false); }
+TEST(ShellFunctions, Fish) { CheckShellFunction(FishCase, false); }
+TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(BashCase, true); }
+TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(ZshCase, true); }
+TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(FishCase, true); }
 
 // A job stopped from outside and then ended by the shell (`kill %1` sends
 // SIGTERM and SIGCONT while the shell keeps the terminal) ends at once: the

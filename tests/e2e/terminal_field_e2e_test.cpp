@@ -20,14 +20,14 @@ using testing::ReadHostFile;
 using testing::TempDir;
 
 // The 16 standard text colours as 24-bit colours.
-constexpr uint8_t kStandard[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                                      {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                                      {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                      {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+constexpr uint8_t Standard[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                     {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                     {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                     {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 bool IsStandard(const VtColour& c, int nibble) {
-  return !c.Default && !c.Indexed && c.R == kStandard[nibble][0] && c.G == kStandard[nibble][1] &&
-         c.B == kStandard[nibble][2];
+  return !c.Default && !c.Indexed && c.R == Standard[nibble][0] && c.G == Standard[nibble][1] &&
+         c.B == Standard[nibble][2];
 }
 
 std::string Filler(int rows) {

@@ -34,10 +34,10 @@ namespace {
 
 using namespace telvo;
 
-constexpr PaletteSet kProgramPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
-                                     0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
-constexpr PaletteSet kStandardPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
-                                      0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+constexpr PaletteSet TelvoPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
+                                  0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
+constexpr PaletteSet PowerOnPalette{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                    0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
 
 void Put(int row, int column, const char* text, uint8_t attr) {
   DisplayServices& d = Display();
@@ -48,7 +48,7 @@ void Put(int row, int column, const char* text, uint8_t attr) {
 
 void Draw() {
   DisplayServices& d = Display();
-  d.SetPaletteRegisters(kProgramPalette);
+  d.SetPaletteRegisters(TelvoPalette);
   d.SetBlinkBit(0);
   d.PortOut(PortDacWriteIndex, 0);
   for (int n = 0; n < 256; ++n) {
@@ -135,7 +135,7 @@ int FixtureProgram() {
   // The closing steps: standard colours and blinking back, a closing image,
   // the cursor visible at column 1 of row 23.
   for (std::size_t i = 0; i < 80 * 25; ++i) d.WriteCell(i, Cell{0x20, 0x07});
-  d.SetPaletteRegisters(kStandardPalette);
+  d.SetPaletteRegisters(PowerOnPalette);
   d.SetBlinkBit(1);
   Put(4, 20, "Thanks", 0x0E);
   Put(4, 36, "for", 0x0E);

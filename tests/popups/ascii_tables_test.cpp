@@ -21,7 +21,7 @@ using testing::PopupTest;
 class AsciiTablesTest : public PopupTest {};
 
 // The grid on code 120 (x), columns 22..56, rows 4..21 of the normal screen.
-const char* const kGridText =
+const char* const GridText =
     "┌─────────[ ASCII Table ]─────────┐\n"
     "│   ☺ ☻ ♥ ♦ ♣ ♠ • ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼ │\n"
     "│ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼ │\n"
@@ -41,7 +41,7 @@ const char* const kGridText =
     "│ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■   │\n"
     "└─ Char: x ─ DEC: 120 ─ HEX: 78h ─┘\n";
 
-const char* const kGridAttrs =
+const char* const GridAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5E5E5E5E5E5E5E5E5E5E5E5D5D5D5D5D5D5D5D5D5D5D5D\n"
     "5D5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5D\n"
     "5D5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5A5D5D\n"
@@ -62,7 +62,7 @@ const char* const kGridAttrs =
     "5D5D575757575757575E575D5757575757575E5E5E575D5757575757575E5E5E575D5D\n";
 
 // The list on page 1, columns 14..64, rows 4..21.
-const char* const kListText =
+const char* const ListText =
     "┌─────────────────[ ASCII Table ]─────────────────┐\n"
     "│   0     1 ☺   2 ☻   3 ♥   4 ♦   5 ♣   6 ♠   7 • ↑\n"
     "│   8 ◘   9 ○  10 ◙  11 ♂  12 ♀  13 ♪  14 ♫  15 ☼ █\n"
@@ -82,7 +82,7 @@ const char* const kListText =
     "│ 120 x 121 y 122 z 123 { 124 | 125 } 126 ~ 127 ⌂ ↓\n"
     "└─────────────────────────────────────────────────┘\n";
 
-const char* const kListAttrs =
+const char* const ListAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5E5E5E5E5E5E5E5E5E5E5E5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D\n"
     "5D575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A5D57\n"
     "5D575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A575757575D5A5D57\n"
@@ -107,8 +107,8 @@ TEST_F(AsciiTablesTest, GridOnTheNormalScreen) {
   Type({KeyEsc});
   uint8_t last = 120;
   EXPECT_EQ(PickAsciiChar(last), -1);
-  EXPECT_EQ(Open().Text(22, 4, 56, 21), kGridText);
-  EXPECT_EQ(Open().Attrs(22, 4, 56, 21), kGridAttrs);
+  EXPECT_EQ(Open().Text(22, 4, 56, 21), GridText);
+  EXPECT_EQ(Open().Attrs(22, 4, 56, 21), GridAttrs);
 }
 
 // The code the grid highlights in a frame, from the one 0x9B cell triple.
@@ -184,8 +184,8 @@ TEST_F(AsciiTablesTest, ListOnTheNormalScreen) {
   Type({KeyEsc});
   uint8_t page = 1;
   ShowAsciiList(page);
-  EXPECT_EQ(Open().Text(14, 4, 64, 21), kListText);
-  EXPECT_EQ(Open().Attrs(14, 4, 64, 21), kListAttrs);
+  EXPECT_EQ(Open().Text(14, 4, 64, 21), ListText);
+  EXPECT_EQ(Open().Attrs(14, 4, 64, 21), ListAttrs);
 }
 
 TEST_F(AsciiTablesTest, ListPages) {

@@ -21,7 +21,7 @@ using testing::PopupTest;
 class HelpWindowTest : public PopupTest {};
 
 // The window on the Global page, columns 10..70 from its top row.
-const char* const kGlobalText =
+const char* const GlobalText =
     "╔═════════════════════════[ Help ]══════════════════════════╗\n"
     "║                                                           ║\n"
     "║    ┌ Global ─────────────────────────────────────────┐    ║\n"
@@ -42,7 +42,7 @@ const char* const kGlobalText =
     "║                                                           ║\n"
     "╚═══════════════════════════════════════════════════════════╝\n";
 
-const char* const kGlobalAttrs =
+const char* const GlobalAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5E5E5E5E5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D"
     "5D5D5D5D5D5D5D5D5D\n"
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D"
@@ -104,8 +104,8 @@ TEST_F(HelpWindowTest, GlobalPageOnBothScreens) {
     const int top = rows / 2 - 8;
     Type({KeyEsc});
     ShowHelp(HelpPageGlobal);
-    EXPECT_EQ(Open().Text(10, top, 70, top + 18), kGlobalText);
-    EXPECT_EQ(Open().Attrs(10, top, 70, top + 18), kGlobalAttrs);
+    EXPECT_EQ(Open().Text(10, top, 70, top + 18), GlobalText);
+    EXPECT_EQ(Open().Attrs(10, top, 70, top + 18), GlobalAttrs);
     // The arrow of "TAB ->" is the screen's own character 0x1A.
     EXPECT_EQ(Open().At(21, top + 9).Char, 0x1A);
   }

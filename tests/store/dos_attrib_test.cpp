@@ -22,7 +22,7 @@ std::string Blob(const std::string& hex, int version, const std::string& record)
   return s + record;
 }
 
-const std::string kCreate = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
+const std::string CreationTime = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
 
 TEST(DosAttrib, ReadsEveryForm) {
   struct Case {
@@ -34,11 +34,11 @@ TEST(DosAttrib, ReadsEveryForm) {
       {"hex with NUL", std::string("0x22\0", 5), 0x22},
       {"upper hex", "0X6", 0x06},
       {"v3 with hex head", Blob("0x20", 3, Bytes({1, 0, 0, 0, 0x26, 0, 0, 0}) + std::string(32, '\0')), 0x26},
-      {"v4 empty head", Blob("", 4, Bytes({0x11, 0, 0, 0, 0x02, 0, 0, 0}) + std::string(8, '\0') + kCreate),
-       0x02},
-      {"v5 empty head", Blob("", 5, Bytes({0x11, 0, 0, 0, 0x24, 0, 0, 0}) + kCreate), 0x24},
-      {"v5 attribute not valid: hex head", Blob("0x2", 5, Bytes({0x10, 0, 0, 0, 0x24, 0, 0, 0}) + kCreate),
-       0x02},
+      {"v4 empty head",
+       Blob("", 4, Bytes({0x11, 0, 0, 0, 0x02, 0, 0, 0}) + std::string(8, '\0') + CreationTime), 0x02},
+      {"v5 empty head", Blob("", 5, Bytes({0x11, 0, 0, 0, 0x24, 0, 0, 0}) + CreationTime), 0x24},
+      {"v5 attribute not valid: hex head",
+       Blob("0x2", 5, Bytes({0x10, 0, 0, 0, 0x24, 0, 0, 0}) + CreationTime), 0x02},
       {"v1", Blob("", 1, Bytes({0x27, 0, 0, 0}) + std::string(28, '\0')), 0x27},
       {"empty", "", std::nullopt},
       {"text", "hidden", std::nullopt},
@@ -60,7 +60,7 @@ TEST(DosAttrib, WritesHexOrPatchesNewBlobs) {
 
   for (int version : {4, 5}) {
     SCOPED_TRACE(version);
-    std::string tail = version == 4 ? std::string(8, '\x09') + kCreate : kCreate;
+    std::string tail = version == 4 ? std::string(8, '\x09') + CreationTime : CreationTime;
     for (std::string head : {std::string(), std::string("0x20")}) {
       std::string old = Blob(head, version, Bytes({0x10, 0, 0, 0, 0x20, 0, 0, 0}) + tail);
       std::string patched = ComposeDosAttrib(old, 0x22);

@@ -23,8 +23,8 @@
 namespace telvo {
 namespace {
 
-const std::string kHeader = DescriptHeader;
-const std::string kMark = "\xEF\xBB\xBF";
+const std::string HeaderLine = DescriptHeader;
+const std::string Utf8Mark = "\xEF\xBB\xBF";
 const std::string kSub(1, static_cast<char>(SubstituteGlyph));
 
 struct PeerCase {
@@ -44,48 +44,48 @@ struct PeerCase {
 
 std::string Forty(char c) { return std::string(40, c); }
 
-const std::string kPhoto = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
-const std::string kCafe = "caf\xC3\xA9.txt";
-const std::string kRecipes =
+const std::string PhotoName = "a-very-long-holiday-photo-name-from-the-camera.jpeg";
+const std::string CafeName = "caf\xC3\xA9.txt";
+const std::string Recipes =
     "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
     "e \xE2\x80\x94 recipes";
 
 // One case for each program whose files TELVO shares, and for each way two
 // spellings of the file meet.
-const PeerCase kRoundTripCases[] = {
+const PeerCase RoundTripCases[] = {
     {.what = "Double Commander: UTF-8 with a mark, quoted long names",
      .locale = "C",
-     .files = {"README.TXT", "Long File Name.txt", kCafe, kPhoto},
+     .files = {"README.TXT", "Long File Name.txt", CafeName, PhotoName},
      .descriptFiles = {{"descript.ion",
-                        kMark + "README.TXT Read me first\n\"Long File Name.txt\" quoted long name\n" +
-                            kCafe + " " + kRecipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
+                        Utf8Mark + "README.TXT Read me first\n\"Long File Name.txt\" quoted long name\n" +
+                            CafeName + " " + Recipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
      .shown = {{"README.TXT", "Read me first"},
                {"Long File Name.txt", "quoted long name"},
-               {kCafe,
+               {CafeName,
                 "Caf\x82 cr\x8Ame br\x96l\x82"
                 "e " +
                     kSub + " recipes"}},
-     .edits = {{"Long File Name.txt", "edited: caf\x82"}, {kPhoto, "a new line"}},
+     .edits = {{"Long File Name.txt", "edited: caf\x82"}, {PhotoName, "a new line"}},
      .savedAs = "descript.ion",
-     .prefix = kMark,
+     .prefix = Utf8Mark,
      .eol = "\n",
      .lines = {{"README.TXT", "README.TXT Read me first"},
                {"Long File Name.txt", "\"Long File Name.txt\" edited: caf\xC3\xA9"},
-               {kCafe, kCafe + " " + kRecipes},
-               {kPhoto, kPhoto + " a new line"}},
+               {CafeName, CafeName + " " + Recipes},
+               {PhotoName, PhotoName + " a new line"}},
      .kept = {"\"Gone File.txt\" of a file that is gone"},
      .exactNames = true},
     {.what = "Double Commander: a comment's lines joined by U+00A0",
      .locale = "C",
      .files = {"multi.txt", "edit me.txt", "new.txt"},
-     .descriptFiles = {{"descript.ion", kMark + "multi.txt line one\xC2\xA0line two\n"
-                                                "\"edit me.txt\" first\xC2\xA0second\xC2\xA0third\n"}},
+     .descriptFiles = {{"descript.ion", Utf8Mark + "multi.txt line one\xC2\xA0line two\n"
+                                                   "\"edit me.txt\" first\xC2\xA0second\xC2\xA0third\n"}},
      .shown = {{"multi.txt", "line one" + std::string(32, ' ') + "line two"},
                {"edit me.txt", "first" + std::string(35, ' ') + "second" + std::string(34, ' ') + "third"}},
      .edits = {{"edit me.txt", "first" + std::string(35, ' ') + "2nd" + std::string(37, ' ') + "third"},
                {"new.txt", "Line1" + std::string(35, ' ') + "line2"}},
      .savedAs = "descript.ion",
-     .prefix = kMark,
+     .prefix = Utf8Mark,
      .eol = "\n",
      .lines = {{"multi.txt", "multi.txt line one\xC2\xA0line two"},
                {"edit me.txt",
@@ -159,11 +159,11 @@ const PeerCase kRoundTripCases[] = {
      .files = {"X.TXT", "Y.TXT", "Z.TXT"},
      .descriptFiles = {{"DESCRIPT.ION",
                         "X.TXT from DOS\r\nY.TXT only in the old caf\x82\r\n; a DOS comment\r\n"},
-                       {"descript.ion", kMark + "X.TXT from the file manager\n"}},
+                       {"descript.ion", Utf8Mark + "X.TXT from the file manager\n"}},
      .shown = {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\x82"}},
      .edits = {{"Z.TXT", "new"}},
      .savedAs = "descript.ion",
-     .prefix = kMark,
+     .prefix = Utf8Mark,
      .eol = "\n",
      // An entry nobody changed keeps every line, the other file's too.
      .lines = {{"X.TXT", "X.TXT from DOS\nX.TXT from the file manager"},
@@ -251,7 +251,7 @@ class PeerFiles : public testing::TempTree {
   }
   // The saved file: the entries' lines in list order, then the kept ones.
   std::string Expected(const PeerCase& c) {
-    std::string text = c.prefix + kHeader + c.eol;
+    std::string text = c.prefix + HeaderLine + c.eol;
     for (int i = 0; i < AppState.EntryList->Count(); ++i) {
       auto it = c.lines.find(AppState.EntryList->At(i).HostName);
       if (it != c.lines.end()) text += it->second + c.eol;
@@ -324,7 +324,7 @@ class PeerFiles : public testing::TempTree {
 
 TEST_F(PeerFiles, RoundTrips) {
   int n = 0;
-  for (const PeerCase& c : kRoundTripCases) {
+  for (const PeerCase& c : RoundTripCases) {
     SCOPED_TRACE(c.what);
     CheckRoundTrip(c, n++);
   }
@@ -376,7 +376,7 @@ TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
   EXPECT_EQ(ByHost("b.txt")->Description.str(), "plain");
   SetDescription(*ByHost("b.txt"), "");
   ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), kHeader + "\r\n" + readme);
+  EXPECT_EQ(Read("descript.ion"), HeaderLine + "\r\n" + readme);
 }
 
 // A character that code page 437 lacks shows as the substitute glyph and
@@ -385,7 +385,7 @@ TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
 TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   File("a.txt");
   File("b.txt");
-  File("descript.ion", kMark + "a.txt 5 \xE2\x82\xAC\nb.txt 7 \xE2\x82\xAC\n");
+  File("descript.ion", Utf8Mark + "a.txt 5 \xE2\x82\xAC\nb.txt 7 \xE2\x82\xAC\n");
   ScanCase("T:\\");
   FileEntry* a = ByHost("a.txt");
   FileEntry* b = ByHost("b.txt");
@@ -417,12 +417,12 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     std::string saved;
   } cases[] = {
       {"a new file in the C locale", 437, "",
-       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+       HeaderLine + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
       {"under code page 866 the Cyrillic name has its codes, and no é", 866, "",
-       kHeader + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n"},
+       HeaderLine + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n"},
       {"an older TELVO's UTF-8 names are found and rewritten when changed", 437,
        cafe + " old caf\x82\r\n" + privet + " old \x9B\r\n",
-       kHeader + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+       HeaderLine + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
   };
   setenv("LC_ALL", "C", 1);
   int n = 0;
@@ -492,7 +492,7 @@ TEST_F(PeerFiles, MergedLinesKeepTheirPrivacyAndDeletedFilesTheirLinesGone) {
     struct stat st;
     ASSERT_EQ(stat(Host(sub + "/descript.ion").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.after);
-    EXPECT_EQ(Read(sub + "/descript.ion"), kHeader + "\r\nb.txt edited\r\n");
+    EXPECT_EQ(Read(sub + "/descript.ion"), HeaderLine + "\r\nb.txt edited\r\n");
   }
 }
 

@@ -34,7 +34,7 @@ VTermScreenCallbacks MakeCallbacks() {
   cb.settermprop = &VtScreen::Impl::SetTermProp;
   return cb;
 }
-const VTermScreenCallbacks kCallbacks = MakeCallbacks();
+const VTermScreenCallbacks Callbacks = MakeCallbacks();
 
 VtColour ToColour(const VTermColor& c, bool background) {
   VtColour out;
@@ -55,13 +55,13 @@ VtColour ToColour(const VTermColor& c, bool background) {
 
 std::array<std::string, 16> StartingPalette() {
   // xterm's own sixteen colours.
-  static constexpr const char* kColours[16] = {
+  static constexpr const char* ColourNames[16] = {
       "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
       "0000/0000/eeee", "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5",
       "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
       "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
   std::array<std::string, 16> palette;
-  for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = std::string("rgb:") + kColours[i];
+  for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = std::string("rgb:") + ColourNames[i];
   return palette;
 }
 
@@ -73,7 +73,7 @@ VtScreen::VtScreen(int rows, int columns, bool kitty, bool altScreen)
   vterm_output_set_callback(impl_->Vt, &Impl::Output, impl_.get());
   impl_->Screen = vterm_obtain_screen(impl_->Vt);
   vterm_screen_enable_altscreen(impl_->Screen, altScreen ? 1 : 0);
-  vterm_screen_set_callbacks(impl_->Screen, &kCallbacks, impl_.get());
+  vterm_screen_set_callbacks(impl_->Screen, &Callbacks, impl_.get());
   vterm_screen_reset(impl_->Screen, 1);
 }
 

@@ -20,7 +20,7 @@ struct RoleLook {
   uint8_t Style;
 };
 constexpr uint8_t N = MonoNormal, B = MonoBold, U = MonoUnderline, R = MonoReverse;
-constexpr std::array<RoleLook, ColourRoleCount> kRoleLooks{{
+constexpr std::array<RoleLook, ColourRoleCount> RoleLooks{{
     {RolePlain, N},
     {RoleWindowShadow, N},
 
@@ -101,30 +101,30 @@ constexpr std::array<RoleLook, ColourRoleCount> kRoleLooks{{
 }};
 
 constexpr bool RoleLooksInOrder() {
-  for (std::size_t i = 0; i < kRoleLooks.size(); ++i)
-    if (kRoleLooks[i].Role != i) return false;
+  for (std::size_t i = 0; i < RoleLooks.size(); ++i)
+    if (RoleLooks[i].Role != i) return false;
   return true;
 }
-static_assert(RoleLooksInOrder(), "kRoleLooks lists every colour role once, in the order of ColourRole");
+static_assert(RoleLooksInOrder(), "RoleLooks lists every colour role once, in the order of ColourRole");
 
 constexpr bool RolesOfOneAttributeLookAlike() {
-  for (const RoleLook& a : kRoleLooks)
-    for (const RoleLook& b : kRoleLooks)
+  for (const RoleLook& a : RoleLooks)
+    for (const RoleLook& b : RoleLooks)
       if (RoleAttr(a.Role) == RoleAttr(b.Role) && a.Style != b.Style) return false;
   return true;
 }
 static_assert(RolesOfOneAttributeLookAlike(), "roles that share an attribute share their look");
 
-// The looks by attribute; kNoRole where no role has the attribute.
-constexpr uint8_t kNoRole = 0xFF;
-constexpr std::array<uint8_t, 256> kAttrLooks = [] {
+// The looks by attribute; NoRole where no role has the attribute.
+constexpr uint8_t NoRole = 0xFF;
+constexpr std::array<uint8_t, 256> AttrLooks = [] {
   std::array<uint8_t, 256> t{};
-  t.fill(kNoRole);
-  for (const RoleLook& l : kRoleLooks) t[RoleAttr(l.Role)] = l.Style;
+  t.fill(NoRole);
+  for (const RoleLook& l : RoleLooks) t[RoleAttr(l.Role)] = l.Style;
   return t;
 }();
 
-constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr uint8_t CubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
 int Distance(Rgb a, Rgb b) {
   int dr = a.R - b.R, dg = a.G - b.G, db = a.B - b.B;
@@ -173,7 +173,7 @@ Rgb Xterm256Colour(int index) {
     return Rgb{v, v, v};
   }
   int n = index - 16;
-  return Rgb{kCubeLevels[n / 36], kCubeLevels[(n / 6) % 6], kCubeLevels[n % 6]};
+  return Rgb{CubeLevels[n / 36], CubeLevels[(n / 6) % 6], CubeLevels[n % 6]};
 }
 
 int Nearest256(Rgb c) {
@@ -252,7 +252,7 @@ std::string PaletteRestore(const std::array<std::string, 16>& answers) {
 }
 
 uint8_t MonoStyleOf(uint8_t attr) {
-  if (kAttrLooks[attr] != kNoRole) return kAttrLooks[attr];
+  if (AttrLooks[attr] != NoRole) return AttrLooks[attr];
   const bool bright = (attr & 0x08) != 0, onColour = (attr & 0x70) != 0;
   return static_cast<uint8_t>((onColour ? MonoReverse : MonoNormal) | (bright ? MonoBold : MonoNormal));
 }
@@ -304,17 +304,17 @@ namespace {
 // The 16 colours as the terminal's palette entries, by their ANSI numbers:
 // the Linux console's "ESC ] P n rrggbb", or OSC 4's "ESC ] 4 ; n ; rgb:rr/gg/bb ST".
 std::string PaletteEntries(const PaletteSet& palette, const ColourTable& dac, bool osc4) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HexDigitChars[] = "0123456789abcdef";
   std::string out;
   for (uint8_t nibble = 0; nibble < 16; ++nibble) {
     Rgb rgb = NibbleColour(nibble, palette, dac);
     const int index = AnsiIndex(nibble);
-    out += osc4 ? "\x1b]4;" + std::to_string(index) + ";rgb:" : std::string("\x1b]P") + kHex[index];
+    out += osc4 ? "\x1b]4;" + std::to_string(index) + ";rgb:" : std::string("\x1b]P") + HexDigitChars[index];
     const char* separator = "";
     for (uint8_t v : {rgb.R, rgb.G, rgb.B}) {
       out += separator;
-      out += kHex[v >> 4];
-      out += kHex[v & 15];
+      out += HexDigitChars[v >> 4];
+      out += HexDigitChars[v & 15];
       if (osc4) separator = "/";
     }
     if (osc4) out += "\x1b\\";

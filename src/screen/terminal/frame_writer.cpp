@@ -216,7 +216,7 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
 // shownRow: a cell for each changed cell, a few for each move to the next
 // run of them (a short gap is written over instead).
 int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRow) const {
-  constexpr int kMoveCost = 5, kGapWrittenOver = 3;
+  constexpr int MoveCost = 5, GapWrittenOver = 3;
   const int columns = display.Columns();
   int cost = 0, gap = -1;  // unchanged cells since the last changed one; -1: none changed yet
   for (int c = 0; c < columns; ++c) {
@@ -226,7 +226,7 @@ int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRo
       if (gap >= 0) ++gap;
       continue;
     }
-    cost += 1 + (gap < 0 || gap > kGapWrittenOver ? kMoveCost : gap);
+    cost += 1 + (gap < 0 || gap > GapWrittenOver ? MoveCost : gap);
     gap = 0;
   }
   return cost;
@@ -247,7 +247,7 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
     changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
   if (changedRows < 2) return;
   // What the scroll costs besides the row scrolled in, counted as above.
-  constexpr int kOverhead = 14;
+  constexpr int Overhead = 14;
   struct Choice {
     int Gain = 0, Top = 0, Bottom = 0, Shift = 0;
   } best;
@@ -266,7 +266,7 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
         int movedRow = shift > 0 ? bottom - 1 : bottom;
         kept += same[static_cast<std::size_t>(movedRow)] - moved[static_cast<std::size_t>(movedRow)];
         int incoming = shift > 0 ? bottom : top;
-        int gain = kept + same[static_cast<std::size_t>(incoming)] - (columns + 5) - kOverhead;
+        int gain = kept + same[static_cast<std::size_t>(incoming)] - (columns + 5) - Overhead;
         if (gain > best.Gain) best = Choice{gain, top, bottom, shift};
       }
     }
@@ -361,7 +361,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
   // character typed at the end of a line, is one short write that no
   // terminal shows half done, and a synchronized frame is never shown half
   // done at all.
-  if (cursor_.Visible && cells > kQuietCells && !options_.Synchronized) {
+  if (cursor_.Visible && cells > QuietCells && !options_.Synchronized) {
     out.insert(start, "\x1b[?25l");
     cursor_.Visible = false;
   }

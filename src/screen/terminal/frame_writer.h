@@ -146,7 +146,7 @@ class FrameWriter {
   // Where the terminal's cursor is after the last frame; -1: not known.
   int termRow_ = -1, termColumn_ = -1;
   // The most cells a frame writes with the cursor left visible.
-  static constexpr int kQuietCells = 8;
+  static constexpr int QuietCells = 8;
 };
 
 // The notice shown under a screen that does not fit the terminal.

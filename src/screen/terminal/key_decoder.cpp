@@ -10,10 +10,10 @@
 namespace telvo {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t EscByte = 0x1B;
 
 // Scan code of the US-layout key that types each ASCII character 0x20..0x7E.
-constexpr std::array<uint8_t, 95> kAsciiScan = {
+constexpr std::array<uint8_t, 95> AsciiScan = {
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
     0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
     0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
@@ -28,7 +28,7 @@ struct NamedScans {
 
 // Indexed by NamedKey. Grey keys give character 0 as the BIOS's compatible
 // read does; Tab, Enter, Backspace and Esc carry their characters.
-constexpr NamedScans kNamed[] = {
+constexpr NamedScans NamedKeyScans[] = {
     {0, 0, 0, 0, 0},
     {0, 0x3B, 0x54, 0x5E, 0x68},
     {0, 0x3C, 0x55, 0x5F, 0x69},
@@ -59,13 +59,13 @@ constexpr NamedScans kNamed[] = {
     {0x1B, 0x01, 0x01, 0x01, 0x01},  // Esc
 };
 
-// The character Ctrl gives with each ASCII key (0x20..0x7E), kNoCtrlChar
+// The character Ctrl gives with each ASCII key (0x20..0x7E), NoCtrlChar
 // where the PC keyboard gives none: the letters' control codes, and the few
 // punctuation keys (unshifted and shifted) that give one.
-constexpr uint8_t kNoCtrlChar = 0xFF;
-constexpr std::array<uint8_t, 95> kCtrlChar = [] {
+constexpr uint8_t NoCtrlChar = 0xFF;
+constexpr std::array<uint8_t, 95> CtrlChar = [] {
   std::array<uint8_t, 95> t{};
-  t.fill(kNoCtrlChar);
+  t.fill(NoCtrlChar);
   for (uint8_t c = 'a'; c <= 'z'; ++c) {
     t[c - 0x20] = static_cast<uint8_t>(c & 0x1F);
     t[c - 0x40] = static_cast<uint8_t>(c & 0x1F);
@@ -73,10 +73,10 @@ constexpr std::array<uint8_t, 95> kCtrlChar = [] {
   struct Punctuation {
     uint8_t Key, Shifted, Char;
   };
-  constexpr Punctuation kPunctuation[] = {{' ', ' ', 0x20}, {'[', '{', 0x1B}, {'\\', '|', 0x1C},
-                                          {']', '}', 0x1D}, {'6', '^', 0x1E}, {'-', '_', 0x1F},
-                                          {'2', '@', 0x00}};
-  for (const Punctuation& p : kPunctuation) {
+  constexpr Punctuation PunctuationKeys[] = {{' ', ' ', 0x20}, {'[', '{', 0x1B}, {'\\', '|', 0x1C},
+                                             {']', '}', 0x1D}, {'6', '^', 0x1E}, {'-', '_', 0x1F},
+                                             {'2', '@', 0x00}};
+  for (const Punctuation& p : PunctuationKeys) {
     t[p.Key - 0x20] = p.Char;
     t[p.Shifted - 0x20] = p.Char;
   }
@@ -85,7 +85,7 @@ constexpr std::array<uint8_t, 95> kCtrlChar = [] {
 
 // The scan code Alt gives with a key of each scan code: the top row's
 // digits, '-' and '=' have codes of their own (0x78..0x83), the rest keep theirs.
-constexpr std::array<uint8_t, 0x40> kAltScan = [] {
+constexpr std::array<uint8_t, 0x40> AltScan = [] {
   std::array<uint8_t, 0x40> t{};
   for (uint8_t scan = 0; scan < t.size(); ++scan) t[scan] = scan;
   for (uint8_t scan = 0x02; scan <= 0x0D; ++scan) t[scan] = static_cast<uint8_t>(scan + 0x76);
@@ -93,7 +93,7 @@ constexpr std::array<uint8_t, 0x40> kAltScan = [] {
 }();
 
 // The key Ctrl is held with for each control byte 0x00..0x1F.
-constexpr char kControlKeys[] = " abcdefghijklmnopqrstuvwxyz[\\]^_";
+constexpr char ControlKeys[] = " abcdefghijklmnopqrstuvwxyz[\\]^_";
 
 bool IsCtrl(int mods) { return (mods & ModCtrl) != 0; }
 bool IsAlt(int mods) { return (mods & (ModAlt | 32)) != 0; }  // Alt, or Meta
@@ -109,7 +109,7 @@ struct NumberKey {
   NamedKey Key;
 };
 // clang-format off
-constexpr NumberKey kTildeKeys[] = {
+constexpr NumberKey TildeKeys[] = {
     {1, NamedHome},   {2, NamedInsert}, {3, NamedDelete}, {4, NamedEnd},
     {5, NamedPgUp},   {6, NamedPgDn},   {7, NamedHome},   {8, NamedEnd},
     {11, NamedF1},    {12, NamedF2},    {13, NamedF3},    {14, NamedF4},
@@ -122,7 +122,7 @@ struct FinalMods {
   char Final;
   int Mods;
 };
-constexpr FinalMods kTildeFinals[] = {{'~', 0}, {'^', ModCtrl}, {'$', ModShift}, {'@', ModCtrl | ModShift}};
+constexpr FinalMods TildeFinals[] = {{'~', 0}, {'^', ModCtrl}, {'$', ModShift}, {'@', ModCtrl | ModShift}};
 
 // Keys named by their final letter alone ("CSI 1;5 A", "SS3 P"), with the
 // modifiers the letter itself stands for.
@@ -132,20 +132,20 @@ struct LetterKey {
   int Mods;
 };
 // clang-format off
-constexpr LetterKey kLetterKeys[] = {
+constexpr LetterKey LetterKeys[] = {
     {'A', NamedUp, 0},   {'B', NamedDown, 0}, {'C', NamedRight, 0}, {'D', NamedLeft, 0},
     {'H', NamedHome, 0}, {'F', NamedEnd, 0},  {'E', NamedBegin, 0},
     {'P', NamedF1, 0},   {'Q', NamedF2, 0},   {'R', NamedF3, 0},    {'S', NamedF4, 0},
 };
 // After CSI, rxvt's lower-case arrows are Shift+arrows; after SS3, Ctrl+arrows.
-constexpr LetterKey kCsiOnlyLetters[] = {
+constexpr LetterKey CsiOnlyLetters[] = {
     {'Z', NamedTab, ModShift},
     {'a', NamedUp, ModShift}, {'b', NamedDown, ModShift}, {'c', NamedRight, ModShift}, {'d', NamedLeft, ModShift},
 };
 // The application keypad (DECKPAM) after SS3: urxvt and st send its
 // navigation keys so with NumLock off (with NumLock on, the digits), xterm
 // its operators and Enter.
-constexpr LetterKey kSs3OnlyLetters[] = {
+constexpr LetterKey Ss3OnlyLetters[] = {
     {'M', NamedEnter, 0},
     {'a', NamedUp, ModCtrl},  {'b', NamedDown, ModCtrl},  {'c', NamedRight, ModCtrl},  {'d', NamedLeft, ModCtrl},
     {'p', NamedInsert, 0},    {'q', NamedEnd, 0},         {'r', NamedDown, 0},         {'s', NamedPgDn, 0},
@@ -156,7 +156,7 @@ constexpr LetterKey kSs3OnlyLetters[] = {
 struct LetterChar {
   char Final, Char;
 };
-constexpr LetterChar kSs3KeypadChars[] = {
+constexpr LetterChar Ss3KeypadChars[] = {
     {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'o', '/'}, {'X', '='},
 };
 
@@ -169,7 +169,7 @@ struct EditingKey {
   NamedKey Key;
   int Mods;
 };
-constexpr EditingKey kEditingKeys[] = {
+constexpr EditingKey EditingKeys[] = {
     {'P', 0, NamedDelete, 0},        {'h', 4, NamedInsert, 0},      {'l', 4, NamedInsert, ModShift},
     {'L', 0, NamedInsert, ModCtrl},  {'M', 0, NamedDelete, ModCtrl}, {'K', 2, NamedDelete, ModShift},
     {'J', 0, NamedEnd, ModCtrl},     {'K', 0, NamedEnd, ModShift},   {'J', 2, NamedHome, ModShift},
@@ -178,32 +178,32 @@ constexpr EditingKey kEditingKeys[] = {
 
 const EditingKey* FindEditingKey(const CsiSequence& seq) {
   if (seq.Params.size() > 1) return nullptr;
-  for (const EditingKey& e : kEditingKeys)
+  for (const EditingKey& e : EditingKeys)
     if (e.Final == seq.Final && e.Number == seq.Param(0, 0)) return &e;
   return nullptr;
 }
 
 std::optional<char> KeypadChar(char final) {
-  for (const LetterChar& e : kSs3KeypadChars)
+  for (const LetterChar& e : Ss3KeypadChars)
     if (e.Final == final) return e.Char;
   return std::nullopt;
 }
 
 std::optional<NamedKey> TildeKey(int number) {
-  for (const NumberKey& e : kTildeKeys)
+  for (const NumberKey& e : TildeKeys)
     if (e.Number == number) return e.Key;
   return std::nullopt;
 }
 
 std::optional<int> TildeFinalMods(char final) {
-  for (const FinalMods& e : kTildeFinals)
+  for (const FinalMods& e : TildeFinals)
     if (e.Final == final) return e.Mods;
   return std::nullopt;
 }
 
 // The key for a final letter: the common table first, then the one of CSI or SS3.
 const LetterKey* FindLetter(std::span<const LetterKey> own, char final) {
-  for (std::span<const LetterKey> table : {std::span<const LetterKey>(kLetterKeys), own})
+  for (std::span<const LetterKey> table : {std::span<const LetterKey>(LetterKeys), own})
     for (const LetterKey& e : table)
       if (e.Final == final) return &e;
   return nullptr;
@@ -211,22 +211,23 @@ const LetterKey* FindLetter(std::span<const LetterKey> own, char final) {
 
 // Kitty's keypad keys (private-use code points) as the keys they stand for.
 std::optional<KeyEvent> KittyKeypad(uint32_t code, int mods) {
-  static constexpr char kChars[] = "0123456789./*-+\r=,";
+  static constexpr char KeypadChars[] = "0123456789./*-+\r=,";
   if (code >= 57399 && code <= 57416) {
-    char c = kChars[code - 57399];
+    char c = KeypadChars[code - 57399];
     if (c == '\r') return PcNamedKey(NamedEnter, mods);
     return PcCharKey(static_cast<uint8_t>(c), mods);
   }
-  static constexpr NamedKey kNav[] = {NamedLeft, NamedRight, NamedUp,     NamedDown,   NamedPgUp, NamedPgDn,
-                                      NamedHome, NamedEnd,   NamedInsert, NamedDelete, NamedBegin};
-  if (code >= 57417 && code <= 57427) return PcNamedKey(kNav[code - 57417], mods);
+  static constexpr NamedKey NavigationNames[] = {NamedLeft,   NamedRight,  NamedUp,   NamedDown,
+                                                 NamedPgUp,   NamedPgDn,   NamedHome, NamedEnd,
+                                                 NamedInsert, NamedDelete, NamedBegin};
+  if (code >= 57417 && code <= 57427) return PcNamedKey(NavigationNames[code - 57417], mods);
   return std::nullopt;
 }
 
 }  // namespace
 
 KeyEvent PcNamedKey(NamedKey key, int mods) {
-  const NamedScans& s = kNamed[key];
+  const NamedScans& s = NamedKeyScans[key];
   KeyEvent k{s.Char, s.Plain, IsCtrl(mods), IsAlt(mods)};
   if (IsAlt(mods)) {
     k.Char = 0;
@@ -247,12 +248,12 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
   const bool ctrl = IsCtrl(mods), alt = IsAlt(mods);
   if (ch >= 0x80) return KeyEvent{alt ? uint8_t{0} : ch, 0, ctrl, alt};
   if (ch < 0x20 || ch == 0x7F) return std::nullopt;
-  const uint8_t scan = kAsciiScan[ch - 0x20];
+  const uint8_t scan = AsciiScan[ch - 0x20];
   // Alt+Space keeps its character, as the BIOS gives it.
-  if (alt) return KeyEvent{ch == ' ' ? ch : uint8_t{0}, kAltScan[scan], ctrl, true};
+  if (alt) return KeyEvent{ch == ' ' ? ch : uint8_t{0}, AltScan[scan], ctrl, true};
   if (ctrl) {
-    const uint8_t control = kCtrlChar[ch - 0x20];
-    if (control == kNoCtrlChar) return std::nullopt;
+    const uint8_t control = CtrlChar[ch - 0x20];
+    if (control == NoCtrlChar) return std::nullopt;
     return KeyEvent{control, scan, true, false};
   }
   if (IsShift(mods) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 0x20);
@@ -393,7 +394,7 @@ void KeyDecoder::EmitControl(uint8_t b, int mods) {
       return Key(PcNamedKey(NamedBackspace, mods | ModCtrl));
     return Key(PcNamedKey(NamedBackspace, mods));
   }
-  if (b < 0x20) Key(PcCharKey(static_cast<uint8_t>(kControlKeys[b]), mods | ModCtrl));
+  if (b < 0x20) Key(PcCharKey(static_cast<uint8_t>(ControlKeys[b]), mods | ModCtrl));
 }
 
 void KeyDecoder::EmitCodePoint(uint32_t cp, int mods) {
@@ -403,7 +404,7 @@ void KeyDecoder::EmitCodePoint(uint32_t cp, int mods) {
 
 std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
   uint8_t b = static_cast<uint8_t>(s[0]);
-  if (b == kEsc) return DecodeEscape(s, 0, false, flush);
+  if (b == EscByte) return DecodeEscape(s, 0, false, flush);
   if (b < 0x20 || b == 0x7F) {
     EmitControl(b, 0);
     return 1;
@@ -453,7 +454,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   }
   if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
-  if (next == kEsc) {
+  if (next == EscByte) {
     if (s.size() == at + 2 && !flush) return 0;
     if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
       return DecodeEscape(s, at + 1, true, flush);
@@ -477,16 +478,16 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
 // its end has not come; one that never ends, or runs longer than any reply,
 // is dropped.
 std::size_t KeyDecoder::DecodeString(std::string_view s, std::size_t at, bool flush) {
-  static constexpr std::size_t kLongest = 512;
+  static constexpr std::size_t Longest = 512;
   std::size_t end = s.find_first_of("\a\x1b", at + 2);
   if (end == std::string_view::npos) {
-    if (!flush && s.size() - at < kLongest) return 0;
+    if (!flush && s.size() - at < Longest) return 0;
     return s.size();
   }
   const bool escape = s[end] == '\x1b';
   if (escape && end + 1 == s.size() && !flush) return 0;  // ST's backslash may follow
   std::size_t used = escape && end + 1 < s.size() && s[end + 1] == '\\' ? end + 2 : end + 1;
-  if (end - at > kLongest) return used;
+  if (end - at > Longest) return used;
   std::string_view text = s.substr(at + 2, end - at - 2);
   if (s[at + 1] == 'P' && text.substr(0, 2) == ">|") {
     events_.push_back(DecodedEvent{DecodedVersion, {}, 0, 0, std::string(text.substr(2))});
@@ -515,7 +516,7 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, 
   }
   int mods = ModsFromParam(ParseCsiParams(s.substr(at, i - at))[0].Value(1)) | (alt ? ModAlt : 0);
   char f = s[i];
-  if (const LetterKey* k = FindLetter(kSs3OnlyLetters, f)) {
+  if (const LetterKey* k = FindLetter(Ss3OnlyLetters, f)) {
     Key(PcNamedKey(k->Key, mods | k->Mods));
   } else if (std::optional<char> c = KeypadChar(f)) {
     Key(PcCharKey(static_cast<uint8_t>(*c), mods));
@@ -591,26 +592,26 @@ void KeyDecoder::DecodeCsiKey(const CsiSequence& seq, bool alt) {
   // sends CSI P for Delete.
   const bool functionKey = seq.Final >= 'P' && seq.Final <= 'S';
   if (functionKey && (kitty_ || mods != 0))
-    return Key(PcNamedKey(FindLetter(kCsiOnlyLetters, seq.Final)->Key, mods));
+    return Key(PcNamedKey(FindLetter(CsiOnlyLetters, seq.Final)->Key, mods));
   if (const EditingKey* e = FindEditingKey(seq)) return Key(PcNamedKey(e->Key, mods | e->Mods));
   if (functionKey) return;
   // Focus reports, mouse reports and the like are not keys.
-  if (const LetterKey* k = FindLetter(kCsiOnlyLetters, seq.Final)) Key(PcNamedKey(k->Key, mods | k->Mods));
+  if (const LetterKey* k = FindLetter(CsiOnlyLetters, seq.Final)) Key(PcNamedKey(k->Key, mods | k->Mods));
 }
 
 std::size_t KeyDecoder::DecodePaste(std::string_view s, bool flush) {
-  static constexpr std::string_view kEnd = "\x1b[201~";
+  static constexpr std::string_view PasteEnd = "\x1b[201~";
   if (pastedBytes_ >= options_.PasteMaxBytes) {
     // Longer than any paste TELVO takes: a paste start without its end.
     pasting_ = false;
     return DecodeOne(s, flush);
   }
-  if (s[0] == kEsc) {
-    std::size_t n = std::min(s.size(), kEnd.size());
-    if (s.substr(0, n) == kEnd.substr(0, n)) {
-      if (n < kEnd.size()) return flush ? s.size() : 0;
+  if (s[0] == EscByte) {
+    std::size_t n = std::min(s.size(), PasteEnd.size());
+    if (s.substr(0, n) == PasteEnd.substr(0, n)) {
+      if (n < PasteEnd.size()) return flush ? s.size() : 0;
       pasting_ = false;
-      return kEnd.size();
+      return PasteEnd.size();
     }
     ++pastedBytes_;
     return 1;  // an ESC inside pasted text is not a key

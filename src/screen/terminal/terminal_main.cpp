@@ -29,10 +29,10 @@ namespace {
 // directory is scanned; one that is slow or silent must not hold the
 // screen back, so the first frame goes out with what has come by then and
 // a later answer switches the key modes and synchronized frames on.
-constexpr int kProbeMs = 0;
+constexpr int ProbeMs = 0;
 
 // The Linux console's palette, loaded by the frames, reset at the end.
-constexpr TerminalMode kConsolePalette{"", "", LinuxConsolePaletteReset};
+constexpr TerminalMode ConsolePalette{"", "", LinuxConsolePaletteReset};
 
 // The error report's screen reset: the screen library's part, and then the
 // user's own terminal back, so that the report's lines land on the normal
@@ -111,7 +111,7 @@ bool TerminalSession::Open(std::string& error) {
                        std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr);
   colourSettings_ = ColourSettings{term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), linuxConsole_};
   StartKeyboard();
-  keyboard_->StartProbe(kProbeMs, !linuxConsole_, ColoursDependOnTheTerminal(colourSettings_));
+  keyboard_->StartProbe(ProbeMs, !linuxConsole_, ColoursDependOnTheTerminal(colourSettings_));
   StartDisplay(term);
   // The answer is looked at when the first frame is due, after the scan of
   // the directory; the screen is taken then. An answer that comes later
@@ -150,7 +150,7 @@ void TerminalSession::StartDisplay(const char* term) {
   const ColourChoice colours = ChooseColours(colourSettings_, {});
   frame.Colours = colours.Mode;
   frame.Palette = colours.Palette;
-  if (colours.Palette == PaletteConsole) SetTerminalMode(ModePalette, kConsolePalette);
+  if (colours.Palette == PaletteConsole) SetTerminalMode(ModePalette, ConsolePalette);
   frame.LinuxConsole = linuxConsole_;
   frame.Scroll = ScrollModeFor(term, std::getenv("TMUX") != nullptr, linuxConsole_);
   frame.StartsCleared = true;  // EnterScreen has cleared the screen and hidden the cursor

@@ -55,21 +55,21 @@ Session& S() {
 // others end by the signal itself, as its sender expects. SIGXFSZ is not
 // handled here: main ignores it for the whole run, so that a write past the
 // file-size limit fails with EFBIG and the save reports it.
-constexpr int kTerminatingSignals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGUSR1,   SIGUSR2, SIGALRM,
-                                       SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+constexpr int TerminatingSignals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                      SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO};
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
 
 // The longest round trip to the terminal that no reply may outlast (a far ssh
 // link; one xterm answered in 650 ms), with room for the terminal itself.
-constexpr int kReplyWaitMs = 1200;
+constexpr int ReplyWaitMs = 1200;
 
 // How long a restore waits for a full terminal to take more bytes before it
 // gives up on it: a restore must end, even where nobody reads the terminal.
-constexpr int kWriteWaitMs = 100;
+constexpr int WriteWaitMs = 100;
 
 // Writes a fixed buffer, giving up on a terminal that is gone or stays full.
 void Send(int fd, const char* data, std::size_t length) {
-  WriteAll(fd, std::string_view(data, length), kWriteWaitMs);
+  WriteAll(fd, std::string_view(data, length), WriteWaitMs);
 }
 
 void Copy(char* buffer, std::size_t& length, std::string_view text) {
@@ -236,8 +236,8 @@ bool TerminalAnswers() {
   Session& s = S();
   if (s.Answered) return true;
   uint64_t now = MonotonicMs();
-  if (s.QueriedAtMs == 0 || now >= s.QueriedAtMs + kReplyWaitMs) return false;
-  if (!DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + kReplyWaitMs - now)))
+  if (s.QueriedAtMs == 0 || now >= s.QueriedAtMs + ReplyWaitMs) return false;
+  if (!DrainUntilReply(s.In, ReplyDeviceAttributes, static_cast<int>(s.QueriedAtMs + ReplyWaitMs - now)))
     return false;
   s.Answered = 1;  // for the restore after a stop and a continue
   return true;
@@ -248,8 +248,8 @@ bool TerminalAnswers() {
 // drained up to it and no reply reaches the shell.
 void DrainRepliesInFlight() {
   if (!TerminalAnswers()) return;
-  WriteAll(S().Out, "\x1b[6n", kWriteWaitMs);
-  DrainUntilReply(S().In, ReplyCursorPosition, kReplyWaitMs);
+  WriteAll(S().Out, "\x1b[6n", WriteWaitMs);
+  DrainUntilReply(S().In, ReplyCursorPosition, ReplyWaitMs);
 }
 
 // Undoes the modes and raw mode; the session may be resumed afterwards.
@@ -362,14 +362,14 @@ void InstallHandlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminatingSignal;
-  for (int sig : kTerminatingSignals) ::sigaction(sig, &sa, nullptr);
+  for (int sig : TerminatingSignals) ::sigaction(sig, &sa, nullptr);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &sa, nullptr);
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
   fatal.sa_sigaction = OnFatalSignal;
   fatal.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
-  for (int sig : kFatalSignals) ::sigaction(sig, &fatal, nullptr);
+  for (int sig : FatalSignals) ::sigaction(sig, &fatal, nullptr);
 
   struct sigaction other {};
   sigemptyset(&other.sa_mask);
@@ -446,23 +446,23 @@ namespace {
 // modifyOtherKeys with metaSendsEscape, whose setting is saved first (XTSAVE)
 // so that the user's own comes back where the terminal can restore it. Kitty
 // keeps a flag stack per screen: its push comes after the alternate screen.
-constexpr TerminalMode kKittyKeys{"\x1b[>1u", "", "\x1b[<u"};
-constexpr TerminalMode kLegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;2m\x1b[?1036h",
-                                   "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
+constexpr TerminalMode KittyKeys{"\x1b[>1u", "", "\x1b[<u"};
+constexpr TerminalMode LegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;2m\x1b[?1036h",
+                                  "\x1b[>4m\x1b[?1036l\x1b[?1036r"};
 
 // The Linux console has no alternate screen: its own cursor back, and what
 // TELVO drew cleared. The scroll region is reset in case a frame that
 // scrolled was cut short.
-constexpr TerminalMode kScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                               "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
-constexpr TerminalMode kConsoleScreen{kScreen.On, kScreen.Again,
-                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
+constexpr TerminalMode TerminalScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
+                                      "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+constexpr TerminalMode ConsoleScreen{TerminalScreen.On, TerminalScreen.Again,
+                                     "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
 }  // namespace
 
-TerminalMode ScreenMode(bool linuxConsole) { return linuxConsole ? kConsoleScreen : kScreen; }
+TerminalMode ScreenMode(bool linuxConsole) { return linuxConsole ? ConsoleScreen : TerminalScreen; }
 
-TerminalMode KeyboardMode(bool kitty) { return kitty ? kKittyKeys : kLegacyKeys; }
+TerminalMode KeyboardMode(bool kitty) { return kitty ? KittyKeys : LegacyKeys; }
 
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   Session& s = S();

@@ -33,7 +33,7 @@ constexpr CodePageTable Cp866{
         0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
     }};
 
-constexpr const CodePageTable* kAdded[] = {&Cp866};
+constexpr const CodePageTable* AddedCodePages[] = {&Cp866};
 
 struct Glyph {
   char32_t Code;
@@ -83,7 +83,7 @@ bool SelectCodePage(uint16_t number) {
     a.Sort();
     return true;
   }
-  for (const CodePageTable* t : kAdded) {
+  for (const CodePageTable* t : AddedCodePages) {
     if (t->Number != number || !DrawsLikeCp437(*t)) continue;
     a.Number = number;
     a.Glyphs = Cp437ToUnicode;
@@ -96,7 +96,7 @@ bool SelectCodePage(uint16_t number) {
 
 std::string KnownCodePages() {
   std::string out = std::to_string(DefaultCodePage);
-  for (const CodePageTable* t : kAdded) out += ", " + std::to_string(t->Number);
+  for (const CodePageTable* t : AddedCodePages) out += ", " + std::to_string(t->Number);
   return out;
 }
 
@@ -108,7 +108,7 @@ uint16_t ParseCodePage(std::string_view text) {
     n = n * 10 + static_cast<unsigned>(c - '0');
   }
   if (n == DefaultCodePage) return DefaultCodePage;
-  for (const CodePageTable* t : kAdded)
+  for (const CodePageTable* t : AddedCodePages)
     if (t->Number == n) return t->Number;
   return 0;
 }

@@ -5,10 +5,10 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kMaxText = 255;
+constexpr std::size_t MaxText = 255;
 
 std::string Cut(std::string s) {
-  if (s.size() > kMaxText) s.resize(kMaxText);
+  if (s.size() > MaxText) s.resize(MaxText);
   return s;
 }
 
@@ -119,7 +119,7 @@ std::string CutWithMark(std::string_view s, std::size_t room) {
 }
 
 uint8_t LastCharPos(char ch, std::string_view s) {
-  if (s.size() > kMaxText) s = s.substr(0, kMaxText);
+  if (s.size() > MaxText) s = s.substr(0, MaxText);
   for (std::size_t i = s.size(); i > 0; --i)
     if (s[i - 1] == ch) return static_cast<uint8_t>(i);
   return 0;

@@ -13,15 +13,15 @@
 namespace telvo {
 namespace {
 
-constexpr char kMarkLeft = 0x10;                        // ►
-constexpr char kMarkRight = 0x11;                       // ◄
-constexpr char kShadowRight = static_cast<char>(0xDC);  // ▄
-constexpr char kShadowBelow = static_cast<char>(0xDF);  // ▀
+constexpr char MarkLeft = 0x10;                        // ►
+constexpr char MarkRight = 0x11;                       // ◄
+constexpr char ShadowRight = static_cast<char>(0xDC);  // ▄
+constexpr char ShadowBelow = static_cast<char>(0xDF);  // ▀
 
 std::string MarkedFace(std::string face) {
   if (!face.empty()) {
-    face.front() = kMarkLeft;
-    face.back() = kMarkRight;
+    face.front() = MarkLeft;
+    face.back() = MarkRight;
   }
   return face;
 }
@@ -33,9 +33,9 @@ void DrawShadow(const Button& b) {
   const int w = FaceWidth(b.Label);
   if (w <= 0) return;
   const uint8_t attr = DialogColors.ShadowAttr;
-  WriteStr(static_cast<uint8_t>(b.Column + w), b.Row, attr, std::string(1, kShadowRight));
+  WriteStr(static_cast<uint8_t>(b.Column + w), b.Row, attr, std::string(1, ShadowRight));
   WriteStr(static_cast<uint8_t>(b.Column + 1), static_cast<uint8_t>(b.Row + 1), attr,
-           RepeatChar(static_cast<uint8_t>(w), kShadowBelow));
+           RepeatChar(static_cast<uint8_t>(w), ShadowBelow));
 }
 
 bool IsEnter(KeyCode k) { return k == KeyEnter; }

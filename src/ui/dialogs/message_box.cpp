@@ -15,10 +15,10 @@ void InitMessageBoxSettings() { MessageBoxSettings = MessageBoxSettingsRecord{};
 
 namespace {
 
-constexpr const char* kOkFace = "    ~O~K    ";
-constexpr const char* kCancelFace = "  ~C~ancel  ";
-constexpr const char* kYesFace = "    ~Y~es    ";
-constexpr const char* kNoFace = "    ~N~o    ";
+constexpr const char* OkFace = "    ~O~K    ";
+constexpr const char* CancelFace = "  ~C~ancel  ";
+constexpr const char* YesFace = "    ~Y~es    ";
+constexpr const char* NoFace = "    ~N~o    ";
 
 // One open box: its window, its cursor and its buttons. The window is closed
 // and the cursor popped when the box goes, also when a fault unwinds through
@@ -81,22 +81,22 @@ int MessageLineRoom() { return MessageBox::LineRoom(); }
 
 void InfoBox(std::string_view text, bool red) {
   MessageBox box(text, red);
-  box.Add(kOkFace, KeyAltO, -5, ButtonDefault);
+  box.Add(OkFace, KeyAltO, -5, ButtonDefault);
   box.Run();
 }
 
 bool ConfirmBox(std::string_view text, bool red) {
   MessageBox box(text, red);
-  box.Add(kOkFace, KeyAltO, -14, ButtonDefault);
-  box.Add(kCancelFace, KeyAltC, 4, ButtonCancel);
+  box.Add(OkFace, KeyAltO, -14, ButtonDefault);
+  box.Add(CancelFace, KeyAltC, 4, ButtonCancel);
   return box.Run() == 1;
 }
 
 uint8_t YesNoCancelBox(std::string_view text, bool red) {
   MessageBox box(text, red);
-  box.Add(kYesFace, KeyAltY, -20, ButtonDefault);
-  box.Add(kNoFace, KeyAltN, -4, ButtonNormal);
-  box.Add(kCancelFace, KeyAltC, 11, ButtonCancel);
+  box.Add(YesFace, KeyAltY, -20, ButtonDefault);
+  box.Add(NoFace, KeyAltN, -4, ButtonNormal);
+  box.Add(CancelFace, KeyAltC, 11, ButtonCancel);
   return box.Run();
 }
 

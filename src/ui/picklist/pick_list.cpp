@@ -13,11 +13,11 @@ namespace telvo {
 namespace {
 
 // Set 0 (blue) and set 1 (magenta), by PickListColour element.
-constexpr std::array<uint8_t, 7> kBlueSet{RoleAttr(RoleListWindow),        RoleAttr(RoleListItem),
-                                          RoleAttr(RoleListTagged),        RoleAttr(RoleListCurrent),
-                                          RoleAttr(RoleListCurrentTagged), RoleAttr(RoleListScroll),
-                                          RoleAttr(RoleListSearch)};
-constexpr std::array<uint8_t, 7> kMagentaSet{
+constexpr std::array<uint8_t, 7> BlueSet{RoleAttr(RoleListWindow),        RoleAttr(RoleListItem),
+                                         RoleAttr(RoleListTagged),        RoleAttr(RoleListCurrent),
+                                         RoleAttr(RoleListCurrentTagged), RoleAttr(RoleListScroll),
+                                         RoleAttr(RoleListSearch)};
+constexpr std::array<uint8_t, 7> MagentaSet{
     RoleAttr(RolePopupListWindow),  RoleAttr(RolePopupListItem),          RoleAttr(RolePopupListTagged),
     RoleAttr(RolePopupListCurrent), RoleAttr(RolePopupListCurrentTagged), RoleAttr(RolePopupListScroll),
     RoleAttr(RolePopupListSearch)};
@@ -59,7 +59,7 @@ PickList::PickList(const PickListLayout& layout)
       SearchY(layout.SearchY),
       Current(1),
       Finished(false),
-      Colours(layout.ColourSet == 0 ? kBlueSet : kMagentaSet),
+      Colours(layout.ColourSet == 0 ? BlueSet : MagentaSet),
       SearchFill(layout.SearchFill) {
   const int screenRows = ScreenRows();
   const int screenColumns = ScreenColumns();

@@ -17,8 +17,8 @@ namespace {
 
 using testing::VtScreen;
 
-constexpr PaletteSet kProgramPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
-                                     0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
+constexpr PaletteSet TelvoPalette{0x00, 0x08, 0x4A, 0x4F, 0x04, 0x28, 0x30, 0x07, 0x38,
+                                  0x91, 0x3A, 0x3B, 0x3C, 0x85, 0x3E, 0x3F, 0x00};
 
 struct Presented {
   explicit Presented(FrameOptions o, TerminalSize s = {}) : writer(o), vt(s.Rows, s.Columns), size(s) {}
@@ -89,7 +89,7 @@ TEST(FrameWriter, ColoursComeFromPaletteAndColourRegisters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Presented p(FrameOptions{c.Mode, false, false});
-    if (c.ProgramPalette) p.display.SetPaletteRegisters(kProgramPalette);
+    if (c.ProgramPalette) p.display.SetPaletteRegisters(TelvoPalette);
     p.display.SetBlinkBit(0);
     p.display.WriteCell(0, Cell{'A', c.Attr});
     p.Show();
@@ -408,7 +408,7 @@ namespace {
 TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
   FrameWriter writer(FrameOptions{.Colours = Colour16, .LinuxConsole = true, .Palette = PaletteConsole});
   DisplayServices display;
-  display.SetPaletteRegisters(kProgramPalette);
+  display.SetPaletteRegisters(TelvoPalette);
   display.SetCursorShape(0, 7);
   std::string frame = writer.Compose(display, TerminalSize{});
   EXPECT_NE(frame.find("\x1b]P4000055"), std::string::npos);  // text colour 1: the dark blue
@@ -424,7 +424,7 @@ TEST(FrameWriter, LinuxConsoleGetsItsPaletteAndCursorSequences) {
 TEST(FrameWriter, TheTerminalsPaletteLoadsWithTheFirstFrameAndAfterARepaint) {
   FrameWriter writer(FrameOptions{.Colours = Colour16, .Palette = PaletteOsc4});
   DisplayServices display;
-  display.SetPaletteRegisters(kProgramPalette);
+  display.SetPaletteRegisters(TelvoPalette);
   std::string first = writer.Compose(display, TerminalSize{});
   EXPECT_NE(first.find("\x1b]4;4;rgb:00/00/55\x1b\\"), std::string::npos);  // PC colour 1, the dark blue
   display.WriteCell(0, Cell{'x', 0x1E});
@@ -441,7 +441,7 @@ TEST(FrameWriter, TheTerminalsPaletteLoadsWithTheFirstFrameAndAfterARepaint) {
 // highlight, a dialog's text and its hot key look different.
 TEST(FrameWriter, WithoutColourNoColourIsSent) {
   Presented p(FrameOptions{.Colours = ColourNone});
-  p.display.SetPaletteRegisters(kProgramPalette);
+  p.display.SetPaletteRegisters(TelvoPalette);
   Fill(p.display, "item", 0, 0, 0x17);
   Fill(p.display, "current", 1, 0, 0x30);
   Fill(p.display, "dialog", 2, 0, 0x57);

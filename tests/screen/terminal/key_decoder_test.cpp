@@ -523,13 +523,13 @@ std::string MouseEvents(const std::vector<Read>& reads) {
     d.Feed(r.Bytes, r.AtMs);
   }
   d.Advance(reads.back().AtMs + 1000);
-  static constexpr const char* kActions[] = {"press", "release", "drag", "wheel-up", "wheel-down"};
+  static constexpr const char* Actions[] = {"press", "release", "drag", "wheel-up", "wheel-down"};
   std::string s;
   while (auto e = d.NextEvent()) {
     char buf[80];
     if (e->Kind == DecodedMouse) {
       const MouseEvent& m = e->Mouse;
-      std::snprintf(buf, sizeof buf, "%s %d %d,%d%s%s%s;", kActions[m.Action], m.Button, m.Column, m.Row,
+      std::snprintf(buf, sizeof buf, "%s %d %d,%d%s%s%s;", Actions[m.Action], m.Button, m.Column, m.Row,
                     m.Shift ? " shift" : "", m.Alt ? " alt" : "", m.Ctrl ? " ctrl" : "");
     } else {
       std::snprintf(buf, sizeof buf, "key %02X %02X;", e->Key.Char, e->Key.Scan);

@@ -73,7 +73,7 @@ void AddOkCancel(ButtonBar& bar) {
   bar.AddButton("  ~C~ancel  ", KeyAltC, 35, 10, ButtonCancel);
 }
 
-const char* const kSelectedLook =
+const char* const SelectedLook =
     " ►   OK   ◄▄      Cancel  ▄ \n"
     "  ▀▀▀▀▀▀▀▀▀▀     ▀▀▀▀▀▀▀▀▀▀ \n";
 
@@ -84,7 +84,7 @@ TEST_F(ButtonBarTest, ButtonsShowFaceMarksAndShadow) {
   EXPECT_EQ(bar.DefaultIndex, 1);
   EXPECT_EQ(HotkeyRegistry.Count, 2);  // each button registered its key
   bar.DrawButtons(true);
-  EXPECT_EQ(Text(19, 10, 46, 11), kSelectedLook);
+  EXPECT_EQ(Text(19, 10, 46, 11), SelectedLook);
   EXPECT_EQ(Attrs(19, 10, 46, 10), "50F0F0F0F0F4F0F0F0F0F05050505050707074707070707070705050\n");
 
   bar.DrawButtons(false);  // the default keeps its marks in blue on grey
@@ -105,7 +105,7 @@ TEST_F(ButtonBarTest, PressMovesTheFaceOverItsShadowAndBack) {
             "  ►   OK   ◄ \n"
             "             \n");
   EXPECT_EQ(down.Attrs(19, 10, 31, 10), "5050F0F0F0F0F4F0F0F0F0F050\n");
-  EXPECT_EQ(display->delays[1].Text(19, 10, 46, 11), kSelectedLook);
+  EXPECT_EQ(display->delays[1].Text(19, 10, 46, 11), SelectedLook);
   EXPECT_EQ(bar.Selected, 1);
   EXPECT_EQ(bar.LastKey, KeyEnter);
   // Afterwards the bar is drawn without selection: nothing is bright white.

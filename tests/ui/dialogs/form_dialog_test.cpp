@@ -41,7 +41,7 @@ class FormDialogTest : public UiTest {
   std::vector<KeyCode> registered;
 };
 
-const char* const kRenameText =
+const char* const RenameText =
     "┌─────────────────[ Rename file ]─────────────────┐  \n"
     "│                                                 │  \n"
     "│                                                 │  \n"
@@ -53,7 +53,7 @@ const char* const kRenameText =
     "└─────────────────────────────────────────────────┘  \n"
     "                                                     \n";
 
-const char* const kRenameAttrs =
+const char* const RenameAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5F5F5F5F5F5F5F5F5F5F5F5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D07"
     "07\n"
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D08"
@@ -85,8 +85,8 @@ TEST_F(FormDialogTest, RenameDialogStandsWhereTheFilePanelPutsIt) {
     Type({KeyEsc});
     EXPECT_EQ(Rename(name), 2);
     const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(16, top, 68, top + 9), kRenameText);
-    EXPECT_EQ(open.Attrs(16, top, 68, top + 9), kRenameAttrs);
+    EXPECT_EQ(open.Text(16, top, 68, top + 9), RenameText);
+    EXPECT_EQ(open.Attrs(16, top, 68, top + 9), RenameAttrs);
     EXPECT_EQ(open.Cursor.Column, 41);  // after the name, column 42
     EXPECT_EQ(open.Cursor.Row, top + 3 - 1);
     EXPECT_EQ(registered, (std::vector<KeyCode>{KeyAltF, 0, KeyAltO, KeyAltC}));

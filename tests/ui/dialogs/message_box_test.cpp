@@ -32,7 +32,7 @@ class MessageBoxTest : public UiTest {
 };
 
 // The information box on the red scheme, columns 15..69 with the shadow.
-const char* const kInfoBoxText =
+const char* const InfoBoxText =
     "┌──────────────────[ Information ]──────────────────┐  \n"
     "│                                                   │  \n"
     "│                                                   │  \n"
@@ -44,7 +44,7 @@ const char* const kInfoBoxText =
     "└───────────────────────────────────────────────────┘  \n"
     "                                                       \n";
 
-const char* const kInfoBoxAttrs =
+const char* const InfoBoxAttrs =
     "4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4F4F4F4F4F4F4F4F4F4F4F4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C"
     "4C0707\n"
     "4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C4C"
@@ -77,8 +77,8 @@ TEST_F(MessageBoxTest, InfoBoxIsCentredVerticallyOn25And50Rows) {
     InfoBox("Error deleting README.TXT", true);
     ASSERT_FALSE(keyboard->frames.empty());
     const testing::Frame& open = keyboard->frames[0];
-    EXPECT_EQ(open.Text(15, top, 69, top + 9), kInfoBoxText);
-    EXPECT_EQ(open.Attrs(15, top, 69, top + 9), kInfoBoxAttrs);
+    EXPECT_EQ(open.Text(15, top, 69, top + 9), InfoBoxText);
+    EXPECT_EQ(open.Attrs(15, top, 69, top + 9), InfoBoxAttrs);
     EXPECT_EQ(Presses(), 1);
     TearDown();
   }
