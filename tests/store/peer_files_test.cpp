@@ -25,7 +25,7 @@ namespace {
 
 const std::string HeaderLine = DescriptHeader;
 const std::string Utf8Mark = "\xEF\xBB\xBF";
-const std::string kSub(1, static_cast<char>(SubstituteGlyph));
+const std::string SubstituteText(1, static_cast<char>(SubstituteGlyph));
 
 struct PeerCase {
   const char* what;
@@ -64,7 +64,7 @@ const PeerCase RoundTripCases[] = {
                {CafeName,
                 "Caf\x82 cr\x8Ame br\x96l\x82"
                 "e " +
-                    kSub + " recipes"}},
+                    SubstituteText + " recipes"}},
      .edits = {{"Long File Name.txt", "edited: caf\x82"}, {PhotoName, "a new line"}},
      .savedAs = "descript.ion",
      .prefix = Utf8Mark,
@@ -389,9 +389,9 @@ TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
   ScanCase("T:\\");
   FileEntry* a = ByHost("a.txt");
   FileEntry* b = ByHost("b.txt");
-  EXPECT_EQ(a->Description.str(), "5 " + kSub);
+  EXPECT_EQ(a->Description.str(), "5 " + SubstituteText);
   EXPECT_TRUE(HoldsLackingCharacters(*a));
-  SetDescription(*a, "6 " + kSub);
+  SetDescription(*a, "6 " + SubstituteText);
   EXPECT_FALSE(HoldsLackingCharacters(*a));
   ASSERT_TRUE(RenameFile(ListedPath(b->Name.str()), "C.TXT"));
   b->Name = "C.TXT";
