@@ -112,7 +112,7 @@ void VtScreen::Track(std::string_view s) {
   if ((s == ">q" || s == ">0q") && !version_.empty()) impl_->Replies += "\x1bP>|" + version_ + "\x1b\\";
 }
 
-// OSC 4 ; n ; spec [; n ; spec ...] sets or (with "?") asks for colours;
+// OSC 4 ; n ; colour [; n ; colour ...] sets or (with "?") asks for colours;
 // OSC 104 resets them all, or those it names.
 void VtScreen::TrackOsc(std::string_view text) {
   auto number = [](std::string_view t) { return std::atoi(std::string(t).c_str()); };
