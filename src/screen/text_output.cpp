@@ -8,7 +8,8 @@ namespace telvo {
 namespace {
 
 // On a plain colour adapter a text-buffer access outside the retrace shows as
-// snow: wait for a vertical retrace, or else for the next horizontal one.
+// snow: wait for a vertical retrace, or else for the next horizontal one. A
+// display that shows no snow (a terminal) needs no wait.
 void AwaitRetrace() {
   DisplayServices& d = Display();
   if (d.PortIn(PortStatus) & 0x08) return;
@@ -18,7 +19,7 @@ void AwaitRetrace() {
   }
 }
 
-bool Snow() { return VideoState.SnowCheck == 1; }
+bool Snow() { return VideoState.SnowCheck == 1 && Display().ShowsSnow(); }
 
 void PutCell(std::size_t index, Cell cell) {
   if (Snow()) AwaitRetrace();
@@ -62,17 +63,21 @@ void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
 
 void WriteChars(uint8_t column, uint8_t row, std::string_view s) {
   std::size_t index = CellIndex(column, row);
+  const bool snow = Snow();
+  DisplayServices& d = Display();
   for (char ch : s) {
-    if (Snow()) AwaitRetrace();
-    Display().WriteChar(index++, static_cast<uint8_t>(ch));
+    if (snow) AwaitRetrace();
+    d.WriteChar(index++, static_cast<uint8_t>(ch));
   }
 }
 
 void WriteAttr(uint8_t column, uint8_t row, uint8_t attr, uint16_t count) {
   std::size_t index = CellIndex(column, row);
+  const bool snow = Snow();
+  DisplayServices& d = Display();
   for (uint16_t i = 0; i < count; ++i) {
-    if (Snow()) AwaitRetrace();
-    Display().WriteAttr(index++, attr);
+    if (snow) AwaitRetrace();
+    d.WriteAttr(index++, attr);
   }
 }
 
