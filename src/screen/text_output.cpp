@@ -1,7 +1,9 @@
 #include "screen/text_output.h"
 
 #include "screen/services.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/video.h"
 
 namespace telvo {
@@ -59,6 +61,31 @@ void WalkRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::size_t limit,
 
 void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
   WriteCellsFrom(column, row, attr, s);
+}
+
+int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, int width) {
+  std::size_t index = CellIndex(column, row);
+  int used = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t n = GraphemeLength(utf8.substr(at));
+    const std::string_view cluster = utf8.substr(at, n);
+    const int columns = GraphemeColumns(cluster);
+    if (width >= 0 && used + columns > width) {
+      if (used < width) {
+        PutCell(index, Cell{' ', attr});
+        ++used;
+      }
+      break;
+    }
+    std::size_t length = 0;
+    const char32_t c = DecodeScalar(cluster, length);
+    const int byte = length == n ? ByteOfGlyph(c) : -1;
+    PutCell(index++, Cell{static_cast<uint8_t>(byte >= 0 ? byte : 0xFE), attr});
+    if (columns == 2) PutCell(index++, Cell{' ', attr});
+    used += columns;
+    at += n;
+  }
+  return used;
 }
 
 void WriteChars(uint8_t column, uint8_t row, std::string_view s) {
