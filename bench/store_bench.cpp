@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
     if (dir.empty()) continue;
     char letter = static_cast<char>('D' + g_trees.size());
     g_trees.push_back(Tree{name, dir, std::string(1, letter) + ":\\"});
-    drives += (drives.empty() ? "" : ";") + std::string(1, letter) + "=" + dir;
+    if (!drives.empty()) drives += ';';
+    drives += letter;
+    drives += '=';
+    drives += dir;
   }
   if (Arg(argc, argv, "--big").empty() || Arg(argc, argv, "--small").empty()) {
     std::fprintf(stderr,
