@@ -83,6 +83,13 @@ class TextFile {
   // done, with the errno of a call that failed kept as the first error.
   bool Succeeded(bool done);
   void Abandon();
+  // The steps of CloseText, in order.
+  void MarkAttributes();
+  bool CarryAttributes();
+  bool SetModeAndOwner();
+  bool FinishData(bool ok);
+  bool TakeName();
+  bool SyncDirectory();
 
   int fd_ = -1;
   bool writing_ = false;
