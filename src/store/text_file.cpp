@@ -359,21 +359,24 @@ TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextIm
   return ImageRead;
 }
 
-bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line) {
-  if (pos >= text.size()) return false;
-  // The first LF, then the first CR before it: two vector searches.
-  const char* from = text.data() + pos;
-  std::size_t rest = text.size() - pos;
-  const void* lf = std::memchr(from, '\n', rest);
-  std::size_t stop = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-  if (const void* cr = std::memchr(from, '\r', stop - pos))
-    stop = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-  line.Start = static_cast<uint32_t>(pos);
-  line.Size = static_cast<uint32_t>(stop - pos);
+std::size_t TextLines::Find(char c, std::size_t& at) const {
+  if (at == std::string_view::npos || at < pos_) {
+    const void* found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+    at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+  }
+  return at;
+}
+
+bool TextLines::Next(TextLineSpan& line) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t lf = Find('\n', lf_);
+  const std::size_t stop = std::min(lf, Find('\r', cr_));
+  line.Start = static_cast<uint32_t>(pos_);
+  line.Size = static_cast<uint32_t>(stop - pos_);
   line.EndSize = 0;
-  if (stop < text.size())
-    line.EndSize = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
-  pos = stop + line.EndSize;
+  if (stop < text_.size())
+    line.EndSize = text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n' ? 2 : 1;
+  pos_ = stop + line.EndSize;
   return true;
 }
 
