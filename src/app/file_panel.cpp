@@ -34,6 +34,21 @@ RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
 bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 
+// A file's size in the list's 12 columns: in bytes where they fit, else in
+// the smallest unit of 1,024 that fits, rounded down, so that a size is never
+// cut and two sizes that differ never look the same (4,294,967,295 bytes is
+// "4,194,303 K", 4 GiB "4,194,304 K"). T and P stand past G for the sizes
+// that only the largest file systems allow.
+std::string ListSizeText(int64_t size) {
+  std::string text = IntToStrSep(size);
+  for (const char* unit : {" K", " M", " G", " T", " P"}) {
+    if (text.size() <= ListSizeColumns) return text;
+    size /= 1024;
+    text = IntToStrSep(size) + unit;
+  }
+  return text;
+}
+
 // Composed in place: the panel builds fifteen of these for every page it
 // shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
@@ -44,11 +59,8 @@ std::string FileItemText(int16_t index) {
   if (entry.IsDir) {
     line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");
   } else {
-    std::string size = IntToStrSep(entry.Size);
-    if (size.size() >= 12)
-      line.replace(13, 12, size, 0, 12);
-    else
-      line.replace(25 - size.size(), size.size(), size);
+    const std::string size = ListSizeText(entry.Size);
+    line.replace(25 - size.size(), size.size(), size);
   }
   line.replace(25, 12, " ---------> ");
   const std::string& description = entry.Description;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ class RunningPanelScope {
   RunningPanelScope& operator=(const RunningPanelScope&) = delete;
 };
 
+inline constexpr std::size_t ListSizeColumns = 12;
+// A size as the list shows it, in at most ListSizeColumns columns.
+std::string ListSizeText(int64_t size);
 // The 78-character list line of item `index` (1-based).
 std::string FileItemText(int16_t index);
 // Runs the command of `key` on item `index`; may set key to 0 or the panel's Finished.

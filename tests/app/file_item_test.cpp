@@ -50,7 +50,7 @@ TEST_F(FileItemTest, ListLineColumns) {
       {"README.TXT", 1000, 0x20, d40, " README   TXT       1,000 ---------> " + d40 + " "},
       {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "\x10"},
       {"HUGE.ISO", 12345678901, 0x20, "",
-       " HUGE     ISO12,345,678,9 --------->                                          "},
+       " HUGE     ISO12,056,327 K --------->                                          "},
       {"A.B", 0, 0x20, "x", " A        B             0 ---------> x                                        "},
   };
   for (const Case& c : cases) Add(c.name, c.size, c.attr, 0, c.description);
@@ -58,6 +58,30 @@ TEST_F(FileItemTest, ListLineColumns) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(FileItemText(i + 1), cases[i].line);
     EXPECT_EQ(FileItemText(i + 1).size(), 78u);
+  }
+}
+
+// A size is never cut: past 12 columns it goes into the smallest unit of
+// 1,024 that fits, rounded down.
+TEST(ListSizeText, FitsTwelveColumnsInUnits) {
+  const struct {
+    int64_t size;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {999'999'999, "999,999,999"},
+      {1'000'000'000, "976,562 K"},
+      {4'294'967'295, "4,194,303 K"},
+      {4'294'967'296, "4,194,304 K"},
+      {102'399'998'976, "99,999,999 K"},
+      {102'400'000'000, "97,656 M"},
+      {int64_t{1} << 50, "1,048,576 G"},
+      {INT64_MAX, "8,388,607 T"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(ListSizeText(c.size), c.text);
+    EXPECT_LE(ListSizeText(c.size).size(), ListSizeColumns);
   }
 }
 
@@ -148,7 +172,7 @@ TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
   Add(PlaceholderName, 0, 0, 0, "");
   FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 7, .SearchOn = true});
   const char* wanted[] = {"R",    "README", "READMET",      "README.", ".",   ".P", ".PRO",
-                          ".ISO", ".ISO1",  ".ISO12,345,6", "..",      "...", "A",  "AB",
+                          ".ISO", ".ISO1",  ".ISO12,056,3", "..",      "...", "A",  "AB",
                           "D",    "DOCSX",  "NO",           "NOFILES", "X",   "<"};
   for (int16_t i = 1; i <= 7; ++i) {
     for (const char* w : wanted) {
@@ -165,7 +189,7 @@ TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
       EXPECT_EQ(panel.FirstItemStartingWith(from, w), first);
     }
   }
-  EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,345,6"));
+  EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,056,3"));
   EXPECT_TRUE(panel.ItemStartsWith(3, "READ"));
 }
 
