@@ -90,7 +90,7 @@ std::string DeleteQuestion(const std::string& name) {
   const std::string start = "Are you sure you want to delete";
   const auto room = static_cast<std::size_t>(MessageLineRoom());
   if (start.size() + name.size() + 2 <= room) return start + " " + name + "?";
-  return start + "\n" + CutWithMark(name, room - 1) + "?";
+  return start + "\n" + CutBytesWithMark(name, room - 1) + "?";
 }
 
 // "Error renaming A to B" with both names as the screen shows them, each cut
@@ -109,7 +109,7 @@ std::string RenameErrorText(const std::string& a, const std::string& to) {
     else
       roomA = half, roomB = room - half;
   }
-  return start + CutWithMark(a, roomA) + middle + CutWithMark(b, roomB);
+  return start + CutBytesWithMark(a, roomA) + middle + CutBytesWithMark(b, roomB);
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ void RenameEntry() {
   // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
   // without changing bytes the user never saw.
   if (!IsValidUtf8(oldHost)) {
-    InfoBox(WithReason(CutWithMark("Error renaming " + MessageName(*entry), MessageLineRoom()),
+    InfoBox(WithReason(CutBytesWithMark("Error renaming " + MessageName(*entry), MessageLineRoom()),
                        ReasonNameNotUtf8),
             true);
     return;

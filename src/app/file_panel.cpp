@@ -55,7 +55,7 @@ std::string ListSizeText(int64_t size) {
 // a host name as it is, a longer one as its first 11 columns and the mark.
 std::string ListName(const FileEntry& entry) {
   if (ShowsDosName(entry)) return DisplayName(entry.Name);
-  return PadRight(CutWithMark(ShownName(entry.HostName), ListNameColumns), ListNameColumns, Blank);
+  return PadRight(CutBytesWithMark(ShownName(entry.HostName), ListNameColumns), ListNameColumns, Blank);
 }
 
 // Composed in place: the panel builds fifteen of these for every page it
