@@ -96,7 +96,7 @@ std::string RenameErrorText(const std::string& from, const std::string& to) {
     else
       roomA = half, roomB = room - half;
   }
-  return start + CutWithMark(a, roomA) + middle + CutWithMark(b, roomB);
+  return start + CutBytesWithMark(a, roomA) + middle + CutBytesWithMark(b, roomB);
 }
 
 }  // namespace
@@ -138,9 +138,9 @@ void RenameEntry() {
   // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
   // without changing bytes the user never saw.
   if (!IsValidUtf8(oldHost)) {
-    InfoBox(
-        WithReason(CutWithMark("Error renaming " + ShownName(oldHost), MessageLineRoom()), ReasonNameNotUtf8),
-        true);
+    InfoBox(WithReason(CutBytesWithMark("Error renaming " + ShownName(oldHost), MessageLineRoom()),
+                       ReasonNameNotUtf8),
+            true);
     return;
   }
   std::string name = oldHost;

@@ -290,7 +290,8 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
     const Moment& last = moments.back();
     EXPECT_EQ(last.Entry, c.dosName);
     EXPECT_FALSE(last.Modified);
-    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutWithMark(ShownName(c.to), 20))), std::string::npos)
+    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutBytesWithMark(ShownName(c.to), 20))),
+              std::string::npos)
         << last.Screen;
   }
 }
