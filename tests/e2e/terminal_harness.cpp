@@ -42,10 +42,11 @@ std::string AsOrdinaryUser(PtyOptions& o, const std::string& dir) {
   const std::string setpriv = "/usr/bin/setpriv";
   if (access(setpriv.c_str(), X_OK) != 0) return "setpriv (util-linux) is not installed";
   const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  const std::string place = std::filesystem::path(dir).parent_path().string();
   std::string probe = setpriv;
   for (const std::string& a : asNobody) probe += " " + a;
   probe += " sh -c " + testing::ShellQuote("test -x " + testing::ShellQuote(TelvoBinary()) + " && cd " +
-                                          testing::ShellQuote(std::filesystem::path(dir).parent_path().string()));
+                                           testing::ShellQuote(place));
   if (std::system((probe + " 2>/dev/null").c_str()) != 0)
     return "user 65534 cannot reach the built telvo or " + dir +
            " (a directory above it admits its owner only, as a private TMPDIR does)";
