@@ -24,6 +24,7 @@ declare -A tools=(
   [zsh]="ShellFunctions.Zsh"
   [fish]="ShellFunctions.Fish"
   [fiu-utils]="SaveFaults.FailingSystemCalls"
+  [strace]="DescriptFile.AFifoOrDeviceIsNeverOpened"
   [clang]="the fuzz run (scripts/fuzz.sh)"
   [libclang-rt-14-dev]="the fuzz run (scripts/fuzz.sh)"
   [mandoc]="packaging.man_page"

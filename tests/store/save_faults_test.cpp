@@ -21,6 +21,7 @@
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
+#include "store/store_hooks.h"
 #include "store/text_file.h"
 #include "temp_tree.h"
 #include "testing/shell_quote.h"
@@ -141,9 +142,10 @@ TEST_F(SaveFaults, FailingSystemCalls) {
 }
 
 // A read error in DESCRIPT.ION (a damaged disk; here /proc/self/mem, whose
-// first bytes cannot be read). Met by the listing it ends the program through
-// the error report; met by a save, which holds the user's unsaved
-// descriptions, it fails the save, and nothing is replaced.
+// first bytes cannot be read, mounted over the file in a namespace of the
+// test's own: a regular file that cannot be read). Met by the listing it
+// ends the program through the error report; met by a save, which holds the
+// user's unsaved descriptions, it fails the save, and nothing is replaced.
 TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
   Tree(5);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
@@ -152,16 +154,19 @@ TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
     bool fails = mem >= 0 && pread(mem, &byte, 1, 0) < 0 && errno == EIO;
     if (mem >= 0) close(mem);
     if (!fails) return "SKIP: /proc/self/mem gives no read error here (no /proc?)";
+    if (std::string e = testing::EnterOwnNamespace(); !e.empty()) return e;
     AppState.CurrentPath = "T:\\";
     ScanDirectory("T:\\");
     SetDescription(AppState.EntryList->At(0), "unsaved work");
     AppState.Modified = true;
-    unlink(Host("descript.ion").c_str());
-    if (symlink("/proc/self/mem", Host("descript.ion").c_str()) != 0) return "SKIP: cannot make the link";
+    if (mount("/proc/self/mem", Host("descript.ion").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "SKIP: cannot mount /proc/self/mem over a file here";
     if (WriteDescriptions()) return "the save went through";
     if (!AppState.Modified) return "Modified was cleared";
-    struct stat st;
-    if (lstat(Host("descript.ion").c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "the link was replaced";
+    struct stat st, top;
+    if (stat(Host("descript.ion").c_str(), &st) != 0 || stat(root.c_str(), &top) != 0 ||
+        st.st_dev == top.st_dev)
+      return "the unreadable file was replaced";
     if (EntriesIn(root) != 2) return "a temporary file was left";
     try {
       ScanDirectory("T:\\");
@@ -222,6 +227,55 @@ TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   EXPECT_EQ(Read("elsewhere"), "a file a link points to");
   ASSERT_TRUE(ListEditSave("T:\\"));
   EXPECT_EQ(NamesIn(root), staying);
+}
+
+// In a directory anyone may write in (0777), another user links
+// descript.ion to a file of root's that they may not read (0644, in a 0700
+// directory), or to /dev/zero. Root's listing there reads nothing through
+// the link and root's save is refused: afterwards no file the other user can
+// read holds a line of root's file, and root's file is as it was.
+TEST_F(SaveFaults, APlantedLinkGivesNoLinesAway) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
+  Dir("shared");
+  File("shared/a.txt");
+  chmod(Host("shared").c_str(), 0777);
+  Dir("private");
+  const std::string notes = "A.TXT root's notes\r\nNOTES.TXT more of root's notes\r\n";
+  File("private/notes", notes);
+  chmod(Host("private/notes").c_str(), 0644);
+  chmod(Host("private").c_str(), 0700);
+  for (const std::string& target : {Host("private/notes"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(target);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      unlink(Host("shared/descript.ion").c_str());
+      return symlink(target.c_str(), Host("shared/descript.ion").c_str()) == 0 ? "" : "cannot plant the link";
+    }));
+    if (HasFailure() || IsSkipped()) return;
+    AppState.CurrentPath = "T:\\SHARED";
+    ScanDirectory("T:\\SHARED");
+    ASSERT_EQ(AppState.EntryList->At(1).Name.str(), "A.TXT");
+    EXPECT_EQ(AppState.EntryList->At(1).Description.str(), "") << "read through the link";
+    SetDescription(AppState.EntryList->At(1), "root's edit");
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, LinkText);
+    EXPECT_TRUE(AppState.Modified);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      for (const auto& e : std::filesystem::directory_iterator(Host("shared"))) {
+        if (!std::filesystem::is_regular_file(e.symlink_status())) continue;  // the link itself
+        const std::string bytes = testing::ReadHostFile(e.path().string());
+        if (bytes.find("root's") != std::string::npos) return e.path().string() + " holds root's lines";
+      }
+      return "";
+    }));
+    EXPECT_EQ(Read("private/notes"), notes);
+    struct stat st;
+    ASSERT_EQ(stat(Host("private/notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
 }
 
 // Root saving in a directory that anyone may write in (sticky, 1777), where
