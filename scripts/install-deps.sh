@@ -15,8 +15,8 @@
 # that only some tests use is only named, and those tests skip by name.
 set -euo pipefail
 
-run=(cmake ninja-build g++ make python3)
-tests=(googletest libgtest-dev libgmock-dev libvterm-dev pkg-config util-linux)
+run=(cmake ninja-build g++ make python3 pkg-config libutf8proc-dev)
+tests=(googletest libgtest-dev libgmock-dev libvterm-dev util-linux)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 check=(clang-format clang-tidy pmccabe)

@@ -45,7 +45,7 @@ std::string DateTimeText(uint32_t time) {
 // The Name: value: the host name in 20 columns, a longer one as its first 19
 // characters and the list's mark for more text.
 std::string NameValue(const FileEntry& entry) {
-  return PadRight(CutWithMark(ShownHostName(entry), 20), 20, Blank);
+  return PadRight(CutBytesWithMark(ShownHostName(entry), 20), 20, Blank);
 }
 
 }  // namespace

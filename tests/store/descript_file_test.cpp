@@ -436,8 +436,9 @@ TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
   const std::string acl = AclGrantingRead(4321);
   for (bool asOwner : {false, true}) {
     SCOPED_TRACE(asOwner ? "saved by its unprivileged owner" : "saved by root");
+    if (!asOwner && geteuid() != 0) continue;  // only root saves another user's file
     File("d/descript.ion", "A.TXT old\r\n");
-    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file.c_str(), testing::OrdinaryUser(), testing::OrdinaryGroup()), 0);
     ASSERT_EQ(setxattr(file.c_str(), "user.origin", "another program", 15, 0), 0);
     ASSERT_EQ(setxattr(file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
     if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
@@ -445,7 +446,7 @@ TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     std::string answer = testing::RunInChild([&]() -> std::string {
       if (asOwner)
-        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+        if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
       AppState.CurrentPath = "T:\\D";
       ScanDirectory("T:\\D");
       SetDescription(AppState.EntryList->At(1), "new");
@@ -466,8 +467,8 @@ TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_uid, testing::OrdinaryUser());
+    EXPECT_EQ(st.st_gid, testing::OrdinaryGroup());
   }
 }
 

@@ -245,7 +245,7 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
   const std::string planted = SaveTempStem(gone) + "NoBoDy";
   const std::string theirs = "C.TXT attacker\r\n";
   std::string answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     testing::WriteHostFile(Host("d/descript.ion"), theirs);
     testing::WriteHostFile(Host("d/" + planted), "nobody's");
     chmod(Host("d/descript.ion").c_str(), 0666);
@@ -283,7 +283,7 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
   const std::string rootsFile = Read("d/DESCRIPT.ION");
   unlink(Host("d/descript.ion").c_str());
   answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     testing::WriteHostFile(Host("d/descript.ion"), theirs);
     AppState.CurrentPath = "T:\\D";
     ScanDirectory("T:\\D");
@@ -317,15 +317,13 @@ struct OwnershipCase {
   bool otherLines = true;  // the file holds a line of another program's too
 };
 
-// The user who saves: 65534 when the tests run as root, else the tests' own.
-uid_t SavingUser() { return geteuid() == 0 ? 65534 : geteuid(); }
-
 class SaveFaultsOwnership : public SaveFaults {
  protected:
   void Check(const std::vector<OwnershipCase>& cases) {
     for (const OwnershipCase& c : cases) {
       SCOPED_TRACE(c.what);
-      const uid_t owner = c.fileOwner == OwnerSelf ? SavingUser() : 0;
+      const uid_t owner = c.fileOwner == OwnerSelf ? testing::OrdinaryUser() : 0;
+      const gid_t group = c.fileOwner == OwnerSelf ? testing::OrdinaryGroup() : 0;
       chmod(Host("d").c_str(), 0755);  // the last case's directory may be read-only to its owner
       std::filesystem::remove_all(Host("d"));
       Dir("d");
@@ -333,12 +331,12 @@ class SaveFaultsOwnership : public SaveFaults {
       const std::string content =
           std::string("F0 old description\r\n") + (c.otherLines ? "; another program's line\r\n" : "");
       File("d/descript.ion", content);
-      ASSERT_EQ(chown(Host("d/descript.ion").c_str(), owner, owner), 0);
+      ASSERT_EQ(chown(Host("d/descript.ion").c_str(), owner, group), 0);
       chmod(Host("d/descript.ion").c_str(), c.fileMode);
       chmod(Host("d").c_str(), c.dirMode);
       const std::vector<std::string> before = Names("d");
       std::string answer = testing::RunInChild([&]() -> std::string {
-        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+        if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
         AppState.CurrentPath = "T:\\D";
         ScanDirectory("T:\\D");
         SetDescription(AppState.EntryList->At(1), c.description);  // after ".."
