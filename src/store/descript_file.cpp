@@ -66,11 +66,11 @@ std::size_t CountLineFeeds(std::string_view text) {
 // (each line costs some 40 bytes on the way, a blank one too).
 bool SplitLines(DescriptFileContents& file) {
   const std::string_view text = file.Image.Text();
-  std::size_t pos = file.Detected.ByteOrderMark ? 3 : 0;
   const std::size_t breaks = CountLineFeeds(text);
   file.Lines.reserve(std::min(breaks, DescriptLineLimit) + 1);
+  TextLines lines(text, file.Detected.ByteOrderMark ? 3 : 0);
   TextLineSpan line;
-  while (NextTextLine(text, pos, line)) {
+  while (lines.Next(line)) {
     if (file.Lines.size() == DescriptLineLimit) return false;
     file.Lines.push_back(line);
   }

@@ -29,8 +29,8 @@ constexpr char TempPrefix[] = ".telvo-save-";
 // The temporary file being written, where a signal handler can reach it
 // without allocating: set with every signal blocked, so that no handler ever
 // sees a name half written.
-char g_pendingTemp[4096];
-volatile sig_atomic_t g_hasPendingTemp = 0;
+char pendingTemp[4096];
+volatile sig_atomic_t hasPendingTemp = 0;
 
 // mkostemp, with the name it made published for RemovePendingSaveFile before
 // any signal can arrive.
@@ -38,10 +38,10 @@ int CreatePendingTemp(std::string& name) {
   sigset_t all, old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
-  int fd = name.size() < sizeof g_pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
+  int fd = name.size() < sizeof pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
   if (fd >= 0) {
-    std::memcpy(g_pendingTemp, name.c_str(), name.size() + 1);
-    g_hasPendingTemp = 1;
+    std::memcpy(pendingTemp, name.c_str(), name.size() + 1);
+    hasPendingTemp = 1;
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return fd;
@@ -173,7 +173,7 @@ void TextFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (writing_ && !temp_.empty()) unlink(temp_.c_str());
-  if (pending_) g_hasPendingTemp = 0;
+  if (pending_) hasPendingTemp = 0;
   pending_ = false;
   writing_ = false;
   temp_.clear();
@@ -228,7 +228,7 @@ void RemoveOrphanedSaveFile(int dirFd, const char* name) {
 }
 
 void RemovePendingSaveFile() {
-  if (g_hasPendingTemp) unlink(g_pendingTemp);
+  if (hasPendingTemp) unlink(pendingTemp);
 }
 
 bool TextFile::Fill() {
@@ -289,50 +289,65 @@ bool RemoveTextFile(const HostLocation& loc) {
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out) {
-  out = TextImage{};
-  const std::string path = HostPath(loc);
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+// Why the file at path could not be opened for reading (errno why, kept).
+TextImageResult WhyNotOpened(const std::string& path, int why) {
   struct stat st;
-  if (fd < 0) {
-    const int why = errno;
-    TextImageResult result = ImageUnreadable;
-    if (lstat(path.c_str(), &st) != 0) {
-      result = ImageAbsent;
-    } else if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      result = ImageNotText;
-    }
-    errno = why;
-    return result;
+  TextImageResult result = ImageUnreadable;
+  if (lstat(path.c_str(), &st) != 0) {
+    result = ImageAbsent;
+  } else if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = ImageNotText;
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ImageNotText;
-  }
+  errno = why;
+  return result;
+}
+
+// The facts of the file as it was opened.
+void TakeFacts(const struct stat& st, TextImage& out) {
   out.Mode = st.st_mode & 07777;
   out.Owner = st.st_uid;
   out.Group = st.st_gid;
   out.Stamp = StampOf(st);
-  // The size the file claims only says where to stop at once: a file that
-  // claims less may still hold more, and the bytes read are what counts.
-  TextImageResult result = st.st_size > static_cast<off_t>(limit) ? ImageTooLarge : ImageRead;
+}
+
+// Reads the open file into bytes, never more than limit of them. The size
+// the file claims only says where to stop at once: a file that claims less
+// may still hold more, and the bytes read are what counts.
+TextImageResult ReadBytesUpTo(int fd, off_t claimed, std::size_t limit, std::string& bytes) {
+  if (claimed > static_cast<off_t>(limit)) return ImageTooLarge;
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(claimed), limit) + 1);
   std::size_t got = 0;
-  if (result == ImageRead)
-    out.Bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit) + 1);
-  while (result == ImageRead) {
-    if (got == out.Bytes.size()) {
-      if (got > limit) {
-        result = ImageTooLarge;
-        break;
-      }
-      out.Bytes.resize(std::min(got * 2, limit + 1));
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > limit) return ImageTooLarge;
+      bytes.resize(std::min(got * 2, limit + 1));
     }
-    ssize_t n = read(fd, out.Bytes.data() + got, out.Bytes.size() - got);
+    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result = ImageReadError;
-    if (n <= 0) break;
+    if (n < 0) return ImageReadError;
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
+  bytes.resize(got);
+  return ImageRead;
+}
+
+}  // namespace
+
+TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out) {
+  out = TextImage{};
+  const std::string path = HostPath(loc);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return WhyNotOpened(path, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ImageNotText;
+  }
+  TakeFacts(st, out);
+  const TextImageResult result = ReadBytesUpTo(fd, st.st_size, limit, out.Bytes);
   const int why = errno;
   close(fd);
   if (result != ImageRead) {
@@ -340,26 +355,28 @@ TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextIm
     errno = why;
     return result;
   }
-  out.Bytes.resize(got);
-  out.TextSize = std::min(out.Bytes.find(EndOfFile), got);
+  out.TextSize = std::min(out.Bytes.find(EndOfFile), out.Bytes.size());
   return ImageRead;
 }
 
-bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line) {
-  if (pos >= text.size()) return false;
-  // The first LF, then the first CR before it: two vector searches.
-  const char* from = text.data() + pos;
-  std::size_t rest = text.size() - pos;
-  const void* lf = std::memchr(from, '\n', rest);
-  std::size_t stop = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-  if (const void* cr = std::memchr(from, '\r', stop - pos))
-    stop = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-  line.Start = static_cast<uint32_t>(pos);
-  line.Size = static_cast<uint32_t>(stop - pos);
+std::size_t TextLines::Find(char c, std::size_t& at) const {
+  if (at == std::string_view::npos || at < pos_) {
+    const void* found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+    at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+  }
+  return at;
+}
+
+bool TextLines::Next(TextLineSpan& line) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t lf = Find('\n', lf_);
+  const std::size_t stop = std::min(lf, Find('\r', cr_));
+  line.Start = static_cast<uint32_t>(pos_);
+  line.Size = static_cast<uint32_t>(stop - pos_);
   line.EndSize = 0;
-  if (stop < text.size())
-    line.EndSize = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
-  pos = stop + line.EndSize;
+  if (stop < text_.size())
+    line.EndSize = text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n' ? 2 : 1;
+  pos_ = stop + line.EndSize;
   return true;
 }
 
@@ -491,70 +508,96 @@ void ShareOwnerOnClose(TextFile& f, uid_t owner, gid_t group) {
 
 int TextError(const TextFile& f) { return f.error_; }
 
+void TextFile::MarkAttributes() {
+  if (!attrOnClose_) return;
+  if (*attrOnClose_ & AttrReadOnly) {
+    mode_ &= ~mode_t(0222);
+  } else if ((mode_ & 0222) == 0) {
+    mode_ |= 0200;
+  }
+  dosAttrib_ =
+      ComposeDosAttrib(dosAttrib_, *attrOnClose_ & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive));
+}
+
+// The old file's extended attributes go on while the new file is still
+// writable by its owner; the ACL last, since it sets the mode's bits too.
+// Lines of another owner's file merged in make the file the saving user's:
+// then no ACL of the old file gives them to anyone.
+bool TextFile::CarryAttributes() {
+  if (!dosAttrib_.empty()) {
+    // Where the new file cannot keep it, it loses only the marks.
+    fsetxattr(fd_, DosAttribXattr, dosAttrib_.data(), dosAttrib_.size(), 0);
+  }
+  for (bool acl : {false, true}) {
+    if (acl && !ownerShared_) break;
+    for (const auto& [key, value] : xattrs_) {
+      if (key == DosAttribXattr || (key.rfind("system.posix_acl_", 0) == 0) != acl) continue;
+      if (!Succeeded(fsetxattr(fd_, key.c_str(), value.data(), value.size(), 0) == 0 ||
+                     IsSystemOwnedXattr(key)))
+        return false;
+    }
+  }
+  return true;
+}
+
+// The mode, which came from the same file as the ACL and so agrees with it;
+// then the owner and group where they are kept.
+bool TextFile::SetModeAndOwner() {
+  mode_ &= ~(mode_t(0077) & ~groupOtherLimit_);
+  if (!Succeeded(fchmod(fd_, mode_) == 0)) return false;
+  if (!hadTarget_ || !ownerShared_ || (uid_ == geteuid() && gid_ == getegid())) return true;
+  // Keeping the owner needs the right to give files away, keeping the group
+  // membership of it; without them the file is the user's own, which is no
+  // reason to fail the save. A change of owner clears set-id bits: the mode
+  // goes on once more.
+  if (fchown(fd_, uid_, gid_) == 0 || fchown(fd_, static_cast<uid_t>(-1), gid_) == 0)
+    return Succeeded(fchmod(fd_, mode_) == 0);
+  return true;
+}
+
+// The new file on the disk and closed (closed in any case); ok: so far so good.
+bool TextFile::FinishData(bool ok) {
+  ok = ok && Succeeded(fsync(fd_) == 0);
+  int fd = fd_;
+  fd_ = -1;
+  return Succeeded(close(fd) == 0) && ok;
+}
+
+// The last look at the old file, then the new one takes its name.
+bool TextFile::TakeName() {
+  return (!checkBeforeReplace_ || checkBeforeReplace_()) &&
+         Succeeded(rename(temp_.c_str(), target_.c_str()) == 0);
+}
+
+// Renamed: no temporary file is left to remove; the directory's new entry
+// goes to the disk.
+bool TextFile::SyncDirectory() {
+  temp_.clear();
+  writing_ = false;
+  if (pending_) hasPendingTemp = 0;
+  pending_ = false;
+  int dfd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = dfd >= 0 && fsync(dfd) == 0;
+  if (!synced) error_ = errno;
+  if (dfd >= 0) close(dfd);
+  return synced;
+}
+
 bool CloseText(TextFile& f) {
   if (!f.writing_) {
     f.Abandon();
     return true;
   }
   f.Flush();
-  if (f.attrOnClose_) {
-    if (*f.attrOnClose_ & AttrReadOnly) {
-      f.mode_ &= ~mode_t(0222);
-    } else if ((f.mode_ & 0222) == 0) {
-      f.mode_ |= 0200;
-    }
-    f.dosAttrib_ = ComposeDosAttrib(f.dosAttrib_,
-                                    *f.attrOnClose_ & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive));
-  }
-  bool ok = !f.failed_;
-  // The old file's extended attributes go on while the new file is still
-  // writable by its owner; the ACL last, since it sets the mode's bits too;
-  // then the mode, which came from the same file and so agrees with the ACL.
-  // Lines of another owner's file merged in make the file the saving user's:
-  // then no ACL of the old file gives them to anyone.
-  if (ok && !f.dosAttrib_.empty()) {
-    // Where the new file cannot keep it, it loses only the marks.
-    fsetxattr(f.fd_, DosAttribXattr, f.dosAttrib_.data(), f.dosAttrib_.size(), 0);
-  }
-  for (bool acl : {false, true}) {
-    if (acl && !f.ownerShared_) break;
-    for (const auto& [key, value] : f.xattrs_) {
-      if (!ok) break;
-      if (key == DosAttribXattr || (key.rfind("system.posix_acl_", 0) == 0) != acl) continue;
-      ok = f.Succeeded(fsetxattr(f.fd_, key.c_str(), value.data(), value.size(), 0) == 0 ||
-                       IsSystemOwnedXattr(key));
-    }
-  }
-  f.mode_ &= ~(mode_t(0077) & ~f.groupOtherLimit_);
-  ok = ok && f.Succeeded(fchmod(f.fd_, f.mode_) == 0);
-  if (ok && f.hadTarget_ && f.ownerShared_ && (f.uid_ != geteuid() || f.gid_ != getegid())) {
-    // Keeping the owner needs the right to give files away, keeping the group
-    // membership of it; without them the file is the user's own, which is no
-    // reason to fail the save. A change of owner clears set-id bits: the mode
-    // goes on once more.
-    if (fchown(f.fd_, f.uid_, f.gid_) == 0 || fchown(f.fd_, static_cast<uid_t>(-1), f.gid_) == 0)
-      ok = f.Succeeded(fchmod(f.fd_, f.mode_) == 0);
-  }
-  ok = ok && f.Succeeded(fsync(f.fd_) == 0);
-  int fd = f.fd_;
-  f.fd_ = -1;
-  ok = f.Succeeded(close(fd) == 0) && ok;
-  ok = ok && (!f.checkBeforeReplace_ || f.checkBeforeReplace_());
-  ok = ok && f.Succeeded(rename(f.temp_.c_str(), f.target_.c_str()) == 0);
+  f.MarkAttributes();
+  bool ok = !f.failed_ && f.CarryAttributes() && f.SetModeAndOwner();
+  ok = f.FinishData(ok) && f.TakeName();
   ForgetDirectory(f.dir_);
   if (!ok) {
     f.Abandon();
     return false;
   }
-  f.temp_.clear();
-  f.writing_ = false;
-  if (f.pending_) g_hasPendingTemp = 0;  // renamed: no temporary file left to remove
-  f.pending_ = false;
-  int dfd = open(f.dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool synced = dfd >= 0 && fsync(dfd) == 0;
-  if (!synced) f.error_ = errno;
-  if (dfd >= 0) close(dfd);
-  return synced;
+  return f.SyncDirectory();
 }
 
 }  // namespace telvo

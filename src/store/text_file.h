@@ -83,6 +83,13 @@ class TextFile {
   // done, with the errno of a call that failed kept as the first error.
   bool Succeeded(bool done);
   void Abandon();
+  // The steps of CloseText, in order.
+  void MarkAttributes();
+  bool CarryAttributes();
+  bool SetModeAndOwner();
+  bool FinishData(bool ok);
+  bool TakeName();
+  bool SyncDirectory();
 
   int fd_ = -1;
   bool writing_ = false;
@@ -154,8 +161,23 @@ struct TextLineSpan {
   uint32_t Start = 0, Size = 0;
   uint8_t EndSize = 0;
 };
-// The line of text that starts at pos, and pos moved past it; false at the end.
-bool NextTextLine(std::string_view text, std::size_t& pos, TextLineSpan& line);
+// The lines of a text one after the other, in time linear in its size
+// whatever its line ends: the next CR and the next LF found are kept until
+// the reading passes them, so that each byte is looked at once for each.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text, std::size_t from = 0) : text_(text), pos_(from) {}
+  // The next line; false at the end.
+  bool Next(TextLineSpan& line);
+
+ private:
+  // Where the next c at or after the reading's place is (the text's size
+  // for none), kept in at.
+  std::size_t Find(char c, std::size_t& at) const;
+  std::string_view text_;
+  std::size_t pos_;
+  std::size_t cr_ = std::string_view::npos, lf_ = std::string_view::npos;
+};
 
 // Fails where a directory, FIFO or device holds the name; a link there is
 // replaced by the new file, which takes the mode and owner of the file the
