@@ -6,6 +6,8 @@
 #                           only some tests use
 #   install-deps.sh bench   that of run and the benchmark library (make bench)
 #   install-deps.sh fuzz    that of run and clang's libFuzzer (scripts/fuzz.sh)
+#   install-deps.sh check   that of run, the formatter, clang-tidy and pmccabe
+#                           (CI's checks of the code, scripts/check_shape.py)
 #   install-deps.sh all     all of these
 #
 # As root it installs what is missing with apt-get. Otherwise it prints the
@@ -17,6 +19,7 @@ run=(cmake ninja-build g++ make python3 pkg-config libutf8proc-dev)
 tests=(googletest libgtest-dev libgmock-dev libvterm-dev util-linux)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
+check=(clang-format clang-tidy pmccabe)
 # The tools that only some tests use, each with what does not run without it.
 declare -A tools=(
   [tmux]="TmuxEndToEnd.*"
@@ -28,6 +31,7 @@ declare -A tools=(
   [clang]="the fuzz run (scripts/fuzz.sh)"
   [libclang-rt-14-dev]="the fuzz run (scripts/fuzz.sh)"
   [mandoc]="packaging.man_page"
+  [git]="BuildRules.TheCommitHookRefusesALongSubject"
 )
 
 needed=("${run[@]}")
@@ -37,8 +41,9 @@ case "${1:-run}" in
   test) needed+=("${tests[@]}"); optional=("${!tools[@]}") ;;
   bench) needed+=("${bench[@]}") ;;
   fuzz) needed+=("${fuzz[@]}") ;;
-  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${!tools[@]}") ;;
-  *) echo "usage: $0 run|test|bench|fuzz|all" >&2; exit 2 ;;
+  check) needed+=("${check[@]}") ;;
+  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${check[@]}" "${!tools[@]}") ;;
+  *) echo "usage: $0 run|test|bench|fuzz|check|all" >&2; exit 2 ;;
 esac
 
 missing() {

@@ -29,8 +29,8 @@ constexpr char TempPrefix[] = ".telvo-save-";
 // The temporary file being written, where a signal handler can reach it
 // without allocating: set with every signal blocked, so that no handler ever
 // sees a name half written.
-char g_pendingTemp[4096];
-volatile sig_atomic_t g_hasPendingTemp = 0;
+char pendingTemp[4096];
+volatile sig_atomic_t hasPendingTemp = 0;
 
 // mkostemp, with the name it made published for RemovePendingSaveFile before
 // any signal can arrive.
@@ -38,10 +38,10 @@ int CreatePendingTemp(std::string& name) {
   sigset_t all, old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
-  int fd = name.size() < sizeof g_pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
+  int fd = name.size() < sizeof pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
   if (fd >= 0) {
-    std::memcpy(g_pendingTemp, name.c_str(), name.size() + 1);
-    g_hasPendingTemp = 1;
+    std::memcpy(pendingTemp, name.c_str(), name.size() + 1);
+    hasPendingTemp = 1;
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return fd;
@@ -174,7 +174,7 @@ void TextFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (writing_ && !temp_.empty()) unlink(temp_.c_str());
-  if (pending_) g_hasPendingTemp = 0;
+  if (pending_) hasPendingTemp = 0;
   pending_ = false;
   writing_ = false;
   temp_.clear();
@@ -258,7 +258,7 @@ void RemoveOrphanedSaveFile(int dirFd, const char* name) {
 }
 
 void RemovePendingSaveFile() {
-  if (g_hasPendingTemp) unlink(g_pendingTemp);
+  if (hasPendingTemp) unlink(pendingTemp);
 }
 
 bool TextFile::Fill() {
@@ -599,7 +599,7 @@ bool TextFile::TakeName() {
 bool TextFile::SyncDirectory() {
   temp_.clear();
   writing_ = false;
-  if (pending_) g_hasPendingTemp = 0;
+  if (pending_) hasPendingTemp = 0;
   pending_ = false;
   int dfd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool synced = dfd >= 0 && fsync(dfd) == 0;

@@ -25,7 +25,7 @@ namespace {
 
 const std::string HeaderLine = DescriptHeader;
 const std::string Utf8Mark = "\xEF\xBB\xBF";
-const std::string SubstituteText(1, static_cast<char>(SubstituteGlyph));
+const std::string SubstituteText(1, static_cast<char>(SubstituteByte));
 
 struct PeerCase {
   const char* what;
