@@ -10,6 +10,9 @@
 //    directory: the first save of a fresh process, which starts as TELVO
 //    does and takes turns with a fresh process of the floor; and the save
 //    repeated in one process (Google Benchmark).
+//  - Line ends: reading an 8 MiB description file of 32-byte lines that end
+//    in CR alone, against the same lines ended by CR LF (made in a temporary
+//    directory of the bench's own).
 //
 //   store_bench --big DIR --small DIR [--huge DIR] [--giant DIR] [benchmark flags]
 //   store_bench --fresh-save DIR | --fresh-floor DIR    (one timed save, for the above)
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -196,6 +200,41 @@ double RunFresh(const char* mode, const std::string& dir) {
   return n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(buf) : 0;
 }
 
+// Reading the description file of a directory, as a listing and a save do.
+void BM_ReadDescriptFile(benchmark::State& state, const std::string& hostDir) {
+  for (auto _ : state) {
+    auto files = telvo::ReadDescriptFiles(hostDir, {"descript.ion"});
+    if (files[0].Kind != telvo::DescriptFileContents::Read) state.SkipWithError("the file was not read");
+    benchmark::DoNotOptimize(files[0].Lines.size());
+  }
+}
+
+// Two directories, each with 8 MiB of 32-byte description lines: ended by
+// CR alone, and by CR LF.
+struct LineEndTrees {
+  std::string Root, CrOnly, CrLf;
+};
+LineEndTrees MakeLineEndTrees() {
+  LineEndTrees t;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/telvo-line-ends.XXXXXX";
+  if (!mkdtemp(pattern.data())) return t;
+  t.Root = pattern;
+  t.CrOnly = t.Root + "/cr";
+  t.CrLf = t.Root + "/crlf";
+  for (const auto& [dir, end] : {std::pair{t.CrOnly, "\r"}, std::pair{t.CrLf, "\r\n"}}) {
+    mkdir(dir.c_str(), 0755);
+    std::string bytes;
+    char line[64];
+    for (int i = 0; bytes.size() < (std::size_t{8} << 20); ++i) {
+      std::snprintf(line, sizeof line, "F%07d.TXT line number %06d%s", i, i, end);
+      bytes += line;
+    }
+    std::ofstream(dir + "/descript.ion", std::ios::binary) << bytes;
+  }
+  return t;
+}
+
 using telvo::bench::Arg;
 using telvo::bench::FigureReporter;
 
@@ -274,6 +313,13 @@ int main(int argc, char** argv) {
     add("BM_WriteDescriptions", BM_WriteDescriptions);
     add("BM_SaveFloor", BM_SaveFloor);
   }
+  const LineEndTrees lineEnds = MakeLineEndTrees();
+  for (const auto& [name, dir] :
+       {std::pair{"BM_ReadCrOnly", &lineEnds.CrOnly}, std::pair{"BM_ReadCrLf", &lineEnds.CrLf}})
+    benchmark::RegisterBenchmark(name, [dir](benchmark::State& s) { BM_ReadDescriptFile(s, *dir); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -288,5 +334,12 @@ int main(int argc, char** argv) {
               reporter.times["BM_WriteDescriptions/" + g_trees[i].Name],
               reporter.times["BM_SaveFloor/" + g_trees[i].Name], 3);
   }
+  // Linear whatever the line ends: CR-only lines cost what CR LF ones do.
+  const double cr = reporter.times["BM_ReadCrOnly"], crlf = reporter.times["BM_ReadCrLf"];
+  const double ratio = crlf > 0 ? cr / crlf : 0.0;
+  std::printf(
+      "FIGURE 9 reading 8 MiB of CR-only lines: %.2f ms against CR LF's %.2f ms, %.2f (target <= 1.5, %s)\n",
+      cr, crlf, ratio, ratio > 0 && ratio <= 1.5 ? "met" : "MISSED");
+  if (!lineEnds.Root.empty()) std::filesystem::remove_all(lineEnds.Root);
   return 0;
 }

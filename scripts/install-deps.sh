@@ -7,6 +7,8 @@
 #   install-deps.sh bench   that of run and the benchmark library (make bench),
 #                           and the peers it measures beside TELVO
 #   install-deps.sh fuzz    that of run and clang's libFuzzer (scripts/fuzz.sh)
+#   install-deps.sh check   that of run, the formatter, clang-tidy and pmccabe
+#                           (CI's checks of the code, scripts/check_shape.py)
 #   install-deps.sh all     all of these
 #
 # As root it installs what is missing with apt-get. Otherwise it prints the
@@ -20,6 +22,7 @@ bench=(libbenchmark-dev)
 # The bench's peers: without them their figures are skipped.
 bench_tools=(nnn mc)
 fuzz=(clang libclang-rt-14-dev)
+check=(clang-format clang-tidy pmccabe)
 # The tools that only some tests use, each with what does not run without it.
 declare -A tools=(
   [tmux]="TmuxEndToEnd.*"
@@ -27,9 +30,11 @@ declare -A tools=(
   [zsh]="ShellFunctions.Zsh"
   [fish]="ShellFunctions.Fish"
   [fiu-utils]="SaveFaults.FailingSystemCalls"
+  [strace]="DescriptFile.AFifoOrDeviceIsNeverOpened"
   [clang]="the fuzz run (scripts/fuzz.sh)"
   [libclang-rt-14-dev]="the fuzz run (scripts/fuzz.sh)"
   [mandoc]="packaging.man_page"
+  [git]="BuildRules.TheCommitHookRefusesALongSubject"
 )
 
 needed=("${run[@]}")
@@ -39,8 +44,9 @@ case "${1:-run}" in
   test) needed+=("${tests[@]}"); optional=("${!tools[@]}") ;;
   bench) needed+=("${bench[@]}"); optional=("${bench_tools[@]}") ;;
   fuzz) needed+=("${fuzz[@]}") ;;
-  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${!tools[@]}" "${bench_tools[@]}") ;;
-  *) echo "usage: $0 run|test|bench|fuzz|all" >&2; exit 2 ;;
+  check) needed+=("${check[@]}") ;;
+  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${check[@]}" "${!tools[@]}" "${bench_tools[@]}") ;;
+  *) echo "usage: $0 run|test|bench|fuzz|check|all" >&2; exit 2 ;;
 esac
 
 missing() {
