@@ -810,7 +810,8 @@ void PrintUsage(const char* mode, const ModeFigures& m, bool withPeers) {
   }
   double r = Ratio(m.Of("TELVO", cpu).Mid(), m.Of("mc", cpu).Mid());
   std::printf(
-      "FIGURE 10 %s: processor time of the whole session (start, burst, TELVO's save, end): %s; TELVO/mc %.2f "
+      "FIGURE 10 %s: processor time of the whole session (start, burst, TELVO's save, end): %s; TELVO/mc "
+      "%.2f "
       "(target <= 0.25, %s)\n",
       mode, Beside(m, {"TELVO", "nnn", "mc"}, cpu, "ms").c_str(), r,
       Verdict(withPeers && r > 0 && r <= 0.25));
