@@ -1,12 +1,16 @@
 // Keys handled per second inside the program: each key through ReadKey, the
 // file panel and its pick list into the in-memory display, in the 16,380-entry
 // directory, for three kinds of work: moving through the list, the incremental
-// search, and typing in the description editor.
+// search, and typing in the description editor; and the same moves through
+// the display users get, the terminal display of an 80x25 xterm (its
+// emulated adapter, its frames while keys wait, written to /dev/null).
 //
 //   loop_bench --big DIR [benchmark flags]
 //
-// Ends with one FIGURE line: the median keys per second of each workload.
+// Ends with one FIGURE line a workload: the median keys per second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include "screen/keyboard.h"
 #include "screen/keyboard_services.h"
 #include "screen/services.h"
+#include "screen/terminal/terminal_display.h"
 #include "screen/video.h"
 #include "store/app_state.h"
 #include "store/dos_services.h"
@@ -110,6 +115,27 @@ void RunKeys(benchmark::State& state, const std::vector<telvo::KeyEvent>& keys) 
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(keys.size() + 1));
 }
 
+// The same keys through the terminal display of an 80x25 xterm in 256
+// colours: the screen library as the program runs it there (the adapter the
+// display answers as, the waits that go with it), and a frame each time one
+// is due while keys wait, as in a burst.
+void RunKeysThroughTerminal(benchmark::State& state, const std::vector<telvo::KeyEvent>& keys) {
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  telvo::FrameOptions options;
+  options.Colours = telvo::Colour256;
+  options.Scroll = telvo::ScrollBySuSd;
+  telvo::TerminalDisplay terminal(out, options, telvo::TerminalSize{80, 25});
+  for (std::size_t i = 0; i < telvo::DisplayServices::BufferCells; ++i)
+    terminal.WriteCell(i, g_display.ReadCell(i));
+  telvo::InstallServices(&terminal, &g_keyboard);
+  telvo::ScreenInit();
+  terminal.Present();
+  RunKeys(state, keys);
+  telvo::InstallServices(&g_display, &g_keyboard);
+  telvo::ScreenInit();
+  close(out);
+}
+
 using telvo::bench::Arg;
 using telvo::bench::FigureReporter;
 
@@ -133,9 +159,19 @@ int main(int argc, char** argv) {
 
   static const std::vector<telvo::KeyEvent> navigation = NavigationKeys(), search = SearchKeys(),
                                             editor = EditorKeys();
-  for (auto [name, keys] : {std::pair{"navigation", &navigation}, {"search", &search}, {"editor", &editor}}) {
-    const auto* k = keys;
-    benchmark::RegisterBenchmark(name, [k](benchmark::State& s) { RunKeys(s, *k); })
+  using Run = void (*)(benchmark::State&, const std::vector<telvo::KeyEvent>&);
+  const struct {
+    const char* Name;
+    const std::vector<telvo::KeyEvent>* Keys;
+    Run Runner;
+  } workloads[] = {{"navigation", &navigation, RunKeys},
+                   {"search", &search, RunKeys},
+                   {"editor", &editor, RunKeys},
+                   {"terminal navigation", &navigation, RunKeysThroughTerminal}};
+  for (const auto& w : workloads) {
+    const auto* k = w.Keys;
+    Run runner = w.Runner;
+    benchmark::RegisterBenchmark(w.Name, [k, runner](benchmark::State& s) { runner(s, *k); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ComputeStatistics(
@@ -146,13 +182,14 @@ int main(int argc, char** argv) {
   FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  for (const char* name : {"navigation", "search", "editor"}) {
-    double least = reporter.leastRates[name];
+  for (const auto& w : workloads) {
+    const bool terminal = w.Runner == RunKeysThroughTerminal;
+    double least = reporter.leastRates[w.Name];
     std::printf(
-        "FIGURE 5 keys per second through ReadKey, the file panel and the in-memory display, %s: %.0f, "
-        "slowest of "
-        "3 runs %.0f (target >= 100000 in every run, %s)\n",
-        name, reporter.rates[name], least, least >= 100000 ? "met" : "MISSED");
+        "FIGURE 5 keys per second through ReadKey, the file panel and the %s, %s: %.0f, slowest of 3 runs "
+        "%.0f (target >= 100000 in every run, %s)\n",
+        terminal ? "80x25 terminal display" : "in-memory display", terminal ? "navigation" : w.Name,
+        reporter.rates[w.Name], least, least >= 100000 ? "met" : "MISSED");
   }
   telvo::AppState.EntryList.reset();
   telvo::InstallServices(nullptr, nullptr);

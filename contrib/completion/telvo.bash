@@ -1,23 +1,54 @@
 # bash completion for telvo: its options, a file after --cwd-file, a code
-# page after --codepage, and a directory to start in.
+# page after --codepage, and a directory to start in. It needs bash alone,
+# not the bash-completion package; each name is one whole entry of COMPREPLY,
+# which readline shows quoted (holiday\ photos\ 2024), as cd completes.
+
+# The word being completed as the shell will read it: a leading quote and
+# backslash escapes taken off, so that compgen sees the name itself.
+_telvo_dequote() {
+  local word=$1 out= c i
+  case $word in
+    \'*) printf '%s' "${word#\'}"; return ;;
+    \"*) word=${word#\"} ;;
+  esac
+  for ((i = 0; i < ${#word}; i++)); do
+    c=${word:i:1}
+    if [[ $c == \\ ]] && ((i + 1 < ${#word})); then
+      ((i++))
+      c=${word:i:1}
+    fi
+    out+=$c
+  done
+  printf '%s' "$out"
+}
+
+# COMPREPLY from compgen's lines, one entry a line, blanks kept.
+_telvo_reply() {
+  local line
+  COMPREPLY=()
+  while IFS= read -r line; do
+    COMPREPLY+=("$line")
+  done < <(compgen "$@")
+}
+
 _telvo() {
   local cur prev
-  cur=${COMP_WORDS[COMP_CWORD]}
+  cur=$(_telvo_dequote "${COMP_WORDS[COMP_CWORD]}")
   prev=${COMP_WORDS[COMP_CWORD-1]}
   if [[ $prev == --cwd-file ]]; then
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -f -- "$cur"))
+    _telvo_reply -f -- "$cur"
     return
   fi
   if [[ $prev == --codepage ]]; then
-    COMPREPLY=($(compgen -W '437 866' -- "$cur"))
+    _telvo_reply -W '437 866' -- "$cur"
     return
   fi
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--cwd-file --codepage --help --version' -- "$cur"))
+    _telvo_reply -W '--cwd-file --codepage --help --version' -- "$cur"
     return
   fi
   compopt -o filenames 2>/dev/null
-  COMPREPLY=($(compgen -d -- "$cur"))
+  _telvo_reply -d -- "$cur"
 }
 complete -F _telvo telvo

@@ -80,10 +80,23 @@ bool AskNewName(std::string& name) {
   return form.RunForm(1) == 1;
 }
 
+// An entry's shown name as a message names it: whole, as the screen shows it.
+std::string MessageName(const FileEntry& entry) { return ShownName(ShownNameOf(entry)); }
+
+// The delete question on one line where it fits, else with the name on a
+// line of its own, so that a long name is seen whole (or cut with the mark
+// only past the box's width).
+std::string DeleteQuestion(const std::string& name) {
+  const std::string start = "Are you sure you want to delete";
+  const auto room = static_cast<std::size_t>(MessageLineRoom());
+  if (start.size() + name.size() + 2 <= room) return start + " " + name + "?";
+  return start + "\n" + CutBytesWithMark(name, room - 1) + "?";
+}
+
 // "Error renaming A to B" with both names as the screen shows them, each cut
 // with the mark of more text where the line would not fit in the box.
-std::string RenameErrorText(const std::string& from, const std::string& to) {
-  const std::string a = ShownName(from), b = ShownName(to);
+std::string RenameErrorText(const std::string& a, const std::string& to) {
+  const std::string b = ShownName(to);
   const std::string start = "Error renaming ", middle = " to ";
   const std::size_t room = static_cast<std::size_t>(MessageLineRoom()) - start.size() - middle.size();
   std::size_t roomA = a.size(), roomB = b.size();
@@ -96,7 +109,7 @@ std::string RenameErrorText(const std::string& from, const std::string& to) {
     else
       roomA = half, roomB = room - half;
   }
-  return start + CutWithMark(a, roomA) + middle + CutWithMark(b, roomB);
+  return start + CutBytesWithMark(a, roomA) + middle + CutBytesWithMark(b, roomB);
 }
 
 }  // namespace
@@ -138,9 +151,9 @@ void RenameEntry() {
   // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
   // without changing bytes the user never saw.
   if (!IsValidUtf8(oldHost)) {
-    InfoBox(
-        WithReason(CutWithMark("Error renaming " + ShownName(oldHost), MessageLineRoom()), ReasonNameNotUtf8),
-        true);
+    InfoBox(WithReason(CutBytesWithMark("Error renaming " + MessageName(*entry), MessageLineRoom()),
+                       ReasonNameNotUtf8),
+            true);
     return;
   }
   std::string name = oldHost;
@@ -149,7 +162,7 @@ void RenameEntry() {
   if (name == oldHost) return;
   std::string dosName;
   if (const FileResult r = RenameHost(ListedPath(oldName), name, &dosName); !r) {
-    InfoBox(WithReason(RenameErrorText(oldHost, name), r.Error), true);
+    InfoBox(WithReason(RenameErrorText(MessageName(*entry), name), r.Error), true);
     return;
   }
   entry->Name = dosName;
@@ -164,13 +177,12 @@ void DeleteEntry() {
   PushCursor();
   SetCursorType(CursorHidden);
   const std::string name = entry->Name.str();
-  if (entry->IsDir || IsPlaceholder(*entry) ||
-      !ConfirmBox("Are you sure you want to delete " + name + "?", true)) {
+  if (entry->IsDir || IsPlaceholder(*entry) || !ConfirmBox(DeleteQuestion(MessageName(*entry)), true)) {
     PopCursor();
     return;
   }
   if (const FileResult r = EraseFile(ListedPath(name)); !r) {
-    InfoBox(WithReason("Error deleting " + name, r.Error), true);
+    InfoBox(WithReason("Error deleting " + MessageName(*entry), r.Error), true);
     PopCursor();
     return;
   }

@@ -10,7 +10,9 @@
 #include "popups/help_window.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
@@ -21,6 +23,8 @@ namespace telvo {
 namespace {
 
 constexpr char Blank = ' ';
+constexpr char PlaceholderLine[] = "No files in this directory";
+constexpr int ListNameColumns = 12, ListDescriptionColumns = 40;
 
 FilePanel* running = nullptr;
 
@@ -34,26 +38,60 @@ RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
 bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
 
+// A file's size in the list's 12 columns: in bytes where they fit, else in
+// the smallest unit of 1,024 that fits, rounded down, so that a size is never
+// cut and two sizes that differ never look the same (4,294,967,295 bytes is
+// "4,194,303 K", 4 GiB "4,194,304 K"). T and P stand past G for the sizes
+// that only the largest file systems allow.
+std::string ListSizeText(int64_t size) {
+  std::string text = IntToStrSep(size);
+  for (const char* unit : {" K", " M", " G", " T", " P"}) {
+    if (text.size() <= ListSizeColumns) return text;
+    size /= 1024;
+    text = IntToStrSep(size) + unit;
+  }
+  return text;
+}
+
+// Text filled with blanks on the right to `columns` columns.
+std::string PadColumns(std::string text, int columns) {
+  const int used = TextColumns(text);
+  if (used < columns) text.append(static_cast<std::size_t>(columns - used), Blank);
+  return text;
+}
+
+// The shown name in the list's 12 name columns: a DOS name in its 8.3 form,
+// a host name as it is, a longer one as its first 11 columns and the mark.
+std::string ListName(const FileEntry& entry) {
+  if (ShowsDosName(entry)) return DisplayName(entry.Name);
+  return PadColumns(CutWithMark(entry.HostName, ListNameColumns), ListNameColumns);
+}
+
+// The description as the list and the search read it, in UTF-8.
+std::string DescriptionUtf8(const FileEntry& entry) { return GlyphsToUtf8(entry.Description); }
+
+// The description's part of the line: its first 40 columns of whole
+// characters, blanks up to 40 columns, and the mark when there is more.
+std::string ListDescription(std::string_view text) {
+  const std::size_t fits = PrefixFitting(text, ListDescriptionColumns);
+  std::string part = PadColumns(std::string(text.substr(0, fits)), ListDescriptionColumns);
+  part += fits < text.size() ? MoreTextMarkUtf8 : std::string_view(" ");
+  return part;
+}
+
 // Composed in place: the panel builds fifteen of these for every page it
 // shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string line(78, Blank);
-  if (IsPlaceholder(entry)) return line.replace(1, 77, CenterText("No files in this directory", 77, Blank));
-  line.replace(1, 12, DisplayName(entry.Name));
-  if (entry.IsDir) {
-    line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");
-  } else {
-    std::string size = IntToStrSep(entry.Size);
-    if (size.size() >= 12)
-      line.replace(13, 12, size, 0, 12);
-    else
-      line.replace(25 - size.size(), size.size(), size);
-  }
-  line.replace(25, 12, " ---------> ");
-  const std::string& description = entry.Description;
-  line.replace(37, std::min<std::size_t>(description.size(), 41), description, 0, 41);
-  if (description.size() > 40) line[77] = MoreTextMark;
+  if (IsPlaceholder(entry)) return Blank + CenterText(PlaceholderLine, 77, Blank);
+  std::string line(1, Blank);
+  line += ListName(entry);
+  if (entry.IsDir)
+    line += entry.Name.str() == ".." ? "   <UP--DIR>" : "   <SUB-DIR>";
+  else
+    line += PadLeft(ListSizeText(entry.Size), ListSizeColumns, Blank);
+  line += " ---------> ";
+  line += ListDescription(DescriptionUtf8(entry));
   return line;
 }
 
@@ -156,14 +194,10 @@ KeyCode FilePanel::DoubleClickKey(int16_t index) {
 void FilePanel::HandleKey(int16_t index, KeyCode& key) {
   // Moving and searching change no name; anything else may (a rename, a
   // deletion, a reload), so the search's words are worked out again.
-  bool keepsNames = (key >= 0x21 && key <= 0xBF) || key == KeyUp || key == KeyDown || key == KeyPgUp ||
-                    key == KeyPgDn || key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp ||
-                    key == KeyCtrlPgDn || key == KeyMouse;
-  if (!keepsNames) {
-    searchWords_.clear();
-    searchOrder_.clear();
-    searchOthers_.clear();
-  }
+  bool keepsNames = IsSearchKey(key) || key == KeyUp || key == KeyDown || key == KeyPgUp || key == KeyPgDn ||
+                    key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp || key == KeyCtrlPgDn ||
+                    key == KeyMouse;
+  if (!keepsNames) searchKeys_.clear();
   // A click in the full-description area is Tab, the editor's cursor at
   // the cell clicked.
   uint8_t row = 0, column = 0;
@@ -176,89 +210,57 @@ void FilePanel::HandleKey(int16_t index, KeyCode& key) {
 }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 
-const FilePanel::SearchWord& FilePanel::SearchWordOf(int16_t index) {
-  if (searchWords_.size() < static_cast<std::size_t>(index))
-    searchWords_.resize(static_cast<std::size_t>(index));
-  SearchWord& w = searchWords_[static_cast<std::size_t>(index - 1)];
-  if (w.Known) return w;
-  // An item's text is a blank and the 12-column name, then more columns.
-  const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string name = DisplayName(entry.Name);
-  std::size_t start = name.find_first_not_of(' ');
-  w.WholeLine = IsPlaceholder(entry) || start == std::string::npos;
-  std::string word = w.WholeLine ? std::string() : PickSearchKey(std::string_view(name).substr(start));
-  word.resize(std::min(word.size(), w.Word.size()));
-  w.WordLength = static_cast<uint8_t>(word.copy(w.Word.data(), w.Word.size()));
-  w.RunsOn = word.find(' ') == std::string::npos;
-  w.Known = true;
-  return w;
+// The search's form of an entry: its whole shown name in the search's case
+// (the placeholder's line as the list shows it).
+std::string SearchKeyOf(const FileEntry& entry) {
+  if (IsPlaceholder(entry)) return PickSearchKey(PlaceholderLine);
+  return PickSearchKey(ShownNameOf(entry));
+}
+
+void FilePanel::MakeSearchKeys() {
+  const auto count = static_cast<std::size_t>(std::max<int16_t>(Count, 0));
+  searchKeys_.clear();
+  searchKeys_.reserve(count);
+  searchOrder_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    searchKeys_.push_back(SearchKeyOf(AppState.EntryList->At(static_cast<int>(i))));
+    searchOrder_[i] = static_cast<int16_t>(i + 1);
+  }
+  std::stable_sort(searchOrder_.begin(), searchOrder_.end(),
+                   [this](int16_t a, int16_t b) { return KeyOf(a) < KeyOf(b); });
+}
+
+std::string_view FilePanel::KeyOf(int16_t index) const {
+  return searchKeys_[static_cast<std::size_t>(index - 1)];
 }
 
 bool FilePanel::ItemStartsWith(int16_t index, std::string_view wanted) {
-  // The search text has no blank, so unless the name's first word runs to
-  // the end of the name, the name alone decides.
-  const SearchWord& w = SearchWordOf(index);
-  if (w.WholeLine || (w.RunsOn && w.WordLength < wanted.size()))
-    return PickList::ItemStartsWith(index, wanted);
-  return std::string_view(w.Word.data(), w.WordLength).starts_with(wanted);
+  if (searchKeys_.size() != static_cast<std::size_t>(Count)) MakeSearchKeys();
+  return KeyOf(index).starts_with(wanted);
 }
 
-void FilePanel::SortSearchWords() {
-  searchOrder_.clear();
-  searchOthers_.clear();
-  for (int i = 1; i <= Count; ++i) {
-    const SearchWord& w = SearchWordOf(static_cast<int16_t>(i));
-    (w.WholeLine || w.RunsOn ? searchOthers_ : searchOrder_).push_back(static_cast<int16_t>(i));
-  }
-  auto word = [this](int16_t i) {
-    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
-    return std::string_view(w.Word.data(), w.WordLength);
-  };
-  std::stable_sort(searchOrder_.begin(), searchOrder_.end(),
-                   [&](int16_t a, int16_t b) { return word(a) < word(b); });
-}
-
-// ItemStartsWith item by item, with the common case inline: a word at
-// least as long as the search text, which mostly differs at its first
-// character.
-int16_t FilePanel::FirstByWalking(int16_t from, std::string_view wanted) {
-  const char first = wanted[0];
-  for (int i = std::max<int>(from, 1); i <= Count; ++i) {
-    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
-    if (w.Known && !w.WholeLine && w.WordLength >= wanted.size()) {
-      if (w.Word[0] == first && std::string_view(w.Word.data(), w.WordLength).starts_with(wanted))
-        return static_cast<int16_t>(i);
-    } else if (ItemStartsWith(static_cast<int16_t>(i), wanted)) {
-      return static_cast<int16_t>(i);
-    }
-  }
+int16_t FilePanel::FirstByWalking(int16_t from, std::string_view wanted) const {
+  for (int i = std::max<int>(from, 1); i <= Count; ++i)
+    if (KeyOf(static_cast<int16_t>(i)).starts_with(wanted)) return static_cast<int16_t>(i);
   return 0;
 }
 
 int16_t FilePanel::FirstItemStartingWith(int16_t from, std::string_view wanted) {
   if (wanted.empty()) return PickList::FirstItemStartingWith(from, wanted);
   if (Count <= 0) return 0;
-  if (searchOrder_.size() + searchOthers_.size() != static_cast<std::size_t>(Count)) SortSearchWords();
-  // The words that start with the text are neighbours in the sorted order.
+  if (searchKeys_.size() != static_cast<std::size_t>(Count)) MakeSearchKeys();
+  // The keys that start with the text are neighbours in the sorted order.
   // Where they are many, the next of them in the list is near: walk to it;
   // where they are few, the first of them at or after `from` is the answer.
-  auto word = [this](int16_t i) {
-    const SearchWord& w = searchWords_[static_cast<std::size_t>(i - 1)];
-    return std::string_view(w.Word.data(), w.WordLength);
-  };
   auto lo = std::lower_bound(searchOrder_.begin(), searchOrder_.end(), wanted,
-                             [&](int16_t i, std::string_view text) { return word(i) < text; });
+                             [this](int16_t i, std::string_view text) { return KeyOf(i) < text; });
   auto hi =
-      std::partition_point(lo, searchOrder_.end(), [&](int16_t i) { return word(i).starts_with(wanted); });
+      std::partition_point(lo, searchOrder_.end(), [&](int16_t i) { return KeyOf(i).starts_with(wanted); });
   constexpr std::ptrdiff_t WalkLimit = 512;
   if (hi - lo > WalkLimit) return FirstByWalking(from, wanted);
   int16_t best = 0;
-  auto take = [&](int16_t i) {
-    if (i >= from && (best == 0 || i < best)) best = i;
-  };
-  for (auto it = lo; it != hi; ++it) take(*it);
-  for (int16_t i : searchOthers_)
-    if (ItemStartsWith(i, wanted)) take(i);
+  for (auto it = lo; it != hi; ++it)
+    if (*it >= from && (best == 0 || *it < best)) best = *it;
   return best;
 }
 

@@ -7,7 +7,7 @@
 // empty directory holds the "No files" placeholder.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,24 +32,15 @@ class FilePanel : public PickList {
   KeyCode DoubleClickKey(int16_t index) override;
 
  private:
-  // What the search compares of an item, worked out from its entry's name
-  // at the first search that needs it and kept while only keys that change
-  // no name come (see HandleKey). Small and in one block: a search walks
-  // through thousands of them.
-  struct SearchWord {
-    bool Known = false;
-    bool WholeLine = false;  // the line must be built: the name gives no word
-    bool RunsOn = false;     // the word may go on past the name
-    uint8_t WordLength = 0;
-    std::array<char, 12> Word{};  // the list line's first word, in the search's case
-  };
-  const SearchWord& SearchWordOf(int16_t index);
-  void SortSearchWords();
-  int16_t FirstByWalking(int16_t from, std::string_view wanted);
-  std::vector<SearchWord> searchWords_;
-  // The items whose word alone decides every search, in the byte order of
-  // their words, and the others; made with the words, at the first letter.
-  std::vector<int16_t> searchOrder_, searchOthers_;
+  // The search's form of every item's whole shown name, made for the whole
+  // list at the first letter that needs it and kept while only keys that
+  // change no name come (see HandleKey); and the items in the byte order of
+  // their keys, in which the keys that start with a text are neighbours.
+  void MakeSearchKeys();
+  std::string_view KeyOf(int16_t index) const;
+  int16_t FirstByWalking(int16_t from, std::string_view wanted) const;
+  std::vector<std::string> searchKeys_;
+  std::vector<int16_t> searchOrder_;
 };
 
 // The panel that RunFilePanel runs, for the commands and the reload of the
@@ -65,6 +56,9 @@ class RunningPanelScope {
   RunningPanelScope& operator=(const RunningPanelScope&) = delete;
 };
 
+inline constexpr std::size_t ListSizeColumns = 12;
+// A size as the list shows it, in at most ListSizeColumns columns.
+std::string ListSizeText(int64_t size);
 // The 78-character list line of item `index` (1-based).
 std::string FileItemText(int16_t index);
 // Runs the command of `key` on item `index`; may set key to 0 or the panel's Finished.

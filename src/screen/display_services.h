@@ -123,6 +123,10 @@ class DisplayServices {
   const ColourTable& ColourRegisters() const { return dac_; }
   bool BlinkOn() const { return blink_; }
   AdapterKind Adapter() const { return adapter_; }
+  // Whether an access to the text buffer outside the retrace would show as
+  // snow, as on a plain colour adapter: the screen library waits for the
+  // retrace only where it would. A terminal shows none, whatever it answers as.
+  bool ShowsSnow() const { return showsSnow_; }
   uint64_t WaitedMicroseconds() const { return waited_; }
 
  protected:
@@ -130,6 +134,7 @@ class DisplayServices {
   // A terminal answers from its own size.
   virtual uint8_t CondensedRows() const;
   virtual void Sleep(uint32_t /*microseconds*/) {}
+  void SetShowsSnow(bool on) { showsSnow_ = on; }
 
  private:
   AdapterKind adapter_;
@@ -142,6 +147,7 @@ class DisplayServices {
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
   mutable bool retrace_ = false;  // the status port's phase
+  bool showsSnow_ = true;
 };
 
 }  // namespace telvo

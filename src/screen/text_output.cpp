@@ -1,14 +1,17 @@
 #include "screen/text_output.h"
 
 #include "screen/services.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/video.h"
 
 namespace telvo {
 namespace {
 
 // On a plain colour adapter a text-buffer access outside the retrace shows as
-// snow: wait for a vertical retrace, or else for the next horizontal one.
+// snow: wait for a vertical retrace, or else for the next horizontal one. A
+// display that shows no snow (a terminal) needs no wait.
 void AwaitRetrace() {
   DisplayServices& d = Display();
   if (d.PortIn(PortStatus) & 0x08) return;
@@ -18,7 +21,7 @@ void AwaitRetrace() {
   }
 }
 
-bool Snow() { return VideoState.SnowCheck == 1; }
+bool Snow() { return VideoState.SnowCheck == 1 && Display().ShowsSnow(); }
 
 void PutCell(std::size_t index, Cell cell) {
   if (Snow()) AwaitRetrace();
@@ -60,19 +63,48 @@ void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
   WriteCellsFrom(column, row, attr, s);
 }
 
+int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, int width) {
+  std::size_t index = CellIndex(column, row);
+  int used = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t n = GraphemeLength(utf8.substr(at));
+    const std::string_view cluster = utf8.substr(at, n);
+    const int columns = GraphemeColumns(cluster);
+    if (width >= 0 && used + columns > width) {
+      if (used < width) {
+        PutCell(index, Cell{' ', attr});
+        ++used;
+      }
+      break;
+    }
+    std::size_t length = 0;
+    const char32_t c = DecodeScalar(cluster, length);
+    const int byte = length == n ? ByteOfGlyph(c) : -1;
+    PutCell(index++, Cell{static_cast<uint8_t>(byte >= 0 ? byte : 0xFE), attr});
+    if (columns == 2) PutCell(index++, Cell{' ', attr});
+    used += columns;
+    at += n;
+  }
+  return used;
+}
+
 void WriteChars(uint8_t column, uint8_t row, std::string_view s) {
   std::size_t index = CellIndex(column, row);
+  const bool snow = Snow();
+  DisplayServices& d = Display();
   for (char ch : s) {
-    if (Snow()) AwaitRetrace();
-    Display().WriteChar(index++, static_cast<uint8_t>(ch));
+    if (snow) AwaitRetrace();
+    d.WriteChar(index++, static_cast<uint8_t>(ch));
   }
 }
 
 void WriteAttr(uint8_t column, uint8_t row, uint8_t attr, uint16_t count) {
   std::size_t index = CellIndex(column, row);
+  const bool snow = Snow();
+  DisplayServices& d = Display();
   for (uint16_t i = 0; i < count; ++i) {
-    if (Snow()) AwaitRetrace();
-    Display().WriteAttr(index++, attr);
+    if (snow) AwaitRetrace();
+    d.WriteAttr(index++, attr);
   }
 }
 

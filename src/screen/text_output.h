@@ -28,6 +28,11 @@ struct ScrollBarCharsRecord {
 inline constexpr ScrollBarCharsRecord ScrollBarChars{};
 
 void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s);
+// Writes UTF-8 text at (column, row) in attr, cluster by cluster, a wide one
+// taking two cells; at most `width` columns when width >= 0 (a wide cluster
+// that would cross the limit leaves a blank in the last cell). Returns the
+// columns written.
+int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, int width = -1);
 // Characters only; the attributes stay.
 void WriteChars(uint8_t column, uint8_t row, std::string_view s);
 // Attributes only, of count cells; the characters stay.

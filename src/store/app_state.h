@@ -37,6 +37,9 @@ struct AppStateRecord {
   uint8_t AsciiListPage = 1;
   bool InsertMode = true;
   bool IsNormalScreen = true;
+  // The DOS view (--dos-names): the list, the path line and the messages
+  // name every entry by its DOS name or alias, as a DOS program saw them.
+  bool DosNames = false;
 };
 
 extern AppStateRecord AppState;

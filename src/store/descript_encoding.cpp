@@ -166,7 +166,7 @@ std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::v
     } else {
       ++i;  // a byte that is no UTF-8 is one unknown character, with no bytes to give back
     }
-    out += static_cast<char>(byte < 0 ? SubstituteGlyph : byte);
+    out += static_cast<char>(byte < 0 ? SubstituteByte : byte);
     if (substituted) substituted->push_back(byte < 0);
     if (lackingBytes && byte < 0) lackingBytes->emplace_back(sequence);
   }

@@ -35,7 +35,7 @@ enum DescriptEncoding : uint8_t {
 
 inline constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // The glyph shown for a character that code page 437 lacks (a small square).
-inline constexpr unsigned char SubstituteGlyph = 0xFE;
+inline constexpr unsigned char SubstituteByte = 0xFE;
 
 // How a description file is written back.
 struct DescriptFormat {

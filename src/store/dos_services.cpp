@@ -781,9 +781,10 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
   std::string value = ComposeDosAttrib(
       n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
-  // Without user extended attributes only read-only can be kept.
+  // Without user extended attributes only read-only can be kept. (ENOTSUP and
+  // EOPNOTSUPP are one number on Linux; the manual pages name both.)
   const bool kept = setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) == 0 ||
-                    errno == ENOTSUP || errno == EOPNOTSUPP;
+                    errno == ENOTSUP || errno == EOPNOTSUPP;  // NOLINT(misc-redundant-expression)
   if (wanted != writing && chmod(path.c_str(), wanted) != 0) return false;
   return kept;
 }

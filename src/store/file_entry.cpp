@@ -3,6 +3,7 @@
 #include "screen/text/text_helpers.h"
 #include "store/app_state.h"
 #include "store/descript_encoding.h"
+#include "store/dos_names.h"
 #include "store/dos_services.h"
 
 namespace telvo {
@@ -42,6 +43,15 @@ const std::string& HostNameOf(const FileEntry& entry) {
 std::string ShownHostName(const FileEntry& entry) {
   if (entry.HostName.empty() || entry.HostName == entry.Name.str()) return entry.Name.str();
   return ShownName(entry.HostName);
+}
+
+bool ShowsDosName(const FileEntry& entry) {
+  if (AppState.DosNames || entry.HostName.empty()) return true;
+  return IsValidShortName(entry.HostName) && UpperAsciiEquals(entry.HostName, entry.Name.str());
+}
+
+const std::string& ShownNameOf(const FileEntry& entry) {
+  return ShowsDosName(entry) ? entry.Name.str() : entry.HostName;
 }
 
 std::string DisplayName(std::string_view name) {

@@ -94,6 +94,15 @@ std::string ShownName(std::string_view hostName);
 const std::string& HostNameOf(const FileEntry& entry);
 // HostNameOf the entry as the screen shows it.
 std::string ShownHostName(const FileEntry& entry);
+// Whether TELVO names the entry by its DOS name: when its host name is a
+// valid 8.3 name (in any case) whose DOS name is its own, not an alias
+// (README.TXT, zz.txt, but not readme.txt beside README.TXT); when it has
+// no host name of its own (the placeholder); and always in the DOS view.
+bool ShowsDosName(const FileEntry& entry);
+// The name a user knows the entry by, the one the list, the search, the
+// path line and the messages use: its DOS name where ShowsDosName, else its
+// host name as it is (UTF-8, every byte kept).
+const std::string& ShownNameOf(const FileEntry& entry);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);
 

@@ -228,7 +228,7 @@ TEST_F(FileCommandsTest, RefusedRenamesChangeNothingAndSayWhy) {
 // the new one exactly as typed (case, blanks, long names, characters of the
 // screen's code page in UTF-8), keeps a character the screen cannot show
 // unless it is deleted, and the description's line follows under the new
-// name. The list shows the new name's DOS form.
+// name. The entry's DOS name follows the new host name.
 TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
   const std::string snow = "snow\xE2\x98\x83.txt";  // U+2603, which code page 437 lacks
   const std::string longName = std::string(60, 'n') + " and a tail.txt";
@@ -273,8 +273,7 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
     File("OTHER.TXT", "other");
     // A UTF-8 file (by its other line), which names files as they are.
     File("DESCRIPT.ION", Header + c.from + " a day out\r\nOTHER.TXT stays, caf\xC3\xA9\r\n");
-    const std::string listed = c.from == snow ? ShortAlias(snow) : UpperAscii(c.from);
-    keyboard->Text(listed.substr(0, 3));
+    keyboard->Text(c.from.substr(0, 3));
     keyboard->Keys({KeyF6});
     for (KeyCode k : c.keys) keyboard->Keys({k});
     keyboard->Keys({KeyEnter, KeyF2});
@@ -290,7 +289,8 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
     const Moment& last = moments.back();
     EXPECT_EQ(last.Entry, c.dosName);
     EXPECT_FALSE(last.Modified);
-    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutWithMark(ShownName(c.to), 20))), std::string::npos)
+    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutBytesWithMark(ShownName(c.to), 20))),
+              std::string::npos)
         << last.Screen;
   }
 }
@@ -301,9 +301,9 @@ TEST_F(FileCommandsTest, TheRenameFieldShowsTheHostNameAndScrolls) {
   const std::string longName = "A photo of the beach at Saint-Malo in the summer of 2025.jpeg";
   File(longName, "photo");
   File("snow\xE2\x98\x83.txt", "snow");
-  keyboard->Text(ShortAlias(longName).substr(0, 3));
+  keyboard->Text("A");
   keyboard->Keys({KeyF6, KeyHome, KeyEsc});
-  keyboard->Text(ShortAlias("snow\xE2\x98\x83.txt").substr(0, 3));
+  keyboard->Text("snow");
   keyboard->Keys({KeyF6, KeyEsc});
   Leave();
   Run();
@@ -325,9 +325,9 @@ TEST_F(FileCommandsTest, NamesThatCannotBeRenamedOrShownWhole) {
   File("bad\xFF.txt", "bad");
   File("A very long file name that goes on and on.txt", "long");
   File("BETA.TXT", "beta");
-  keyboard->Text(ShortAlias("bad\xFF.txt").substr(0, 3));
+  keyboard->Text("bad");
   keyboard->Keys({KeyF6, KeyEnter});
-  Rename(ShortAlias("A very long file name that goes on and on.txt").substr(0, 3), "BETA.TXT");
+  Rename("A", "BETA.TXT");
   keyboard->Keys({KeyEnter});
   Leave();
   Run();
@@ -336,7 +336,9 @@ TEST_F(FileCommandsTest, NamesThatCannotBeRenamedOrShownWhole) {
   EXPECT_EQ(Tree().size(), 3u);
 }
 
+// In the DOS view, where case twins are told apart by their aliases.
 TEST_F(FileCommandsTest, RenameOfAnAliasRenamesItsHostFileOnly) {
+  AppState.DosNames = true;
   File("Long report.txt", "first");
   File("long report.txt", "second");
   File("ALPHA.TXT", "alpha");
@@ -474,6 +476,7 @@ TEST_F(FileCommandsTest, RefusedDeletesKeepTheFileAndTheEntry) {
 }
 
 TEST_F(FileCommandsTest, DeleteOfAnAliasDeletesItsHostFileOnly) {
+  AppState.DosNames = true;
   File("Long report.txt", "first");
   File("long report.txt", "second");
   const std::string alias = ShortAlias("Long report.txt");

@@ -7,8 +7,10 @@
 
 #include "app/file_panel.h"
 #include "app/main_screen.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "store/app_state.h"
+#include "store/dos_names.h"
 #include "store/file_entry.h"
 #include "testing/screen_snapshot.h"
 #include "testing/services_fixture.h"
@@ -48,16 +50,40 @@ TEST_F(FileItemTest, ListLineColumns) {
       {"DOCS", 0, 0x10, "Manuals",
        " DOCS           <SUB-DIR> ---------> Manuals                                  "},
       {"README.TXT", 1000, 0x20, d40, " README   TXT       1,000 ---------> " + d40 + " "},
-      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "\x10"},
+      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "►"},
       {"HUGE.ISO", 12345678901, 0x20, "",
-       " HUGE     ISO12,345,678,9 --------->                                          "},
+       " HUGE     ISO12,056,327 K --------->                                          "},
       {"A.B", 0, 0x20, "x", " A        B             0 ---------> x                                        "},
   };
   for (const Case& c : cases) Add(c.name, c.size, c.attr, 0, c.description);
   for (int16_t i = 0; i < static_cast<int16_t>(std::size(cases)); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(FileItemText(i + 1), cases[i].line);
-    EXPECT_EQ(FileItemText(i + 1).size(), 78u);
+    EXPECT_EQ(TextColumns(FileItemText(i + 1)), 78);
+  }
+}
+
+// A size is never cut: past 12 columns it goes into the smallest unit of
+// 1,024 that fits, rounded down.
+TEST(ListSizeText, FitsTwelveColumnsInUnits) {
+  const struct {
+    int64_t size;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {999'999'999, "999,999,999"},
+      {1'000'000'000, "976,562 K"},
+      {4'294'967'295, "4,194,303 K"},
+      {4'294'967'296, "4,194,304 K"},
+      {102'399'998'976, "99,999,999 K"},
+      {102'400'000'000, "97,656 M"},
+      {int64_t{1} << 50, "1,048,576 G"},
+      {INT64_MAX, "8,388,607 T"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(ListSizeText(c.size), c.text);
+    EXPECT_LE(ListSizeText(c.size).size(), ListSizeColumns);
   }
 }
 
@@ -135,43 +161,81 @@ TEST(TwoDigits, PadsOneDigit) {
 namespace telvo {
 namespace {
 
-// The incremental search decides from an entry's name where it can; it must
-// answer as the search over the whole list line does, also where the line's
-// first word runs on past the name (no name before the dot, a long size).
-TEST_F(FileItemTest, SearchByNameAnswersAsTheWholeLine) {
-  Add("..", 0, 0x10, 0, "");
-  Add("DOCS", 0, 0x10, 0, "Manuals");
-  Add("README.TXT", 1000, 0x20, 0, "Read me first");
-  Add(".PROFILE", 10, 0x20, 0, "");
-  Add(".ISO", 12345678901, 0x20, 0, "");
-  Add("A.B", 0, 0x20, 0, "x");
-  Add(PlaceholderName, 0, 0, 0, "");
-  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 7, .SearchOn = true});
-  const char* wanted[] = {"R",    "README", "READMET",      "README.", ".",   ".P", ".PRO",
-                          ".ISO", ".ISO1",  ".ISO12,345,6", "..",      "...", "A",  "AB",
-                          "D",    "DOCSX",  "NO",           "NOFILES", "X",   "<"};
-  for (int16_t i = 1; i <= 7; ++i) {
-    for (const char* w : wanted) {
-      SCOPED_TRACE(FileItemText(i) + " / " + w);
-      EXPECT_EQ(panel.ItemStartsWith(i, w), panel.PickList::ItemStartsWith(i, w));
-    }
+// An entry as a scan makes it from a host name: its DOS name, the plain
+// one or an alias, and the host name beside it.
+FileEntry& AddHost(const std::string& host, const std::string& dosName, uint8_t attr = 0x20) {
+  AppState.EntryList->Insert(CreateEntry(dosName, 10, attr, 0));
+  FileEntry& e = AppState.EntryList->At(AppState.EntryList->Count() - 1);
+  e.HostName = host;
+  return e;
+}
+
+// The list and the search name an entry as its user knows it: by its DOS
+// name where the host name is a valid 8.3 name whose DOS name is its own,
+// else by the whole host name, which the list alone cuts to 12 columns.
+// The DOS view names every entry by its DOS name or alias.
+TEST_F(FileItemTest, ListAndSearchUseTheShownName) {
+  struct Case {
+    std::string host, dosName, listed;
+  } cases[] = {
+      {"..", "..", "..          "},
+      {"holiday photos 2024", ShortAlias("holiday photos 2024"), "holiday pho►"},
+      {"README.TXT", "README.TXT", "README   TXT"},
+      {"zz.txt", "ZZ.TXT", "ZZ       TXT"},
+      {"readme.txt", ShortAlias("readme.txt"), "readme.txt  "},  // README.TXT's case twin
+      {"notes", "NOTES", "NOTES       "},
+      {"a.b.c", ShortAlias("a.b.c"), "a.b.c       "},
+      {"exactly12.md", ShortAlias("exactly12.md"), "exactly12.md"},
+      {"東京の写真.jpg", ShortAlias("東京の写真.jpg"), "東京の写真.►"},
+      {"привет.txt", ShortAlias("привет.txt"), "привет.txt  "},
+      {"日本語の長い名前", ShortAlias("日本語の長い名前"), "日本語の長 ►"},  // no half of a wide one
+  };
+  for (const Case& c : cases) AddHost(c.host, c.dosName, c.host == "holiday photos 2024" ? 0x10 : 0x20);
+  for (int16_t i = 1; i <= static_cast<int16_t>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i - 1].host);
+    const std::string& listed = cases[i - 1].listed;
+    EXPECT_EQ(FileItemText(i).substr(0, listed.size() + 1), " " + listed);
   }
-  for (const char* w : wanted) {
-    SCOPED_TRACE(w);
-    for (int16_t from = 1; from <= 7; ++from) {
-      int16_t first = 0;
-      for (int16_t i = from; i <= 7 && first == 0; ++i)
-        if (panel.PickList::ItemStartsWith(i, w)) first = i;
-      EXPECT_EQ(panel.FirstItemStartingWith(from, w), first);
-    }
+  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 11, .SearchOn = true});
+  const struct {
+    const char* wanted;
+    int16_t found;
+  } searches[] = {
+      {"HOLIDAY", 2},
+      {"README.TXT", 3},
+      {"README.TXTX", 0},
+      {"ZZ.", 4},
+      {"ZZ.TXT", 4},
+      {"NOTES", 6},
+      {"A.B.C", 7},
+      {"EXACTLY12.MD", 8},
+      {".", 1},
+      {"..", 1},
+      {"...", 0},
+      {"PHOTOS", 0},
+      {"HOLIDAYP", 0},
+      {"東京の写真.JPG", 9},
+      {"ПРИВЕТ.", 10},
+      {"привет", 0},
+      {"日本語の長い名前", 11},
+  };
+  for (const auto& c : searches) {
+    SCOPED_TRACE(c.wanted);
+    EXPECT_EQ(panel.FirstItemStartingWith(1, c.wanted), c.found);
   }
-  EXPECT_TRUE(panel.ItemStartsWith(5, "ISO12,345,6"));
-  EXPECT_TRUE(panel.ItemStartsWith(3, "READ"));
+  EXPECT_EQ(panel.FirstItemStartingWith(4, "README"), 5) << "the twin, by its host name";
+
+  AppState.DosNames = true;
+  const std::string alias = ShortAlias("holiday photos 2024");
+  EXPECT_EQ(FileItemText(2).substr(1, 12), DisplayName(alias));
+  EXPECT_EQ(FileItemText(5).substr(1, 12), DisplayName(ShortAlias("readme.txt")));
+  FilePanel dosPanel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 11, .SearchOn = true});
+  EXPECT_EQ(dosPanel.FirstItemStartingWith(1, alias), 2);
+  EXPECT_EQ(dosPanel.FirstItemStartingWith(1, "HOLIDAY"), 0);
 }
 
 // In a long list the search finds the first match at or after the place it
-// starts from whether the text has many matches or few, and the entries
-// whose name alone cannot decide are still looked at.
+// starts from, whether the text has many matches or few.
 TEST_F(FileItemTest, SearchInALongListFindsTheFirstMatchFromWhereItStarts) {
   constexpr int16_t FileCount = 1500;
   Add("..", 0, 0x10, 0, "");
@@ -180,16 +244,16 @@ TEST_F(FileItemTest, SearchInALongListFindsTheFirstMatchFromWhereItStarts) {
     std::snprintf(name, sizeof name, "F%04d.TXT", (i * 7) % FileCount);
     Add(name, i, 0x20, 0, "");
   }
-  Add(".ISO", 12345678901, 0x20, 0, "");
+  AddHost("f0123 and more.txt", ShortAlias("f0123 and more.txt"));
   const auto count = static_cast<int16_t>(AppState.EntryList->Count());
   FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = count, .SearchOn = true});
-  const char* wanted[] = {"F", "F0", "F01", "F012", "F0123", "F0123.T", "F0123X", "G", "..", ".I", ".ISO12"};
+  const char* wanted[] = {"F", "F0", "F01", "F012", "F0123", "F0123.T", "F0123X", "F0123A", "G", ".."};
   for (const char* w : wanted) {
     for (int16_t from : {int16_t{1}, int16_t{2}, int16_t{700}, int16_t{1500}, count}) {
       SCOPED_TRACE(std::string(w) + " from " + std::to_string(from));
       int16_t first = 0;
       for (int16_t i = from; i <= count && first == 0; ++i)
-        if (panel.PickList::ItemStartsWith(i, w)) first = i;
+        if (panel.ItemStartsWith(i, w)) first = i;
       EXPECT_EQ(panel.FirstItemStartingWith(from, w), first);
     }
   }

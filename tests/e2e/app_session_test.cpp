@@ -251,19 +251,11 @@ TEST_F(AppSession, ALineAppendedWhileTheSaveWritesSurvivesIt) {
 // DESCRIPT.ION with a file of their own: the save fails, nothing is lost.
 TEST_F(AppSession, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to have a file of another user's to save over";
-  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv (util-linux) is not installed";
   fs::permissions(root, fs::perms::all);
-  const std::string asNobody =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
-      testing::ShellQuote("test -x " + testing::ShellQuote(TelvoBinary()) + " && test -r " +
-                          testing::ShellQuote((root / "DESCRIPT.ION").string()));
-  if (std::system(asNobody.c_str()) != 0)
-    GTEST_SKIP() << "user 65534 cannot reach the built telvo or the temporary directory";
+  PtyOptions o = Options();
+  if (std::string why = AsOrdinaryUser(o, root.string()); !why.empty()) GTEST_SKIP() << why;
   const std::string old = Read(root / "DESCRIPT.ION");
   const std::vector<std::string> before = Names();
-  PtyOptions o = Options();
-  o.Program = "/usr/bin/setpriv";
-  o.Args.insert(o.Args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", TelvoBinary()});
   PtyTerminal t(o);
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
   t.Send(Down + Down + CtrlX);

@@ -207,16 +207,6 @@ TEST_F(PopupsEndToEnd, PickedCodesShowAsTheirGlyphs) {
   ASSERT_TRUE(t.WaitForExit());
 }
 
-// TELVO as an unprivileged user: as user 65534 when the tests run as root
-// (who may do anything), else as the user running them.
-bool AsOrdinaryUser(PtyOptions& o) {
-  if (geteuid() != 0) return true;
-  if (access("/usr/bin/setpriv", X_OK) != 0) return false;
-  o.Program = "/usr/bin/setpriv";
-  o.Args = {"--reuid=65534", "--regid=65534", "--clear-groups", TelvoBinary()};
-  return true;
-}
-
 // The row of the screen under the first one that shows text.
 std::string RowUnder(PtyTerminal& t, const std::string& text) {
   for (int row = 0; row + 1 < t.Screen().Rows(); ++row)
@@ -228,7 +218,7 @@ std::string RowUnder(PtyTerminal& t, const std::string& text) {
 // system refuses both commands, and the error boxes say why.
 TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
   PtyOptions o = Options();
-  if (!AsOrdinaryUser(o)) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+  if (std::string why = AsOrdinaryUser(o, root.string()); !why.empty()) GTEST_SKIP() << why;
   chmod(root.c_str(), 0555);
   PtyTerminal t(o);
   ASSERT_TRUE(t.WaitForText("Notes from Monday")) << t.Screen().AllText();
@@ -263,7 +253,7 @@ TEST_F(PopupsEndToEnd, RefusedRenameAndDeleteAsAnotherUser) {
 // does one whose names can be read but not its entries.
 TEST_F(PopupsEndToEnd, ADirectoryThatCannotBeReadSaysSo) {
   PtyOptions o = Options();
-  if (!AsOrdinaryUser(o)) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+  if (std::string why = AsOrdinaryUser(o, root.string()); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(root / "LOCKED");
   dir.Write("LOCKED/INSIDE.TXT", "inside");
   chmod((root / "LOCKED").c_str(), 0111);

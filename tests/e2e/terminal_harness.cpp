@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "screen/text/cp437.h"
+#include "testing/shell_quote.h"
 
 namespace telvo::e2e {
 
@@ -34,6 +36,25 @@ std::string CommandOutput(const std::string& command) {
 
 std::string TelvoBinary() { return TELVO_BINARY; }
 std::string FixtureBinary() { return TELVO_FIXTURE_BINARY; }
+
+std::string AsOrdinaryUser(PtyOptions& o, const std::string& dir) {
+  if (geteuid() != 0) return "";
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (access(setpriv.c_str(), X_OK) != 0) return "setpriv (util-linux) is not installed";
+  const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  const std::string place = std::filesystem::path(dir).parent_path().string();
+  std::string probe = setpriv;
+  for (const std::string& a : asNobody) probe += " " + a;
+  probe += " sh -c " + testing::ShellQuote("test -x " + testing::ShellQuote(TelvoBinary()) + " && cd " +
+                                           testing::ShellQuote(place));
+  if (std::system((probe + " 2>/dev/null").c_str()) != 0)
+    return "user 65534 cannot reach the built telvo or " + dir +
+           " (a directory above it admits its owner only, as a private TMPDIR does)";
+  o.Program = setpriv;
+  o.Args.insert(o.Args.begin(), TelvoBinary());
+  o.Args.insert(o.Args.begin(), asNobody.begin(), asNobody.end());
+  return "";
+}
 
 namespace {
 

@@ -136,6 +136,14 @@ std::string CommandOutput(const std::string& command);
 std::string TelvoBinary();
 std::string FixtureBinary();
 
+// Sets o up to start the built telvo as an unprivileged user: as user 65534
+// through setpriv when the tests run as root, else as the user running them.
+// Gives back "" when it did, else why it cannot (the test's skip): no
+// setpriv, or a user 65534 who cannot reach telvo or the directory that
+// holds dir (dir is the test's, which sets its mode), as where a private
+// TMPDIR admits its owner only.
+std::string AsOrdinaryUser(PtyOptions& o, const std::string& dir);
+
 // A key as a terminal sends it to the fixture, and the key code ReadKey gives
 // for it, as the fixture shows it.
 struct KeyCase {

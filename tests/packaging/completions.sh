@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command-line completions offer telvo's options, the code pages after
-# --codepage and directories to start in: bash's and fish's asked directly,
-# zsh's through a real zsh in tmux, since zsh completes only in its line
-# editor. A shell that is not installed is skipped with a note.
+# --codepage and directories to start in, a name with blanks as one word:
+# bash's and fish's asked directly, then bash's and zsh's in a real shell in
+# tmux, since only a line editor shows how a name is quoted. A shell or a
+# tmux that is not installed is skipped with a note.
 set -euo pipefail
 comp=$TELVO_SOURCE_DIR/contrib/completion
 work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-completion.XXXXXX")
@@ -11,7 +12,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/telvo-completion.XXXXXX")
 # runs /bin/sh whatever the user's login shell is (nologin too).
 tmux() { (cd "$work" && SHELL=/bin/sh command tmux -S tmux.sock "$@"); }
 trap 'tmux kill-server 2>/dev/null || true; rm -rf -- "$work"' EXIT
-mkdir "$work/GAMES" "$work/DOCS"
+# The real tmux only: the function above is always there.
+have_tmux() { type -P tmux >/dev/null; }
+mkdir "$work/GAMES" "$work/DOCS" "$work/holiday photos 2024"
 : >"$work/plain.txt"
 cd "$work"
 status=0
@@ -27,8 +30,10 @@ expect() {  # shell, what was typed, what came back, the words it must hold
 
 if command -v bash >/dev/null; then
   ran=1
+  # COMPREPLY's entries, one a line; bash alone, without bash-completion.
   bash_complete() {
-    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _telvo; echo "${COMPREPLY[*]}"' \
+    env -i PATH="$PATH" bash --norc --noprofile -c \
+      'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _telvo; printf "%s\n" "${COMPREPLY[@]}"' \
       - "$comp/telvo.bash" "$@"
   }
   expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --help --version
@@ -36,6 +41,11 @@ if command -v bash >/dev/null; then
   got=$(bash_complete telvo '')
   expect bash "telvo " "$got" GAMES DOCS
   ! grep -qw plain.txt <<<"$got" || fail "bash: a file is offered as the directory: $got"
+  # The name with blanks is one entry, however the word typed so far is quoted.
+  for typed in 'hol' 'holiday\ p' "'holiday p" '"holiday p'; do
+    got=$(bash_complete telvo "$typed")
+    [ "$got" = "holiday photos 2024" ] || fail "bash: '$typed' offers '$got', not the one name 'holiday photos 2024'"
+  done
 else
   echo "SKIP bash: not installed"
 fi
@@ -50,27 +60,43 @@ else
   echo "SKIP fish: not installed"
 fi
 
-if command -v zsh >/dev/null && command -v tmux >/dev/null; then
+# Waits for the pane of a session ($1) to show text ($2), for at most ten
+# seconds. Each shell has a session of its own in the one tmux server.
+pane_shows() {
+  for _ in $(seq 100); do
+    tmux capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+if command -v bash >/dev/null && have_tmux; then
+  tmux -f /dev/null new-session -d -s bash -x 100 -y 20 \
+    "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work' HISTFILE= INPUTRC=/dev/null bash --norc --noprofile"
+  tmux send-keys -t bash "source '$comp/telvo.bash'; PS1='ready> '" Enter
+  pane_shows bash "ready>" || fail "bash did not start in tmux"
+  tmux send-keys -t bash "telvo hol" Tab
+  pane_shows bash 'telvo holiday\ photos\ 2024/' ||
+    fail "bash: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
+else
+  echo "SKIP bash in tmux: bash or tmux is not installed"
+fi
+
+if command -v zsh >/dev/null && have_tmux; then
   ran=1
   mkdir "$work/zdot"
-  tmux -f /dev/null new-session -d -x 100 -y 20 \
+  tmux -f /dev/null new-session -d -s zsh -x 100 -y 20 \
     "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work/zdot' ZDOTDIR='$work/zdot' zsh -f"
-  # Waits for the pane to show text, for at most ten seconds.
-  pane_shows() {
-    for _ in $(seq 100); do
-      tmux capture-pane -p | grep -qF -- "$1" && return 0
-      sleep 0.1
-    done
-    return 1
-  }
-  tmux send-keys "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
-  pane_shows "ready>" || fail "zsh did not start in tmux"
-  tmux send-keys "telvo --co" Tab
-  pane_shows "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
-  tmux send-keys Tab
-  pane_shows "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
-  tmux send-keys C-u "telvo G" Tab
-  pane_shows "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
+  tmux send-keys -t zsh "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
+  pane_shows zsh "ready>" || fail "zsh did not start in tmux"
+  tmux send-keys -t zsh "telvo --co" Tab
+  pane_shows zsh "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
+  tmux send-keys -t zsh Tab
+  pane_shows zsh "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
+  tmux send-keys -t zsh C-u "telvo G" Tab
+  pane_shows zsh "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
+  tmux send-keys -t zsh C-u "telvo hol" Tab
+  pane_shows zsh 'telvo holiday\ photos\ 2024/' || fail "zsh: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
 else
   echo "SKIP zsh: zsh or tmux is not installed"
 fi

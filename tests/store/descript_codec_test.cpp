@@ -94,7 +94,7 @@ TEST(DescriptEncodingTest, CodePage866IsCyrillic) {
   EXPECT_EQ(EncodeText(privet866, EncodingUtf8), privet);
   EXPECT_EQ(Transcode("\x82", EncodingCp437, EncodingUtf8), "\xD0\x92") << "0x82 is В, not é";
   EXPECT_EQ(DecodeText("caf\xC3\xA9", EncodingUtf8),
-            "caf" + std::string(1, static_cast<char>(SubstituteGlyph)));
+            "caf" + std::string(1, static_cast<char>(SubstituteByte)));
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(DecodeText(EncodeText(all, EncodingUtf8), EncodingUtf8), all);
@@ -113,7 +113,7 @@ TEST(DescriptEncodingTest, CodePage866IsCyrillic) {
 }
 
 TEST(DescriptEncodingTest, CharactersCodePage437LacksShowAsOneGlyph) {
-  const std::string sub(1, static_cast<char>(SubstituteGlyph));
+  const std::string sub(1, static_cast<char>(SubstituteByte));
   struct Case {
     const char* what;
     std::string bytes;
@@ -179,7 +179,7 @@ TEST(DescriptEncodingTest, NewFilesFollowTheLocale) {
 }
 
 TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
-  const std::string sub(1, static_cast<char>(SubstituteGlyph));
+  const std::string sub(1, static_cast<char>(SubstituteByte));
   struct Case {
     const char* what;
     std::string raw;

@@ -210,7 +210,7 @@ TEST_F(DirectoryScan, ADirectoryThatCannotBeEnteredGetsNoOtherDirectorysFile) {
   chmod(Host("locked").c_str(), 0644);  // anyone, its owner too, may read the names, not enter
   const std::string rootFile = Read("descript.ion");
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     AppState.CurrentPath = "T:\\";
     ReloadDirectory("T:\\");
     AppState.CurrentEntry = Entry("LOCKED");

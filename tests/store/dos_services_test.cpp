@@ -173,11 +173,9 @@ TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {
 
   // The file's owner, not only root, sets the marks of a read-only file.
   File("owned");
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(Host("owned").c_str(), 65534, 65534), 0);
-  }
+  ASSERT_EQ(chown(Host("owned").c_str(), testing::OrdinaryUser(), testing::OrdinaryGroup()), 0);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     for (int attr : {AttrReadOnly | AttrHidden | AttrArchive, AttrReadOnly | AttrSystem | AttrArchive,
                      int{AttrArchive}}) {
       if (!SetFileAttr("T:\\OWNED", static_cast<uint8_t>(attr)))

@@ -25,7 +25,7 @@ namespace {
 
 const std::string HeaderLine = DescriptHeader;
 const std::string Utf8Mark = "\xEF\xBB\xBF";
-const std::string SubstituteText(1, static_cast<char>(SubstituteGlyph));
+const std::string SubstituteText(1, static_cast<char>(SubstituteByte));
 
 struct PeerCase {
   const char* what;
@@ -508,10 +508,13 @@ TEST_F(PeerFiles, AnUnreadableSpellingBlocksTheSave) {
   chmod(Host("u/DESCRIPT.ION").c_str(), geteuid() == 0 ? 0600 : 0000);
   chmod(Host("u/descript.ion").c_str(), 0666);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     ScanCase("T:\\U");
-    if (ByHost("b.txt")->Description.str() != "readable") return "the readable file's line is not shown";
-    SetDescription(*ByHost("a.txt"), "mine");
+    FileEntry* a = ByHost("a.txt");
+    FileEntry* b = ByHost("b.txt");
+    if (!a || !b) return "the directory's files are not listed";
+    if (b->Description.str() != "readable") return "the readable file's line is not shown";
+    SetDescription(*a, "mine");
     AppState.Modified = true;
     if (WriteDescriptions()) return "the save went through";
     return AppState.Modified ? "" : "Modified was cleared";

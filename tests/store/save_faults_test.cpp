@@ -21,6 +21,7 @@
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
+#include "store/store_hooks.h"
 #include "store/text_file.h"
 #include "temp_tree.h"
 #include "testing/shell_quote.h"
@@ -141,9 +142,10 @@ TEST_F(SaveFaults, FailingSystemCalls) {
 }
 
 // A read error in DESCRIPT.ION (a damaged disk; here /proc/self/mem, whose
-// first bytes cannot be read). Met by the listing it ends the program through
-// the error report; met by a save, which holds the user's unsaved
-// descriptions, it fails the save, and nothing is replaced.
+// first bytes cannot be read, mounted over the file in a namespace of the
+// test's own: a regular file that cannot be read). Met by the listing it
+// ends the program through the error report; met by a save, which holds the
+// user's unsaved descriptions, it fails the save, and nothing is replaced.
 TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
   Tree(5);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
@@ -152,16 +154,19 @@ TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
     bool fails = mem >= 0 && pread(mem, &byte, 1, 0) < 0 && errno == EIO;
     if (mem >= 0) close(mem);
     if (!fails) return "SKIP: /proc/self/mem gives no read error here (no /proc?)";
+    if (std::string e = testing::EnterOwnNamespace(); !e.empty()) return e;
     AppState.CurrentPath = "T:\\";
     ScanDirectory("T:\\");
     SetDescription(AppState.EntryList->At(0), "unsaved work");
     AppState.Modified = true;
-    unlink(Host("descript.ion").c_str());
-    if (symlink("/proc/self/mem", Host("descript.ion").c_str()) != 0) return "SKIP: cannot make the link";
+    if (mount("/proc/self/mem", Host("descript.ion").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "SKIP: cannot mount /proc/self/mem over a file here";
     if (WriteDescriptions()) return "the save went through";
     if (!AppState.Modified) return "Modified was cleared";
-    struct stat st;
-    if (lstat(Host("descript.ion").c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "the link was replaced";
+    struct stat st, top;
+    if (stat(Host("descript.ion").c_str(), &st) != 0 || stat(root.c_str(), &top) != 0 ||
+        st.st_dev == top.st_dev)
+      return "the unreadable file was replaced";
     if (EntriesIn(root) != 2) return "a temporary file was left";
     try {
       ScanDirectory("T:\\");
@@ -224,6 +229,55 @@ TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   EXPECT_EQ(NamesIn(root), staying);
 }
 
+// In a directory anyone may write in (0777), another user links
+// descript.ion to a file of root's that they may not read (0644, in a 0700
+// directory), or to /dev/zero. Root's listing there reads nothing through
+// the link and root's save is refused: afterwards no file the other user can
+// read holds a line of root's file, and root's file is as it was.
+TEST_F(SaveFaults, APlantedLinkGivesNoLinesAway) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
+  Dir("shared");
+  File("shared/a.txt");
+  chmod(Host("shared").c_str(), 0777);
+  Dir("private");
+  const std::string notes = "A.TXT root's notes\r\nNOTES.TXT more of root's notes\r\n";
+  File("private/notes", notes);
+  chmod(Host("private/notes").c_str(), 0644);
+  chmod(Host("private").c_str(), 0700);
+  for (const std::string& target : {Host("private/notes"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(target);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      unlink(Host("shared/descript.ion").c_str());
+      return symlink(target.c_str(), Host("shared/descript.ion").c_str()) == 0 ? "" : "cannot plant the link";
+    }));
+    if (HasFailure() || IsSkipped()) return;
+    AppState.CurrentPath = "T:\\SHARED";
+    ScanDirectory("T:\\SHARED");
+    ASSERT_EQ(AppState.EntryList->At(1).Name.str(), "A.TXT");
+    EXPECT_EQ(AppState.EntryList->At(1).Description.str(), "") << "read through the link";
+    SetDescription(AppState.EntryList->At(1), "root's edit");
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, LinkText);
+    EXPECT_TRUE(AppState.Modified);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      for (const auto& e : std::filesystem::directory_iterator(Host("shared"))) {
+        if (!std::filesystem::is_regular_file(e.symlink_status())) continue;  // the link itself
+        const std::string bytes = testing::ReadHostFile(e.path().string());
+        if (bytes.find("root's") != std::string::npos) return e.path().string() + " holds root's lines";
+      }
+      return "";
+    }));
+    EXPECT_EQ(Read("private/notes"), notes);
+    struct stat st;
+    ASSERT_EQ(stat(Host("private/notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
+}
+
 // Root saving in a directory that anyone may write in (sticky, 1777), where
 // another user planted a twin of root's private description file and a file
 // of the temporary name's form: no line of root's ends up in a file the other
@@ -245,7 +299,7 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
   const std::string planted = SaveTempStem(gone) + "NoBoDy";
   const std::string theirs = "C.TXT attacker\r\n";
   std::string answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     testing::WriteHostFile(Host("d/descript.ion"), theirs);
     testing::WriteHostFile(Host("d/" + planted), "nobody's");
     chmod(Host("d/descript.ion").c_str(), 0666);
@@ -283,7 +337,7 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
   const std::string rootsFile = Read("d/DESCRIPT.ION");
   unlink(Host("d/descript.ion").c_str());
   answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     testing::WriteHostFile(Host("d/descript.ion"), theirs);
     AppState.CurrentPath = "T:\\D";
     ScanDirectory("T:\\D");
@@ -317,15 +371,13 @@ struct OwnershipCase {
   bool otherLines = true;  // the file holds a line of another program's too
 };
 
-// The user who saves: 65534 when the tests run as root, else the tests' own.
-uid_t SavingUser() { return geteuid() == 0 ? 65534 : geteuid(); }
-
 class SaveFaultsOwnership : public SaveFaults {
  protected:
   void Check(const std::vector<OwnershipCase>& cases) {
     for (const OwnershipCase& c : cases) {
       SCOPED_TRACE(c.what);
-      const uid_t owner = c.fileOwner == OwnerSelf ? SavingUser() : 0;
+      const uid_t owner = c.fileOwner == OwnerSelf ? testing::OrdinaryUser() : 0;
+      const gid_t group = c.fileOwner == OwnerSelf ? testing::OrdinaryGroup() : 0;
       chmod(Host("d").c_str(), 0755);  // the last case's directory may be read-only to its owner
       std::filesystem::remove_all(Host("d"));
       Dir("d");
@@ -333,12 +385,12 @@ class SaveFaultsOwnership : public SaveFaults {
       const std::string content =
           std::string("F0 old description\r\n") + (c.otherLines ? "; another program's line\r\n" : "");
       File("d/descript.ion", content);
-      ASSERT_EQ(chown(Host("d/descript.ion").c_str(), owner, owner), 0);
+      ASSERT_EQ(chown(Host("d/descript.ion").c_str(), owner, group), 0);
       chmod(Host("d/descript.ion").c_str(), c.fileMode);
       chmod(Host("d").c_str(), c.dirMode);
       const std::vector<std::string> before = Names("d");
       std::string answer = testing::RunInChild([&]() -> std::string {
-        if (std::string e = testing::BecomeNobody(); !e.empty()) return e;
+        if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
         AppState.CurrentPath = "T:\\D";
         ScanDirectory("T:\\D");
         SetDescription(AppState.EntryList->At(1), c.description);  // after ".."

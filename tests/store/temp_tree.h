@@ -82,12 +82,22 @@ inline std::string EnterOwnNamespace() {
   return "";
 }
 
-// In a child: become the unprivileged user 65534 (CI runs as root).
-inline std::string BecomeNobody() {
-  if (geteuid() != 0) return "";  // already an ordinary user
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-      setresuid(65534, 65534, 65534) != 0)
+// The unprivileged user a test acts as: 65534 when the tests run as root,
+// else the tests' own user, whatever its number.
+inline uid_t OrdinaryUser() { return geteuid() == 0 ? 65534 : geteuid(); }
+inline gid_t OrdinaryGroup() { return geteuid() == 0 ? 65534 : getegid(); }
+
+// In a child: become OrdinaryUser(), who must then reach tree, the test's
+// files. A temporary directory that only its owner may enter (a private
+// TMPDIR, as /run/user/0 is) keeps another user out of it: that is a skip
+// with its reason, not a fault of the program.
+inline std::string BecomeNobody(const std::string& tree) {
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                         setresuid(65534, 65534, 65534) != 0))
     return "SKIP: cannot switch to user 65534";
+  if (access(tree.c_str(), X_OK) != 0)
+    return "SKIP: user " + std::to_string(geteuid()) + " cannot reach " + tree +
+           " (a directory above it admits its owner only, as a private TMPDIR does)";
   return "";
 }
 

@@ -46,6 +46,23 @@ TEST_F(TextFiles, LineEnds) {
     while (!EndOfText(f)) got.push_back(ReadLine(f).str());
     EXPECT_EQ(got, c.lines);
     CloseText(f);
+    // The whole-file reader finds the same lines, whole, and their ends
+    // cover every byte up to the 0x1A.
+    ASSERT_TRUE(OpenTextForReading(f, "T:\\T.TXT"));
+    std::vector<std::string> raw;
+    while (!EndOfText(f)) raw.push_back(ReadRawLine(f));
+    const std::string_view text = std::string_view(c.bytes).substr(0, c.bytes.find('\x1A'));
+    TextLines lines(text);
+    TextLineSpan line;
+    std::vector<std::string> spans;
+    std::size_t covered = 0;
+    while (lines.Next(line)) {
+      EXPECT_EQ(line.Start, covered);
+      spans.emplace_back(text.substr(line.Start, line.Size));
+      covered += line.Size + line.EndSize;
+    }
+    EXPECT_EQ(spans, raw);
+    EXPECT_EQ(covered, text.size());
   }
   // A raw line is whole however long it is, past any buffer's size.
   File("t.txt", std::string(70000, 'x') + "\ny");

@@ -17,7 +17,11 @@ TerminalSize QueryTerminalSize(int fd) {
 }
 
 TerminalDisplay::TerminalDisplay(int outFd, FrameOptions options, TerminalSize size)
-    : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {}
+    : DisplayServices(AdapterVga, 3), out_(outFd), size_(size), writer_(options) {
+  // A terminal has no beam to race: at 25 rows it answers as an adapter
+  // without an EGA/VGA BIOS, but its cells never show snow.
+  SetShowsSnow(false);
+}
 
 void TerminalDisplay::Present() {
   if (beforeFirstFrame_) {

@@ -112,7 +112,7 @@ std::string RemoveChar(std::string_view s, char ch) {
   return Cut(r);
 }
 
-std::string CutWithMark(std::string_view s, std::size_t room) {
+std::string CutBytesWithMark(std::string_view s, std::size_t room) {
   if (s.size() <= room) return std::string(s);
   if (room == 0) return "";
   return std::string(s.substr(0, room - 1)) + MoreTextMark;

@@ -40,9 +40,10 @@ std::string TrimLeft(std::string_view s, char ch);
 std::string TrimRight(std::string_view s, char ch);
 std::string TrimBoth(std::string_view s, char ch);
 std::string RemoveChar(std::string_view s, char ch);
-// s as it is when it has at most room characters; else its first room - 1
-// and the mark of more text.
-std::string CutWithMark(std::string_view s, std::size_t room);
+// Code-page bytes s as they are when they are at most room bytes; else the
+// first room - 1 and the mark of more text (unicode.h's CutWithMark cuts
+// UTF-8 text by columns).
+std::string CutBytesWithMark(std::string_view s, std::size_t room);
 uint8_t LastCharPos(char ch, std::string_view s);
 // Copies sub over dest from 1-based pos; dest grows when sub runs past its end.
 void OverwriteAt(uint8_t pos, std::string& dest, std::string_view sub);

@@ -65,7 +65,7 @@ class MessageBox {
   // One line centred in the box; a longer one than the box holds is cut,
   // with the mark of more text at its end, and never reaches the frame.
   void WriteLine(int row, std::string_view line) {
-    const std::string shown = CutWithMark(line, static_cast<std::size_t>(LineRoom()));
+    const std::string shown = CutBytesWithMark(line, static_cast<std::size_t>(LineRoom()));
     WriteCentered(Left, static_cast<uint8_t>(Left + MessageBoxSettings.Width), static_cast<uint8_t>(row),
                   DialogColors.TextAttr, shown);
   }

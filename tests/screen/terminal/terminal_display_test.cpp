@@ -1,7 +1,8 @@
 // The terminal display answers the adapter tests from the terminal's rows:
 // the condensed screen has 50 rows where 50 fit, 43 where 43 fit, and with
 // neither the display is one without an EGA/VGA BIOS, whose blink switch
-// still works, so bright backgrounds stay bright.
+// still works, so bright backgrounds stay bright, and whose output is
+// snow-checked as on such an adapter, though a terminal shows no snow.
 #include "screen/terminal/terminal_display.h"
 
 #include <fcntl.h>
@@ -31,6 +32,8 @@ TEST(TerminalDisplay, CondensedRowsFollowTheTerminal) {
     InstallServices(&display, &keyboard);
     ScreenInit();
     EXPECT_EQ(EgaVgaPresent(), c.EgaVga);
+    EXPECT_EQ(VideoState.SnowCheck, c.EgaVga ? 0 : 1);
+    EXPECT_FALSE(display.ShowsSnow());
     if (EgaVgaPresent()) CondensedScreen();
     EXPECT_EQ(display.Rows(), c.CondensedRows);
     SetBlink(0);
