@@ -128,6 +128,9 @@ class DisplayServices {
 
   // BIOS wait (interrupt 15h, AH=86h): shows the frame, then waits.
   void Wait(uint32_t microseconds);
+  // The bell (the BIOS's teletype output of BEL): rung with the next frame.
+  void RingBell() { ++bells_; }
+  uint64_t BellsRung() const { return bells_; }
 
   // Shows what the buffer holds now. TELVO calls it before every wait for a
   // key and before every delay; the in-memory display has nothing to show.
@@ -165,6 +168,7 @@ class DisplayServices {
   bool blink_ = true;
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
+  uint64_t bells_ = 0;
   mutable bool retrace_ = false;  // the status port's phase
   bool showsSnow_ = true;
 };

@@ -81,9 +81,13 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   }
   SendCursor(display, at, wrote, out);
 
-  if (out.empty()) return out;
-  painted_ = true;
-  if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  if (!out.empty()) {
+    painted_ = true;
+    if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  }
+  // One bell for any number rung since the last frame.
+  if (display.BellsRung() != bellsSent_) out += '\a';
+  bellsSent_ = display.BellsRung();
   return out;
 }
 

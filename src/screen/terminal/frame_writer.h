@@ -3,9 +3,10 @@
 // cells that changed: cursor moves by CUP/CHA, an SGR only where the colours
 // change, each cell's character as UTF-8 (a code-page glyph, or a user's
 // character; no screen byte ever reaches the terminal as a control
-// character), then the cursor's position and shape. A wide character is sent
-// once for its two cells, and the cell after it is placed explicitly. The whole frame is one string, to be
-// sent in one write.
+// character), then the cursor's position and shape, and the bell when it was
+// rung. A wide character is sent once for its two cells, and the cell after
+// it is placed explicitly. The whole frame is one string, to be sent in one
+// write.
 //
 // The program's screen is 80 columns by R rows. A larger terminal shows it
 // centred with the rest blank; a smaller one shows the part that fits above a
@@ -171,6 +172,7 @@ class FrameWriter {
   std::string palette_;              // the palette to load (Options().Palette); else empty
   std::string sentPalette_;          // the palette the terminal has
   CursorShown cursor_;
+  uint64_t bellsSent_ = 0;  // the display's bells already rung on the terminal
   // Where the terminal's cursor is after the last frame; -1: not known.
   int termRow_ = -1, termColumn_ = -1;
   // The most cells a frame writes with the cursor left visible.
