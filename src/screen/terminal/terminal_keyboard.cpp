@@ -72,6 +72,10 @@ void TerminalKeyboard::Collect() {
       case DecodedMouse:
         TakeMouse(e->Mouse);
         break;
+      case DecodedUnreadable:
+        // Typed bytes TELVO cannot read are not lost without a sign.
+        if (display_) display_->RingBell();
+        break;
       case DecodedCursorStyle:
         probe_.CursorStyle = e->Value;
         break;
