@@ -75,7 +75,7 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   // The notice is repainted with every frame that changes anything else; it
   // is one short line.
   if (!at.Fits && size.Rows >= 1 && (wrote || repaint)) {
-    SendSizeNotice(display.Rows(), size, out);
+    SendSizeNotice(display.Rows() - 1, size, out);
     wrote = true;
   }
   SendCursor(display, at, wrote, out);
@@ -86,15 +86,16 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   return out;
 }
 
-// Centred in a terminal that is large enough, else from its top left corner
-// above the notice's row.
+// Centred in a terminal that is large enough, without the title row in one a
+// row short, else from its top left corner above the notice's row.
 FrameWriter::Placement FrameWriter::Place(const DisplayServices& display, TerminalSize size) {
   const int rows = display.Rows(), columns = display.Columns();
   Placement at;
-  at.Fits = size.Columns >= columns && size.Rows >= rows;
+  at.Fits = size.Columns >= columns && size.Rows >= rows - 1 && rows > 1;
+  at.First = at.Fits && size.Rows < rows ? 1 : 0;
   at.Rows = at.Fits ? rows : std::clamp(size.Rows - 1, 0, rows);
   at.Columns = std::min(columns, size.Columns);
-  at.Top = at.Fits ? (size.Rows - rows) / 2 : 0;
+  at.Top = at.Fits ? (size.Rows - rows) / 2 - at.First : 0;
   at.Left = at.Fits ? (size.Columns - columns) / 2 : 0;
   return at;
 }
@@ -103,7 +104,7 @@ bool FrameWriter::ScreenCell(const DisplayServices& display, TerminalSize size, 
   const Placement at = Place(display, size);
   column -= at.Left;
   row -= at.Top;
-  return column >= 1 && column <= at.Columns && row >= 1 && row <= at.Rows;
+  return column >= 1 && column <= at.Columns && row > at.First && row <= at.Rows;
 }
 
 // The SGR text of every attribute, when the palette, the colour registers or
@@ -239,11 +240,12 @@ int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRo
 // screen as wide as the terminal: a region's rows are the terminal's whole
 // width.
 void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at, std::string& out) {
-  if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows < 3) return;
-  const int rows = at.Rows, columns = at.Columns;
+  if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows - at.First < 3)
+    return;
+  const int rows = at.Rows, columns = at.Columns, first = at.First;
   std::vector<int> same(static_cast<std::size_t>(rows));
   int changedRows = 0;
-  for (int r = 0; r < rows; ++r)
+  for (int r = first; r < rows; ++r)
     changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
   if (changedRows < 2) return;
   // What the scroll costs besides the row scrolled in, counted as above.
@@ -255,10 +257,10 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
     // moved[r]: what row r still costs once the rows have moved,
     // the terminal's row r then showing what its row r + shift showed.
     std::vector<int> moved(static_cast<std::size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r)
-      if (r + shift >= 0 && r + shift < rows)
+    for (int r = first; r < rows; ++r)
+      if (r + shift >= first && r + shift < rows)
         moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
-    for (int top = 0; top < rows; ++top) {
+    for (int top = first; top < rows; ++top) {
       int kept = 0;  // saved on the rows that moved
       for (int bottom = top + 1; bottom < rows; ++bottom) {
         // Up: rows top..bottom-1 move and bottom comes in; down: rows
@@ -311,7 +313,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
   bool wrote = false;
   const std::size_t start = out.size();
   int cells = 0;
-  for (int r = 0; r < at.Rows; ++r) {
+  for (int r = at.First; r < at.Rows; ++r) {
     for (int c = 0; c < at.Columns; ++c) {
       std::size_t index = static_cast<std::size_t>(r * columns + c);
       Cell cell = display.ReadCell(index);
@@ -384,7 +386,8 @@ void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at
                              std::string& out) {
   CursorState c = display.GetCursor(0);
   CursorShown want;
-  want.Visible = c.First <= c.Last && c.First < 0x20 && c.Row < at.Rows && c.Column < at.Columns;
+  want.Visible =
+      c.First <= c.Last && c.First < 0x20 && c.Row >= at.First && c.Row < at.Rows && c.Column < at.Columns;
   if (want.Visible) {
     want.Row = at.Top + c.Row;
     want.Column = at.Left + c.Column;
