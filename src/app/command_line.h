@@ -1,7 +1,7 @@
 // TELVO's command line: --help, --version, --cwd-file PATH, --codepage N,
-// --dos-names and the directory to start in; the environment's
-// TELVO_CODEPAGE and TELVO_NAMES are the settings besides (the command line
-// wins).
+// --dos-names and the directory to start in, or a shell command and its
+// arguments after those options; the environment's TELVO_CODEPAGE and
+// TELVO_NAMES are the settings besides (the command line wins).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ struct CommandLine {
   uint16_t CodePage = 0;  // the screen's code page; 0: none asked for (437)
   bool DosNames = false;  // the DOS view: DOS names and aliases on the screen
   std::string Error;      // set when the arguments are refused
+  // A shell command (get, set, list, mv, cp, rm) in place of the screen, and
+  // the arguments after its word; empty: the screen.
+  std::string Command;
+  std::vector<std::string> CommandArgs;
 };
 
 // codePageSetting, namesSetting: the values of TELVO_CODEPAGE and
