@@ -685,6 +685,19 @@ Replacement PlanReplacement(const std::vector<DescriptFileContents>& files, bool
 
 SaveResult Failed(int error) { return {false, WriteErrorText, error}; }
 
+// In a sticky directory (/tmp) another user's spelling is theirs: a save
+// that would merge it with another into one file, removing it or taking its
+// name, stops before anything changes, whoever saves (root too, whom the
+// system would let). A lone file of another user's is replaced as any is.
+SaveResult MayMergeTwins(const std::string& hostDir, const std::vector<DescriptFileContents>& files) {
+  const auto present = std::count_if(files.begin(), files.end(), [](const auto& f) { return f.Present(); });
+  if (present < 2) return {true, {}, 0};
+  for (const DescriptFileContents& f : files)
+    if (f.Kind == DescriptFileContents::Read && IsOthersInStickyDirectory(hostDir, f.Image.Owner))
+      return Failed(EPERM);
+  return {true, {}, 0};
+}
+
 // Before anything changes: the save may remove each name it removes.
 SaveResult MayRemoveAll(const std::string& hostDir, const Replacement& plan) {
   for (const std::string& host : plan.Removed)
@@ -789,6 +802,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   // wrote since the scan stays, but for the entries the user changed here.
   const std::vector<DescriptFileContents> files = ReadDescriptFiles(hostDir, SaveSpellings(list));
   if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
+  if (SaveResult barred = MayMergeTwins(hostDir, files); !barred.Saved) return {barred};
   const DescriptFormat format = FormatOf(files);
   list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);

@@ -35,7 +35,8 @@
 // scan found and at the two plain ones; one that appears after the scan in
 // another spelling is left for the next scan. It checks first that it may
 // replace or remove each of them (in a sticky directory another user's is
-// not the saver's to remove: the save stops, and nothing changes). The file
+// not the saver's to remove, nor to merge with a twin, even for root: the
+// save stops, and nothing changes). The file
 // written keeps its owner only when every file merged into it had that
 // owner; else it is the saving user's, no more open to others than the
 // strictest of them.

@@ -241,6 +241,11 @@ bool HostPathExists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0;
 }
 
+bool IsOthersInStickyDirectory(const std::string& hostDir, uid_t owner) {
+  struct stat ds;
+  return owner != geteuid() && stat(hostDir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX);
+}
+
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
   f.checkBeforeReplace_ = std::move(check);
 }

@@ -223,6 +223,10 @@ FileStamp TargetStamp(const TextFile& f);
 FileStamp StampOfHostFile(const std::string& hostPath);
 // Whether the host path names anything (a link itself too).
 bool HostPathExists(const std::string& hostPath);
+// Whether a file that owner owns in the host directory hostDir is another
+// user's in a sticky directory (as /tmp is): there it is theirs to remove
+// or replace, whoever saves, root too.
+bool IsOthersInStickyDirectory(const std::string& hostDir, uid_t owner);
 // A last look just before the new file takes the name: when check answers
 // false (the old file changed meanwhile), CloseText abandons the new file
 // and answers false.

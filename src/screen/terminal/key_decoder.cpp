@@ -6,6 +6,8 @@
 
 #include "screen/terminal/csi_tokenizer.h"
 #include "screen/text/code_page.h"
+#include "screen/text/cp437.h"
+#include "screen/text/unicode.h"
 
 namespace telvo {
 namespace {
@@ -262,11 +264,11 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
 
 std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods) {
   if (cp < 0x80) return PcCharKey(static_cast<uint8_t>(cp), mods);
-  int b = ByteOfGlyph(static_cast<char32_t>(cp));
-  // Glyphs of the control bytes are not typed characters: typing "←" must
-  // not act as Esc.
-  if (b < 0x80) return std::nullopt;
-  return PcCharKey(static_cast<uint8_t>(b), mods);
+  // C1 controls, surrogates and what lies past Unicode are no characters.
+  if (cp < 0xA0 || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) return std::nullopt;
+  std::string utf8;
+  AppendUtf8(utf8, static_cast<char32_t>(cp));
+  return TextKey(std::move(utf8), IsCtrl(mods), IsAlt(mods));
 }
 
 std::optional<KeyEvent> CodePointKey(uint32_t code, int mods) {
@@ -414,6 +416,9 @@ std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
 
 // UTF-8 text at `at`: one character, typed with mods. Answers the bytes used
 // counted from the start of s, 0 when the character is not complete yet.
+// Bytes that are not UTF-8 (a terminal set to another encoding, a sequence
+// cut short) are no character: they are reported as unreadable, so that the
+// user hears the bell instead of losing them without a sign.
 std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted) {
   uint8_t b = static_cast<uint8_t>(s[at]);
   std::size_t len = b < 0x80             ? 1
@@ -421,21 +426,32 @@ std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods,
                     : (b & 0xF0) == 0xE0 ? 3
                     : (b & 0xF8) == 0xF0 ? 4
                                          : 0;
-  if (len == 0) return at + 1;  // a stray continuation byte or invalid lead
+  if (len == 0) return Unreadable(at + 1);  // a stray continuation byte or invalid lead
   if (s.size() - at < len) {
     for (std::size_t i = at + 1; i < s.size(); ++i)
-      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return i;  // cut short: drop
-    return flush ? s.size() : 0;
+      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return Unreadable(i);  // cut short
+    return flush ? Unreadable(s.size()) : 0;
   }
-  uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t i = 1; i < len; ++i) {
-    uint8_t c = static_cast<uint8_t>(s[at + i]);
-    if ((c & 0xC0) != 0x80) return at + i;  // invalid: drop what came before
-    cp = (cp << 6) | (c & 0x3F);
+  std::size_t used = 0;
+  const char32_t cp = DecodeScalar(s.substr(at), used);
+  if (used != len) {  // invalid (overlong, a surrogate, past Unicode, cut by a new character): all of it
+    std::size_t end = at + 1;
+    while (end < at + len && (static_cast<uint8_t>(s[end]) & 0xC0) == 0x80) ++end;
+    return Unreadable(end);
   }
   if (pasted && (cp < 0x20 || cp == 0x7F)) return at + len;  // pasted line ends and tabs are not keys
-  EmitCodePoint(cp, mods);
-  return at + len;
+  // The marks and joiners that came with it make one character with it.
+  const std::size_t cluster = cp < 0x20 || cp == 0x7F ? len : GraphemeLength(s.substr(at));
+  if (cluster > len)
+    Key(TextKey(std::string(s.substr(at, cluster)), IsCtrl(mods), IsAlt(mods)));
+  else
+    EmitCodePoint(cp, mods);
+  return at + cluster;
+}
+
+std::size_t KeyDecoder::Unreadable(std::size_t end) {
+  events_.push_back(DecodedEvent{DecodedUnreadable, {}, 0, 0, {}});
+  return end;
 }
 
 std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush) {
@@ -447,10 +463,14 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   }
   uint8_t next = static_cast<uint8_t>(s[at + 1]);
   if (next == 'P' || next == ']') {
-    // A reply string (DCS > |, OSC digits), or Alt+P and Alt+] once nothing follows.
+    // A reply string (DCS > |, DCS 0/1 $ r, OSC digits), or Alt+P and Alt+] once nothing follows.
     if (s.size() == at + 2 && !flush) return 0;
     const char after = s.size() > at + 2 ? s[at + 2] : '\0';
-    if (next == 'P' ? after == '>' : (after >= '0' && after <= '9')) return DecodeString(s, at, flush);
+    // DCS 0/1 $ r is a DECRQSS reply; ESC P 1 and anything else are Alt+P and 1.
+    const bool status = (after == '0' || after == '1') && (s.size() > at + 3 ? s[at + 3] == '$' : !flush);
+    if (status && s.size() == at + 3) return 0;
+    if (next == 'P' ? after == '>' || status : (after >= '0' && after <= '9'))
+      return DecodeString(s, at, flush);
   }
   if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
@@ -472,6 +492,22 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   return DecodeText(s, at + 1, ModAlt, flush, false);
 }
 
+namespace {
+
+// The cursor style a DECRQSS reply names: its setting "n SP q" (DECSCUSR's
+// own form, n from 0 to 6, none for 0). The flag before "$r" is not looked
+// at: DEC and xterm give it opposite meanings, and only a valid setting
+// holds " q".
+std::optional<int> CursorStyleOf(std::string_view setting) {
+  if (setting.size() < 2 || setting.substr(setting.size() - 2) != " q") return std::nullopt;
+  std::string_view n = setting.substr(0, setting.size() - 2);
+  if (n.empty()) return 0;
+  if (n.size() != 1 || n[0] < '0' || n[0] > '6') return std::nullopt;
+  return n[0] - '0';
+}
+
+}  // namespace
+
 // A reply string from ESC at `at`: "ESC P > | text" or "ESC ] text", ended
 // by ST (ESC \\), by BEL (st), or by ESC alone (urxvt 9.30 ends its OSC 4
 // answers so). Answers the bytes used counted from the start of s, 0 while
@@ -491,6 +527,9 @@ std::size_t KeyDecoder::DecodeString(std::string_view s, std::size_t at, bool fl
   std::string_view text = s.substr(at + 2, end - at - 2);
   if (s[at + 1] == 'P' && text.substr(0, 2) == ">|") {
     events_.push_back(DecodedEvent{DecodedVersion, {}, 0, 0, std::string(text.substr(2))});
+  } else if (s[at + 1] == 'P' && text.substr(1, 2) == "$r") {
+    if (std::optional<int> style = CursorStyleOf(text.substr(3)))
+      events_.push_back(DecodedEvent{DecodedCursorStyle, {}, *style, 0, {}});
   } else if (s[at + 1] == ']' && text.substr(0, 2) == "4;") {
     std::size_t semi = text.find(';', 2);
     if (semi != std::string_view::npos) {
