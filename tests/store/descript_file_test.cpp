@@ -645,6 +645,16 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
        "GHOST g\nA.TXT one\r\nA.TXT two\r\na.txt exact\r\n", "new", "a.txt new\nGHOST g\n", "new"},
       {"a cleared entry takes every line of it away", "C", "a.txt exact\r\nA.TXT fallback\r\nGHOST g\r\n", "",
        "GHOST g\r\n", ""},
+      {"empty lines stay after a changed entry's new line", "C", "A.TXT x\r\n\r\n\r\nGHOST y\r\n", "new",
+       "A.TXT new\r\n\r\n\r\nGHOST y\r\n", "new"},
+      {"a blank-only line and CR CR LF, byte for byte", "C", "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n",
+       nullptr, "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n", "x"},
+      {"empty lines after the old header and first in a file", "C",
+       std::string(DescriptHeader) + "\r\n\r\nA.TXT x\r\n\r\n", nullptr, "\r\nA.TXT x\r\n\r\n", "x"},
+      {"a cleared entry's empty line stays in its place", "C", "A.TXT x\r\n\r\nGHOST g\r\n", "",
+       "\r\nGHOST g\r\n", ""},
+      {"a last blank line without an end gets the file's", "C", "A.TXT x\r\n  ", nullptr, "A.TXT x\r\n  \r\n",
+       "x"},
   };
   File("a.txt");
   for (const Case& c : cases) {
@@ -669,6 +679,13 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
   } else {
     unsetenv("LC_ALL");
   }
+  // Blank lines alone hold nothing: without a description left, the file goes.
+  File("descript.ion", "A.TXT x\r\n\r\n  \r\n");
+  Scan();
+  SetDescription(*Entry("A.TXT"), "");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
 }
 
 // ASCII text as UTF-16 with the mark given.
