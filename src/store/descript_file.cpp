@@ -817,6 +817,20 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
   return {true, {}, 0};
 }
 
+// Whether TELVO would read the file the merge makes: no more bytes than
+// DescriptSizeLimit and no more lines than DescriptLineLimit. A save that
+// wrote more would leave the directory without descriptions at the next
+// listing.
+bool WithinReadLimits(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
+                      const DescriptFormat& format) {
+  if (merge.Lines.size() > DescriptLineLimit) return false;
+  std::size_t bytes = format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0;
+  for (const DescriptMerge::Line& line : merge.Lines)
+    bytes += line.Size + (line.EndSize > 0 ? line.EndSize : format.LineEnd.size());
+  for (const DescriptFileContents& file : files) bytes += file.Image.PastEndMark().size();
+  return bytes <= DescriptSizeLimit;
+}
+
 // Nothing but the header and blank lines: no file is left.
 bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
   if (merge.Lines.size() > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
@@ -862,6 +876,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);
   const bool writing = !HoldsNothing(merge, files);
+  if (writing && !WithinReadLimits(merge, files, format)) return {{false, TooLargeText, 0}};
   const Replacement plan = PlanReplacement(files, writing);
   if (SaveResult barred = MayRemoveAll(hostDir, plan); !barred.Saved) return {barred};
   if (writing) {

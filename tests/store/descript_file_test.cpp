@@ -688,6 +688,52 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
   EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
 }
 
+// A save never writes a file that TELVO would not read: one at the size
+// limit that an edit makes longer, and one at the line limit (2,097,152
+// lines, all but one empty) to which the header adds a line, are read, and
+// their save is refused with the words of a file too large before anything
+// is written.
+TEST_F(DescriptFile, ASaveNeverWritesWhatTelvoWouldNotRead) {
+  std::vector<std::string> told;
+  StoreHooks.Inform = [&](std::string_view m, bool) { told.emplace_back(m); };
+  File("a.txt");
+  std::string atSizeLimit = "A.TXT x\r\n";
+  const std::string filler = "U" + std::string(59, 'u') + " f\r\n";  // 64 bytes
+  while (atSizeLimit.size() + 2 * filler.size() < DescriptSizeLimit) atSizeLimit += filler;
+  atSizeLimit += "U" + std::string(DescriptSizeLimit - atSizeLimit.size() - 5, 'v') + " f\r\n";
+  ASSERT_EQ(atSizeLimit.size(), DescriptSizeLimit);
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    const char* edit;  // A.TXT's new description; null for a plain F2
+  } cases[] = {
+      {"at the size limit, an edit makes it longer", atSizeLimit, "a longer description"},
+      {"at the line limit, the header adds a line", "A.TXT x\r\n" + Repeat("\r\n", static_cast<int>(DescriptLineLimit) - 1),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.bytes);
+    struct stat was;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &was), 0);
+    told.clear();
+    Scan();
+    EXPECT_EQ(told, std::vector<std::string>{}) << "the file is read";
+    EXPECT_EQ(DescriptionOf("A.TXT"), "x");
+    if (c.edit) SetDescription(*Entry("A.TXT"), c.edit);
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, TooLargeText);
+    EXPECT_TRUE(AppState.Modified);
+    struct stat now;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(Read("descript.ion") == c.bytes, true) << "the file changed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2) << "a file was left";
+  }
+}
+
 // ASCII text as UTF-16 with the mark given.
 std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
   for (char c : ascii) mark += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
