@@ -424,6 +424,18 @@ struct LineIndex {
   std::vector<Pick> Old;      // per old name, in the order of its entry
 };
 
+// Each entry's lines in the files' order, by a counting sort of the lines
+// found (FirstLine holds each entry's count); the blank lines by place.
+void SortIndex(LineIndex& index, const std::vector<std::pair<int, LineRef>>& entryLines) {
+  const std::size_t n = index.FirstLine.size() - 1;
+  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
+  index.EntryLines.resize(entryLines.size());
+  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
+  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
                      const SaveNames& names) {
   LineIndex index;
@@ -459,13 +471,7 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
       ++index.FirstLine[k + 1];
     }
   }
-  // A counting sort keeps each entry's lines in the files' order.
-  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
-  index.EntryLines.resize(entryLines.size());
-  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
-  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
-  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  SortIndex(index, entryLines);
   return index;
 }
 
