@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/shell_commands.h"
 #include "screen/terminal/posix_io.h"
 #include "screen/text/code_page.h"
 
@@ -34,14 +35,31 @@ bool TakeCodePage(const std::string& number, const char* setting, CommandLine& c
   return false;
 }
 
+// TELVO_NAMES=dos is the DOS view, host (or nothing) the names as they are.
+bool TakeNames(const char* setting, CommandLine& cl) {
+  const std::string value = setting ? setting : "";
+  cl.DosNames = value == "dos";
+  if (value.empty() || value == "dos" || value == "host") return true;
+  cl.Error = "TELVO_NAMES is '" + Printable(value) + "'; TELVO knows dos and host";
+  return false;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting,
+                             const char* namesSetting) {
   CommandLine cl;
   if (codePageSetting && *codePageSetting && !TakeCodePage(codePageSetting, "TELVO_CODEPAGE", cl)) return cl;
+  if (!TakeNames(namesSetting, cl)) return cl;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!optionsEnded && cl.Directory.empty() && IsShellCommand(a)) {
+      // A directory named like a command is given as ./get.
+      cl.Command = a;
+      cl.CommandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return cl;
+    }
     if (optionsEnded || a.empty() || a[0] != '-') {
       if (!cl.Directory.empty()) {
         cl.Error = "only one directory may be given, not also '" + Printable(a) + "'";
@@ -58,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* c
       cl.Help = true;
     } else if (a == "--version") {
       cl.Version = true;
+    } else if (a == "--dos-names") {
+      cl.DosNames = true;
     } else if (a == "--cwd-file" || a.rfind("--cwd-file=", 0) == 0) {
       std::string path = a == "--cwd-file" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
       if (path.empty()) {
@@ -92,8 +112,12 @@ std::string HelpText() {
          "  --codepage N     show the screen in code page N, and read and write\n"
          "                   8-bit DESCRIPT.ION files in it: 437 (the default) or\n"
          "                   866 (Cyrillic); TELVO_CODEPAGE=N does the same\n"
+         "  --dos-names      show every file by its DOS name, an 8.3 name or its\n"
+         "                   alias, as DOS programs saw them, in the list, the path\n"
+         "                   line and the messages; TELVO_NAMES=dos does the same\n"
          "  --help           show this text\n"
-         "  --version        show the version\n";
+         "  --version        show the version\n" +
+         ShellCommandsHelp();
 }
 
 // The GNU form: name and version, copyright, licence, warranty.

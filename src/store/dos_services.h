@@ -128,8 +128,17 @@ struct HostLocation {
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
 // The host path of name inside the host directory dir.
 std::string JoinHost(const std::string& dir, std::string_view name);
+// A DOS path as TELVO shows it: each directory by its shown name, its DOS
+// name where its host name is known by it (KnownByDosName), else its host
+// name as it is ("C:\HOME\ANN\holiday photos 2024"). From a piece that
+// cannot be found on, the DOS names stand.
+std::string ShownPath(std::string_view dosPath);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
+// The DOS path of an absolute host directory without links ("/home/anna"
+// is "C:\HOME\ANNA"), through the drive whose root holds it most closely;
+// none when no drive holds it, or when the DOS path would lead elsewhere.
+std::optional<std::string> DosPathOfHost(const std::string& hostDir);
 // The host names in a directory that upper-case to the valid 8.3 name of
 // dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
 // directory's order, as its cached listing holds them.
