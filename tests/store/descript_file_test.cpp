@@ -708,8 +708,8 @@ TEST_F(DescriptFile, ASaveNeverWritesWhatTelvoWouldNotRead) {
     const char* edit;  // A.TXT's new description; null for a plain F2
   } cases[] = {
       {"at the size limit, an edit makes it longer", atSizeLimit, "a longer description"},
-      {"at the line limit, the header adds a line", "A.TXT x\r\n" + Repeat("\r\n", static_cast<int>(DescriptLineLimit) - 1),
-       nullptr},
+      {"at the line limit, the header adds a line",
+       "A.TXT x\r\n" + Repeat("\r\n", static_cast<int>(DescriptLineLimit) - 1), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
