@@ -218,6 +218,7 @@ void EditDescription() {
     do {
       editor.Key = ReadKey();
       if (editor.Key == KeyMouse) editor.Key = EditorMouse(editor);
+      if (editor.Key == KeyText) editor.Key = CodePageKey(LastText());
       EditorKey(editor, editor.Key);
       DrawEditor(editor);
     } while (editor.Key != KeyEsc);
