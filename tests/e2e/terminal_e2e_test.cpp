@@ -503,7 +503,7 @@ TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
   t.Resize(30, 100);
   EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(2 + 7, 10, 5) == "READY"; })) << t.Screen().AllText();
   t.Resize(20, 70);
-  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x25; this one is 70x20")) << t.Screen().AllText();
+  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x24; this one is 70x20")) << t.Screen().AllText();
   EXPECT_EQ(t.Screen().Text(7, 0, 5), "READY");
   t.Resize(25, 80);
   EXPECT_TRUE(
