@@ -108,7 +108,7 @@ ShellDescription DescriptionOf(const FileEntry& entry, DescriptEncoding encoding
 bool HoldsDescription(const FileEntry& entry, const ShellDescription& description) {
   if (entry.Description.str() != description.Text) return false;
   const bool lacks = entry.Lacking.Fit(description.Text);
-  return lacks ? entry.Lacking.Chars == description.Lacking.Chars : description.Lacking.Chars.empty();
+  return lacks ? entry.Lacking->Chars == description.Lacking.Chars : description.Lacking.Chars.empty();
 }
 
 void GiveDescription(FileEntry& entry, const ShellDescription& description) {
@@ -120,7 +120,7 @@ std::string TextOfDescription(const FileEntry& entry) {
   const std::string& text = entry.Description.str();
   std::vector<std::string> lacking(text.size());
   if (entry.Lacking.Fit(text))
-    for (const auto& [at, bytes] : entry.Lacking.Chars)
+    for (const auto& [at, bytes] : entry.Lacking->Chars)
       if (at < lacking.size()) lacking[at] = bytes;
   std::vector<std::string> rows;
   for (std::size_t start = 0; start < text.size(); start += LineColumns) {

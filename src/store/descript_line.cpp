@@ -310,11 +310,11 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
 
 bool HoldsLackingCharacters(const FileEntry& entry) {
   if (entry.Lacking.Fit(entry.Description.str())) return true;
-  return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+  return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.OriginDescription();
 }
 
 bool HoldsCutDescription(const FileEntry& entry) {
-  return entry.ReadFrom.Cut && entry.Description.str() == entry.ReadFrom.Description;
+  return entry.ReadFrom.Cut && entry.Description.str() == entry.OriginDescription();
 }
 
 void NameTable::Reserve(std::size_t n) {

@@ -10,6 +10,30 @@ namespace telvo {
 
 FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
 
+const LackingChars FileEntry::LackingSlot::None;
+
+FileEntry::LackingSlot& FileEntry::LackingSlot::operator=(LackingChars chars) {
+  // Without characters there is nothing to fit.
+  if (chars.Chars.empty()) {
+    chars_.reset();
+  } else {
+    chars_ = std::make_unique<LackingChars>(std::move(chars));
+  }
+  return *this;
+}
+
+void FileEntry::NoteOrigin(int substitutes, bool cut) {
+  ReadFrom.Name = Name.str();
+  ReadFrom.Host = HostName;
+  ReadFrom.Substitutes = static_cast<int16_t>(substitutes);
+  ReadFrom.Cut = cut;
+  originText_.reset();
+}
+
+void FileEntry::SetOriginDescription(std::string_view text) {
+  originText_ = std::make_unique<std::string>(text);
+}
+
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
   auto e = std::make_unique<FileEntry>();
   e->Name = name;
@@ -22,17 +46,29 @@ std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint
   return e;
 }
 
+void EntryList::FreeItem(int index) {
+  const FileEntry& e = At(index);
+  // The placeholder has no line of its own.
+  if (!(e.Name.str() == PlaceholderName && e.HostName.empty()))
+    Removed.push_back({e.ReadFrom.Name, e.ReadFrom.Host});
+  ObjectList<FileEntry>::FreeItem(index);
+}
+
 bool Renamed(const FileEntry& entry) {
   return entry.Name.str() != entry.ReadFrom.Name || entry.HostName != entry.ReadFrom.Host;
 }
 
 bool ChangedInSession(const FileEntry& entry) {
-  return Renamed(entry) || entry.Description.str() != entry.ReadFrom.Description;
+  return Renamed(entry) || entry.Description.str() != entry.OriginDescription();
 }
 
 const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
 
-void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
+void SetDescription(FileEntry& entry, std::string_view text) {
+  if (text.substr(0, BoundedText<240>::MaxLength) == entry.Description.str()) return;
+  if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.str());
+  entry.Description = text;
+}
 
 std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }
 

@@ -281,7 +281,9 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
     keyboard->Moments.clear();
     SetDescription(*entry, c.description);
     const bool unshown = c.description == lacking;
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.description, unshown ? 1 : 0, c.cut};
+    entry->ReadFrom =
+        FileEntry::Origin{"NOTES.TXT", "notes.txt", static_cast<int16_t>(unshown ? 1 : 0), c.cut};
+    entry->SetOriginDescription(c.description);
     for (KeyCode k : c.keys) keyboard->Type({Key(k)});
     keyboard->Type({Key(KeyEsc)});
     for (KeyCode k : c.answer) keyboard->Type({Key(k)});
@@ -376,8 +378,9 @@ TEST_F(EditDescriptionTest, PastedTextKeepsTheCharactersTheScreenLacks) {
     source->Lacking = euro;
     CopyDescription(*source);
     SetDescription(*entry, "old");
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "", "old", 0, false};
-    entry->Lacking = {};
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "", 0, false};
+    entry->SetOriginDescription("old");
+    entry->Lacking = LackingChars{};
     keyboard->Moments.clear();
     if (c.inEditor) {
       std::vector<KeyCode> keys{KeyCtrlV};
