@@ -35,6 +35,12 @@ void DisplayServices::WriteCell(std::size_t index, Cell cell) {
   if (index < BufferCells) cells_[index] = cell;
 }
 
+void DisplayServices::WriteGlyphs(std::size_t index, std::string_view bytes, uint8_t attr) {
+  if (index >= BufferCells) return;
+  const std::size_t n = std::min(bytes.size(), BufferCells - index);
+  for (std::size_t i = 0; i < n; ++i) cells_[index + i] = Cell{static_cast<uint8_t>(bytes[i]), attr};
+}
+
 void DisplayServices::WriteChar(std::size_t index, uint8_t ch) {
   if (index >= BufferCells) return;
   Cell& cell = cells_[index];

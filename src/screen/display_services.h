@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace telvo {
 
@@ -97,6 +98,8 @@ class DisplayServices {
   // Text buffer.
   Cell ReadCell(std::size_t index) const;
   void WriteCell(std::size_t index, Cell cell);
+  // From index on, a cell for each byte showing the byte's glyph in attr.
+  void WriteGlyphs(std::size_t index, std::string_view bytes, uint8_t attr);
   void WriteChar(std::size_t index, uint8_t ch);
   void WriteAttr(std::size_t index, uint8_t attr);
   std::span<const Cell> Cells() const { return cells_; }

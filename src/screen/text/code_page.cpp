@@ -119,7 +119,14 @@ std::string GlyphsToUtf8(std::string_view bytes) {
   const auto& glyphs = ScreenGlyphs();
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (unsigned char b : bytes) AppendUtf8(out, glyphs[b]);
+  for (unsigned char b : bytes) {
+    // Printable ASCII is itself in every code page.
+    if (b >= 0x20 && b < 0x7F) {
+      out += static_cast<char>(b);
+    } else {
+      AppendUtf8(out, glyphs[b]);
+    }
+  }
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 #include "screen/text/cp437.h"
 #include "screen/text/text_helpers.h"
 
@@ -88,7 +90,16 @@ std::string Capitalized(std::string_view s) {
 
 }  // namespace
 
+bool AsciiAlone(std::string_view s) {
+  if (s.empty() || static_cast<unsigned char>(s[0]) >= 0x80) return false;
+  if (s.size() == 1) return true;
+  // A mark after it joins it, and CR LF is one cluster.
+  return static_cast<unsigned char>(s[1]) < 0x80 && !(s[0] == '\r' && s[1] == '\n');
+}
+
 std::size_t GraphemeLength(std::string_view s) {
+  // Most text is ASCII: each of its characters a cluster of one byte.
+  if (AsciiAlone(s)) return 1;
   const Scalar first = ScalarAt(s, 0);
   if (!first.Valid) return first.Length;
   utf8proc_int32_t state = 0;
@@ -107,13 +118,27 @@ std::size_t GraphemeLength(std::string_view s) {
 }
 
 int GraphemeColumns(std::string_view cluster) {
+  if (cluster.size() == 1 && static_cast<unsigned char>(cluster[0]) < 0x80) return 1;
   const Scalar first = ScalarAt(cluster, 0);
   if (!first.Valid) return 1;
   if (utf8proc_charwidth(static_cast<utf8proc_int32_t>(first.Code)) >= 2) return 2;
   return WidenedByRest(first.Code, cluster.substr(first.Length)) ? 2 : 1;
 }
 
+namespace {
+
+// Whether every character of s is ASCII standing alone (no CR, which LF may
+// join): then each byte is a cluster of one column.
+bool PlainAscii(std::string_view s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) >= 0x80 || ch == '\r') return false;
+  return true;
+}
+
+}  // namespace
+
 int TextColumns(std::string_view s) {
+  if (PlainAscii(s)) return static_cast<int>(s.size());
   int columns = 0;
   for (std::size_t at = 0; at < s.size();) {
     const std::size_t n = GraphemeLength(s.substr(at));
@@ -124,6 +149,7 @@ int TextColumns(std::string_view s) {
 }
 
 std::size_t PrefixFitting(std::string_view s, int columns) {
+  if (PlainAscii(s)) return std::min(s.size(), static_cast<std::size_t>(std::max(columns, 0)));
   std::size_t at = 0;
   int used = 0;
   while (at < s.size()) {
