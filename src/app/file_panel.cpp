@@ -72,7 +72,9 @@ std::string FileItemText(int16_t index) {
     line.replace(25 - size.size(), size.size(), size);
   }
   line.replace(25, 12, " ---------> ");
-  const std::string& description = entry.Description;
+  // The list's cells are the code page's bytes: a description's characters
+  // as the screen shows them there.
+  const std::string description = DecodeText(entry.Description, EncodingUtf8);
   line.replace(37, std::min<std::size_t>(description.size(), 41), description, 0, 41);
   if (description.size() > 40) line[77] = MoreTextMark;
   return line;

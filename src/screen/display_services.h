@@ -113,6 +113,10 @@ class DisplayServices {
   // Shows what the buffer holds now. TELVO calls it before every wait for a
   // key and before every delay; the in-memory display has nothing to show.
   virtual void Present() {}
+  // The BIOS teletype's bell (interrupt 10h, AH=0Eh, character 7). The
+  // in-memory display counts it; a terminal rings its own with the next frame.
+  virtual void Bell() { ++bells_; }
+  uint32_t Bells() const { return bells_; }
   // Called instead of Present while keys are waiting: a display that shows
   // frames shows one only when the last is some tens of milliseconds old, so
   // that a held key still shows movement while a burst costs few frames.
@@ -146,6 +150,7 @@ class DisplayServices {
   bool blink_ = true;
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
+  uint32_t bells_ = 0;
   mutable bool retrace_ = false;  // the status port's phase
   bool showsSnow_ = true;
 };

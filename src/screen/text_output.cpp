@@ -199,4 +199,6 @@ void RestoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<const
   });
 }
 
+void Bell() { Display().Bell(); }
+
 }  // namespace telvo
