@@ -20,13 +20,13 @@ test-deps:
 
 # $(call configure,ON|OFF): the build directory with the tests or without;
 # TELVO itself is built alike either way, so switching rebuilds nothing of it.
-configure = cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTELVO_TESTS=$(1) $(CMAKE_FLAGS) >/dev/null
+configure = cmake -S . -B "$(BUILD)" $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DTELVO_TESTS=$(1) $(CMAKE_FLAGS) >/dev/null
 
 configure: deps
 	@$(call configure,OFF)
 
 build: configure
-	@cmake --build $(BUILD)
+	@cmake --build "$(BUILD)"
 
 # Starts TELVO in a copy of the sample directory, or in DIR=path.
 run: build
@@ -34,26 +34,29 @@ run: build
 
 test: test-deps
 	@$(call configure,ON)
-	@cmake --build $(BUILD)
-	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	@cmake --build "$(BUILD)"
+	@cd "$(BUILD)" && ctest --output-on-failure -j$$(nproc)
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]; make uninstall takes the
-# same. A build already configured for PREFIX is not configured again, so
-# that `sudo make install` after `make` leaves the build directory yours.
-configured = $(shell grep -qxF 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt 2>/dev/null && echo yes)
+# same. Either may be relative (to where make runs, as CMake takes it too)
+# and hold blanks. A build already configured for PREFIX is not configured
+# again, so that `sudo make install` after `make` leaves the build directory
+# yours.
+configured = ${shell p='$(PREFIX)'; case $$p in /*) ;; *) p='$(CURDIR)'/$$p ;; esac; \
+  grep -qxF "CMAKE_INSTALL_PREFIX:PATH=$$p" "$(BUILD)/CMakeCache.txt" 2>/dev/null && echo yes}
 
 install: $(if $(configured),,configure)
-	@cmake --build $(BUILD)
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	@cmake --build "$(BUILD)"
+	@DESTDIR="$(DESTDIR)" ./scripts/install.sh "$(BUILD)"
 
 uninstall: $(if $(configured),,configure)
-	@cmake --build $(BUILD)
-	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(BUILD)
+	@cmake --build "$(BUILD)"
+	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh "$(BUILD)"
 
 bench:
 	@./scripts/install-deps.sh bench
 	@cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTELVO_BENCH=ON -DTELVO_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-bench
+	@cmake --build "$(BUILD)"-bench
 	@./scripts/bench.sh $(BUILD)-bench
 
 clean:

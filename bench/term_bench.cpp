@@ -1,21 +1,27 @@
-// The whole-program figures: TELVO and its peer, mc, each run in an 80x25
-// pseudo-terminal driven from here as a user's terminal would be, the two
-// programs taking turns run by run, in 256 colours and in 24-bit colour.
+// The whole-program figures: TELVO and its peers, nnn (in detail mode) and
+// mc, each run in an 80x25 pseudo-terminal driven from here as a user's
+// terminal would be, the programs taking turns run by run, in 256 colours
+// and in 24-bit colour; and beside them the floor of a first frame, a
+// program that lists the directory as TELVO must (load_floor.h) and writes
+// a frame of TELVO's size.
 //
 // The driver plays an xterm: it answers the start-up queries (device
 // attributes, mode 2026 unknown, cursor position) unless told to leave them
 // unanswered, sends cursor keys in the form the program's DECCKM mode asks
 // for, and counts and times every byte the program writes, which a libvterm
 // screen beside it also shows. A screen has "settled" when nothing has
-// arrived for a while; the time of its last byte is what counts.
+// arrived for a while; the time of its last byte is what counts. A
+// program's peak memory is its own VmHWM, read just before it is ended; its
+// processor time is what wait4 gives for it.
 //
-//   term_bench --telvo PATH --big DIR --small DIR --huge DIR --growth DIR
-//              [--mc PATH --mcedit PATH --empty DIR] [--runs N]
+//   term_bench --telvo PATH --floor PATH --big DIR --small DIR --huge DIR
+//              [--giant DIR] [--growth DIR] [--nnn PATH] [--mc PATH
+//              --mcedit PATH --empty DIR] [--runs N]
 //
-// --big: 16,380 files; --small: 1,000; --huge: 100,000; --growth: the
-// trees of the growth table, growth/N for each size N (N entries: N - 1
-// files and the sub-directory SUB). Prints one FIGURE line per figure, each
-// with its target and whether it is met.
+// --big: 16,380 files; --small: 1,000; --huge: 100,000; --giant: 1,000,000;
+// --growth: the trees of the growth table, growth/N for each size N (N
+// entries: N - 1 files and the sub-directory SUB). Prints one FIGURE line
+// per figure, each with its target and whether it is met.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -50,7 +56,6 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 constexpr int ScreenRowCount = 25, ScreenColumnCount = 80;
 
 struct Program {
-  std::string Name;               // "TELVO", "mc", "mcedit"
   std::vector<std::string> Argv;  // what to run
   std::string Cwd;                // where it starts
   std::vector<std::string> Env;   // NAME=value added to a plain environment
@@ -67,6 +72,14 @@ struct Snapshot {
   std::vector<ShownCell> Cells;
   int CursorRow = 0, CursorColumn = 0;
   bool CursorVisible = true;
+  std::string Text() const {
+    std::string s;
+    for (std::size_t i = 0; i < Cells.size(); ++i) {
+      s += Cells[i].Glyph;
+      if ((i + 1) % ScreenColumnCount == 0) s += '\n';
+    }
+    return s;
+  }
 };
 
 std::string ColourSgr(const VTermColor& c, bool background) {
@@ -78,44 +91,84 @@ std::string ColourSgr(const VTermColor& c, bool background) {
          std::to_string(c.rgb.green) + ";" + std::to_string(c.rgb.blue);
 }
 
-// The fewest bytes that bring a terminal from `a` to `b`, as a frame can:
-// each run of changed cells reached by one move (CHA on the same row, else
-// CUP; none where the cursor already stands), the SGR parts that change
-// (all of them, after a reset, at the first), the glyphs, and the cursor put
-// where `b` has it (shown or hidden as `b` has it).
+std::size_t Digits(int n) { return std::to_string(n).size(); }
+
+// The SGR bytes that change the pen from `pen` (none: after a reset) to `want`.
+std::size_t PenBytes(const std::optional<ShownCell>& pen, const ShownCell& want) {
+  if (!pen) return 5 + want.Fg.size() + 1 + want.Bg.size() + (want.Blink ? 2 : 0);
+  std::size_t parts = 0, n = 0;
+  if (want.Fg != pen->Fg) parts += want.Fg.size() + 1, ++n;
+  if (want.Bg != pen->Bg) parts += want.Bg.size() + 1, ++n;
+  if (want.Blink != pen->Blink) parts += (want.Blink ? 2 : 3), ++n;
+  return n > 0 ? 2 + parts : 0;  // CSI, the parts with one ';' too many, 'm'
+}
+
+// The fewest bytes that bring a terminal from `a` to `b`, as a frame can
+// that rewrites cells: each run of changed cells reached by one move (CHA on
+// the same row, else CUP; none where the cursor already stands), the SGR
+// parts that change (all of them, after a reset, at the first), the glyphs,
+// and the cursor put where `b` has it (shown or hidden as `b` has it).
 std::size_t FloorBytes(const Snapshot& a, const Snapshot& b) {
   std::size_t bytes = 0;
   int atRow = a.CursorRow, atColumn = a.CursorColumn;
   std::optional<ShownCell> pen;
-  auto digits = [](int n) { return std::to_string(n).size(); };
   for (int r = 0; r < ScreenRowCount; ++r) {
     for (int c = 0; c < ScreenColumnCount; ++c) {
-      const ShownCell& want = b.Cells[static_cast<std::size_t>(r * ScreenColumnCount + c)];
-      if (want == a.Cells[static_cast<std::size_t>(r * ScreenColumnCount + c)]) continue;
+      const auto i = static_cast<std::size_t>(r * ScreenColumnCount + c);
+      const ShownCell& want = b.Cells[i];
+      if (want == a.Cells[i]) continue;
       if (atRow != r) {
-        bytes += 4 + digits(r + 1) + digits(c + 1);
+        bytes += 4 + Digits(r + 1) + Digits(c + 1);
       } else if (atColumn != c) {
-        bytes += 3 + digits(c + 1);
+        bytes += 3 + Digits(c + 1);
       }
-      if (!pen) {
-        bytes += 5 + want.Fg.size() + 1 + want.Bg.size() + (want.Blink ? 2 : 0);
-      } else {
-        std::size_t parts = 0, n = 0;
-        if (want.Fg != pen->Fg) parts += want.Fg.size() + 1, ++n;
-        if (want.Bg != pen->Bg) parts += want.Bg.size() + 1, ++n;
-        if (want.Blink != pen->Blink) parts += (want.Blink ? 2 : 3), ++n;
-        if (n > 0) bytes += 2 + parts;  // CSI, the parts with one ';' too many, 'm'
-      }
+      bytes += PenBytes(pen, want) + want.Glyph.size();
       pen = want;
-      bytes += want.Glyph.size();
       atRow = r;
       atColumn = c + 1;
     }
   }
   if (b.CursorVisible && (atRow != b.CursorRow || atColumn != b.CursorColumn))
-    bytes += 4 + digits(b.CursorRow + 1) + digits(b.CursorColumn + 1);
+    bytes += 4 + Digits(b.CursorRow + 1) + Digits(b.CursorColumn + 1);
   if (b.CursorVisible != a.CursorVisible) bytes += 6;
   return bytes;
+}
+
+std::string Utf8(uint32_t cp) {
+  char utf8[4];
+  int len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  if (len == 1) return std::string(1, static_cast<char>(cp));
+  for (int k = len - 1; k > 0; --k, cp >>= 6) utf8[k] = static_cast<char>(0x80 | (cp & 0x3F));
+  utf8[0] = static_cast<char>((len == 2 ? 0xC0 : len == 3 ? 0xE0 : 0xF0) | cp);
+  return std::string(utf8, static_cast<std::size_t>(len));
+}
+
+// What a program cost when it was ended: its own peak resident memory and
+// the processor time of its whole session.
+struct Usage {
+  double PeakKb = 0, CpuMs = 0;
+};
+
+// The peak resident memory of a running process so far, from its VmHWM.
+double PeakKbOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6);
+  return 0;
+}
+
+void RunChild(const Program& p) {
+  if (chdir(p.Cwd.c_str()) != 0) _exit(126);
+  clearenv();
+  setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  for (const std::string& e : p.Env) putenv(strdup(e.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& a : p.Argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
 }
 
 // One run of a program in a fresh pseudo-terminal.
@@ -135,19 +188,7 @@ class Session {
       std::perror("forkpty");
       std::exit(1);
     }
-    if (pid_ == 0) {
-      if (chdir(p.Cwd.c_str()) != 0) _exit(126);
-      clearenv();
-      setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      for (const std::string& e : p.Env) putenv(strdup(e.c_str()));
-      std::vector<char*> argv;
-      for (const std::string& a : p.Argv) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    if (pid_ == 0) RunChild(p);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
 
@@ -211,22 +252,27 @@ class Session {
     }
   }
 
-  // Ends the program; answers its peak resident memory in kilobytes.
-  long Finish() {
+  double PeakKb() const { return pid_ > 0 ? PeakKbOf(pid_) : 0; }
+
+  // Ends the program; answers what it cost.
+  Usage Finish() {
+    Usage u{PeakKb(), 0};
     kill(pid_, SIGTERM);
     int status = 0;
     rusage ru{};
-    for (int i = 0; i < 300; ++i) {
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
       Pump(10);
-      if (wait4(pid_, &status, WNOHANG, &ru) == pid_) {
-        pid_ = -1;
-        return ru.ru_maxrss;
-      }
+      gone = wait4(pid_, &status, WNOHANG, &ru) == pid_;
     }
-    kill(pid_, SIGKILL);
-    wait4(pid_, &status, 0, &ru);
+    if (!gone) {
+      kill(pid_, SIGKILL);
+      wait4(pid_, &status, 0, &ru);
+    }
     pid_ = -1;
-    return ru.ru_maxrss;
+    u.CpuMs =
+        (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    return u;
   }
 
   Snapshot Shot() const {
@@ -237,18 +283,8 @@ class Session {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         ShownCell shown;
-        char utf8[8];
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
-          uint32_t cp = cell.chars[i];
-          int len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-          if (len == 1) {
-            utf8[0] = static_cast<char>(cp);
-          } else {
-            for (int k = len - 1; k > 0; --k, cp >>= 6) utf8[k] = static_cast<char>(0x80 | (cp & 0x3F));
-            utf8[0] = static_cast<char>((len == 2 ? 0xC0 : len == 3 ? 0xE0 : 0xF0) | cp);
-          }
-          shown.Glyph.append(utf8, static_cast<std::size_t>(len));
-        }
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+          shown.Glyph += Utf8(cell.chars[i]);
         if (shown.Glyph.empty()) shown.Glyph.push_back(' ');
         shown.Fg = ColourSgr(cell.fg, false);
         shown.Bg = ColourSgr(cell.bg, true);
@@ -315,6 +351,7 @@ class Session {
 std::string Down(const Session& s) { return s.AppCursor() ? "\x1bOB" : "\x1b[B"; }
 std::string End(const Session& s) { return s.AppCursor() ? "\x1bOF" : "\x1b[F"; }
 std::string Home(const Session& s) { return s.AppCursor() ? "\x1bOH" : "\x1b[H"; }
+std::string Left(const Session& s) { return s.AppCursor() ? "\x1bOD" : "\x1b[D"; }
 constexpr const char* PgDn = "\x1b[6~";
 constexpr const char* Tab = "\t";
 constexpr const char* Esc = "\x1b";
@@ -323,12 +360,6 @@ constexpr const char* Backspace = "\x7f";
 
 constexpr int StartQuietMs = 400;
 constexpr int KeyQuietMs = 120;
-// Fewer bytes than any first frame of either program (the start-up queries
-// come before it).
-constexpr std::size_t FrameBytes = 1000;
-
-// The time from the start to the last byte of the first frame.
-double StartUpMs(Session& s) { return Ms(s.Settle(StartQuietMs, 60000, FrameBytes) - s.Start()); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -342,13 +373,18 @@ struct Runs {
   std::vector<double> Values;
   void Add(double v) { Values.push_back(v); }
   double Mid() const { return Median(Values); }
+  bool Empty() const { return Values.empty(); }
   std::string Text(const char* format = "%.1f") const {
     if (Values.empty()) return "-";
     auto [lo, hi] = std::minmax_element(Values.begin(), Values.end());
     char buf[96];
     char f[48];
-    std::snprintf(f, sizeof f, "%s [%s-%s]", format, format, format);
-    std::snprintf(buf, sizeof buf, f, Mid(), *lo, *hi);
+    if (*lo == *hi) {
+      std::snprintf(buf, sizeof buf, format, Mid());
+    } else {
+      std::snprintf(f, sizeof f, "%s [%s-%s]", format, format, format);
+      std::snprintf(buf, sizeof buf, f, Mid(), *lo, *hi);
+    }
     return buf;
   }
 };
@@ -370,87 +406,179 @@ double KeyMs(Session& s, const std::string& key, int quietMs = KeyQuietMs) {
   return s.Bytes() == before ? 0 : Ms(last - sent);
 }
 
+// ---- The programs ----------------------------------------------------------
+
+// A program as run on a tree, with the keys that do the same thing in each.
+struct Contender {
+  std::string Name;  // "TELVO", "nnn", "mc", "floor"
+  // Lists dir, started in cwd (for TELVO dir is the root of its drive, so
+  // that it lists exactly the tree's entries).
+  std::function<Program(const std::string& dir, const std::string& cwd)> Run;
+  // A first frame writes more than this (the start-up queries come before it).
+  std::size_t FrameBytes = 1000;
+  std::string SearchStart, SearchEnd;  // around a name typed (SearchEnd "": Home)
+  // To the parent: the keys before (none: ""), then the key timed.
+  std::function<std::string(const Session&)> LeavePrepare, Leave;
+  bool DriveRoot = false;  // TELVO: the tree is the root of its drive, also from SUB
+  bool Edits = false;      // TELVO: a description edited and saved
+  bool Moves = true;       // the floor takes no keys
+};
+
+Program TelvoProgram(const std::string& telvo, const std::string& home, const std::vector<std::string>& env,
+                     const std::string& dir, const std::string& cwd) {
+  Program p{{telvo}, cwd, {"HOME=" + home, "TELVO_DRIVES=D=" + dir}};
+  p.Env.insert(p.Env.end(), env.begin(), env.end());
+  return p;
+}
+
+using RunFn = std::function<Program(const std::string& dir, const std::string& cwd)>;
+
+Contender Named(std::string name, RunFn run) {
+  Contender c;
+  c.Name = std::move(name);
+  c.Run = std::move(run);
+  return c;
+}
+
+struct Paths {
+  std::string Telvo, Floor, Nnn, Mc, Mcedit, Home;
+  std::string Big, Small, Huge, Giant, Empty, Growth;
+};
+
+// The programs of one colour mode, TELVO first; the floor last.
+std::vector<Contender> Contenders(const Paths& p, const std::vector<std::string>& env) {
+  std::vector<Contender> out;
+  Contender t = Named("TELVO", [=](const std::string& dir, const std::string& cwd) {
+    return TelvoProgram(p.Telvo, p.Home, env, dir, cwd);
+  });
+  t.Leave = [](const Session&) { return std::string(Backspace); };
+  t.Edits = true;
+  t.DriveRoot = true;
+  out.push_back(t);
+  if (!p.Nnn.empty()) {
+    Contender n = Named("nnn", [=](const std::string& dir, const std::string& cwd) {
+      Program prog{{p.Nnn, "-d", dir}, cwd, {"HOME=" + p.Home}};
+      prog.Env.insert(prog.Env.end(), env.begin(), env.end());
+      return prog;
+    });
+    n.FrameBytes = 300;
+    n.SearchStart = "/";
+    n.SearchEnd = std::string(8, '\x7f') + Esc;  // the filter erased, then left
+    n.Leave = Left;
+    out.push_back(n);
+  }
+  if (!p.Mc.empty()) {
+    Contender m = Named("mc", [=](const std::string& dir, const std::string& cwd) {
+      Program prog{{p.Mc, "-u", "-X", "-d", dir, p.Empty}, cwd, {"HOME=" + p.Home}};
+      prog.Env.insert(prog.Env.end(), env.begin(), env.end());
+      return prog;
+    });
+    m.SearchStart = "\x1bs";  // Alt+S: the quick search
+    m.LeavePrepare = Home;    // to "..", then Enter
+    m.Leave = [](const Session&) { return std::string("\r"); };
+    out.push_back(m);
+  }
+  Contender f = Named("floor", [=](const std::string&, const std::string& cwd) {
+    return Program{{p.Floor, "3600"}, cwd, {}};
+  });
+  f.FrameBytes = 3000;
+  f.Moves = false;
+  out.push_back(f);
+  return out;
+}
+
+// The time from the start to the last byte of the first frame.
+double StartUpMs(Session& s, const Contender& c) {
+  return Ms(s.Settle(StartQuietMs, 60000, c.FrameBytes) - s.Start());
+}
+
+// ---- One run ----------------------------------------------------------------
+
 // What one run of a program gives in one colour mode.
 struct RunFigures {
-  double StartAnswered = 0, StartSilent = 0, StartSilentSmall = 0, FirstFrameHuge = 0;
-  double BurstMs = 0, BurstBytes = 0, PeakKb = 0;
+  std::map<std::string, double> FirstFrame;  // by tree: "1000", "16380", "100000", "1000000"
+  double SilentBig = 0, SilentSmall = 0;
+  double BurstMs = 0, BurstBytes = 0, PeakAfterBurst = 0, PeakAfterSave = 0, SessionCpuMs = 0;
 };
 
-struct Figures {
-  Runs StartAnswered, StartSilent, StartSilentSmall, FirstFrameHuge, BurstMs, BurstBytes, PeakKb;
-  double FirstFrame = 0, DownInside = 0, DownScroll = 0, PageDown = 0, EndKey = 0;
-  double EditorChar = 0, EditorFloor = 0;
-  void Add(const RunFigures& r) {
-    StartAnswered.Add(r.StartAnswered);
-    StartSilent.Add(r.StartSilent);
-    StartSilentSmall.Add(r.StartSilentSmall);
-    FirstFrameHuge.Add(r.FirstFrameHuge);
-    BurstMs.Add(r.BurstMs);
-    BurstBytes.Add(r.BurstBytes);
-    PeakKb.Add(r.PeakKb);
+// The 16,380 files: the first frame, 10,000 Down at once, (for TELVO) one
+// description changed and saved, and what the whole session cost.
+void MeasureBurst(const Contender& c, const Paths& p, RunFigures& f) {
+  Session s(c.Run(p.Big, p.Big), true);
+  f.FirstFrame["16380"] = StartUpMs(s, c);
+  std::string keys;
+  for (int k = 0; k < 10000; ++k) keys += Down(s);
+  std::size_t before = s.Bytes();
+  Clock::time_point sent = Clock::now();
+  s.Send(keys);
+  Clock::time_point last = s.Settle(600, 120000);
+  f.BurstMs = Ms(last - sent);
+  f.BurstBytes = static_cast<double>(s.Bytes() - before);
+  f.PeakAfterBurst = s.PeakKb();
+  if (c.Edits) {
+    KeyBytes(s, Tab);
+    KeyBytes(s, "x");
+    KeyBytes(s, Esc, 200);
+    KeyBytes(s, F2, 400);
   }
-};
+  const Usage u = s.Finish();
+  f.PeakAfterSave = u.PeakKb;
+  f.SessionCpuMs = u.CpuMs;
+}
 
-struct Trees {
-  std::string Big, Small, Huge, Empty, Growth;
-};
-
-// A program as run on a tree: TELVO with the tree as the root of drive D
-// (so that it lists exactly the tree's entries), mc with the tree in its
-// left panel.
-using Runner = std::function<Program(const std::string& dir, const std::string& cwd)>;
-
-RunFigures MeasureRun(const Runner& run, const Trees& trees, bool isTelvo) {
+RunFigures MeasureRun(const Contender& c, const Paths& p) {
   RunFigures f;
-  {
-    Session s(run(trees.Big, trees.Big), true);
-    f.StartAnswered = StartUpMs(s);
-    std::string keys;
-    for (int k = 0; k < 10000; ++k) keys += Down(s);
-    std::size_t before = s.Bytes();
-    Clock::time_point sent = Clock::now();
-    s.Send(keys);
-    Clock::time_point last = s.Settle(600, 120000);
-    f.BurstMs = Ms(last - sent);
-    f.BurstBytes = static_cast<double>(s.Bytes() - before);
-    if (isTelvo) {
-      // One description changed and saved: the peak is the save's.
-      KeyBytes(s, Tab);
-      KeyBytes(s, "x");
-      KeyBytes(s, Esc, 200);
-      KeyBytes(s, F2, 400);
-    }
-    f.PeakKb = static_cast<double>(s.Finish());
+  if (c.Moves) MeasureBurst(c, p, f);
+  const std::pair<const char*, const std::string*> trees[] = {
+      {"1000", &p.Small}, {"100000", &p.Huge}, {"1000000", &p.Giant}};
+  for (const auto& [name, dir] : trees) {
+    if (dir->empty()) continue;
+    Session s(c.Run(*dir, *dir), true);
+    f.FirstFrame[name] = StartUpMs(s, c);
+  }
+  if (!c.Moves) {
+    Session s(c.Run(p.Big, p.Big), true);
+    f.FirstFrame["16380"] = StartUpMs(s, c);
+    return f;
   }
   {
-    Session s(run(trees.Big, trees.Big), false);
-    f.StartSilent = StartUpMs(s);
+    Session s(c.Run(p.Big, p.Big), false);
+    f.SilentBig = StartUpMs(s, c);
   }
-  {
-    Session s(run(trees.Small, trees.Small), false);
-    f.StartSilentSmall = StartUpMs(s);
-  }
-  {
-    Session s(run(trees.Huge, trees.Huge), true);
-    f.FirstFrameHuge = StartUpMs(s);
-  }
+  Session s(c.Run(p.Small, p.Small), false);
+  f.SilentSmall = StartUpMs(s, c);
   return f;
 }
 
+// ---- Bytes of single keys ------------------------------------------------
+
 // The bytes of single keys; they do not vary from run to run.
-void MeasureKeys(const Runner& run, const Trees& trees, bool isTelvo, Figures& f) {
-  Session s(run(trees.Big, trees.Big), true);
-  StartUpMs(s);
+struct KeyFigures {
+  double FirstFrame = 0, DownInside = 0, PageDown = 0, EndKey = 0;
+  double DownRun = 0, DownRunFloor = 0;  // a Down over a run of 60 from the top, and its floor
+  double EditorChar = 0, EditorFloor = 0;
+};
+
+KeyFigures MeasureKeys(const Contender& c, const Paths& p) {
+  KeyFigures f;
+  Session s(c.Run(p.Big, p.Big), true);
+  StartUpMs(s, c);
   f.FirstFrame = static_cast<double>(s.Bytes());
   std::vector<double> downs;
-  for (int k = 0; k < 30; ++k) downs.push_back(KeyBytes(s, Down(s)));
-  // The first ten stay inside either program's window; further on every
-  // Down of TELVO scrolls, and mc's scrolling ones are the largest.
-  f.DownScroll = *std::max_element(downs.begin(), downs.end());
+  double floor = 0;
+  for (int k = 0; k < 60; ++k) {
+    Snapshot before = s.Shot();
+    downs.push_back(KeyBytes(s, Down(s)));
+    floor += static_cast<double>(FloorBytes(before, s.Shot()));
+  }
+  // The first ten stay inside every program's window.
   f.DownInside = Median(std::vector<double>(downs.begin(), downs.begin() + 10));
+  for (double d : downs) f.DownRun += d / 60;
+  f.DownRunFloor = floor / 60;
   f.PageDown = KeyBytes(s, PgDn);
   f.EndKey = KeyBytes(s, End(s));
-  if (isTelvo) {
+  if (c.Name == "nnn") return f;
+  if (c.Edits) {
     // A character typed at the end of the description's line.
     KeyBytes(s, Tab);
     KeyBytes(s, End(s));
@@ -458,65 +586,78 @@ void MeasureKeys(const Runner& run, const Trees& trees, bool isTelvo, Figures& f
   Snapshot before = s.Shot();
   f.EditorChar = KeyBytes(s, "a");
   f.EditorFloor = static_cast<double>(FloorBytes(before, s.Shot()));
+  return f;
 }
 
 // mcedit appending a character to a line of a small file.
-void MeasureMcedit(const std::string& mcedit, const std::string& home, Figures& f) {
+KeyFigures MeasureMcedit(const std::string& mcedit, const std::string& home) {
+  KeyFigures f;
   std::string dir = home + "/edit";
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/note.txt") << "A line of text to append to\n";
-  Session s(Program{"mcedit", {mcedit, "-X", "note.txt"}, dir, {"HOME=" + home}}, true);
-  StartUpMs(s);
+  Contender c = Named("mcedit", nullptr);
+  Session s(Program{{mcedit, "-X", "note.txt"}, dir, {"HOME=" + home}}, true);
+  StartUpMs(s, c);
   KeyBytes(s, End(s));
   Snapshot before = s.Shot();
   f.EditorChar = KeyBytes(s, "a");
   f.EditorFloor = static_cast<double>(FloorBytes(before, s.Shot()));
+  return f;
 }
 
 // ---- The growth table --------------------------------------------------
 
-struct GrowthRow {
-  int Size = 0;
+struct GrowthCells {
   Runs FirstFrame, Leave, Letter, Save, PeakKb;
 };
+struct GrowthRow {
+  int Size = 0;
+  std::map<std::string, GrowthCells> By;  // by program
+};
 
-// First frame, a search typed letter by letter, one description saved, the
-// peak after it; then, in a second session started in SUB, the way back up.
-void MeasureGrowth(const std::string& telvo, const std::string& home, const std::string& tree,
-                   GrowthRow& row) {
-  auto program = [&](const std::string& cwd) {
-    return Program{"TELVO", {telvo}, cwd, {"HOME=" + home, "TELVO_DRIVES=D=" + tree}};
-  };
+// One search letter: the median over three names typed letter by letter.
+double SearchLetterMs(Session& s, const Contender& c) {
+  std::vector<double> letters;
+  for (const char* name : {"F0000003", "F0000042", "F0000077"}) {
+    if (!c.SearchStart.empty()) KeyBytes(s, c.SearchStart);
+    for (const char* ch = name; *ch; ++ch) letters.push_back(KeyMs(s, std::string(1, *ch)));
+    KeyBytes(s, c.SearchEnd.empty() ? Home(s) : c.SearchEnd, 200);
+  }
+  return Median(letters);
+}
+
+// First frame, a search typed letter by letter, (TELVO) one description
+// saved, the peak after it; then, in a second session started in SUB, the
+// way back up.
+void MeasureGrowth(const Contender& c, const std::string& tree, GrowthRow& row) {
+  GrowthCells& cells = row.By[c.Name];
   {
-    Session s(program(tree), true);
-    row.FirstFrame.Add(StartUpMs(s));
+    Session s(c.Run(tree, tree), true);
+    cells.FirstFrame.Add(StartUpMs(s, c));
     // Past the list's limit a notice comes first.
-    if (row.Size > 16380) KeyBytes(s, "\r", 200);
-    std::vector<double> letters;
-    for (const char* name : {"f0000003", "f0000042", "f0000077"}) {
-      for (const char* c = name; *c; ++c) letters.push_back(KeyMs(s, std::string(1, *c)));
-      KeyBytes(s, Home(s));  // which ends the search
+    if (c.Edits && row.Size > 16380) KeyBytes(s, "\r", 200);
+    cells.Letter.Add(SearchLetterMs(s, c));
+    if (c.Edits) {
+      KeyBytes(s, Tab);
+      KeyBytes(s, "x");
+      KeyBytes(s, Esc, 200);
+      cells.Save.Add(KeyMs(s, F2, 400));
     }
-    row.Letter.Add(Median(letters));
-    KeyBytes(s, Tab);
-    KeyBytes(s, "x");
-    KeyBytes(s, Esc, 200);
-    row.Save.Add(KeyMs(s, F2, 400));
-    row.PeakKb.Add(static_cast<double>(s.Finish()));
+    cells.PeakKb.Add(s.Finish().PeakKb);
   }
-  {
-    Session s(program(tree + "/SUB"), true);
-    StartUpMs(s);
-    row.Leave.Add(KeyMs(s, Backspace, StartQuietMs));
-  }
+  Session s(c.Run(c.DriveRoot ? tree : tree + "/SUB", tree + "/SUB"), true);
+  StartUpMs(s, c);
+  if (c.LeavePrepare) KeyBytes(s, c.LeavePrepare(s), 200);
+  cells.Leave.Add(KeyMs(s, c.Leave(s), StartQuietMs));
 }
 
 // The exponent k of value = c * size^k, by least squares on the logarithms.
-double Exponent(const std::vector<GrowthRow>& rows, Runs GrowthRow::*field) {
+double Exponent(const std::vector<GrowthRow>& rows, Runs GrowthCells::*field) {
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   int n = 0;
   for (const GrowthRow& r : rows) {
-    double y = (r.*field).Mid();
+    auto it = r.By.find("TELVO");
+    double y = it == r.By.end() ? 0 : (it->second.*field).Mid();
     if (y <= 0) continue;
     double x = std::log(static_cast<double>(r.Size));
     sx += x;
@@ -547,153 +688,251 @@ std::string Arg(int argc, char** argv, const char* name) {
   return "";
 }
 
+double Ratio(double ours, double peer) { return peer > 0 ? ours / peer : 0.0; }
+
+// Every program's runs of one mode.
+struct ModeFigures {
+  std::map<std::string, std::vector<RunFigures>> Runs;
+  std::map<std::string, KeyFigures> Keys;
+  // One figure of each run of a program, for the medians.
+  ::Runs Of(const std::string& who, const std::function<double(const RunFigures&)>& get) const {
+    ::Runs r;
+    auto it = Runs.find(who);
+    if (it == Runs.end()) return r;
+    for (const RunFigures& f : it->second) r.Add(get(f));
+    return r;
+  }
+};
+
+// "TELVO 12.3 [11-13] ms, nnn 10.1 ms, mc 20.2 ms, floor 8.0 ms"
+std::string Beside(const ModeFigures& m, const std::vector<std::string>& who,
+                   const std::function<double(const RunFigures&)>& get, const char* unit,
+                   const char* format = "%.1f") {
+  std::string s;
+  for (const std::string& w : who) {
+    ::Runs r = m.Of(w, get);
+    if (r.Empty()) continue;
+    s += (s.empty() ? "" : ", ") + w + " " + r.Text(format) + " " + unit;
+  }
+  return s;
+}
+
+void PrintBurst(const char* mode, const ModeFigures& m, bool withMc) {
+  auto ms = [](const RunFigures& f) { return f.BurstMs; };
+  auto bytes = [](const RunFigures& f) { return f.BurstBytes; };
+  double r = Ratio(m.Of("TELVO", ms).Mid(), m.Of("mc", ms).Mid());
+  std::printf("FIGURE 3 %s: 10,000 Down at once settle after: %s; TELVO/mc %.3f (target <= 0.05, %s)\n", mode,
+              Beside(m, {"TELVO", "nnn", "mc"}, ms, "ms", "%.0f").c_str(), r, Verdict(withMc && r <= 0.05));
+  r = Ratio(m.Of("TELVO", bytes).Mid(), m.Of("mc", bytes).Mid());
+  std::printf("FIGURE 3 %s: their bytes: %s; TELVO/mc %.3f (target <= 1, %s)\n", mode,
+              Beside(m, {"TELVO", "nnn", "mc"}, bytes, "B", "%.0f").c_str(), r, Verdict(withMc && r <= 1));
+}
+
+std::string KeysBeside(const ModeFigures& m, double KeyFigures::*field) {
+  std::string s;
+  for (const char* w : {"TELVO", "nnn", "mc"}) {
+    auto it = m.Keys.find(w);
+    if (it == m.Keys.end() || it->second.*field <= 0) continue;
+    s += (s.empty() ? "" : ", ") + std::string(w) + " " + Num(it->second.*field);
+  }
+  return s;
+}
+
+void PrintKeys(const char* mode, const ModeFigures& m, const KeyFigures& mcedit) {
+  const KeyFigures t = m.Keys.count("TELVO") ? m.Keys.at("TELVO") : KeyFigures{};
+  std::printf(
+      "FIGURE 4 %s: bytes of the first frame: %s; of a Down inside the window: %s; PgDn: %s; End: %s\n", mode,
+      KeysBeside(m, &KeyFigures::FirstFrame).c_str(), KeysBeside(m, &KeyFigures::DownInside).c_str(),
+      KeysBeside(m, &KeyFigures::PageDown).c_str(), KeysBeside(m, &KeyFigures::EndKey).c_str());
+  double r = Ratio(t.DownRun, t.DownRunFloor);
+  std::printf(
+      "FIGURE 4 %s: bytes a Down over 60 single Downs from the top: %s; TELVO's changed-cell floor %s: %.2f "
+      "(target <= 1, %s)\n",
+      mode, KeysBeside(m, &KeyFigures::DownRun).c_str(), Num(t.DownRunFloor).c_str(), r,
+      Verdict(r > 0 && r <= 1));
+  r = Ratio(t.EditorChar, t.EditorFloor);
+  std::printf(
+      "FIGURE 4 %s: a character typed at the end of an editor line %s bytes, floor %s: %.2f (target <= 1.1, "
+      "%s); peers: mc's command line %s, mcedit %s (floor %s)\n",
+      mode, Num(t.EditorChar).c_str(), Num(t.EditorFloor).c_str(), r, Verdict(r > 0 && r <= 1.1),
+      m.Keys.count("mc") ? Num(m.Keys.at("mc").EditorChar).c_str() : "-", Num(mcedit.EditorChar).c_str(),
+      Num(mcedit.EditorFloor).c_str());
+}
+
+// The first frames: TELVO against nnn where users start most often, against
+// the same-work floor at scale.
+void PrintFirstFrames(const char* mode, const ModeFigures& m, bool withNnn) {
+  struct Line {
+    const char* Tree;
+    const char* Files;
+    const char* Against;
+    double Target;
+  };
+  for (const Line& l : {Line{"1000", "1,000", "nnn", 1.0}, Line{"16380", "16,380", "nnn", 1.0},
+                        Line{"100000", "100,000 (16,380 listed)", "floor", 1.3},
+                        Line{"1000000", "1,000,000 (16,380 listed)", "floor", 1.5}}) {
+    auto get = [&](const RunFigures& f) {
+      return f.FirstFrame.count(l.Tree) ? f.FirstFrame.at(l.Tree) : 0.0;
+    };
+    if (m.Of("TELVO", get).Mid() <= 0) continue;
+    double r = Ratio(m.Of("TELVO", get).Mid(), m.Of(l.Against, get).Mid());
+    bool can = std::string(l.Against) != "nnn" || withNnn;
+    std::printf("FIGURE 6 %s: first frame, %s files: %s; TELVO/%s %.2f (target <= %.1f, %s)\n", mode, l.Files,
+                Beside(m, {"TELVO", "nnn", "mc", "floor"}, get, "ms").c_str(), l.Against, r, l.Target,
+                Verdict(can && r > 0 && r <= l.Target));
+  }
+  for (const auto& [files, get] : {std::pair<const char*, std::function<double(const RunFigures&)>>{
+                                       "16,380", [](const RunFigures& f) { return f.SilentBig; }},
+                                   {"1,000", [](const RunFigures& f) { return f.SilentSmall; }}}) {
+    double r = Ratio(m.Of("TELVO", get).Mid(), m.Of("nnn", get).Mid());
+    std::printf("FIGURE 6 %s: first frame, %s files, terminal silent: %s; TELVO/nnn %.2f (target <= 1, %s)\n",
+                mode, files, Beside(m, {"TELVO", "nnn", "mc"}, get, "ms").c_str(), r,
+                Verdict(withNnn && r > 0 && r <= 1));
+  }
+}
+
+void PrintUsage(const char* mode, const ModeFigures& m, bool withPeers) {
+  auto burst = [](const RunFigures& f) { return f.PeakAfterBurst; };
+  auto save = [](const RunFigures& f) { return f.PeakAfterSave; };
+  auto cpu = [](const RunFigures& f) { return f.SessionCpuMs; };
+  const double nnn = m.Of("nnn", burst).Mid(), mc = m.Of("mc", burst).Mid();
+  for (const auto& [what, get] :
+       {std::pair<const char*, std::function<double(const RunFigures&)>>{"after the burst", burst},
+        {"after a save (TELVO; the peers after the burst)", save}}) {
+    const double t = m.Of("TELVO", get).Mid();
+    std::printf(
+        "FIGURE 7 %s: peak memory (VmHWM) %s: TELVO %s kB, nnn %s kB, mc %s kB; TELVO/nnn %.2f, TELVO/mc "
+        "%.2f "
+        "(target <= 2 and <= 1, %s)\n",
+        mode, what, m.Of("TELVO", get).Text("%.0f").c_str(), m.Of("nnn", burst).Text("%.0f").c_str(),
+        m.Of("mc", burst).Text("%.0f").c_str(), Ratio(t, nnn), Ratio(t, mc),
+        Verdict(withPeers && t <= 2 * nnn && t <= mc));
+  }
+  double r = Ratio(m.Of("TELVO", cpu).Mid(), m.Of("mc", cpu).Mid());
+  std::printf(
+      "FIGURE 10 %s: processor time of the whole session (start, burst, TELVO's save, end): %s; TELVO/mc "
+      "%.2f "
+      "(target <= 0.25, %s)\n",
+      mode, Beside(m, {"TELVO", "nnn", "mc"}, cpu, "ms").c_str(), r,
+      Verdict(withPeers && r > 0 && r <= 0.25));
+}
+
+void PrintGrowth(const std::vector<GrowthRow>& growth, int runs, const std::vector<std::string>& peers) {
+  std::printf("FIGURE 8 growth (256 colours; medians of %d runs; TELVO, then its peers in brackets):\n",
+              runs);
+  std::printf("FIGURE 8   %9s | %22s | %22s | %22s | %8s | %24s\n", "entries", "first frame ms",
+              "leave SUB ms", "search letter ms", "save ms", "peak kB");
+  auto cell = [&](const GrowthRow& g, Runs GrowthCells::*field, const char* format) {
+    std::string s = Num(g.By.count("TELVO") ? (g.By.at("TELVO").*field).Mid() : 0, format);
+    std::string others;
+    for (const std::string& p : peers)
+      if (g.By.count(p)) others += (others.empty() ? "" : " / ") + Num((g.By.at(p).*field).Mid(), format);
+    return others.empty() ? s : s + " (" + others + ")";
+  };
+  for (const GrowthRow& g : growth)
+    std::printf("FIGURE 8   %9d | %22s | %22s | %22s | %8s | %24s\n", g.Size,
+                cell(g, &GrowthCells::FirstFrame, "%.1f").c_str(),
+                cell(g, &GrowthCells::Leave, "%.1f").c_str(), cell(g, &GrowthCells::Letter, "%.2f").c_str(),
+                cell(g, &GrowthCells::Save, "%.1f").c_str(), cell(g, &GrowthCells::PeakKb, "%.0f").c_str());
+  const std::pair<const char*, Runs GrowthCells::*> columns[] = {{"first frame", &GrowthCells::FirstFrame},
+                                                                 {"leave SUB", &GrowthCells::Leave},
+                                                                 {"search letter", &GrowthCells::Letter},
+                                                                 {"save", &GrowthCells::Save},
+                                                                 {"peak memory", &GrowthCells::PeakKb}};
+  std::string line;
+  bool all = true;
+  for (const auto& [name, field] : columns) {
+    double k = Exponent(growth, field);
+    all = all && k <= 1.1;
+    line += std::string(line.empty() ? "" : ", ") + name + " " + Num(k, "%.2f");
+  }
+  std::printf("FIGURE 8   TELVO's fitted exponents (value ~ entries^k): %s (target each <= 1.1, %s)\n",
+              line.c_str(), Verdict(all));
+  bool under = true;
+  for (const GrowthRow& g : growth)
+    if (g.By.count("mc") && g.By.count("TELVO"))
+      under = under && g.By.at("TELVO").PeakKb.Mid() <= g.By.at("mc").PeakKb.Mid();
+  std::printf("FIGURE 8   TELVO's peak memory at every size <= mc's (target, %s)\n",
+              Verdict(under && !peers.empty()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string telvo = Arg(argc, argv, "--telvo"), mc = Arg(argc, argv, "--mc"),
-              mcedit = Arg(argc, argv, "--mcedit");
-  Trees trees{Arg(argc, argv, "--big"), Arg(argc, argv, "--small"), Arg(argc, argv, "--huge"),
-              Arg(argc, argv, "--empty"), Arg(argc, argv, "--growth")};
+  Paths p;
+  p.Telvo = Arg(argc, argv, "--telvo");
+  p.Floor = Arg(argc, argv, "--floor");
+  p.Nnn = Arg(argc, argv, "--nnn");
+  p.Mc = Arg(argc, argv, "--mc");
+  p.Mcedit = Arg(argc, argv, "--mcedit");
+  p.Big = Arg(argc, argv, "--big");
+  p.Small = Arg(argc, argv, "--small");
+  p.Huge = Arg(argc, argv, "--huge");
+  p.Giant = Arg(argc, argv, "--giant");
+  p.Empty = Arg(argc, argv, "--empty");
+  p.Growth = Arg(argc, argv, "--growth");
   int runs =
       std::max(1, std::atoi(Arg(argc, argv, "--runs").empty() ? "3" : Arg(argc, argv, "--runs").c_str()));
-  if (!Executable(telvo) || trees.Big.empty() || trees.Small.empty() || trees.Huge.empty()) {
+  if (!Executable(p.Telvo) || !Executable(p.Floor) || p.Big.empty() || p.Small.empty() || p.Huge.empty()) {
     std::fprintf(stderr,
-                 "usage: term_bench --telvo PATH --big DIR --small DIR --huge DIR [--growth DIR] "
-                 "[--mc PATH --mcedit PATH --empty DIR] [--runs N]\n");
+                 "usage: term_bench --telvo PATH --floor PATH --big DIR --small DIR --huge DIR [--giant DIR] "
+                 "[--growth DIR] [--nnn PATH] [--mc PATH --mcedit PATH --empty DIR] [--runs N]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  const std::string home =
-      std::filesystem::temp_directory_path() / ("telvo-bench-home-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home);
-  const bool withMc = Executable(mc) && !trees.Empty.empty();
+  p.Telvo = std::filesystem::absolute(p.Telvo);
+  p.Floor = std::filesystem::absolute(p.Floor);
+  p.Home = std::filesystem::temp_directory_path() / ("telvo-bench-home-" + std::to_string(getpid()));
+  std::filesystem::create_directories(p.Home);
+  if (!Executable(p.Nnn)) p.Nnn.clear();
+  if (!Executable(p.Mc) || p.Empty.empty()) p.Mc.clear();
+  const bool withMc = !p.Mc.empty(), withNnn = !p.Nnn.empty();
+  if (!withMc) std::printf("note: mc is not installed (apt-get install mc): its figures are skipped\n");
+  if (!withNnn) std::printf("note: nnn is not installed (apt-get install nnn): its figures are skipped\n");
 
   struct Mode {
     const char* Name;
     std::vector<std::string> Env;
   };
   const Mode modes[] = {{"256 colours", {}}, {"24-bit", {"COLORTERM=truecolor"}}};
-  std::map<std::string, Figures> telvoFigures, mcFigures, mceditFigures;
+  std::map<std::string, ModeFigures> figures;
+  KeyFigures mcedit;
   for (const Mode& mode : modes) {
-    Runner ours = [&](const std::string& dir, const std::string& cwd) {
-      Program p{"TELVO", {std::filesystem::absolute(telvo)}, cwd, {"HOME=" + home, "TELVO_DRIVES=D=" + dir}};
-      p.Env.insert(p.Env.end(), mode.Env.begin(), mode.Env.end());
-      return p;
-    };
-    Runner peer = [&](const std::string& dir, const std::string& cwd) {
-      Program p{"mc", {mc, "-u", "-X", "-d", dir, trees.Empty}, cwd, {"HOME=" + home}};
-      p.Env.insert(p.Env.end(), mode.Env.begin(), mode.Env.end());
-      return p;
-    };
-    Figures& t = telvoFigures[mode.Name];
-    Figures& m = mcFigures[mode.Name];
-    // The programs take turns, so that both see the same machine.
-    for (int i = 0; i < runs; ++i) {
-      t.Add(MeasureRun(ours, trees, true));
-      if (withMc) m.Add(MeasureRun(peer, trees, false));
-    }
-    MeasureKeys(ours, trees, true, t);
-    if (withMc) MeasureKeys(peer, trees, false, m);
-    if (withMc && Executable(mcedit)) MeasureMcedit(mcedit, home, mceditFigures[mode.Name]);
+    ModeFigures& m = figures[mode.Name];
+    const std::vector<Contender> all = Contenders(p, mode.Env);
+    // The programs take turns, so that all see the same machine.
+    for (int i = 0; i < runs; ++i)
+      for (const Contender& c : all) m.Runs[c.Name].push_back(MeasureRun(c, p));
+    for (const Contender& c : all)
+      if (c.Moves) m.Keys[c.Name] = MeasureKeys(c, p);
+    if (withMc && Executable(p.Mcedit)) mcedit = MeasureMcedit(p.Mcedit, p.Home);
   }
 
   std::vector<GrowthRow> growth;
-  if (!trees.Growth.empty()) {
-    for (int size : {100, 1000, 10000, 16380, 100000}) {
-      std::string tree = trees.Growth + "/" + std::to_string(size);
+  std::vector<std::string> peers;
+  for (const Contender& c : Contenders(p, {}))
+    if (c.Moves && c.Name != "TELVO") peers.push_back(c.Name);
+  if (!p.Growth.empty()) {
+    for (int size : {100, 1000, 10000, 16380, 100000, 1000000}) {
+      std::string tree = p.Growth + "/" + std::to_string(size);
       if (!std::filesystem::exists(tree)) continue;
       GrowthRow row;
       row.Size = size;
-      for (int i = 0; i < runs; ++i) MeasureGrowth(std::filesystem::absolute(telvo), home, tree, row);
+      for (int i = 0; i < runs; ++i)
+        for (const Contender& c : Contenders(p, {}))
+          if (c.Moves) MeasureGrowth(c, tree, row);
       growth.push_back(row);
     }
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(p.Home);
 
-  const char* note = withMc ? "" : " (mc not installed: its figures are skipped)";
-  auto ratio = [](double ours, double peer) { return peer > 0 ? ours / peer : 0.0; };
   for (const Mode& mode : modes) {
-    const Figures& t = telvoFigures[mode.Name];
-    const Figures& m = mcFigures[mode.Name];
-    const Figures& e = mceditFigures[mode.Name];
-    const char* name = mode.Name;
-    double r;
-    r = ratio(t.BurstMs.Mid(), m.BurstMs.Mid());
-    std::printf(
-        "FIGURE 3 %s: 10,000 Down at once settle after %s ms, mc %s ms: %.2f (target <= 0.25, %s)%s\n", name,
-        t.BurstMs.Text("%.0f").c_str(), m.BurstMs.Text("%.0f").c_str(), r, Verdict(withMc && r <= 0.25),
-        note);
-    r = ratio(t.BurstBytes.Mid(), m.BurstBytes.Mid());
-    std::printf("FIGURE 3 %s: their bytes %s, mc %s: %.3f (target <= 1, %s)\n", name,
-                Num(t.BurstBytes.Mid()).c_str(), Num(m.BurstBytes.Mid()).c_str(), r,
-                Verdict(withMc && r <= 1));
-    std::printf(
-        "FIGURE 4 %s: bytes TELVO/mc: first frame %s/%s, Down %s/%s (%.3f of a frame), PgDn %s/%s, End "
-        "%s/%s\n",
-        name, Num(t.FirstFrame).c_str(), Num(m.FirstFrame).c_str(), Num(t.DownInside).c_str(),
-        Num(m.DownInside).c_str(), t.FirstFrame > 0 ? t.DownInside / t.FirstFrame : 0.0,
-        Num(t.PageDown).c_str(), Num(m.PageDown).c_str(), Num(t.EndKey).c_str(), Num(m.EndKey).c_str());
-    r = ratio(t.DownScroll, m.DownScroll);
-    std::printf("FIGURE 4 %s: a Down that scrolls the list %s bytes, mc %s: %.2f (target <= 0.5, %s)\n", name,
-                Num(t.DownScroll).c_str(), Num(m.DownScroll).c_str(), r, Verdict(withMc && r <= 0.5));
-    r = ratio(t.EditorChar, t.EditorFloor);
-    std::printf(
-        "FIGURE 4 %s: a character typed at the end of an editor line %s bytes, floor %s: %.2f (target <= "
-        "1.1, %s); "
-        "peers: mc's command line %s, mcedit %s (floor %s)\n",
-        name, Num(t.EditorChar).c_str(), Num(t.EditorFloor).c_str(), r, Verdict(r > 0 && r <= 1.1),
-        Num(m.EditorChar).c_str(), Num(e.EditorChar).c_str(), Num(e.EditorFloor).c_str());
-    r = ratio(t.StartAnswered.Mid(), m.StartAnswered.Mid());
-    std::printf("FIGURE 6 %s: start-up, 16,380 files, answered %s ms, mc %s ms: %.2f (target <= 1, %s)\n",
-                name, t.StartAnswered.Text().c_str(), m.StartAnswered.Text().c_str(), r,
-                Verdict(withMc && r <= 1));
-    r = ratio(t.StartSilent.Mid(), m.StartSilent.Mid());
-    std::printf(
-        "FIGURE 6 %s: start-up, 16,380 files, terminal silent %s ms, mc %s ms: %.2f (target <= 1, %s)\n",
-        name, t.StartSilent.Text().c_str(), m.StartSilent.Text().c_str(), r, Verdict(withMc && r <= 1));
-    r = ratio(t.StartSilentSmall.Mid(), m.StartSilentSmall.Mid());
-    std::printf(
-        "FIGURE 6 %s: start-up, 1,000 files, terminal silent %s ms, mc %s ms: %.2f (target <= 0.6, %s)\n",
-        name, t.StartSilentSmall.Text().c_str(), m.StartSilentSmall.Text().c_str(), r,
-        Verdict(withMc && r <= 0.6));
-    r = ratio(t.FirstFrameHuge.Mid(), m.FirstFrameHuge.Mid());
-    std::printf(
-        "FIGURE 6 %s: first frame, 100,000 files (16,380 listed) %s ms, mc %s ms: %.2f (target <= 0.35, "
-        "%s)\n",
-        name, t.FirstFrameHuge.Text("%.0f").c_str(), m.FirstFrameHuge.Text("%.0f").c_str(), r,
-        Verdict(withMc && r <= 0.35));
-    r = ratio(t.PeakKb.Mid(), m.PeakKb.Mid());
-    std::printf("FIGURE 7 %s: peak resident memory after a save %s kB, mc %s kB: %.2f (target <= 1, %s)\n",
-                name, t.PeakKb.Text("%.0f").c_str(), m.PeakKb.Text("%.0f").c_str(), r,
-                Verdict(withMc && r <= 1));
+    const ModeFigures& m = figures[mode.Name];
+    PrintBurst(mode.Name, m, withMc);
+    PrintKeys(mode.Name, m, mcedit);
+    PrintFirstFrames(mode.Name, m, withNnn);
+    PrintUsage(mode.Name, m, withMc && withNnn);
   }
-  if (!growth.empty()) {
-    std::printf("FIGURE 8 growth (256 colours; medians of %d runs):\n", runs);
-    std::printf("FIGURE 8   %7s | %15s | %18s | %18s | %12s | %10s\n", "entries", "first frame ms",
-                "leave SUB ms", "search letter ms", "save ms", "peak kB");
-    for (const GrowthRow& g : growth)
-      std::printf("FIGURE 8   %7d | %15.1f | %18.1f | %18.2f | %12.1f | %10.0f\n", g.Size, g.FirstFrame.Mid(),
-                  g.Leave.Mid(), g.Letter.Mid(), g.Save.Mid(), g.PeakKb.Mid());
-    struct Column {
-      const char* Name;
-      Runs GrowthRow::*Field;
-    };
-    const Column columns[] = {{"first frame", &GrowthRow::FirstFrame},
-                              {"leave SUB", &GrowthRow::Leave},
-                              {"search letter", &GrowthRow::Letter},
-                              {"save", &GrowthRow::Save},
-                              {"peak memory", &GrowthRow::PeakKb}};
-    std::string line;
-    bool all = true;
-    for (const Column& c : columns) {
-      double k = Exponent(growth, c.Field);
-      all = all && k <= 1.1;
-      line += std::string(line.empty() ? "" : ", ") + c.Name + " " + Num(k, "%.2f");
-    }
-    std::printf(
-        "FIGURE 8   fitted exponents (value ~ entries^k): %s (target each <= 1.1, no faster than linear, "
-        "%s)\n",
-        line.c_str(), Verdict(all));
-  }
+  if (!growth.empty()) PrintGrowth(growth, runs, peers);
   return 0;
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 build=${1:-build-bench}
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${TELVO_BENCH_RUNS:-3}
-for b in store_bench loop_bench term_bench; do
+for b in store_bench loop_bench term_bench load_floor; do
   [ -x "$build/bench/$b" ] || { echo "bench: $build/bench/$b is missing" >&2; exit 1; }
 done
 [ -x "$build/telvo" ] || { echo "bench: $build/telvo is missing" >&2; exit 1; }
@@ -23,12 +23,13 @@ make_tree() {  # DIR COUNT [--sub]: made once, kept where TELVO_BENCH_TREES says
 }
 make_tree "$trees/BIG" 16380
 make_tree "$trees/SMALL" 1000
-for n in 100 1000 10000 16380 100000; do make_tree "$trees/GROWTH/$n" "$n" --sub; done
+for n in 100 1000 10000 16380 100000 1000000; do make_tree "$trees/GROWTH/$n" "$n" --sub; done
 mkdir -p "$trees/EMPTY"
-# The save benchmarks change the files; each run starts from copies.
-cp -a "$trees/BIG" "$work/BIG"
-cp -a "$trees/SMALL" "$work/SMALL"
-cp -a "$trees/GROWTH" "$work/GROWTH"
+# The saves change the description files; each run starts from copies. A
+# save replaces the file by a new one, so links to the files do for copies.
+cp -al "$trees/BIG" "$work/BIG"
+cp -al "$trees/SMALL" "$work/SMALL"
+cp -al "$trees/GROWTH" "$work/GROWTH"
 
 echo "== $(nproc) cores; $(uname -sr); load $(cut -d' ' -f1-3 /proc/loadavg)"
 figures=()
@@ -40,13 +41,14 @@ run() {
   while IFS= read -r line; do figures+=("$line"); done < <(grep '^FIGURE' <<<"$out")
 }
 run store_bench --big "$work/BIG" --small "$work/SMALL" --huge "$work/GROWTH/100000" \
-  --benchmark_min_time=0.2 --benchmark_color=false
+  --giant "$work/GROWTH/1000000" --benchmark_min_time=0.2 --benchmark_color=false
 run loop_bench --big "$work/BIG" --benchmark_min_time=0.5 --benchmark_color=false
 mc=$(command -v mc || true)
 mcedit=$(command -v mcedit || true)
-[ -n "$mc" ] || echo "note: mc is not installed (apt-get install mc); its figures are skipped"
-run term_bench --telvo "$build/telvo" --big "$work/BIG" --small "$work/SMALL" --huge "$work/GROWTH/100000" \
-  --growth "$work/GROWTH" --mc "${mc:-none}" --mcedit "${mcedit:-none}" --empty "$trees/EMPTY" --runs "$runs"
+nnn=$(command -v nnn || true)
+run term_bench --telvo "$build/telvo" --floor "$build/bench/load_floor" --big "$work/BIG" --small "$work/SMALL" \
+  --huge "$work/GROWTH/100000" --giant "$work/GROWTH/1000000" --growth "$work/GROWTH" --nnn "${nnn:-none}" \
+  --mc "${mc:-none}" --mcedit "${mcedit:-none}" --empty "$trees/EMPTY" --runs "$runs"
 
 echo "== figures"
 printf "%s\n" "${figures[@]}" | sort -s -n -k2,2 | sed "s/^FIGURE //"

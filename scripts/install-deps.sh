@@ -4,8 +4,11 @@
 #   install-deps.sh run     building and running TELVO (make run)
 #   install-deps.sh test    that, the tests (make test), and the tools that
 #                           only some tests use
-#   install-deps.sh bench   that of run and the benchmark library (make bench)
+#   install-deps.sh bench   that of run and the benchmark library (make bench),
+#                           and the peers it measures beside TELVO
 #   install-deps.sh fuzz    that of run and clang's libFuzzer (scripts/fuzz.sh)
+#   install-deps.sh check   that of run, the formatter, clang-tidy and pmccabe
+#                           (CI's checks of the code, scripts/check_shape.py)
 #   install-deps.sh all     all of these
 #
 # As root it installs what is missing with apt-get. Otherwise it prints the
@@ -16,7 +19,10 @@ set -euo pipefail
 run=(cmake ninja-build g++ make python3 pkg-config libutf8proc-dev)
 tests=(googletest libgtest-dev libgmock-dev libvterm-dev util-linux)
 bench=(libbenchmark-dev)
+# The bench's peers: without them their figures are skipped.
+bench_tools=(nnn mc)
 fuzz=(clang libclang-rt-14-dev)
+check=(clang-format clang-tidy pmccabe)
 # The tools that only some tests use, each with what does not run without it.
 declare -A tools=(
   [tmux]="TmuxEndToEnd.*"
@@ -24,9 +30,11 @@ declare -A tools=(
   [zsh]="ShellFunctions.Zsh"
   [fish]="ShellFunctions.Fish"
   [fiu-utils]="SaveFaults.FailingSystemCalls"
+  [strace]="DescriptFile.AFifoOrDeviceIsNeverOpened"
   [clang]="the fuzz run (scripts/fuzz.sh)"
   [libclang-rt-14-dev]="the fuzz run (scripts/fuzz.sh)"
   [mandoc]="packaging.man_page"
+  [git]="BuildRules.TheCommitHookRefusesALongSubject"
 )
 
 needed=("${run[@]}")
@@ -34,10 +42,11 @@ optional=()
 case "${1:-run}" in
   run) ;;
   test) needed+=("${tests[@]}"); optional=("${!tools[@]}") ;;
-  bench) needed+=("${bench[@]}") ;;
+  bench) needed+=("${bench[@]}"); optional=("${bench_tools[@]}") ;;
   fuzz) needed+=("${fuzz[@]}") ;;
-  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${!tools[@]}") ;;
-  *) echo "usage: $0 run|test|bench|fuzz|all" >&2; exit 2 ;;
+  check) needed+=("${check[@]}") ;;
+  all) needed+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${check[@]}" "${!tools[@]}" "${bench_tools[@]}") ;;
+  *) echo "usage: $0 run|test|bench|fuzz|check|all" >&2; exit 2 ;;
 esac
 
 missing() {
@@ -62,5 +71,5 @@ if [ ${#lacking[@]} -gt 0 ]; then
   exit 1
 fi
 echo "Note: these are not installed, so what uses them does not run:" >&2
-for p in "${lacking_tools[@]}"; do echo "  $p: ${tools[$p]}" >&2; done
+for p in "${lacking_tools[@]}"; do echo "  $p: ${tools[$p]:-the bench figures of $p}" >&2; done
 echo "To run them too: sudo apt-get install ${lacking_tools[*]}" >&2

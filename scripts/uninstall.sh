@@ -2,38 +2,42 @@
 # make uninstall: removes what `make install` put in place, from the build
 # directory's install rules (so it needs the build directory, not a list
 # left by an earlier install). The rules are run into a scratch directory to
-# learn the files, and those files are removed under DESTDIR and the prefix
-# the build was configured with.
+# learn the files, and those files are removed under DESTDIR (relative to
+# the current directory when relative) and the prefix the build was
+# configured with. A directory goes only when it is empty and the install
+# noted that it made it.
 set -euo pipefail
+. "$(dirname "$0")/install-lib.sh"
 build=$(realpath "${1:?usage: uninstall.sh BUILD_DIR}")
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-destdir=${DESTDIR:-}
-destdir=${destdir%/}
+destdir=$(absolute_destdir)
+note=$(install_note "$build")
 
-stage=$(mktemp -d "${TMPDIR:-/tmp}/telvo-uninstall.XXXXXX")
-trap 'rm -rf -- "$stage"' EXIT
-DESTDIR=$stage cmake --install "$build" >/dev/null
-
-cd "$stage"
-find . ! -type d -print0 | while IFS= read -r -d '' f; do
+stage_install "$build"
+removed=0
+while IFS= read -r -d '' f; do
   target=$destdir/${f#./}
   if [ -e "$target" ] || [ -L "$target" ]; then
     rm -f -- "$target"
     echo "-- Removed: $target"
+    removed=$((removed + 1))
   fi
-done
-# Directories left empty go too, except, on the system itself, the prefix's
-# standard ones and the one zsh's package keeps for everyone.
-find . -mindepth 1 -depth -type d -print0 | while IFS= read -r -d '' d; do
-  target=$destdir/${d#./}
-  if [ -z "$destdir" ]; then
-    case ${target#"$prefix"} in
-      /?*) ;;
-      *) continue ;;  # the prefix itself and what lies above it
-    esac
-    case ${target#"$prefix"/} in
-      bin | share | share/man | share/man/man1 | share/doc | share/zsh | share/zsh/site-functions) continue ;;
-    esac
-  fi
-  rmdir -- "$target" 2>/dev/null || true
-done
+done < <(cd "$stage" && find . ! -type d -print0)
+
+declare -A made=()
+if [ -f "$note" ]; then
+  while IFS= read -r d; do
+    if [ -n "$d" ]; then made[$d]=1; fi
+  done <"$note"
+fi
+while IFS= read -r -d '' d; do
+  if [ -n "${made[$d]:-}" ] && rmdir -- "$d" 2>/dev/null; then echo "-- Removed: $d/"; fi
+done < <(install_dirs "$destdir")
+# The note keeps the directories that are still there, and goes with the last.
+if [ -f "$note" ]; then
+  while IFS= read -r d; do
+    if [ -d "$d" ]; then printf '%s\n' "$d"; fi
+  done <"$note" >"$note.new"
+  if [ -s "$note.new" ]; then mv -- "$note.new" "$note"; else rm -f -- "$note" "$note.new"; fi
+fi
+[ "$removed" -gt 0 ] || echo "-- Nothing of TELVO's was installed under $destdir$prefix"

@@ -2,7 +2,8 @@
 # the shell in the directory it showed last (after Esc) or in the one it
 # started in, DIR or the current one (after Alt+X). A program cannot change
 # its shell's directory, so TELVO writes it to a file and this function goes
-# there.
+# there. The commands (telvo get, set, list, mv, cp, rm) change no
+# directory: they go to the program as they are.
 #
 # A TELVO that is stopped (kill -TSTP) gives the prompt back while it has
 # not ended: the function leaves it to a prompt hook, which goes to the
@@ -12,6 +13,11 @@
 # Install: the Debian package and make install put it where fish looks for
 # vendor functions; from a clone, copy it to ~/.config/fish/functions/.
 function telvo --description 'TELVO, leaving the shell in the directory it showed last'
+    # A command (telvo get, set, list, mv, cp, rm) leaves no directory to go to.
+    if _telvo_command $argv
+        command telvo $argv
+        return
+    end
     set -l tmp /tmp
     set -q TMPDIR; and set tmp $TMPDIR
     set -l file (mktemp $tmp/telvo-cwd.XXXXXX); or return
@@ -25,6 +31,30 @@ function telvo --description 'TELVO, leaving the shell in the directory it showe
     end
     _telvo_go $file
     return $code
+end
+
+# Whether the arguments name a command: the first that is no option (nor
+# the value of one) is a command's word.
+function _telvo_command
+    set -l value 0
+    for a in $argv
+        if test $value = 1
+            set value 0
+            continue
+        end
+        switch $a
+            case --codepage --cwd-file
+                set value 1
+            case --
+                return 1
+            case '-*'
+            case get set list mv cp rm
+                return 0
+            case '*'
+                return 1
+        end
+    end
+    return 1
 end
 
 # Goes to the directory TELVO wrote to the file, if any, and removes the file.

@@ -2,7 +2,8 @@
 # the shell in the directory it showed last (after Esc) or in the one it
 # started in, DIR or the current one (after Alt+X). A program cannot change
 # its shell's directory, so TELVO writes it to a file and this function goes
-# there.
+# there. The commands (telvo get, set, list, mv, cp, rm) change no
+# directory: they go to the program as they are.
 #
 # A TELVO that is stopped (kill -TSTP) gives the prompt back, and zsh ends
 # the function in a subshell after fg, whose cd the shell would never see: a
@@ -16,6 +17,11 @@ typeset -ga _telvo_files
 
 telvo() {
   local file exit_code level=$ZSH_SUBSHELL
+  # A command (telvo get, set, list, mv, cp, rm) leaves no directory to go to.
+  if _telvo_command "$@"; then
+    command telvo "$@"
+    return
+  fi
   file=$(mktemp "${TMPDIR:-/tmp}/telvo-cwd.XXXXXX") || return
   _telvo_files+=("$file")
   command telvo --cwd-file "$file" "$@"
@@ -27,6 +33,22 @@ telvo() {
   fi
   _telvo_go "$file"
   return $exit_code
+}
+
+# Whether the arguments name a command: the first that is no option (nor
+# the value of one) is a command's word.
+_telvo_command() {
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --codepage | --cwd-file) [ $# -gt 1 ] && shift ;;
+      --) return 1 ;;
+      -*) ;;
+      get | set | list | mv | cp | rm) return 0 ;;
+      *) return 1 ;;
+    esac
+    shift
+  done
+  return 1
 }
 
 # Goes to the directory TELVO wrote to the file, if any, and removes the file.

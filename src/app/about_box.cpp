@@ -48,7 +48,7 @@ void ShowAbout() {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 9);
   PopupWindow window(11, top, 60, 20, RoleAttr(RolePopupFrame), RoleAttr(RolePopupTitle), FrameDouble,
                      "About");
-  for (uint8_t k = 0; k < Logo.size(); ++k)
+  for (std::size_t k = 0; k < Logo.size(); ++k)
     WriteCentered(12, 70, static_cast<uint8_t>(top + 1 + k), RoleAttr(RoleAboutLogo), Logo[k]);
   for (const Line& line : Lines)
     WriteCentered(12, 70, static_cast<uint8_t>(top + line.Row), line.Attr, line.Text);

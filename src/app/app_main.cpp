@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/shell_commands.h"
 #include "screen/text/code_page.h"
 
 namespace telvo {
@@ -43,6 +44,15 @@ int RunTelvo(int argc, char** argv, ProgramEntry program) {
   if (cl.CodePage != 0) SelectCodePage(cl.CodePage);
   AnchorCwdFile(cl);
   std::string error;
+  if (!cl.Command.empty()) {
+    int code = RunShellCommand(cl.Command, cl.CommandArgs);
+    // A shell function of an older TELVO asks for the directory even here.
+    if (!cl.CwdFile.empty() && !WriteCwdFile(cl.CwdFile, error)) {
+      Say(stderr, "telvo: " + error + "\n");
+      if (code == 0) code = 1;
+    }
+    return code;
+  }
   if (!EnterStartDirectory(cl, error)) {
     Say(stderr, "telvo: " + error + "\n");
     return 2;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/shell_commands.h"
 #include "screen/terminal/posix_io.h"
 #include "screen/text/code_page.h"
 
@@ -42,6 +43,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* c
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!optionsEnded && cl.Directory.empty() && IsShellCommand(a)) {
+      // A directory named like a command is given as ./get.
+      cl.Command = a;
+      cl.CommandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return cl;
+    }
     if (optionsEnded || a.empty() || a[0] != '-') {
       if (!cl.Directory.empty()) {
         cl.Error = "only one directory may be given, not also '" + Printable(a) + "'";
@@ -93,7 +100,8 @@ std::string HelpText() {
          "                   8-bit DESCRIPT.ION files in it: 437 (the default) or\n"
          "                   866 (Cyrillic); TELVO_CODEPAGE=N does the same\n"
          "  --help           show this text\n"
-         "  --version        show the version\n";
+         "  --version        show the version\n" +
+         ShellCommandsHelp();
 }
 
 // The GNU form: name and version, copyright, licence, warranty.

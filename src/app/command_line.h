@@ -1,6 +1,7 @@
 // TELVO's command line: --help, --version, --cwd-file PATH, --codepage N and
-// the directory to start in; the environment's TELVO_CODEPAGE is the one
-// setting besides (the command line wins).
+// the directory to start in, or a shell command and its arguments after
+// those options; the environment's TELVO_CODEPAGE is the one setting
+// besides (the command line wins).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct CommandLine {
   std::string Directory;  // where TELVO starts, as if started there; empty: the current one
   uint16_t CodePage = 0;  // the screen's code page; 0: none asked for (437)
   std::string Error;      // set when the arguments are refused
+  // A shell command (get, set, list, mv, cp, rm) in place of the screen, and
+  // the arguments after its word; empty: the screen.
+  std::string Command;
+  std::vector<std::string> CommandArgs;
 };
 
 // codePageSetting: the value of TELVO_CODEPAGE, or null.

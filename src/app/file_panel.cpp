@@ -10,7 +10,9 @@
 #include "popups/help_window.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "store/app_state.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr char Blank = ' ';
 constexpr char PlaceholderLine[] = "No files in this directory";
-constexpr uint8_t ListNameColumns = 12;
+constexpr int ListNameColumns = 12, ListDescriptionColumns = 40;
 
 FilePanel* running = nullptr;
 
@@ -51,32 +53,45 @@ std::string ListSizeText(int64_t size) {
   return text;
 }
 
+// Text filled with blanks on the right to `columns` columns.
+std::string PadColumns(std::string text, int columns) {
+  const int used = TextColumns(text);
+  if (used < columns) text.append(static_cast<std::size_t>(columns - used), Blank);
+  return text;
+}
+
 // The shown name in the list's 12 name columns: a DOS name in its 8.3 form,
 // a host name as it is, a longer one as its first 11 columns and the mark.
 std::string ListName(const FileEntry& entry) {
   if (ShowsDosName(entry)) return DisplayName(entry.Name);
-  return PadRight(CutBytesWithMark(ShownName(entry.HostName), ListNameColumns), ListNameColumns, Blank);
+  return PadColumns(CutWithMark(entry.HostName, ListNameColumns), ListNameColumns);
+}
+
+// The description as the list and the search read it, in UTF-8.
+const std::string& DescriptionUtf8(const FileEntry& entry) { return entry.Description.str(); }
+
+// The description's part of the line: its first 40 columns of whole
+// characters, blanks up to 40 columns, and the mark when there is more.
+std::string ListDescription(std::string_view text) {
+  const std::size_t fits = PrefixFitting(text, ListDescriptionColumns);
+  std::string part = PadColumns(std::string(text.substr(0, fits)), ListDescriptionColumns);
+  part += fits < text.size() ? MoreTextMarkUtf8 : std::string_view(" ");
+  return part;
 }
 
 // Composed in place: the panel builds fifteen of these for every page it
 // shows, and a search shows a new page at almost every letter.
 std::string FileItemText(int16_t index) {
   const FileEntry& entry = AppState.EntryList->At(index - 1);
-  std::string line(78, Blank);
-  if (IsPlaceholder(entry)) return line.replace(1, 77, CenterText(PlaceholderLine, 77, Blank));
-  line.replace(1, 12, ListName(entry));
-  if (entry.IsDir) {
-    line.replace(16, 9, entry.Name.str() == ".." ? "<UP--DIR>" : "<SUB-DIR>");
-  } else {
-    const std::string size = ListSizeText(entry.Size);
-    line.replace(25 - size.size(), size.size(), size);
-  }
-  line.replace(25, 12, " ---------> ");
-  // The list's cells are the code page's bytes: a description's characters
-  // as the screen shows them there.
-  const std::string description = DecodeText(entry.Description, EncodingUtf8);
-  line.replace(37, std::min<std::size_t>(description.size(), 41), description, 0, 41);
-  if (description.size() > 40) line[77] = MoreTextMark;
+  if (IsPlaceholder(entry)) return Blank + CenterText(PlaceholderLine, 77, Blank);
+  std::string line(1, Blank);
+  line += ListName(entry);
+  if (entry.IsDir)
+    line += entry.Name.str() == ".." ? "   <UP--DIR>" : "   <SUB-DIR>";
+  else
+    line += PadLeft(ListSizeText(entry.Size), ListSizeColumns, Blank);
+  line += " ---------> ";
+  line += ListDescription(DescriptionUtf8(entry));
   return line;
 }
 
@@ -179,9 +194,9 @@ KeyCode FilePanel::DoubleClickKey(int16_t index) {
 void FilePanel::HandleKey(int16_t index, KeyCode& key) {
   // Moving and searching change no name; anything else may (a rename, a
   // deletion, a reload), so the search's words are worked out again.
-  bool keepsNames = (key >= 0x21 && key <= 0xBF) || key == KeyUp || key == KeyDown || key == KeyPgUp ||
-                    key == KeyPgDn || key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp ||
-                    key == KeyCtrlPgDn || key == KeyMouse;
+  bool keepsNames = IsSearchKey(key) || key == KeyUp || key == KeyDown || key == KeyPgUp || key == KeyPgDn ||
+                    key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp || key == KeyCtrlPgDn ||
+                    key == KeyMouse;
   if (!keepsNames) searchKeys_.clear();
   // A click in the full-description area is Tab, the editor's cursor at
   // the cell clicked.
@@ -199,8 +214,7 @@ void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 // (the placeholder's line as the list shows it).
 std::string SearchKeyOf(const FileEntry& entry) {
   if (IsPlaceholder(entry)) return PickSearchKey(PlaceholderLine);
-  if (ShowsDosName(entry)) return PickSearchKey(entry.Name.str());
-  return PickSearchKey(ShownName(entry.HostName));
+  return PickSearchKey(ShownNameOf(entry));
 }
 
 void FilePanel::MakeSearchKeys() {

@@ -6,6 +6,7 @@
 #include "screen/colour_roles.h"
 #include "screen/colours.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -42,11 +43,11 @@ std::string DateTimeText(uint32_t time) {
          TwoDigits(minute);
 }
 
+constexpr int ValueColumns = 20;
+
 // The Name: value: the host name in 20 columns, a longer one as its first 19
-// characters and the list's mark for more text.
-std::string NameValue(const FileEntry& entry) {
-  return PadRight(CutBytesWithMark(ShownHostName(entry), 20), 20, Blank);
-}
+// columns and the list's mark for more text, in UTF-8.
+std::string NameValue(const FileEntry& entry) { return CutWithMark(HostNameOf(entry), ValueColumns); }
 
 }  // namespace
 
@@ -97,7 +98,9 @@ void ShowInfo(int16_t index) {
     WriteStr(16, r - 3, RoleAttr(RoleInfoValue), Dash);
     name = size = dateTime = files = sizes = Dash;
   }
-  WriteStr(16, r - 6, RoleAttr(RoleInfoValue), name);
+  const int used = WriteText(16, r - 6, RoleAttr(RoleInfoValue), name, ValueColumns);
+  WriteStr(static_cast<uint8_t>(16 + used), r - 6, RoleAttr(RoleInfoValue),
+           std::string(static_cast<std::size_t>(ValueColumns - used), Blank));
   WriteStr(16, r - 5, RoleAttr(RoleInfoValue), size);
   WriteStr(16, r - 4, RoleAttr(RoleInfoValue), dateTime);
   WriteStr(16, r - 2, RoleAttr(RoleInfoValue), files);

@@ -79,8 +79,8 @@ bool SplitLines(DescriptFileContents& file) {
 DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string& host) {
   using Kind = DescriptFileContents::State;
   // What each answer of the reader makes of the spelling.
-  constexpr Kind KindOfAnswer[] = {Kind::Read,       Kind::Absent,    Kind::NotText,
-                                   Kind::Unreadable, Kind::ReadError, Kind::TooLarge};
+  constexpr Kind KindOfAnswer[] = {Kind::Read,      Kind::Absent,   Kind::NotRegular, Kind::Unreadable,
+                                   Kind::ReadError, Kind::TooLarge, Kind::Link};
   DescriptFileContents file;
   file.Host = host;
   const TextImageResult read =
@@ -102,11 +102,27 @@ DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string&
   return file;
 }
 
+// The words for a spelling that TELVO does not read ("" for one it reads,
+// and for one that is not there or cannot be opened).
+std::string_view NotReadWords(DescriptFileContents::State kind) {
+  switch (kind) {
+    case DescriptFileContents::TooLarge:
+      return TooLargeText;
+    case DescriptFileContents::Utf16:
+      return Utf16Text;
+    case DescriptFileContents::Link:
+      return LinkText;
+    case DescriptFileContents::NotRegular:
+      return NotRegularText;
+    default:
+      return {};
+  }
+}
+
 // Why a save may not go on from these files: the words and the errno.
 SaveResult RefusalOf(const std::vector<DescriptFileContents>& files) {
   for (const DescriptFileContents& f : files) {
-    if (f.Kind == DescriptFileContents::TooLarge) return {false, TooLargeText, 0};
-    if (f.Kind == DescriptFileContents::Utf16) return {false, Utf16Text, 0};
+    if (const std::string_view words = NotReadWords(f.Kind); !words.empty()) return {false, words, 0};
     // A file that is there but cannot be read must not be replaced by a save
     // that never saw its lines.
     if (f.Kind == DescriptFileContents::Unreadable || f.Kind == DescriptFileContents::ReadError)
@@ -603,10 +619,8 @@ std::string_view ReadDescriptions() {
   AttachDescriptions(*list, files);
   // A file that cannot be opened is one without lines, as on DOS; one that
   // TELVO does not read says so.
-  for (const DescriptFileContents& file : files) {
-    if (file.Kind == DescriptFileContents::TooLarge) return TooLargeText;
-    if (file.Kind == DescriptFileContents::Utf16) return Utf16Text;
-  }
+  for (const DescriptFileContents& file : files)
+    if (const std::string_view words = NotReadWords(file.Kind); !words.empty()) return words;
   return {};
 }
 
@@ -668,6 +682,19 @@ Replacement PlanReplacement(const std::vector<DescriptFileContents>& files, bool
 
 SaveResult Failed(int error) { return {false, WriteErrorText, error}; }
 
+// In a sticky directory (/tmp) another user's spelling is theirs: a save
+// that would merge it with another into one file, removing it or taking its
+// name, stops before anything changes, whoever saves (root too, whom the
+// system would let). A lone file of another user's is replaced as any is.
+SaveResult MayMergeTwins(const std::string& hostDir, const std::vector<DescriptFileContents>& files) {
+  const auto present = std::count_if(files.begin(), files.end(), [](const auto& f) { return f.Present(); });
+  if (present < 2) return {true, {}, 0};
+  for (const DescriptFileContents& f : files)
+    if (f.Kind == DescriptFileContents::Read && IsOthersInStickyDirectory(hostDir, f.Image.Owner))
+      return Failed(EPERM);
+  return {true, {}, 0};
+}
+
 // Before anything changes: the save may remove each name it removes.
 SaveResult MayRemoveAll(const std::string& hostDir, const Replacement& plan) {
   for (const std::string& host : plan.Removed)
@@ -682,11 +709,22 @@ SaveResult RemoveAll(const std::string& hostDir, const std::vector<std::string>&
   return result;
 }
 
+// The file whose mode and owner the new one takes (as CreateTextForWriting
+// opened it) is the one the save read under that name, or there was none.
+bool TakesFactsOfWhatWasRead(const TextFile& f, const std::vector<DescriptFileContents>& files,
+                             const std::string& target) {
+  for (const DescriptFileContents& file : files)
+    if (file.Host == target && file.Kind == DescriptFileContents::Read)
+      return TargetStamp(f) == file.Image.Stamp;
+  return !TargetStamp(f).Exists;
+}
+
 SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
                        const std::vector<DescriptFileContents>& files, const DescriptMerge& merge,
                        const DescriptFormat& format) {
   TextFile f;
   if (!CreateTextForWriting(f, HostLocation{hostDir, plan.Target, false})) return Failed(TextError(f));
+  if (!TakesFactsOfWhatWasRead(f, files, plan.Target)) return Failed(0);
   CheckBeforeReplace(f, [&hostDir, &files] { return StillAsRead(hostDir, files); });
   for (const DescriptFileContents& file : files) {
     if (file.Kind != DescriptFileContents::Read) continue;
@@ -760,6 +798,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   // wrote since the scan stays, but for the entries the user changed here.
   const std::vector<DescriptFileContents> files = ReadDescriptFiles(hostDir, SaveSpellings(list));
   if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
+  if (SaveResult barred = MayMergeTwins(hostDir, files); !barred.Saved) return {barred};
   const DescriptFormat format = FormatOf(files);
   list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);

@@ -20,9 +20,12 @@
 // A file is read whole into one buffer that its lines point into, and a save
 // writes those views straight to the new file. A file longer than
 // DescriptSizeLimit (or of more lines than DescriptLineLimit), or one in
-// UTF-16, is not read: its entries are listed
-// without descriptions, and a save in its directory is refused with the same
-// words, so that nothing in it is lost.
+// UTF-16, is not read; nor is a symbolic link (never followed: another user
+// of a shared directory could point it at a file of the user's that they
+// may not read) or anything but a regular file (never opened: a FIFO would
+// wait, some devices act when opened). Its entries are listed without
+// descriptions, and a save in its directory is refused with the same words,
+// so that nothing in it is lost and nothing is written through it.
 //
 // Linux file managers read only the lower-case descript.ion. A directory may
 // hold several spellings (DESCRIPT.ION beside descript.ion): none of them is
@@ -32,7 +35,8 @@
 // scan found and at the two plain ones; one that appears after the scan in
 // another spelling is left for the next scan. It checks first that it may
 // replace or remove each of them (in a sticky directory another user's is
-// not the saver's to remove: the save stops, and nothing changes). The file
+// not the saver's to remove, nor to merge with a twin, even for root: the
+// save stops, and nothing changes). The file
 // written keeps its owner only when every file merged into it had that
 // owner; else it is the saving user's, no more open to others than the
 // strictest of them.
@@ -69,12 +73,13 @@ struct DescriptFileContents {
   std::string Host;  // its host name
   enum State : uint8_t {
     Absent = 0,      // no name there
-    NotText = 1,     // a name that is no regular file (a directory, a FIFO): no lines
+    NotRegular = 1,  // a directory, a FIFO, a socket or a device: never opened
     Read = 2,        // Image and Lines hold it
     Unreadable = 3,  // a file that cannot be opened
     ReadError = 4,   // its reading failed part way
     TooLarge = 5,    // more than DescriptSizeLimit bytes, or DescriptLineLimit lines
     Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
+    Link = 7,        // a symbolic link: never followed
   } Kind = Absent;
   int Errno = 0;  // why it is Unreadable or ReadError
   TextImage Image;

@@ -323,14 +323,12 @@ std::vector<std::string> SplitComponents(std::string_view s) {
   return out;
 }
 
-// Where the process's working directory lies: its drive and DOS components.
-DosPath CurrentLocation() {
+// Where an absolute host path lies: the drive whose root holds it most
+// closely and its DOS components; none when no drive holds it.
+std::optional<DosPath> LocationOf(const std::string& cwd) {
   DriveTable& t = Table();
   DosPath at;
   at.Drive = 'C' - 'A';
-  char buf[4096];
-  if (!getcwd(buf, sizeof buf)) return at;
-  std::string cwd(buf);
   std::size_t best = 0;
   bool found = false;
   for (int i = 0; i < 26; ++i) {
@@ -347,7 +345,7 @@ DosPath CurrentLocation() {
       found = true;
     }
   }
-  if (!found) return at;
+  if (!found) return std::nullopt;
   const std::string& root = t.Drives[static_cast<std::size_t>(at.Drive)].Root;
   std::string rest = root == "/" ? cwd.substr(1) : cwd.substr(std::min(cwd.size(), root.size() + 1));
   std::string dir = root;
@@ -356,6 +354,14 @@ DosPath CurrentLocation() {
     dir = JoinHost(dir, host);
   }
   return at;
+}
+
+// Where the process's working directory lies (C:\ when no drive holds it).
+DosPath CurrentLocation() {
+  char buf[4096];
+  std::optional<DosPath> at;
+  if (getcwd(buf, sizeof buf)) at = LocationOf(buf);
+  return at ? *at : DosPath{'C' - 'A', {}};
 }
 
 std::vector<std::string> DriveDir(int drive, const DosPath& here) {
@@ -719,6 +725,15 @@ std::optional<std::string> HostDirectory(std::string_view dosDir) {
   return ResolveDirs(p, p.Components.size());
 }
 
+std::optional<std::string> DosPathOfHost(const std::string& hostDir) {
+  std::optional<DosPath> at = LocationOf(hostDir);
+  if (!at) return std::nullopt;
+  // Two host names that one DOS name cannot tell apart would lead elsewhere.
+  std::optional<std::string> back = ResolveDirs(*at, at->Components.size());
+  if (!back || *back != hostDir) return std::nullopt;
+  return FormatPath(*at);
+}
+
 std::vector<std::string> FindCaseTwins(std::string_view dosPath) {
   std::vector<std::string> out;
   DosPath p;
@@ -766,9 +781,10 @@ bool SetFileAttr(std::string_view name, uint8_t attr) {
   ssize_t n = getxattr(path.c_str(), DosAttribXattr, old, sizeof old);
   std::string value = ComposeDosAttrib(
       n > 0 ? std::string_view(old, static_cast<std::size_t>(n)) : std::string_view(), stored);
-  // Without user extended attributes only read-only can be kept.
+  // Without user extended attributes only read-only can be kept. (ENOTSUP and
+  // EOPNOTSUPP are one number on Linux; the manual pages name both.)
   const bool kept = setxattr(path.c_str(), DosAttribXattr, value.data(), value.size(), 0) == 0 ||
-                    errno == ENOTSUP || errno == EOPNOTSUPP;
+                    errno == ENOTSUP || errno == EOPNOTSUPP;  // NOLINT(misc-redundant-expression)
   if (wanted != writing && chmod(path.c_str(), wanted) != 0) return false;
   return kept;
 }

@@ -130,6 +130,10 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath);
 std::string JoinHost(const std::string& dir, std::string_view name);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
+// The DOS path of an absolute host directory without links ("/home/anna"
+// is "C:\HOME\ANNA"), through the drive whose root holds it most closely;
+// none when no drive holds it, or when the DOS path would lead elsewhere.
+std::optional<std::string> DosPathOfHost(const std::string& hostDir);
 // The host names in a directory that upper-case to the valid 8.3 name of
 // dosPath's last piece (descript.ion beside DESCRIPT.ION), in the
 // directory's order, as its cached listing holds them.

@@ -21,6 +21,30 @@ std::string FailureReason(int error) {
       return "That is the description file's name";
     case ReasonNameNotUtf8:
       return "Its name is not valid UTF-8";
+    case ReasonNoSuchFile:
+      return "No such file or directory";
+    case ReasonNotListed:
+      return "TELVO does not list it";
+    case ReasonTooManyLines:
+      return "The description has more than six lines";
+    case ReasonDescriptionTooLong:
+      return "The description is longer than 240 characters";
+    case ReasonNotInCodePage:
+      return "The 8-bit description file's code page lacks a character";
+    case ReasonTextNotUtf8:
+      return "The text is not valid UTF-8";
+    case ReasonSameFile:
+      return "It is the same file";
+    case ReasonIntoItself:
+      return "A directory cannot go into itself";
+    case ReasonOutsideDrives:
+      return "No drive of TELVO's holds it";
+    case ReasonNameBreaksRecord:
+      return "Its name holds a TAB or a line break, which a record cannot hold";
+    case ReasonTargetIsDirectory:
+      return "A directory of that name exists";
+    case ReasonNotARecord:
+      return "The line is no record: it has no TAB";
     case EACCES:
     case EPERM:
       return "Permission denied";

@@ -20,6 +20,19 @@ enum FailureReasonCode : int {
   ReasonNameHasSeparator = -4,     // a "/" or a NUL byte, which no name can hold
   ReasonDescriptionFileName = -5,  // DESCRIPT.ION in any case: the next save would overwrite it
   ReasonNameNotUtf8 = -6,          // a name that cannot be edited without changing its bytes
+  // The refusals of the shell commands (telvo get, set, mv, cp, rm).
+  ReasonNoSuchFile = -7,    // a FILE named on the command line that is not there
+  ReasonNotListed = -8,     // there, but no entry of its directory's listing (a FIFO, the description file)
+  ReasonTooManyLines = -9,  // a description of more than six lines
+  ReasonDescriptionTooLong = -10,  // more than 240 columns
+  ReasonNotInCodePage = -11,       // a character an 8-bit description file's code page lacks
+  ReasonTextNotUtf8 = -12,         // a description given in bytes that are no UTF-8
+  ReasonSameFile = -13,            // a move or copy onto the file itself
+  ReasonIntoItself = -14,          // a directory moved or copied into itself
+  ReasonOutsideDrives = -15,       // a directory that no drive of TELVO's holds
+  ReasonNameBreaksRecord = -16,    // a name with a TAB or a line break, which a record cannot hold
+  ReasonTargetIsDirectory = -17,   // a directory where a move or copy would replace a file
+  ReasonNotARecord = -18,          // a line of a record list without its TAB
 };
 
 // What a file operation came to: Error is 0 when it was done.

@@ -29,8 +29,8 @@ constexpr char TempPrefix[] = ".telvo-save-";
 // The temporary file being written, where a signal handler can reach it
 // without allocating: set with every signal blocked, so that no handler ever
 // sees a name half written.
-char g_pendingTemp[4096];
-volatile sig_atomic_t g_hasPendingTemp = 0;
+char pendingTemp[4096];
+volatile sig_atomic_t hasPendingTemp = 0;
 
 // mkostemp, with the name it made published for RemovePendingSaveFile before
 // any signal can arrive.
@@ -38,10 +38,10 @@ int CreatePendingTemp(std::string& name) {
   sigset_t all, old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
-  int fd = name.size() < sizeof g_pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
+  int fd = name.size() < sizeof pendingTemp ? mkostemp(name.data(), O_CLOEXEC) : -1;
   if (fd >= 0) {
-    std::memcpy(g_pendingTemp, name.c_str(), name.size() + 1);
-    g_hasPendingTemp = 1;
+    std::memcpy(pendingTemp, name.c_str(), name.size() + 1);
+    hasPendingTemp = 1;
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return fd;
@@ -101,32 +101,33 @@ std::string HostPath(const HostLocation& loc) { return JoinHost(loc.Dir, loc.Nam
 // them write it. A directory anyone may write in is no leave to replace the
 // files of others in it; in a sticky one the name itself (a link, or the
 // file) must be theirs or the directory's owner's to remove, as the system
-// rules for a rename or an unlink there. False sets errno.
+// rules for a rename or an unlink there. A link is never followed: what it
+// points to is not replaced. False sets errno.
 bool MayReplace(const std::string& dir, const std::string& path) {
-  struct stat st, ds, ls;
-  if (lstat(path.c_str(), &ls) != 0) return true;  // no name: nothing to replace
-  if (geteuid() != 0 && stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) && ls.st_uid != geteuid() &&
+  struct stat st, ds;
+  if (lstat(path.c_str(), &st) != 0) return true;  // no name: nothing to replace
+  if (geteuid() != 0 && stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) && st.st_uid != geteuid() &&
       ds.st_uid != geteuid()) {
     errno = EPERM;
     return false;
   }
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // no file: nothing to replace
+  if (!S_ISREG(st.st_mode)) return true;  // a link: only the name goes
   if (st.st_uid == geteuid()) return true;
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) return true;
   errno = EACCES;
   return false;
 }
 
-// Every extended attribute of the file at path (links followed): user ones,
-// the ACL (system.posix_acl_access) and whatever else the system keeps.
-bool ReadXattrs(const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+// Every extended attribute of the open file fd: user ones, the ACL
+// (system.posix_acl_access) and whatever else the system keeps.
+bool ReadXattrs(int fd, std::vector<std::pair<std::string, std::string>>& out) {
   out.clear();
   std::string names;
   for (;;) {
-    ssize_t n = listxattr(path.c_str(), nullptr, 0);
+    ssize_t n = flistxattr(fd, nullptr, 0);
     if (n < 0) return errno == ENOTSUP || errno == EOPNOTSUPP;
     names.resize(static_cast<std::size_t>(n));
-    n = listxattr(path.c_str(), names.data(), names.size());
+    n = flistxattr(fd, names.data(), names.size());
     if (n >= 0) {
       names.resize(static_cast<std::size_t>(n));
       break;
@@ -139,10 +140,10 @@ bool ReadXattrs(const std::string& path, std::vector<std::pair<std::string, std:
     if (name.empty()) continue;
     std::string value;
     for (;;) {
-      ssize_t n = getxattr(path.c_str(), name.c_str(), nullptr, 0);
+      ssize_t n = fgetxattr(fd, name.c_str(), nullptr, 0);
       if (n < 0) break;  // gone meanwhile
       value.resize(static_cast<std::size_t>(n));
-      n = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+      n = fgetxattr(fd, name.c_str(), value.data(), value.size());
       if (n >= 0) {
         value.resize(static_cast<std::size_t>(n));
         out.emplace_back(std::move(name), std::move(value));
@@ -173,7 +174,7 @@ void TextFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (writing_ && !temp_.empty()) unlink(temp_.c_str());
-  if (pending_) g_hasPendingTemp = 0;
+  if (pending_) hasPendingTemp = 0;
   pending_ = false;
   writing_ = false;
   temp_.clear();
@@ -192,6 +193,33 @@ FileStamp StampOf(const struct stat& st) {
   return s;
 }
 
+// Opens the regular file at path for reading, never through a link and
+// never anything else: a look at the name first (a link not followed), the
+// open (O_NOFOLLOW, and O_NONBLOCK so that even a FIFO swapped in meanwhile
+// cannot make it wait), then a look at what was opened, which must be the
+// regular file looked at. A name that changes between the looks is looked
+// at again, a few times. ImageRead with fd and st set, or why not (errno
+// set for ImageUnreadable).
+TextImageResult OpenRegular(const std::string& path, int& fd, struct stat& st) {
+  fd = -1;
+  for (int look = 0; look < 3; ++look) {
+    struct stat seen;
+    if (fstatat(AT_FDCWD, path.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT || errno == ENOTDIR ? ImageAbsent : ImageUnreadable;
+    if (S_ISLNK(seen.st_mode)) return ImageLink;
+    if (!S_ISREG(seen.st_mode)) return ImageNotRegular;
+    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno != ELOOP && errno != ENOENT) return ImageUnreadable;
+    if (fd < 0) continue;  // a link or nothing now: the next look says which
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino)
+      return ImageRead;
+    close(fd);
+    fd = -1;
+  }
+  errno = EAGAIN;
+  return ImageUnreadable;
+}
+
 }  // namespace
 
 FileStamp StampOfText(const TextFile& f) {
@@ -200,15 +228,22 @@ FileStamp StampOfText(const TextFile& f) {
   return StampOf(st);
 }
 
+FileStamp TargetStamp(const TextFile& f) { return f.targetStamp_; }
+
 FileStamp StampOfHostFile(const std::string& hostPath) {
   struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStamp{};
+  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStamp{};
   return StampOf(st);
 }
 
 bool HostPathExists(const std::string& hostPath) {
   struct stat st;
   return lstat(hostPath.c_str(), &st) == 0;
+}
+
+bool IsOthersInStickyDirectory(const std::string& hostDir, uid_t owner) {
+  struct stat ds;
+  return owner != geteuid() && stat(hostDir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX);
 }
 
 void CheckBeforeReplace(TextFile& f, std::function<bool()> check) {
@@ -228,7 +263,7 @@ void RemoveOrphanedSaveFile(int dirFd, const char* name) {
 }
 
 void RemovePendingSaveFile() {
-  if (g_hasPendingTemp) unlink(g_pendingTemp);
+  if (hasPendingTemp) unlink(pendingTemp);
 }
 
 bool TextFile::Fill() {
@@ -254,14 +289,9 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
 
 bool OpenTextForReading(TextFile& f, const HostLocation& loc) {
   f.Abandon();
-  std::string path = HostPath(loc);
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
+  if (OpenRegular(HostPath(loc), fd, st) != ImageRead) return false;
   f.fd_ = fd;
   f.mode_ = st.st_mode & 07777;
   f.eof_ = false;
@@ -290,19 +320,6 @@ bool RemoveTextFile(const HostLocation& loc) {
 }
 
 namespace {
-
-// Why the file at path could not be opened for reading (errno why, kept).
-TextImageResult WhyNotOpened(const std::string& path, int why) {
-  struct stat st;
-  TextImageResult result = ImageUnreadable;
-  if (lstat(path.c_str(), &st) != 0) {
-    result = ImageAbsent;
-  } else if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = ImageNotText;
-  }
-  errno = why;
-  return result;
-}
 
 // The facts of the file as it was opened.
 void TakeFacts(const struct stat& st, TextImage& out) {
@@ -338,14 +355,9 @@ TextImageResult ReadBytesUpTo(int fd, off_t claimed, std::size_t limit, std::str
 
 TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out) {
   out = TextImage{};
-  const std::string path = HostPath(loc);
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return WhyNotOpened(path, errno);
+  int fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ImageNotText;
-  }
+  if (const TextImageResult opened = OpenRegular(HostPath(loc), fd, st); opened != ImageRead) return opened;
   TakeFacts(st, out);
   const TextImageResult result = ReadBytesUpTo(fd, st.st_size, limit, out.Bytes);
   const int why = errno;
@@ -416,39 +428,58 @@ bool CreateTextForWriting(TextFile& f, std::string_view name) {
   return loc && CreateTextForWriting(f, *loc);
 }
 
+void TextFile::StartWriting(const HostLocation& loc) {
+  failed_ = false;
+  error_ = 0;
+  attrOnClose_.reset();
+  checkBeforeReplace_ = nullptr;
+  groupOtherLimit_ = 0077;
+  ownerShared_ = true;
+  dir_ = loc.Dir;
+  target_ = HostPath(loc);
+  hadTarget_ = false;
+  targetStamp_ = FileStamp{};
+  dosAttrib_.clear();
+  xattrs_.clear();
+  buf_.clear();
+}
+
+// The mode, owner, group and extended attributes of the file the new one
+// replaces, from the file as opened here: never through a link. Only a
+// regular file is replaced; a link, a directory, a FIFO or a device stays.
+bool TextFile::TakeTargetFacts(const HostLocation& loc) {
+  int fd;
+  struct stat st;
+  switch (OpenRegular(target_, fd, st)) {
+    case ImageAbsent:
+      return true;
+    case ImageRead:
+      break;
+    case ImageLink:
+      errno = ELOOP;
+      return false;
+    case ImageNotRegular:
+      errno = EEXIST;
+      return false;
+    default:
+      return false;
+  }
+  hadTarget_ = true;
+  targetStamp_ = StampOf(st);
+  mode_ = st.st_mode & 07777;
+  uid_ = st.st_uid;
+  gid_ = st.st_gid;
+  const bool read = ReadXattrs(fd, xattrs_);
+  close(fd);
+  for (const auto& [key, value] : xattrs_)
+    if (key == DosAttribXattr) dosAttrib_ = value;
+  return read && MayRemoveTextFile(loc);
+}
+
 bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   f.Abandon();
-  f.failed_ = false;
-  f.error_ = 0;
-  f.attrOnClose_.reset();
-  f.checkBeforeReplace_ = nullptr;
-  f.groupOtherLimit_ = 0077;
-  f.ownerShared_ = true;
-  f.dir_ = loc.Dir;
-  f.target_ = HostPath(loc);
-  struct stat st;
-  f.hadTarget_ = false;
-  f.dosAttrib_.clear();
-  f.xattrs_.clear();
-  auto fail = [&f] {
-    f.error_ = errno;
-    return false;
-  };
-  if (lstat(f.target_.c_str(), &st) == 0) {
-    // Only a file or a link is replaced; a directory, FIFO or device stays.
-    if (!MayRemoveTextFile(loc)) return fail();
-    // The link itself is replaced, never what it points to; the new file is
-    // no more open to others than the lines read through the link were.
-    if (stat(f.target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      f.hadTarget_ = true;
-      f.mode_ = st.st_mode & 07777;
-      f.uid_ = st.st_uid;
-      f.gid_ = st.st_gid;
-      if (!ReadXattrs(f.target_, f.xattrs_)) return fail();
-      for (const auto& [key, value] : f.xattrs_)
-        if (key == DosAttribXattr) f.dosAttrib_ = value;
-    }
-  }
+  f.StartWriting(loc);
+  if (!f.TakeTargetFacts(loc)) return f.Succeeded(false);
   if (!f.hadTarget_) {
     mode_t mask = umask(0);
     umask(mask);
@@ -456,12 +487,11 @@ bool CreateTextForWriting(TextFile& f, const HostLocation& loc) {
   }
   std::string temp = JoinHost(f.dir_, SaveTempStem(getpid()) + std::string(TempRandom, 'X'));
   int fd = CreatePendingTemp(temp);
-  if (fd < 0) return fail();
+  if (fd < 0) return f.Succeeded(false);
   f.fd_ = fd;
   f.temp_ = temp;
   f.pending_ = true;
   f.writing_ = true;
-  f.buf_.clear();
   return true;
 }
 
@@ -574,7 +604,7 @@ bool TextFile::TakeName() {
 bool TextFile::SyncDirectory() {
   temp_.clear();
   writing_ = false;
-  if (pending_) g_hasPendingTemp = 0;
+  if (pending_) hasPendingTemp = 0;
   pending_ = false;
   int dfd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool synced = dfd >= 0 && fsync(dfd) == 0;

@@ -8,11 +8,19 @@
 // description file) is read whole instead, into one buffer that its lines
 // point into (ReadTextImage), with a limit on the bytes read.
 //
+// Only a regular file is ever opened, and never through a link: the name is
+// looked at first without following a link, opened with O_NOFOLLOW, and
+// what was opened is looked at again, which must be the same regular file.
+// A FIFO or a device planted under the name is never opened (opening some
+// devices has effects: a tape rewinds), and a link planted by another user
+// cannot make TELVO read, or give the mode of, a file it points to.
+//
 // Writing never touches the old file until the new one is complete: the text
 // goes to a temporary file in the same directory, and CloseText flushes it,
 // gives it every extended attribute of the old file (its ACL and its
 // user.DOSATTRIB among them, so that a Samba blob keeps its creation time),
-// the old file's mode and, where the user may set them, its owner and group,
+// the old file's mode and, where the user may set them, its owner and group
+// (all taken from the old file as TELVO opened it itself),
 // fsyncs it, renames it over the target and fsyncs the directory. Only what
 // the user's own rights would let them write is replaced: their own file
 // (read-only or not), or another user's that its mode lets them write and,
@@ -74,6 +82,7 @@ class TextFile {
   friend void SetAttrOnClose(TextFile&, uint8_t);
   friend void LimitModeOnClose(TextFile&, mode_t);
   friend struct FileStamp StampOfText(const TextFile&);
+  friend struct FileStamp TargetStamp(const TextFile&);
   friend void CheckBeforeReplace(TextFile&, std::function<bool()>);
   friend void ShareOwnerOnClose(TextFile&, uid_t, gid_t);
   friend int TextError(const TextFile&);
@@ -83,6 +92,9 @@ class TextFile {
   // done, with the errno of a call that failed kept as the first error.
   bool Succeeded(bool done);
   void Abandon();
+  // The steps of CreateTextForWriting.
+  void StartWriting(const HostLocation& loc);
+  bool TakeTargetFacts(const HostLocation& loc);
   // The steps of CloseText, in order.
   void MarkAttributes();
   bool CarryAttributes();
@@ -102,6 +114,7 @@ class TextFile {
   std::string dir_, temp_, target_;
   bool pending_ = false;  // temp_ is the one RemovePendingSaveFile removes
   bool hadTarget_ = false;
+  FileStamp targetStamp_;  // the file replaced, as its mode and owner were taken
   std::string dosAttrib_;  // the old file's user.DOSATTRIB, carried over with the new marks
   std::vector<std::pair<std::string, std::string>> xattrs_;  // every one of the old file's
   std::optional<uint8_t> attrOnClose_;
@@ -113,8 +126,8 @@ class TextFile {
   bool ownerShared_ = true;  // every file merged into this one had the target's owner
 };
 
-// name: a DOS path. Only regular files open; a missing file, a directory, a
-// FIFO or a device is a failure (never a wait).
+// name: a DOS path. Only regular files open; a missing file, a link, a
+// directory, a FIFO or a device is a failure (never a wait).
 bool OpenTextForReading(TextFile& f, std::string_view name);
 // The same for a host name in a host directory.
 bool OpenTextForReading(TextFile& f, const HostLocation& loc);
@@ -146,13 +159,14 @@ struct TextImage {
 enum TextImageResult : uint8_t {
   ImageRead = 0,
   ImageAbsent = 1,      // no name there
-  ImageNotText = 2,     // no regular file (a directory, a FIFO, a dangling link): no lines
+  ImageNotRegular = 2,  // a directory, a FIFO, a socket or a device: never opened
   ImageUnreadable = 3,  // a file that cannot be opened (errno set)
   ImageReadError = 4,   // its reading failed part way (errno set)
   ImageTooLarge = 5,    // more than the limit: nothing kept
+  ImageLink = 6,        // a symbolic link: never followed
 };
-// Reads the regular file at loc (links followed) whole, but never more than
-// limit bytes: the bytes read are counted, whatever size the file claims.
+// Reads the regular file at loc (never through a link) whole, but never more
+// than limit bytes: the bytes read are counted, whatever size the file claims.
 TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out);
 
 // One line of a text: where its bytes are, and how long its line end is
@@ -179,9 +193,10 @@ class TextLines {
   std::size_t cr_ = std::string_view::npos, lf_ = std::string_view::npos;
 };
 
-// Fails where a directory, FIFO or device holds the name; a link there is
-// replaced by the new file, which takes the mode and owner of the file the
-// link pointed to.
+// Fails where a link (ELOOP), a directory, a FIFO or a device holds the
+// name; the new file takes the mode, owner and extended attributes of the
+// regular file there, as this call opens it (TargetStamp says which file
+// that was).
 bool CreateTextForWriting(TextFile& f, std::string_view name);
 // The same for a host name that no DOS name reaches yet (descript.ion beside
 // DESCRIPT.ION).
@@ -200,11 +215,18 @@ void LimitModeOnClose(TextFile& f, mode_t mode);
 void ShareOwnerOnClose(TextFile& f, uid_t owner, gid_t group);
 // The file open for reading, as it is now.
 FileStamp StampOfText(const TextFile& f);
-// The file at a host path (links followed) as it is now; none there, or no
-// regular file, gives a stamp that does not exist.
+// The file whose mode and owner the new file takes, as CreateTextForWriting
+// found it; a stamp that does not exist where there was none.
+FileStamp TargetStamp(const TextFile& f);
+// The regular file at a host path (a link is not followed) as it is now;
+// none there, a link, or no regular file gives a stamp that does not exist.
 FileStamp StampOfHostFile(const std::string& hostPath);
 // Whether the host path names anything (a link itself too).
 bool HostPathExists(const std::string& hostPath);
+// Whether a file that owner owns in the host directory hostDir is another
+// user's in a sticky directory (as /tmp is): there it is theirs to remove
+// or replace, whoever saves, root too.
+bool IsOthersInStickyDirectory(const std::string& hostDir, uid_t owner);
 // A last look just before the new file takes the name: when check answers
 // false (the old file changed meanwhile), CloseText abandons the new file
 // and answers false.

@@ -1,5 +1,5 @@
-// TELVO's command line: the three options it knows and one directory,
-// everything else refused.
+// TELVO's command line: the options it knows and one directory, or a
+// command and its arguments; everything else refused.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,36 @@ TEST(CommandLine, KnownOptionsAndRefusals) {
     EXPECT_EQ(!cl.Error.empty(), c.Refused);
     EXPECT_EQ(cl.Directory, c.Directory);
   }
+}
+
+// A command word (get, set, list, mv, cp, rm) in place of the directory
+// takes the rest of the line; options may stand before it, and a directory
+// of a command's name is ./get or stands after --.
+TEST(CommandLine, ACommandTakesTheRestOfTheLine) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Command;
+    std::vector<std::string> CommandArgs;
+    std::string Directory;
+    uint16_t CodePage = 0;
+  };
+  const Case cases[] = {
+      {{"get", "a.jpg", "--help"}, "get", {"a.jpg", "--help"}, ""},
+      {{"--codepage", "866", "set", "a", "b"}, "set", {"a", "b"}, "", 866},
+      {{"list"}, "list", {}, ""},
+      {{"./get"}, "", {}, "./get"},
+      {{"--", "rm"}, "", {}, "rm"},
+      {{"photos", "mv"}, "", {}, "photos"},  // refused: a second directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    CommandLine cl = ParseCommandLine(c.Args);
+    EXPECT_EQ(cl.Command, c.Command);
+    EXPECT_EQ(cl.CommandArgs, c.CommandArgs);
+    EXPECT_EQ(cl.Directory, c.Directory);
+    EXPECT_EQ(cl.CodePage, c.CodePage);
+  }
+  EXPECT_NE(HelpText().find("set --from LISTFILE"), std::string::npos);
 }
 
 TEST(CommandLine, RefusedArgumentIsShownWithoutControlBytes) {

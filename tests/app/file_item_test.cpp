@@ -7,6 +7,7 @@
 
 #include "app/file_panel.h"
 #include "app/main_screen.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "store/app_state.h"
 #include "store/dos_names.h"
@@ -49,7 +50,7 @@ TEST_F(FileItemTest, ListLineColumns) {
       {"DOCS", 0, 0x10, "Manuals",
        " DOCS           <SUB-DIR> ---------> Manuals                                  "},
       {"README.TXT", 1000, 0x20, d40, " README   TXT       1,000 ---------> " + d40 + " "},
-      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "\x10"},
+      {"BIG.DAT", 1234567, 0x20, d40 + "e", " BIG      DAT   1,234,567 ---------> " + d40 + "►"},
       {"HUGE.ISO", 12345678901, 0x20, "",
        " HUGE     ISO12,056,327 K --------->                                          "},
       {"A.B", 0, 0x20, "x", " A        B             0 ---------> x                                        "},
@@ -58,7 +59,7 @@ TEST_F(FileItemTest, ListLineColumns) {
   for (int16_t i = 0; i < static_cast<int16_t>(std::size(cases)); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(FileItemText(i + 1), cases[i].line);
-    EXPECT_EQ(FileItemText(i + 1).size(), 78u);
+    EXPECT_EQ(TextColumns(FileItemText(i + 1)), 78);
   }
 }
 
@@ -178,27 +179,45 @@ TEST_F(FileItemTest, ListAndSearchUseTheShownName) {
     std::string host, dosName, listed;
   } cases[] = {
       {"..", "..", "..          "},
-      {"holiday photos 2024", ShortAlias("holiday photos 2024"), "holiday pho\x10"},
+      {"holiday photos 2024", ShortAlias("holiday photos 2024"), "holiday pho►"},
       {"README.TXT", "README.TXT", "README   TXT"},
       {"zz.txt", "ZZ.TXT", "ZZ       TXT"},
       {"readme.txt", ShortAlias("readme.txt"), "readme.txt  "},  // README.TXT's case twin
       {"notes", "NOTES", "NOTES       "},
       {"a.b.c", ShortAlias("a.b.c"), "a.b.c       "},
       {"exactly12.md", ShortAlias("exactly12.md"), "exactly12.md"},
+      {"東京の写真.jpg", ShortAlias("東京の写真.jpg"), "東京の写真.►"},
+      {"привет.txt", ShortAlias("привет.txt"), "привет.txt  "},
+      {"日本語の長い名前", ShortAlias("日本語の長い名前"), "日本語の長 ►"},  // no half of a wide one
   };
   for (const Case& c : cases) AddHost(c.host, c.dosName, c.host == "holiday photos 2024" ? 0x10 : 0x20);
   for (int16_t i = 1; i <= static_cast<int16_t>(std::size(cases)); ++i) {
     SCOPED_TRACE(cases[i - 1].host);
-    EXPECT_EQ(FileItemText(i).substr(1, 12), cases[i - 1].listed);
+    const std::string& listed = cases[i - 1].listed;
+    EXPECT_EQ(FileItemText(i).substr(0, listed.size() + 1), " " + listed);
   }
-  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 8, .SearchOn = true});
+  FilePanel panel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 11, .SearchOn = true});
   const struct {
     const char* wanted;
     int16_t found;
   } searches[] = {
-      {"HOLIDAY", 2}, {"HOLIDAY", 2}, {"README.TXT", 3}, {"README.TXTX", 0},  {"ZZ.", 4},
-      {"ZZ.TXT", 4},  {"NOTES", 6},   {"A.B.C", 7},      {"EXACTLY12.MD", 8}, {".", 1},
-      {"..", 1},      {"...", 0},     {"PHOTOS", 0},     {"HOLIDAYP", 0},
+      {"HOLIDAY", 2},
+      {"README.TXT", 3},
+      {"README.TXTX", 0},
+      {"ZZ.", 4},
+      {"ZZ.TXT", 4},
+      {"NOTES", 6},
+      {"A.B.C", 7},
+      {"EXACTLY12.MD", 8},
+      {".", 1},
+      {"..", 1},
+      {"...", 0},
+      {"PHOTOS", 0},
+      {"HOLIDAYP", 0},
+      {"東京の写真.JPG", 9},
+      {"ПРИВЕТ.", 10},
+      {"привет", 0},
+      {"日本語の長い名前", 11},
   };
   for (const auto& c : searches) {
     SCOPED_TRACE(c.wanted);
@@ -210,7 +229,7 @@ TEST_F(FileItemTest, ListAndSearchUseTheShownName) {
   const std::string alias = ShortAlias("holiday photos 2024");
   EXPECT_EQ(FileItemText(2).substr(1, 12), DisplayName(alias));
   EXPECT_EQ(FileItemText(5).substr(1, 12), DisplayName(ShortAlias("readme.txt")));
-  FilePanel dosPanel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 8, .SearchOn = true});
+  FilePanel dosPanel(PickListLayout{.X = 2, .Y = 3, .Width = 78, .Rows = 15, .Count = 11, .SearchOn = true});
   EXPECT_EQ(dosPanel.FirstItemStartingWith(1, alias), 2);
   EXPECT_EQ(dosPanel.FirstItemStartingWith(1, "HOLIDAY"), 0);
 }

@@ -395,23 +395,25 @@ TEST_F(ProgramTest, NoCondensedScreenWithoutEgaOrVga) {
 
 TEST_F(ProgramTest, AFailedSaveIsShownAndKeepsTheChange) {
   // A directory in the description file's place: it can be neither read nor
-  // replaced, even by root.
+  // replaced, even by root. The listing says so first.
   tree.Dir("DESCRIPT.ION");
   tree.File("A.TXT", 1);
   tree.Enter();
-  keyboard->Keys({KeyCtrlX, KeyF2, KeyEnter, KeyEsc});
+  keyboard->Keys({KeyEnter, KeyCtrlX, KeyF2, KeyEnter, KeyEsc});
   keyboard->Text("y");
   keyboard->Keys({KeyEnter, KeyEsc});
   keyboard->Text("n");
   EXPECT_EQ(Run(), 0);
-  ASSERT_EQ(moments.size(), 8u);
-  EXPECT_NE(keyboard->Screens[2].find("Error writing DESCRIPT.ION"), std::string::npos)
-      << keyboard->Screens[2];
-  EXPECT_TRUE(moments[3].Modified) << "the change is kept for the next try";
-  EXPECT_NE(keyboard->Screens[4].find("Save DESCRIPT.ION?"), std::string::npos);
-  EXPECT_NE(keyboard->Screens[5].find("Error writing DESCRIPT.ION"), std::string::npos)
+  ASSERT_EQ(moments.size(), 9u);
+  EXPECT_NE(keyboard->Screens[0].find("DESCRIPT.ION is not a regular file,"), std::string::npos)
+      << keyboard->Screens[0];
+  EXPECT_NE(keyboard->Screens[3].find("DESCRIPT.ION is not a regular file,"), std::string::npos)
+      << keyboard->Screens[3];
+  EXPECT_TRUE(moments[4].Modified) << "the change is kept for the next try";
+  EXPECT_NE(keyboard->Screens[5].find("Save DESCRIPT.ION?"), std::string::npos);
+  EXPECT_NE(keyboard->Screens[6].find("which TELVO does not read"), std::string::npos)
       << "Yes that cannot save does not leave";
-  EXPECT_NE(keyboard->Screens[7].find("Save DESCRIPT.ION?"), std::string::npos);
+  EXPECT_NE(keyboard->Screens[8].find("Save DESCRIPT.ION?"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(tree.Root / "DESCRIPT.ION"));
 }
 

@@ -60,23 +60,24 @@ else
   echo "SKIP fish: not installed"
 fi
 
-# Waits for the pane to show text, for at most ten seconds.
+# Waits for the pane of a session ($1) to show text ($2), for at most ten
+# seconds. Each shell has a session of its own in the one tmux server.
 pane_shows() {
   for _ in $(seq 100); do
-    tmux capture-pane -p | grep -qF -- "$1" && return 0
+    tmux capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
     sleep 0.1
   done
   return 1
 }
 
 if command -v bash >/dev/null && have_tmux; then
-  tmux -f /dev/null new-session -d -x 100 -y 20 \
-    "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work' INPUTRC=/dev/null bash --norc --noprofile"
-  tmux send-keys "source '$comp/telvo.bash'; PS1='ready> '" Enter
-  pane_shows "ready>" || fail "bash did not start in tmux"
-  tmux send-keys "telvo hol" Tab
-  pane_shows 'telvo holiday\ photos\ 2024/' || fail "bash: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
-  tmux kill-server
+  tmux -f /dev/null new-session -d -s bash -x 100 -y 20 \
+    "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work' HISTFILE= INPUTRC=/dev/null bash --norc --noprofile"
+  tmux send-keys -t bash "source '$comp/telvo.bash'; PS1='ready> '" Enter
+  pane_shows bash "ready>" || fail "bash did not start in tmux"
+  tmux send-keys -t bash "telvo hol" Tab
+  pane_shows bash 'telvo holiday\ photos\ 2024/' ||
+    fail "bash: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
 else
   echo "SKIP bash in tmux: bash or tmux is not installed"
 fi
@@ -84,18 +85,18 @@ fi
 if command -v zsh >/dev/null && have_tmux; then
   ran=1
   mkdir "$work/zdot"
-  tmux -f /dev/null new-session -d -x 100 -y 20 \
+  tmux -f /dev/null new-session -d -s zsh -x 100 -y 20 \
     "env -i PATH=/usr/bin:/bin TERM=xterm HOME='$work/zdot' ZDOTDIR='$work/zdot' zsh -f"
-  tmux send-keys "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
-  pane_shows "ready>" || fail "zsh did not start in tmux"
-  tmux send-keys "telvo --co" Tab
-  pane_shows "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
-  tmux send-keys Tab
-  pane_shows "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
-  tmux send-keys C-u "telvo G" Tab
-  pane_shows "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
-  tmux send-keys C-u "telvo hol" Tab
-  pane_shows 'telvo holiday\ photos\ 2024/' || fail "zsh: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
+  tmux send-keys -t zsh "fpath=('$comp' \$fpath); autoload -U compinit; compinit -u; PS1='ready> '" Enter
+  pane_shows zsh "ready>" || fail "zsh did not start in tmux"
+  tmux send-keys -t zsh "telvo --co" Tab
+  pane_shows zsh "telvo --codepage=" || fail "zsh: 'telvo --co' did not complete to --codepage="
+  tmux send-keys -t zsh Tab
+  pane_shows zsh "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
+  tmux send-keys -t zsh C-u "telvo G" Tab
+  pane_shows zsh "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
+  tmux send-keys -t zsh C-u "telvo hol" Tab
+  pane_shows zsh 'telvo holiday\ photos\ 2024/' || fail "zsh: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
 else
   echo "SKIP zsh: zsh or tmux is not installed"
 fi

@@ -163,7 +163,9 @@ TEST(DescriptEncodingTest, TextAndFileBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TextForFile(c.text, c.encoding), c.bytes);
-    if (c.both) EXPECT_EQ(TextFromFile(c.bytes, c.encoding), c.text);
+    if (c.both) {
+      EXPECT_EQ(TextFromFile(c.bytes, c.encoding), c.text);
+    }
     EXPECT_EQ(c.encoding == EncodingCp437 ? CharactersLacking(c.text) : std::vector<std::string>{},
               c.lacking);
   }
@@ -429,22 +431,24 @@ TEST(DescriptLineTest, DoubleCommandersCommentLines) {
     bool writes;        // the description is written as these bytes
     std::string shown;  // what the bytes read as, when not the description
   } cases[] = {
-      {"an empty first line", "\xC2\xA0second line", std::string(40, ' ') + "second line", true},
-      {"a full line, then a break", full + "\xC2\xA0next", full + "next", true},
-      {"a full line runs on into the next only without a break", full + "next", full + "next", false},
-      {"an empty first line is one U+00A0", "\xC2\xA0" + full, std::string(40, ' ') + full, true},
+      {"an empty first line", "\xC2\xA0second line", std::string(40, ' ') + "second line", true, ""},
+      {"a full line, then a break", full + "\xC2\xA0next", full + "next", true, ""},
+      {"a full line runs on into the next only without a break", full + "next", full + "next", false, ""},
+      {"an empty first line is one U+00A0", "\xC2\xA0" + full, std::string(40, ' ') + full, true, ""},
       {"blanks that start the first line go", "indented", " indented", true, "indented"},
       {"blanks after a break are plain blanks and stay", "first\xC2\xA0  indented",
-       "first" + std::string(35, ' ') + "  indented", true},
+       "first" + std::string(35, ' ') + "  indented", true, ""},
       {"an empty line in between and a blank after it",
        "line one\xC2\xA0line two\xC2\xA0\xC2\xA0 four blank first",
-       "line one" + std::string(32, ' ') + "line two" + std::string(72, ' ') + " four blank first", true},
+       "line one" + std::string(32, ' ') + "line two" + std::string(72, ' ') + " four blank first", true, ""},
       {"two breaks after a full line: one empty line", full + "\xC2\xA0\xC2\xA0three",
-       full + std::string(40, ' ') + "three", true},
+       full + std::string(40, ' ') + "three", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.writes) EXPECT_EQ(EncodeDescription(c.description, EncodingUtf8), c.bytes);
+    if (c.writes) {
+      EXPECT_EQ(EncodeDescription(c.description, EncodingUtf8), c.bytes);
+    }
     const DescriptLine read = ParseDescriptLine("x.txt " + c.bytes, EncodingUtf8);
     EXPECT_EQ(read.Text, c.shown.empty() ? c.description : c.shown);
   }
@@ -475,7 +479,9 @@ TEST(DescriptLineTest, ALineMovedIntoUtf8) {
     EXPECT_EQ(moved, c.moved);
     // U+00A0 shows as a blank.
     const std::string before = AsStored(ParseDescriptLine(c.raw, EncodingCp437).Text, EncodingUtf8);
-    if (c.sameShown) EXPECT_EQ(ParseDescriptLine(moved, EncodingUtf8).Text, before);
+    if (c.sameShown) {
+      EXPECT_EQ(ParseDescriptLine(moved, EncodingUtf8).Text, before);
+    }
   }
 }
 

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <map>
 
 #include "store/app_state.h"
@@ -14,6 +17,7 @@
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
 #include "temp_tree.h"
+#include "testing/shell_quote.h"
 
 namespace telvo {
 namespace {
@@ -382,14 +386,6 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   EXPECT_FALSE(testing::HostExists(Host("DESCRIPT.ION")));
   EXPECT_FALSE(AppState.Modified);
 
-  // A link to nowhere holds no lines: the save puts a real file in its place.
-  ASSERT_EQ(symlink("nowhere", Host("descript.ion").c_str()), 0);
-  Scan();
-  SetDescription(*Entry("A.TXT"), "over a dangling link");
-  ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Read("descript.ion"), std::string(DescriptHeader) + "\r\na.txt over a dangling link\r\n");
-  unlink(Host("descript.ion").c_str());
-
   // The placeholder of an empty directory: nothing created, nothing deleted.
   Dir("empty");
   AppState.CurrentPath = "T:\\EMPTY";
@@ -477,80 +473,102 @@ TEST_F(DescriptFile, EveryAttributeOfTheOldFileComesToTheNewOne) {
   }
 }
 
-// Whatever stands under the name DESCRIPT.ION, a save changes nothing but
-// that name in the listed directory: a link's target outside keeps its bytes,
-// mode and marks, and its lines are not handed to other users; a directory,
-// FIFO or other node is neither replaced nor deleted nor marked, and the
-// save says it failed.
+// Only a regular file is read or replaced as DESCRIPT.ION. A link is never
+// followed, whatever it points to (another user's private file, a device,
+// nothing), and a directory or a FIFO is never opened: the listing says
+// which, shows no description from it, and a save there is refused with the
+// same words. The link, the node and what the link points to stay as they
+// were, and no other file is made.
 TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
-  const std::string outside = Host("outside");
+  std::vector<std::string> told;
+  StoreHooks.Inform = [&](std::string_view m, bool) { told.emplace_back(m); };
   Dir("outside");
   Dir("listed");
   File("listed/a.txt");
-  const std::string target = outside + "/private";
-  const bool xattrs = HasUserXattrs();
-  enum Node { LinkToFile, Directory, Fifo };
-  struct Case {
+  const std::string target = Host("outside/private");
+  const std::string lines = "A.TXT outside\r\nGONE.TXT kept\r\n";
+  testing::WriteHostFile(target, lines);
+  chmod(target.c_str(), 0600);
+  enum Node : uint8_t { LinkToFile, LinkToDevice, DanglingLink, Directory, Fifo };
+  const struct Case {
     const char* what;
     Node node;
-    std::string targetBytes;  // for a link: what the file outside holds
-    mode_t targetMode;
-    const char* description;  // "" clears the one description
-    bool saves;
+    const char* words;
   } cases[] = {
-      {"link to another user's lines: the copy is as private as they were", LinkToFile,
-       "A.TXT outside\r\nGONE.TXT kept\r\n", 0600, "mine", true},
-      {"link to a read-only file with nothing to keep: only the link goes", LinkToFile, "", 0444, "", true},
-      {"directory, nothing to write", Directory, "", 0, "", false},
-      {"FIFO, nothing to write", Fifo, "", 0, "", false},
-      {"FIFO, a description to write", Fifo, "", 0, "mine", false},
+      {"a link to a private file", LinkToFile, LinkText},
+      {"a link to /dev/zero", LinkToDevice, LinkText},
+      {"a link to nothing", DanglingLink, LinkText},
+      {"a directory", Directory, NotRegularText},
+      {"a FIFO", Fifo, NotRegularText},
   };
+  const std::string name = Host("listed/descript.ion");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(Host("listed/descript.ion"));
-    std::filesystem::remove_all(target);
-    if (c.node == LinkToFile) {
-      testing::WriteHostFile(target, c.targetBytes);
-      // The mark first: only root may set it on a read-only file.
-      if (xattrs) setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);
-      chmod(target.c_str(), c.targetMode);
-      ASSERT_EQ(symlink(target.c_str(), Host("listed/descript.ion").c_str()), 0);
-    } else if (c.node == Directory) {
+    std::filesystem::remove_all(name);
+    const char* points = c.node == LinkToFile     ? target.c_str()
+                         : c.node == LinkToDevice ? "/dev/zero"
+                                                  : "nowhere";
+    if (c.node == Directory) {
       Dir("listed/descript.ion");
+    } else if (c.node == Fifo) {
+      ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
     } else {
-      ASSERT_EQ(mkfifo(Host("listed/descript.ion").c_str(), 0644), 0);
+      ASSERT_EQ(symlink(points, name.c_str()), 0);
     }
+    struct stat was;
+    ASSERT_EQ(lstat(name.c_str(), &was), 0);
+    told.clear();
     AppState.CurrentPath = "T:\\LISTED";
     ScanDirectory("T:\\LISTED");
-    SetDescription(*Entry("A.TXT"), c.description);
+    EXPECT_EQ(told, std::vector<std::string>{c.words});
+    EXPECT_EQ(DescriptionOf("A.TXT"), "") << "read through the link";
+    SetDescription(*Entry("A.TXT"), "mine");
     AppState.Modified = true;
-    EXPECT_EQ(WriteDescriptions(), c.saves);
-    EXPECT_EQ(AppState.Modified, !c.saves);
-    const bool written = c.description[0] != 0;
-    struct stat st;
-    ASSERT_EQ(lstat(Host("listed/descript.ion").c_str(), &st) == 0, c.node != LinkToFile || written);
-    if (c.node == LinkToFile) {
-      EXPECT_EQ(testing::ReadHostFile(target), c.targetBytes);
-      struct stat t;
-      ASSERT_EQ(stat(target.c_str(), &t), 0);
-      EXPECT_EQ(t.st_mode & 07777, c.targetMode);
-      if (xattrs) {
-        char got[16] = {};
-        EXPECT_EQ(getxattr(target.c_str(), "user.DOSATTRIB", got, sizeof got), 4);
-        EXPECT_STREQ(got, "0x21");
-      }
-      if (written) {
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0077, 0u) << "the lines read through the link are readable by others";
-      }
-    } else {
-      EXPECT_EQ(c.node == Directory, S_ISDIR(st.st_mode));
-      EXPECT_EQ(c.node == Fifo, S_ISFIFO(st.st_mode));
-      if (xattrs && c.node == Directory) {
-        EXPECT_LT(getxattr(Host("listed/descript.ion").c_str(), "user.DOSATTRIB", nullptr, 0), 0);
-      }
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, c.words);
+    EXPECT_TRUE(AppState.Modified);
+    struct stat now;
+    ASSERT_EQ(lstat(name.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    if (S_ISLNK(was.st_mode)) {
+      EXPECT_EQ(std::filesystem::read_symlink(name).string(), points);
     }
+    EXPECT_EQ(testing::ReadHostFile(target), lines);
+    struct stat t;
+    ASSERT_EQ(stat(target.c_str(), &t), 0);
+    EXPECT_EQ(t.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("listed")), {}), 2) << "a file was left";
   }
+}
+
+// A FIFO or a device under the name is never opened, not even to look at
+// what it is: the listing and the save of the save probe, traced, open
+// neither spelling (the FIFO descript.ion, and DESCRIPT.ION, a link to
+// /dev/zero).
+TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh test installs it as root)";
+  File("f0");
+  ASSERT_EQ(mkfifo(Host("descript.ion").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Host("DESCRIPT.ION").c_str()), 0);
+  const std::string log = Host("trace");
+  const std::string cmd = "cd " + testing::ShellQuote(root) +
+                          " && strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) +
+                          " " + testing::ShellQuote(STORE_SAVE_PROBE) +
+                          " 'T:\\' 'changed by the probe' >/dev/null 2>&1";
+  if (std::system("strace -qq -e trace=none true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace a process here (ptrace is not allowed)";
+  const int status = std::system(cmd.c_str());
+  const std::string trace = Read("trace");
+  EXPECT_NE(trace.find("open"), std::string::npos) << "nothing traced";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << "the save was not refused";
+  std::string lower = trace;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
+  EXPECT_EQ(lower.find("descript.ion"), std::string::npos) << trace;
+  EXPECT_EQ(lower.find("/dev/zero"), std::string::npos) << trace;
 }
 
 TEST_F(DescriptFile, AskToSaveAnswers) {
@@ -596,9 +614,8 @@ TEST_F(DescriptFile, AskToSaveAnswers) {
     EXPECT_EQ(asked, c.modified ? 1 : 0);
     EXPECT_EQ(AppState.Modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
-    // The box's text, and the reason on its second line.
-    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{}
-                                : std::vector<std::string>{"Error writing DESCRIPT.ION\nIt is a directory"});
+    // What the save says of a directory in the file's place.
+    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{} : std::vector<std::string>{NotRegularText});
   }
 }
 

@@ -21,6 +21,7 @@
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_services.h"
+#include "store/store_hooks.h"
 #include "store/text_file.h"
 #include "temp_tree.h"
 #include "testing/shell_quote.h"
@@ -141,9 +142,10 @@ TEST_F(SaveFaults, FailingSystemCalls) {
 }
 
 // A read error in DESCRIPT.ION (a damaged disk; here /proc/self/mem, whose
-// first bytes cannot be read). Met by the listing it ends the program through
-// the error report; met by a save, which holds the user's unsaved
-// descriptions, it fails the save, and nothing is replaced.
+// first bytes cannot be read, mounted over the file in a namespace of the
+// test's own: a regular file that cannot be read). Met by the listing it
+// ends the program through the error report; met by a save, which holds the
+// user's unsaved descriptions, it fails the save, and nothing is replaced.
 TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
   Tree(5);
   TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
@@ -152,16 +154,19 @@ TEST_F(SaveFaults, AReadErrorFailsTheSaveAndEndsOnlyAListing) {
     bool fails = mem >= 0 && pread(mem, &byte, 1, 0) < 0 && errno == EIO;
     if (mem >= 0) close(mem);
     if (!fails) return "SKIP: /proc/self/mem gives no read error here (no /proc?)";
+    if (std::string e = testing::EnterOwnNamespace(); !e.empty()) return e;
     AppState.CurrentPath = "T:\\";
     ScanDirectory("T:\\");
     SetDescription(AppState.EntryList->At(0), "unsaved work");
     AppState.Modified = true;
-    unlink(Host("descript.ion").c_str());
-    if (symlink("/proc/self/mem", Host("descript.ion").c_str()) != 0) return "SKIP: cannot make the link";
+    if (mount("/proc/self/mem", Host("descript.ion").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return "SKIP: cannot mount /proc/self/mem over a file here";
     if (WriteDescriptions()) return "the save went through";
     if (!AppState.Modified) return "Modified was cleared";
-    struct stat st;
-    if (lstat(Host("descript.ion").c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "the link was replaced";
+    struct stat st, top;
+    if (stat(Host("descript.ion").c_str(), &st) != 0 || stat(root.c_str(), &top) != 0 ||
+        st.st_dev == top.st_dev)
+      return "the unreadable file was replaced";
     if (EntriesIn(root) != 2) return "a temporary file was left";
     try {
       ScanDirectory("T:\\");
@@ -224,82 +229,142 @@ TEST_F(SaveFaults, TemporaryFilesOfInterruptedSaves) {
   EXPECT_EQ(NamesIn(root), staying);
 }
 
-// Root saving in a directory that anyone may write in (sticky, 1777), where
-// another user planted a twin of root's private description file and a file
-// of the temporary name's form: no line of root's ends up in a file the other
-// user owns or may read, and the planted temporary file stays. An ordinary
-// user whose save would have to remove another user's twin there stops at
-// once, and nothing changes.
+// In a directory anyone may write in (0777), another user links
+// descript.ion to a file of root's that they may not read (0644, in a 0700
+// directory), or to /dev/zero. Root's listing there reads nothing through
+// the link and root's save is refused: afterwards no file the other user can
+// read holds a line of root's file, and root's file is as it was.
+TEST_F(SaveFaults, APlantedLinkGivesNoLinesAway) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
+  Dir("shared");
+  File("shared/a.txt");
+  chmod(Host("shared").c_str(), 0777);
+  Dir("private");
+  const std::string notes = "A.TXT root's notes\r\nNOTES.TXT more of root's notes\r\n";
+  File("private/notes", notes);
+  chmod(Host("private/notes").c_str(), 0644);
+  chmod(Host("private").c_str(), 0700);
+  for (const std::string& target : {Host("private/notes"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(target);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      unlink(Host("shared/descript.ion").c_str());
+      return symlink(target.c_str(), Host("shared/descript.ion").c_str()) == 0 ? "" : "cannot plant the link";
+    }));
+    if (HasFailure() || IsSkipped()) return;
+    AppState.CurrentPath = "T:\\SHARED";
+    ScanDirectory("T:\\SHARED");
+    ASSERT_EQ(AppState.EntryList->At(1).Name.str(), "A.TXT");
+    EXPECT_EQ(AppState.EntryList->At(1).Description.str(), "") << "read through the link";
+    SetDescription(AppState.EntryList->At(1), "root's edit");
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, LinkText);
+    EXPECT_TRUE(AppState.Modified);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      for (const auto& e : std::filesystem::directory_iterator(Host("shared"))) {
+        if (!std::filesystem::is_regular_file(e.symlink_status())) continue;  // the link itself
+        const std::string bytes = testing::ReadHostFile(e.path().string());
+        if (bytes.find("root's") != std::string::npos) return e.path().string() + " holds root's lines";
+      }
+      return "";
+    }));
+    EXPECT_EQ(Read("private/notes"), notes);
+    struct stat st;
+    ASSERT_EQ(stat(Host("private/notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
+}
+
+// In a directory anyone may write in and only owners remove from (sticky,
+// 1777), a spelling of the description file that another user owns is
+// theirs, whoever saves. A save beside it, which would merge it into one
+// file (removing theirs, or taking its name), stops with the reason, and
+// nothing changes: neither file, nor the other user's planted file of the
+// temporary name's form. That holds for root, whom the system would let,
+// and for user 65534 beside root's twin. A lone file of another user's is
+// replaced as every file is, keeping its owner, group and mode.
 TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
   Dir("d");
   File("d/a.txt");
   File("d/b.txt");
-  File("d/DESCRIPT.ION", "A.TXT root private secret\r\n");
-  chmod(Host("d/DESCRIPT.ION").c_str(), 0600);
   chmod(Host("d").c_str(), 01777);
   pid_t gone = fork();
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
   waitpid(gone, nullptr, 0);
   const std::string planted = SaveTempStem(gone) + "NoBoDy";
-  const std::string theirs = "C.TXT attacker\r\n";
-  std::string answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
-    testing::WriteHostFile(Host("d/descript.ion"), theirs);
-    testing::WriteHostFile(Host("d/" + planted), "nobody's");
-    chmod(Host("d/descript.ion").c_str(), 0666);
-    chmod(Host("d/" + planted).c_str(), 0666);
-    return "";
-  });
-  TELVO_CHILD_RESULT(answer);
-  if (HasFailure() || IsSkipped()) return;
-  AppState.CurrentPath = "T:\\D";
-  ScanDirectory("T:\\D");
-  auto entry = [](const char* name) -> FileEntry& {
-    EntryList& list = *AppState.EntryList;
-    for (int i = 0; i < list.Count(); ++i)
-      if (list.At(i).Name.str() == name) return list.At(i);
-    return list.At(0);
-  };
-  SetDescription(entry("B.TXT"), "root's edit");
-  AppState.Modified = true;
-  ASSERT_TRUE(WriteDescriptions());
-  EXPECT_EQ(Names("d"), (std::vector<std::string>{planted, "a.txt", "b.txt", "descript.ion"}));
-  EXPECT_EQ(Read("d/" + planted), "nobody's");
-  const std::string merged = Read("d/descript.ion");
-  EXPECT_NE(merged.find("A.TXT root private secret\r\n"), std::string::npos) << merged;
-  EXPECT_NE(merged.find("b.txt root's edit\r\n"), std::string::npos) << merged;
-  EXPECT_NE(merged.find(theirs), std::string::npos) << merged;
-  struct stat st;
-  ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u) << "the merged file went to another user";
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-  // The other way round: root's twin, which anyone may write but only root
-  // may remove there, stops the save of user 65534.
-  File("d/DESCRIPT.ION", "A.TXT root's line\r\n");
-  chmod(Host("d/DESCRIPT.ION").c_str(), 0666);
-  const std::string rootsFile = Read("d/DESCRIPT.ION");
-  unlink(Host("d/descript.ion").c_str());
-  answer = testing::RunInChild([&]() -> std::string {
-    if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
-    testing::WriteHostFile(Host("d/descript.ion"), theirs);
+  const std::string rootsLines = "A.TXT root private secret\r\n", theirs = "C.TXT theirs\r\n";
+  // Scans d, changes B.TXT's description and saves.
+  auto save = []() -> SaveResult {
     AppState.CurrentPath = "T:\\D";
     ScanDirectory("T:\\D");
-    SetDescription(entry("B.TXT"), "nobody's edit");
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (AppState.EntryList->At(i).Name.str() == "B.TXT")
+        SetDescription(AppState.EntryList->At(i), "an edit");
     AppState.Modified = true;
-    const SaveResult r = WriteDescriptionFile();
+    return WriteDescriptionFile();
+  };
+  auto refused = [](const SaveResult& r) -> std::string {
     if (r.Saved) return "the save went through";
     if (r.Message != WriteErrorText || r.Errno != EPERM)
       return "the save failed with " + std::string(r.Message) + ", errno " + std::to_string(r.Errno);
     return AppState.Modified ? "" : "Modified was cleared";
-  });
-  TELVO_CHILD_RESULT(answer);
-  EXPECT_EQ(Read("d/DESCRIPT.ION"), rootsFile);
-  EXPECT_EQ(Read("d/descript.ion"), theirs);
-  // (The planted file, user 65534's own, went with that user's scan.)
-  EXPECT_EQ(Names("d"), (std::vector<std::string>{"DESCRIPT.ION", "a.txt", "b.txt", "descript.ion"}));
+  };
+  const struct Case {
+    const char* what;
+    const char* roots;
+    const char* others;
+    bool rootSaves;
+  } cases[] = {
+      {"root's DESCRIPT.ION beside their descript.ion", "DESCRIPT.ION", "descript.ion", true},
+      {"root's descript.ion beside their DESCRIPT.ION", "descript.ion", "DESCRIPT.ION", true},
+      {"user 65534's save beside root's DESCRIPT.ION", "DESCRIPT.ION", "descript.ion", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(Host("d/DESCRIPT.ION").c_str());
+    unlink(Host("d/descript.ion").c_str());
+    File(std::string("d/") + c.roots, rootsLines);
+    chmod(Host(std::string("d/") + c.roots).c_str(), c.rootSaves ? 0600 : 0666);
+    TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+      if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+      testing::WriteHostFile(Host(std::string("d/") + c.others), theirs);
+      testing::WriteHostFile(Host("d/" + planted), "nobody's");
+      return "";
+    }));
+    if (HasFailure() || IsSkipped()) return;
+    const std::vector<std::string> before = Names("d");
+    if (c.rootSaves) {
+      EXPECT_EQ(refused(save()), "");
+    } else {
+      TELVO_CHILD_RESULT(testing::RunInChild([&]() -> std::string {
+        if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
+        return refused(save());
+      }));
+    }
+    EXPECT_EQ(Read(std::string("d/") + c.roots), rootsLines);
+    EXPECT_EQ(Read(std::string("d/") + c.others), theirs);
+    std::vector<std::string> after = before;
+    // User 65534's own scan removes the orphan of its own.
+    if (!c.rootSaves) std::erase(after, planted);
+    EXPECT_EQ(Names("d"), after);
+  }
+
+  // Their file alone: root's save replaces it, and it stays theirs.
+  unlink(Host("d/DESCRIPT.ION").c_str());
+  ASSERT_EQ(chmod(Host("d/descript.ion").c_str(), 0644), 0);
+  const SaveResult r = save();
+  EXPECT_TRUE(r.Saved) << r.Message << ", errno " << r.Errno;
+  EXPECT_EQ(Read("d/descript.ion"), std::string(DescriptHeader) + "\r\nb.txt an edit\r\n" + theirs);
+  struct stat st;
+  ASSERT_EQ(stat(Host("d/descript.ion").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 // An ordinary user (CI runs as root) saves only over what their own rights

@@ -87,7 +87,7 @@ constexpr std::array<uint8_t, 95> CtrlChar = [] {
 // digits, '-' and '=' have codes of their own (0x78..0x83), the rest keep theirs.
 constexpr std::array<uint8_t, 0x40> AltScan = [] {
   std::array<uint8_t, 0x40> t{};
-  for (uint8_t scan = 0; scan < t.size(); ++scan) t[scan] = scan;
+  for (std::size_t scan = 0; scan < t.size(); ++scan) t[scan] = static_cast<uint8_t>(scan);
   for (uint8_t scan = 0x02; scan <= 0x0D; ++scan) t[scan] = static_cast<uint8_t>(scan + 0x76);
   return t;
 }();

@@ -5,7 +5,9 @@
 
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 
@@ -22,13 +24,19 @@ constexpr std::array<uint8_t, 7> MagentaSet{
     RoleAttr(RolePopupListCurrent), RoleAttr(RolePopupListCurrentTagged), RoleAttr(RolePopupListScroll),
     RoleAttr(RolePopupListSearch)};
 
-// Typed characters that search: the printable ones without the blank, and the
-// national letters of the upper half.
-bool IsSearchChar(KeyCode key) { return key >= 0x21 && key <= 0xBF; }
-
 }  // namespace
 
-std::string PickSearchKey(std::string_view s) { return ChangeCaseHigh(CaseUpper, ChangeCase(CaseUpper, s)); }
+std::string PickSearchKey(std::string_view s) { return UpperText(s); }
+
+// The printable ASCII characters come as themselves; a letter of the upper
+// half of the code page as the character the screen shows for it.
+std::string SearchCharOf(KeyCode key) {
+  if (key >= 0x21 && key <= 0x7E) return std::string(1, static_cast<char>(key));
+  if (key >= 0x80 && key <= 0xBF) return GlyphsToUtf8(std::string(1, static_cast<char>(key)));
+  return "";
+}
+
+bool IsSearchKey(KeyCode key) { return (key >= 0x21 && key <= 0x7E) || (key >= 0x80 && key <= 0xBF); }
 
 bool PickList::ItemStartsWith(int16_t index, std::string_view wanted) {
   std::string t = PickSearchKey(TrimBoth(GetItemText(index), ' '));
@@ -125,9 +133,10 @@ void PickList::DrawWindow(int16_t first) {
 void PickList::DrawItem(int16_t index, uint8_t row, bool isCurrent) {
   uint8_t element = isCurrent ? PickCurrent : PickNormal;
   if (IsTagged(index)) ++element;
-  std::string text = GetItemText(index);
-  text = text.size() > Width ? text.substr(0, Width) : PadRight(text, Width, ' ');
-  WriteStr(X, static_cast<uint8_t>(Y + row - 1), Colours[element], text);
+  const auto y = static_cast<uint8_t>(Y + row - 1);
+  const int used = WriteText(X, y, Colours[element], GetItemText(index), Width);
+  if (used < Width)
+    WriteStr(static_cast<uint8_t>(X + used), y, Colours[element], std::string(Width - used, ' '));
 }
 
 void PickList::ClearWindow(bool callHook) {
@@ -139,20 +148,28 @@ void PickList::ClearWindow(bool callHook) {
 void PickList::ClearSearch() {
   SearchText.clear();
   searchMatch_ = 0;
-  WriteStr(SearchX, SearchY, Colours[PickSearch], RepeatChar(SearchFieldWidth, SearchFill));
+  ShowSearchText("");
+}
+
+// The text in the field, the field's own character behind it.
+void PickList::ShowSearchText(std::string_view text) {
+  const int used = WriteText(SearchX, SearchY, Colours[PickSearch], text, SearchFieldWidth);
+  WriteStr(static_cast<uint8_t>(SearchX + used), SearchY, Colours[PickSearch],
+           RepeatChar(static_cast<uint8_t>(SearchFieldWidth - used), SearchFill));
 }
 
 void PickList::IncrementalSearch(KeyCode key) {
-  if (!SearchOn || SearchText.size() >= SearchFieldWidth || !IsSearchChar(key)) return;
-  const std::string typed = PickSearchKey(std::string(1, static_cast<char>(key)));
-  const std::string wanted = SearchText.str() + typed;
+  const std::string typed = SearchCharOf(key);
+  if (!SearchOn || typed.empty()) return;
+  const std::string wanted = SearchText + PickSearchKey(typed);
+  if (TextColumns(wanted) > SearchFieldWidth) return;
   // Every item before the shorter text's first match fails the longer text too.
   int from = searchMatch_ > 0 && searchCount_ == Count ? searchMatch_ : 1;
   if (int i = FirstItemStartingWith(static_cast<int16_t>(from), wanted); i > 0) {
     SearchText = wanted;
     searchMatch_ = static_cast<int16_t>(i);
     searchCount_ = Count;
-    WriteStr(SearchX, SearchY, Colours[PickSearch], PadRight(wanted, SearchFieldWidth, SearchFill));
+    ShowSearchText(wanted);
     if (i != Current) {
       Current = static_cast<int16_t>(i);
       Refresh();
@@ -290,7 +307,7 @@ KeyCode PickList::ListKey(KeyCode key) {
 // A typed character searches; any other key ends the search and runs its
 // binding.
 void PickList::DoKey(KeyCode key) {
-  if (IsSearchChar(key)) {
+  if (IsSearchKey(key)) {
     IncrementalSearch(key);
     return;
   }

@@ -20,7 +20,6 @@
 
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
-#include "screen/text/bounded_text.h"
 
 namespace telvo {
 
@@ -77,8 +76,8 @@ class PickList {
   virtual void DrawScrollIndicator();
   virtual ~PickList();
   virtual void FilterKey(KeyCode& key);
-  // Whether item index's text, without its blanks at either end and in upper
-  // case, starts with wanted (upper case, no blanks): the incremental
+  // Whether item index's text, without its blanks at either end and in the
+  // search's case (PickSearchKey), starts with wanted: the incremental
   // search's test. A list whose texts start in a known way can answer
   // without building them.
   virtual bool ItemStartsWith(int16_t index, std::string_view wanted);
@@ -116,8 +115,10 @@ class PickList {
   int16_t Current;
   bool Finished;
   std::array<uint8_t, 7> Colours;
-  char SearchFill;
-  BoundedText<SearchFieldWidth> SearchText;
+  char SearchFill;  // a byte of the screen's code page
+  // The text typed so far in the search's case, UTF-8 of at most
+  // SearchFieldWidth columns.
+  std::string SearchText;
 
  private:
   static const std::array<KeyBinding<void (PickList::*)()>, 9> Bindings;
@@ -131,6 +132,7 @@ class PickList {
   KeyCode ListKey(KeyCode key);
   void DoKey(KeyCode key);
   void ClearSearch();
+  void ShowSearchText(std::string_view text);
   void MoveUp();
   void MoveDown();
   void PageUp();
@@ -148,7 +150,13 @@ class PickList {
   int16_t searchCount_ = 0;
 };
 
-// The search's form of a text: upper case in both alphabets.
+// The search's form of a text: every letter that has one in upper case.
 std::string PickSearchKey(std::string_view s);
+// What a typed key adds to the search, in UTF-8: a printable character other
+// than the blank; "" for every other key.
+std::string SearchCharOf(KeyCode key);
+// Whether a key is a search character; such keys change nothing but the
+// position in the list.
+bool IsSearchKey(KeyCode key);
 
 }  // namespace telvo

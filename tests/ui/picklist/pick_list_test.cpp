@@ -408,7 +408,7 @@ TEST_F(SearchTest, SearchCases) {
     int16_t current;
     std::string field;
   };
-  const std::string nat = "\x80\x81 national";
+  const std::string nat = "ÇÜ national";
   const std::vector<Case> cases = {
       {"leading blanks are ignored", {"zzz", "   apple"}, "ap", 2, "AP.................."},
       {"no match keeps text and position", {"abc", "abd", "xyz"}, "abx", 1, "AB.................."},
@@ -419,7 +419,7 @@ TEST_F(SearchTest, SearchCases) {
        std::string(21, 'a'),
        2,
        std::string(20, 'A')},
-      {"national lower case finds upper case", {"abc", nat}, "\xA0\xA1", 2, "\x80\x81.................."},
+      {"national lower case finds upper case", {"abc", nat}, "\x87\x81", 2, "\x80\x9A.................."},
       {"digits and punctuation", {"a", "1-2"}, "1-", 2, "1-.................."},
   };
   for (const Case& c : cases) {
