@@ -46,6 +46,16 @@ std::string ChangeUnicodeCase(uint8_t mode, std::string_view line) {
   return out;
 }
 
+// The column after the characters that begin before byte `end` of line.
+int ColumnAfter(std::string_view line, std::size_t end) {
+  int column = 1;
+  for (std::size_t at = 0, n = 0; at < end && at < line.size(); at += n) {
+    n = GraphemeLength(line.substr(at));
+    column += GraphemeColumns(line.substr(at, n));
+  }
+  return column;
+}
+
 }  // namespace
 
 LineSpot SpotAt(std::string_view line, int column) {
@@ -123,7 +133,9 @@ bool DescriptionEditor::TypeChar(std::string_view c) {
     s.replace(at.Byte, end - at.Byte, std::string(c) + Blanks(column - Column - width));
   }
   SetLine(Row, s);  // cuts to 40 columns: what a full line pushes out is lost
-  Column = static_cast<uint8_t>(std::min(Column + width, int{LastColumn}));
+  // The cursor goes behind the character typed; a mark typed alone joins
+  // the character before it and the cursor stays.
+  Column = static_cast<uint8_t>(std::min(ColumnAfter(GetLine(Row), at.Byte + c.size()), int{LastColumn}));
   SnapToCharacter();
   return true;
 }

@@ -108,7 +108,7 @@ void TypeText(DescriptionEditor& editor, std::string_view text) {
   for (std::size_t at = 0, n = 0; at < stored.size(); at += n) {
     n = GraphemeLength(std::string_view(stored).substr(at));
     if (!editor.TypeChar(std::string_view(stored).substr(at, n))) {
-      Bell();
+      Beep();
       return;
     }
   }
@@ -174,7 +174,9 @@ constexpr auto EditorKeys = std::to_array<KeyBinding<EditorCommand>>({
 }  // namespace
 
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
-  if (key >= 0x0020 && key <= 0x007E) {
+  if (key == KeyText) {
+    TypeText(editor, LastText());
+  } else if (key >= 0x0020 && key <= 0x007E) {
     TypeText(editor, std::string(1, static_cast<char>(key)));
   } else if (key >= 0x0080 && key <= 0x00FF) {
     TypeText(editor, GlyphsToUtf8(std::string(1, static_cast<char>(key))));  // a code page byte

@@ -6,6 +6,19 @@
 
 namespace telvo {
 
+Cell ShownCell(std::span<const Cell> row, int column) {
+  const auto at = static_cast<std::size_t>(column);
+  const Cell cell = row[at];
+  if (cell.Width == CellNarrow) return cell;
+  const bool whole =
+      cell.Width == CellWide
+          ? at + 1 < row.size() && row[at + 1].Width == CellRightHalf && row[at + 1].Text == cell.Text
+          : at > 0 && row[at - 1].Width == CellWide && row[at - 1].Text == cell.Text;
+  if (!whole) return Cell{' ', cell.Attr};
+  if (cell.Width == CellRightHalf) return Cell{cell.Char, row[at - 1].Attr, CellRightHalf, cell.Text};
+  return cell;
+}
+
 DisplayServices::DisplayServices(AdapterKind adapter, uint8_t initialMode)
     // A display starts as after power-on: the standard palette registers, and
     // the standard 64 colours in the colour registers (the table TELVO loads).
@@ -23,7 +36,9 @@ void DisplayServices::WriteCell(std::size_t index, Cell cell) {
 }
 
 void DisplayServices::WriteChar(std::size_t index, uint8_t ch) {
-  if (index < BufferCells) cells_[index].Char = ch;
+  if (index >= BufferCells) return;
+  Cell& cell = cells_[index];
+  cell = Cell{ch, cell.Attr};
 }
 
 void DisplayServices::WriteAttr(std::size_t index, uint8_t attr) {

@@ -20,13 +20,32 @@
 
 namespace telvo {
 
-// One screen cell: a code-page-437 character and its attribute (background in
-// the high nibble, foreground in the low nibble).
+// How many columns the character of a cell takes: a wide character's left
+// half holds it, and its right half is a cell of its own that shows nothing.
+enum CellWidth : uint8_t { CellRightHalf = 0, CellNarrow = 1, CellWide = 2 };
+
+// One screen cell: what the user sees there as one character, and its
+// attribute (background in the high nibble, foreground in the low nibble).
+// A cell the byte-form writers fill has Text 0 and shows the code page's
+// glyph for Char. A cell that shows a user's character the code page lacks
+// holds it in Text (see cell_text.h) and in Char the substitute byte, which
+// is what the code reading the screen as bytes sees. Both halves of a wide
+// character hold the same Char and Text.
 struct Cell {
   uint8_t Char = 0x20;
   uint8_t Attr = 0x07;
+  uint8_t Width = CellNarrow;
+  uint32_t Text = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(sizeof(Cell) == 8);
+
+// How the cell at `column` (0-based) of a row of cells shows: as it is, or,
+// when it is a half of a wide character whose other half is not beside it in
+// the row (written over, or cut off by the row's end), as a blank in its own
+// attribute. A whole character's right half takes its left half's attribute,
+// which is the one it shows in.
+Cell ShownCell(std::span<const Cell> row, int column);
 
 // The registers a video BIOS query takes and gives back.
 struct Registers {
@@ -109,14 +128,13 @@ class DisplayServices {
 
   // BIOS wait (interrupt 15h, AH=86h): shows the frame, then waits.
   void Wait(uint32_t microseconds);
+  // The bell (the BIOS's teletype output of BEL): rung with the next frame.
+  void RingBell() { ++bells_; }
+  uint64_t BellsRung() const { return bells_; }
 
   // Shows what the buffer holds now. TELVO calls it before every wait for a
   // key and before every delay; the in-memory display has nothing to show.
   virtual void Present() {}
-  // The BIOS teletype's bell (interrupt 10h, AH=0Eh, character 7). The
-  // in-memory display counts it; a terminal rings its own with the next frame.
-  virtual void Bell() { ++bells_; }
-  uint32_t Bells() const { return bells_; }
   // Called instead of Present while keys are waiting: a display that shows
   // frames shows one only when the last is some tens of milliseconds old, so
   // that a held key still shows movement while a burst costs few frames.
@@ -150,7 +168,7 @@ class DisplayServices {
   bool blink_ = true;
   uint16_t dacIndex_ = 0;  // colour register * 3 + component
   uint64_t waited_ = 0;
-  uint32_t bells_ = 0;
+  uint64_t bells_ = 0;
   mutable bool retrace_ = false;  // the status port's phase
   bool showsSnow_ = true;
 };

@@ -3,15 +3,29 @@
 #include <string_view>
 
 #include "screen/services.h"
+#include "screen/text/code_page.h"
+#include "screen/text/unicode.h"
 
 namespace telvo {
 namespace {
 
 MouseEvent lastMouse;
+std::string lastText;
 
 }  // namespace
 
 const MouseEvent& LastMouse() { return lastMouse; }
+
+const std::string& LastText() { return lastText; }
+
+void ResetLastText() { lastText.clear(); }
+
+KeyCode CodePageKey(std::string_view text) {
+  std::size_t length = 0;
+  const char32_t c = DecodeScalar(text, length);
+  const int byte = length == text.size() && length > 0 ? ByteOfGlyph(c) : -1;
+  return byte >= 0x80 ? static_cast<KeyCode>(byte) : KeyCode{0};
+}
 
 bool ClickedIn(int x1, int y1, int x2, int y2) {
   const MouseEvent& m = lastMouse;
@@ -25,6 +39,7 @@ KeyCode BiosReadKey() {
   if (!k.KeyWaiting()) Display().Present();
   KeyEvent e = k.WaitKey();
   if (e.Char == 0 && e.Scan == MouseScan) lastMouse = e.Mouse;
+  if (e.Char == 0 && e.Scan == TextScan) lastText = std::move(e.Text);
   return e.Char != 0 ? KeyCode{e.Char} : static_cast<KeyCode>(e.Scan << 8);
 }
 

@@ -2,12 +2,15 @@
 //
 // A KeyCode is 16 bits: a key with a character has it in the low byte (0 in
 // the high byte); a key without one (function, cursor and Alt keys) has its
-// scan code in the high byte (0 in the low byte). Five keys whose BIOS codes
+// scan code in the high byte (0 in the low byte); a character that is not
+// printable ASCII is KeyText with its UTF-8 beside it. Five keys whose BIOS codes
 // equal other keys' get values of TELVO's own, 0xEA60..0xEA64: Tab, Alt+Space,
 // Backspace, Ctrl+Backspace and Ctrl+M.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "screen/keyboard_services.h"
 
@@ -130,6 +133,22 @@ inline constexpr KeyCode KeyAltSpace = 0xEA61;
 inline constexpr KeyCode KeyBackspace = 0xEA62;  // Ctrl+H stays 0x0008
 inline constexpr KeyCode KeyCtrlBackspace = 0xEA63;
 inline constexpr KeyCode KeyCtrlM = 0xEA64;  // plain Enter stays 0x000D
+
+// A typed character that is not printable ASCII (no PC key has scan code
+// 0xFE): LastText gives its UTF-8, one character as the user sees it (a
+// letter with its marks, an emoji sequence), or now and then a mark alone,
+// which joins the character before it. Every place that takes a printable
+// character takes this key too.
+inline constexpr KeyCode KeyText = 0xFE00;
+// The UTF-8 of the last KeyText that ReadKey or BiosReadKey gave; "" before
+// any. Always valid UTF-8: bytes a terminal sends that are not become no key.
+const std::string& LastText();
+// The key of the code page's byte (0x80 and up) that shows text, when text
+// is one character the code page has; else 0. For code that still takes the
+// code page's characters as keys.
+KeyCode CodePageKey(std::string_view text);
+// Forgets the last text (the program's records start over).
+void ResetLastText();
 
 // A mouse event (no PC key has scan code 0xFF): LastMouse tells what it was.
 inline constexpr KeyCode KeyMouse = 0xFF00;

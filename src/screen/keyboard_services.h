@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace telvo {
 
@@ -34,6 +35,10 @@ struct MouseEvent {
 };
 
 inline constexpr uint8_t MouseScan = 0xFF;
+// A typed character that is not printable ASCII travels as a key whose scan
+// code is TextScan (and character 0), with the character's UTF-8 (one
+// grapheme cluster); ReadKey gives it as KeyText (screen/keyboard.h).
+inline constexpr uint8_t TextScan = 0xFE;
 
 struct KeyEvent {
   uint8_t Char = 0;
@@ -41,11 +46,16 @@ struct KeyEvent {
   bool Ctrl = false;
   bool Alt = false;
   MouseEvent Mouse{};  // when Scan is MouseScan
+  std::string Text{};  // when Scan is TextScan
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 // The key that carries a mouse event.
-inline KeyEvent MouseKey(const MouseEvent& m) { return KeyEvent{0, MouseScan, m.Ctrl, m.Alt, m}; }
+inline KeyEvent MouseKey(const MouseEvent& m) { return KeyEvent{0, MouseScan, m.Ctrl, m.Alt, m, {}}; }
+// The key that carries a typed character's UTF-8.
+inline KeyEvent TextKey(std::string utf8, bool ctrl = false, bool alt = false) {
+  return KeyEvent{0, TextScan, ctrl, alt, {}, std::move(utf8)};
+}
 
 // Bits of the BIOS keyboard flag byte (0040:0017).
 inline constexpr uint8_t ShiftFlagCtrl = 0x04;

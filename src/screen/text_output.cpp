@@ -1,7 +1,7 @@
 #include "screen/text_output.h"
 
+#include "screen/cell_text.h"
 #include "screen/services.h"
-#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text/unicode.h"
 #include "screen/video.h"
@@ -68,8 +68,8 @@ int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, 
   int used = 0;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t n = GraphemeLength(utf8.substr(at));
-    const std::string_view cluster = utf8.substr(at, n);
-    const int columns = GraphemeColumns(cluster);
+    const Cell cell = ClusterCell(utf8.substr(at, n), attr);
+    const int columns = cell.Width == CellWide ? 2 : 1;
     if (width >= 0 && used + columns > width) {
       if (used < width) {
         PutCell(index, Cell{' ', attr});
@@ -77,11 +77,8 @@ int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, 
       }
       break;
     }
-    std::size_t length = 0;
-    const char32_t c = DecodeScalar(cluster, length);
-    const int byte = length == n ? ByteOfGlyph(c) : -1;
-    PutCell(index++, Cell{static_cast<uint8_t>(byte >= 0 ? byte : 0xFE), attr});
-    if (columns == 2) PutCell(index++, Cell{' ', attr});
+    PutCell(index++, cell);
+    if (columns == 2) PutCell(index++, RightHalfOf(cell));
     used += columns;
     at += n;
   }
@@ -198,7 +195,5 @@ void RestoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::span<const
     PutCell(index, Cell{bytes[2 * at], bytes[2 * at + 1]});
   });
 }
-
-void Bell() { Display().Bell(); }
 
 }  // namespace telvo

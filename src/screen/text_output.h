@@ -53,9 +53,6 @@ void ClearRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr);
 void FillRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr, uint8_t ch);
 Cell ReadCell(uint8_t column, uint8_t row);
 uint8_t ReadChar(uint8_t column, uint8_t row);
-// Sounds the bell, as the BIOS teletype does for character 7: a key that
-// cannot do what it asks says so.
-void Bell();
 
 // Cells of a rectangle, row after row from the top, each row from its left
 // column; the buffer holds (x2 - x1 + 1) x (y2 - y1 + 1) cells and belongs to

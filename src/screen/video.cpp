@@ -138,6 +138,8 @@ void PopCursor() {
 
 void DelayMs(uint16_t ms) { Display().Wait(static_cast<uint32_t>(ms) * 1000u); }
 
+void Beep() { Display().RingBell(); }
+
 void InstallScreenErrorReset() { SetErrorReportScreenReset(&ResetScreenForErrorReport); }
 
 }  // namespace telvo

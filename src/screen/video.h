@@ -73,6 +73,8 @@ void PushCursor();
 void PopCursor();
 // Shows the current frame, then waits about ms milliseconds.
 void DelayMs(uint16_t ms);
+// Sounds the bell: what TELVO does when a key cannot do what it asks.
+void Beep();
 constexpr uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
   return static_cast<uint8_t>((background << 4) | foreground);
 }

@@ -175,7 +175,7 @@ int CodePageByteOf(std::string_view cluster) {
   return ByteOfGlyph(c);
 }
 
-unsigned char SubstituteByte() {
+unsigned char CodePageSubstitute() {
   const int b = ByteOfGlyph(SubstituteGlyph);
   return b < 0 ? '?' : static_cast<unsigned char>(b);
 }
@@ -187,7 +187,7 @@ std::string TextForFile(std::string_view text, DescriptEncoding encoding) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = GraphemeLength(text.substr(i));
     const int b = CodePageByteOf(text.substr(i, n));
-    out += static_cast<char>(b < 0 ? SubstituteByte() : b);
+    out += static_cast<char>(b < 0 ? CodePageSubstitute() : b);
     i += n;
   }
   return out;

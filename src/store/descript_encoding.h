@@ -69,14 +69,14 @@ DetectedEncoding DetectTextEncoding(std::string_view text);
 // written back as it was); a UTF-8 file's bytes as they are.
 std::string TextFromFile(std::string_view bytes, DescriptEncoding encoding);
 // The other way: in a UTF-8 file the text as it is; in an 8-bit file each
-// character as its byte, and one the code page lacks as SubstituteByte.
+// character as its byte, and one the code page lacks as CodePageSubstitute.
 std::string TextForFile(std::string_view text, DescriptEncoding encoding);
 // The byte of the code page that shows one character (a grapheme cluster),
 // or -1 when none does: the code page lacks it, or it is a letter with marks.
 int CodePageByteOf(std::string_view cluster);
 // What an 8-bit file holds in place of a character its code page lacks:
 // the byte of the substitute glyph (U+25A0), '?' in a code page without it.
-unsigned char SubstituteByte();
+unsigned char CodePageSubstitute();
 // The characters of text the code page lacks, each once, in their order.
 std::vector<std::string> CharactersLacking(std::string_view text);
 // A host name in the byte form of the screen: each character of its UTF-8

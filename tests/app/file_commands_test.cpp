@@ -18,6 +18,7 @@
 #include "errors/error_report.h"
 #include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
@@ -289,9 +290,7 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
     const Moment& last = moments.back();
     EXPECT_EQ(last.Entry, c.dosName);
     EXPECT_FALSE(last.Modified);
-    EXPECT_NE(last.Screen.find("Name: " + GlyphsToUtf8(CutBytesWithMark(ShownName(c.to), 20))),
-              std::string::npos)
-        << last.Screen;
+    EXPECT_NE(last.Screen.find("Name: " + CutWithMark(c.to, 20)), std::string::npos) << last.Screen;
   }
 }
 

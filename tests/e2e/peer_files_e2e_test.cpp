@@ -146,8 +146,9 @@ TEST_F(PeerFilesSession, TheInformationPanelShowsTheHostName) {
     ASSERT_TRUE(t.WaitUntil([&] { return value() != seen.back(); })) << t.Screen().AllText();
   }
   seen.push_back(value());
-  for (const char* want : {"Holiday Photo at th►", "notes.txt           ", "README.TXT          ",
-                           "café.txt            ", "snow■.txt           ", "Long File Name.txt  "}) {
+  for (const char* want :
+       {"Holiday Photo at th►", "notes.txt           ", "README.TXT          ", "café.txt            ",
+        "snow\xE2\x98\x83.txt           ", "Long File Name.txt  "}) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want;
   }
   EXPECT_NE(t.Screen().AllText().find("║ NOTES    TXT"), std::string::npos) << "the list keeps the DOS names";

@@ -130,12 +130,12 @@ TEST_F(SharedFilesSession, CyrillicInCodePage866AndInUtf8) {
   {
     PtyTerminal t(Options({"LC_ALL=C"}));
     ASSERT_TRUE(t.WaitForText("caf\xC3\xA9")) << t.Screen().AllText();
-    EXPECT_NE(t.Screen().AllText().find("■■■■■■■ café"), std::string::npos) << "437 has no Cyrillic";
+    EXPECT_NE(t.Screen().AllText().find("Заметки café"), std::string::npos) << "every character as itself";
     ASSERT_TRUE(Quit(t));
   }
   {
     PtyTerminal t(Options({"TELVO_CODEPAGE=866", "LC_ALL=C"}));
-    ASSERT_TRUE(t.WaitForText("Заметки caf■")) << t.Screen().AllText();
+    ASSERT_TRUE(t.WaitForText("Заметки café")) << t.Screen().AllText();
     ASSERT_TRUE(Select(t, "NOTES.TXT")) << t.Screen().AllText();
     t.Send(Tab + Home + "Мои ");
     ASSERT_TRUE(t.WaitUntil([&] { return Line(t).rfind("Мои Заметки caf", 0) == 0; }))

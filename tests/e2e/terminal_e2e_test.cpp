@@ -111,7 +111,10 @@ const std::vector<KeyCase> LegacyKeys = {
     {"e", "e", "0065"},
     {"G", "G", "0047"},
     {"g", "g", "0067"},
-    {"e acute", "\xc3\xa9", "0082"},
+    {"e acute", "\xc3\xa9", "FE00 \xc3\xa9"},
+    {"a letter code page 437 lacks", "\xc5\x82", "FE00 \xc5\x82"},
+    {"CJK", "\xe6\x9d\xb1", "FE00 \xe6\x9d\xb1"},
+    {"emoji with U+FE0F", "\xe2\x9d\xa4\xef\xb8\x8f", "FE00 \xe2\x9d\xa4\xef\xb8\x8f"},
     {"Shift+Tab", "\x1b[Z", "0F00"},
     {"Alt+A",
      "\x1b"
@@ -169,6 +172,8 @@ const std::vector<KeyCase> LegacyKeys = {
     {"Ctrl+H", "\x1b[27;5;104~", "0008"},
     {"Ctrl+M", "\x1b[27;5;109~", "EA64"},
     {"pasted text", "\x1b[200~q\x1b[201~", "0071"},
+    {"pasted CJK", "\x1b[200~\xe6\x97\xa5\x1b[201~", "FE00 \xe6\x97\xa5"},
+    {"Alt+z with dot above", "\x1b\xc5\xbc", "FE00 \xc5\xbc"},
 };
 
 // A key whose bytes differ under kitty's protocol; null bytes: the kitty
@@ -215,6 +220,8 @@ const std::vector<KeyChange> KittyChanges = {
     {"Ctrl+H", "\x1b[104;5u"},
     {"Ctrl+M", "\x1b[109;5u"},
     {"pasted text", nullptr},
+    {"pasted CJK", nullptr},
+    {"Alt+z with dot above", "\x1b[380;3u"},
 };
 
 // The base table with a terminal's changes, in the base table's order.

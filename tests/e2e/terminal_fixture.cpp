@@ -28,6 +28,7 @@
 #include "errors/run_time_error.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
+#include "screen/text_output.h"
 #include "screen/video.h"
 
 namespace {
@@ -79,8 +80,10 @@ int FixtureProgram() {
   for (;;) {
     KeyCode code = ReadKey();
     char line[64];
-    std::snprintf(line, sizeof line, "KEY %04X #%d   ", code, ++count);
-    Put(8, 0, line, 0x1E);
+    // A typed character's text goes after its code: "KEY FE00 é #3".
+    const std::string text = code == KeyText ? " " + LastText() : "";
+    std::snprintf(line, sizeof line, "KEY %04X%s #%d   ", code, text.c_str(), ++count);
+    WriteText(1, 9, 0x1E, line);
     if (code == KeyMouse) {
       const MouseEvent& m = LastMouse();
       std::snprintf(line, sizeof line, "MOUSE %d %d,%d%s%s%s%s #%d   ", m.Action, m.Column, m.Row,

@@ -25,9 +25,11 @@ std::string Run(const std::string& command) { return CommandOutput(command); }
 // tmux's socket lives in a directory of the test's own, gone with it, and its
 // panes run /bin/sh: the user's login shell may be anything (nologin too).
 // The socket is named from that directory, as a socket's path may be only
-// about 100 bytes long and TMPDIR's may be longer.
+// about 100 bytes long and TMPDIR's may be longer. The terminal tmux runs in
+// is a UTF-8 one (-u), as under a UTF-8 locale, whatever locale the tests
+// run in.
 std::string TmuxIn(const TempDir& dir) {
-  return "cd " + testing::ShellQuote(dir.Path()) + " && exec env SHELL=/bin/sh tmux -S socket";
+  return "cd " + testing::ShellQuote(dir.Path()) + " && exec env SHELL=/bin/sh tmux -u -S socket";
 }
 
 class Tmux {
@@ -128,11 +130,8 @@ TEST(TmuxEndToEnd, WhatAnXtermsKeysBecomeInTmux) {
       {"Ctrl+M", "\r", "000D"},
       {"Ctrl+H", "\x08", "EA63"},
       {"keypad Enter", "\x1bOM", "000D"},
-      {"Alt+A as 8-bit meta", "\xc3\xa1", "00A0"},
-      {"Alt+X as 8-bit meta is no key",
-       "\xc3\xb8"
-       "a",
-       "0061"},
+      {"Alt+A as 8-bit meta is the character", "\xc3\xa1", "FE00 \xc3\xa1"},
+      {"Alt+X as 8-bit meta too", "\xc3\xb8", "FE00 \xc3\xb8"},
   };
   TypeAll(t, keys);
   t.Send("\x1bx");  // Alt+X with metaSendsEscape

@@ -49,11 +49,15 @@ $p/$TELVO_DOCDIR/NEWS.md 644 NEWS.md"
 
 status=0
 fail() { echo "$*"; status=1; }
+# A line of $expected as path, mode and copy, read from its end: the path
+# may hold blanks (a PREFIX with one).
+fields() { copy=${1##* }; local rest=${1% *}; mode=${rest##* }; path=${rest% *}; }
 # The tree after the install: what was there, each file, and the
 # directories that hold them.
 wanted=$(
   echo "$before"
-  while read -r path mode copy; do
+  while read -r line; do
+    fields "$line"
     echo "$path f $mode"
     d=$path
     while [ "${d%/*}" != "$d" ]; do d=${d%/*}; echo "$d d 755"; done
@@ -63,7 +67,8 @@ wanted=$(sort -u <<<"$wanted")
 got=$(tree)
 [ "$got" = "$wanted" ] || fail "the tree after make install differs (< wanted, > installed):
 $(diff <(echo "$wanted") <(echo "$got") || true)"
-while read -r path mode copy; do
+while read -r line; do
+  fields "$line"
   [ "$copy" = - ] || cmp -s "$dest/$path" "$src/$copy" || fail "$path differs from $copy"
 done <<<"$expected"
 strip -o "$work/stripped" "$build/telvo"

@@ -61,6 +61,41 @@ TEST_F(TextOutputTest, HotkeyTextSwitchesAttributesAtTildes) {
   }
 }
 
+// A user's text goes on the screen character by character: a wide one in
+// two cells, a letter and its marks in one, never a half at the limit; what
+// reads the screen as bytes sees the code page's byte, or the substitute.
+TEST_F(TextOutputTest, UserTextTakesACellPerCharacterAndTwoForAWideOne) {
+  const struct {
+    const char* name;
+    const char* text;
+    int width;
+    const char* shown;  // columns 1..8 of the row
+    int written;
+    uint8_t byteAt2;  // ReadChar of column 2
+  } cases[] = {
+      {"ASCII as bytes", "ab", -1, "ab      ", 2, 'b'},
+      {"code-page letter", "a\xC3\xA9", -1, "a\xC3\xA9      ", 2, 0x82},
+      {"letter the code page lacks", "a\xC5\xBC", -1, "a\xC5\xBC      ", 2, 0xFE},
+      {"wide characters", "\xE6\x9D\xB1\xE4\xBA\xAC!", -1, "\xE6\x9D\xB1\xE4\xBA\xAC!   ", 5, 0xFE},
+      {"wide cut at the limit", "a\xE6\x9D\xB1\xE4\xBA\xAC", 4, "a\xE6\x9D\xB1     ", 4, 0xFE},
+      {"narrow cut at the limit", "abcdef", 3, "abc     ", 3, 'b'},
+      {"decomposed letter in one cell", "e\xCC\x81t\xC3\xA9", -1, "\xC3\xA9t\xC3\xA9     ", 3, 't'},
+      {"emoji sequence", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB.", -1, "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB.     ", 3,
+       0xFE},
+      {"invalid byte and a control", "\xFF\x01", -1, "\xE2\x96\xA0\xE2\x98\xBA      ", 2, 0x01},
+      {"format character", "a\xE2\x80\xAE", -1, "a\xE2\x96\xA0      ", 2, 0xFE},
+      {"lone mark on a blank", "\xCC\x81", -1, " \xCC\x81       ", 1, ' '},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScreen(0x07);
+    EXPECT_EQ(WriteText(1, 1, 0x1F, c.text, c.width), c.written);
+    EXPECT_EQ(ScreenText(*display, 1, 1, 8, 1), std::string(c.shown) + "\n");
+    EXPECT_EQ(ReadChar(2, 1), c.byteAt2);
+    EXPECT_EQ(ScreenAttrs(*display, c.written + 1, 1, c.written + 1, 1), "07\n") << "nothing past the text";
+  }
+}
+
 TEST_F(TextOutputTest, CentredTextStartsAfterTheSmallerHalf) {
   const struct {
     const char* text;

@@ -1,6 +1,7 @@
 #include "testing/program_records.h"
 
 #include "errors/run_time_error.h"
+#include "screen/keyboard.h"
 #include "screen/text/code_page.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -24,6 +25,7 @@ void ResetProgramRecords() {
   MessageBoxSettings = MessageBoxSettingsRecord{};
   Termination() = TerminationState{};
   SelectCodePage(DefaultCodePage);
+  ResetLastText();
 }
 
 }  // namespace telvo::testing

@@ -8,7 +8,7 @@ namespace telvo::testing {
 // AppState (entries, insert mode, clipboard, the last ASCII code and page,
 // the description lines), the store's hooks, the video state, the cursor and
 // window stacks, the window settings, the hot-key registry, the dialog
-// colours, the message-box settings and the termination state.
+// colours, the message-box settings, the termination state and the last typed text.
 void ResetProgramRecords();
 
 }  // namespace telvo::testing

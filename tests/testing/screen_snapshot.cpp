@@ -1,7 +1,8 @@
 #include "testing/screen_snapshot.h"
 
-#include "screen/text/code_page.h"
-#include "screen/text/cp437.h"
+#include <algorithm>
+
+#include "screen/cell_text.h"
 #include "screen/text/text_helpers.h"
 
 namespace telvo::testing {
@@ -25,8 +26,23 @@ std::string Render(std::span<const Cell> cells, int columns, int x1, int y1, int
 }  // namespace
 
 std::string ScreenText(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {
-  return Render(cells, columns, x1, y1, x2, y2,
-                [](std::string& out, Cell c) { AppendUtf8(out, ScreenGlyphs()[c.Char]); });
+  std::string out;
+  for (int row = y1; row <= y2; ++row) {
+    const auto first = static_cast<std::size_t>((row - 1) * columns);
+    const std::span<const Cell> line =
+        first < cells.size() ? cells.subspan(first, std::min<std::size_t>(columns, cells.size() - first))
+                             : std::span<const Cell>();
+    for (int col = x1; col <= x2; ++col) {
+      // A cell past the row's end is the next row's, as the display has them.
+      const auto index = first + static_cast<std::size_t>(col - 1);
+      if (col >= 1 && col - 1 < static_cast<int>(line.size()))
+        AppendCellText(out, ShownCell(line, col - 1));
+      else
+        AppendCellText(out, index < cells.size() ? cells[index] : Cell{0xFF, 0xFF});
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 std::string ScreenAttrs(std::span<const Cell> cells, int columns, int x1, int y1, int x2, int y2) {

@@ -1,5 +1,6 @@
 // Screen snapshots for tests: a rectangle of the screen rendered as text rows
-// (code page 437 shown as Unicode) or as a grid of attribute bytes in
+// (each cell as the character it shows, in UTF-8; a wide character's right
+// half adds nothing, so a row's text is as wide as the row) or as a grid of attribute bytes in
 // hexadecimal, one row per line, so that a failing comparison prints a
 // readable picture. They read the live in-memory display, or cells a test
 // kept from an earlier moment.

@@ -212,8 +212,12 @@ VtCell VtScreen::Cell(int row, int column) const {
   VTermScreenCell c{};
   VtCell out;
   if (!vterm_screen_get_cell(impl_->Screen, VTermPos{row, column}, &c)) return out;
+  out.Width = c.width;
   if (c.chars[0] == 0) out.Glyph = " ";
-  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k]; ++k) AppendUtf8(out.Glyph, c.chars[k]);
+  // The right half of a wide character: its left half shows it.
+  if (c.chars[0] == static_cast<uint32_t>(-1)) out.Width = 0;
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k] && out.Width > 0; ++k)
+    AppendUtf8(out.Glyph, c.chars[k]);
   out.Fg = ToColour(c.fg, false);
   out.Bg = ToColour(c.bg, true);
   out.Blink = c.attrs.blink;

@@ -19,7 +19,8 @@ struct VtColour {
 };
 
 struct VtCell {
-  std::string Glyph;  // UTF-8; " " for an empty cell
+  std::string Glyph;  // UTF-8; " " for an empty cell, "" for a wide character's right half
+  int Width = 1;      // 2 for a wide character's left half, 0 for its right half
   VtColour Fg, Bg;
   bool Blink = false;
   bool Reverse = false;

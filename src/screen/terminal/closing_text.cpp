@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/text/code_page.h"
-#include "screen/text/cp437.h"
+#include "screen/cell_text.h"
 
 namespace telvo {
 namespace {
@@ -29,13 +28,15 @@ std::string ClosingScreenText(const DisplayServices& display, ColourMode mode, i
     while (end > 0 && BlankOnBlack(display.ReadCell(static_cast<std::size_t>(r * columns + end - 1)), blink))
       --end;
     int style = -1;
+    const auto row =
+        display.Cells().subspan(static_cast<std::size_t>(r * columns), static_cast<std::size_t>(end));
     for (int c = 0; c < end; ++c) {
-      Cell cell = display.ReadCell(static_cast<std::size_t>(r * columns + c));
+      const Cell cell = ShownCell(row, c);
       if (cell.Attr != style) {
         style = cell.Attr;
         out += AttrSgr(cell.Attr, colours);
       }
-      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
+      AppendCellText(out, cell);
     }
     if (style != -1) out += "\x1b[0m";
     // No line end after the last row: at the bottom of the terminal it would

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen/cell_text.h"
 #include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
 
@@ -80,9 +81,13 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   }
   SendCursor(display, at, wrote, out);
 
-  if (out.empty()) return out;
-  painted_ = true;
-  if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  if (!out.empty()) {
+    painted_ = true;
+    if (options_.Synchronized) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  }
+  // One bell for any number rung since the last frame.
+  if (display.BellsRung() != bellsSent_) out += '\a';
+  bellsSent_ = display.BellsRung();
   return out;
 }
 
@@ -195,15 +200,33 @@ void FrameWriter::SendStyle(uint8_t attr, Pen& pen, std::string& out) const {
   pen = Pen{true, p.Fg, p.Bg, p.Blink, mono};
 }
 
+bool FrameWriter::Shown::Shows(const Cell& cell, Style look) const {
+  return Known && Char == cell.Char && Text == cell.Text && Width == cell.Width && Look == look;
+}
+
+// Whether the terminal's cell at index (and, for a wide character, the one
+// after it) shows anything else than cell.
+bool FrameWriter::Changed(std::size_t index, const Cell& cell) const {
+  const Style look = looks_[cell.Attr];
+  if (!shown_[index].Shows(cell, look)) return true;
+  return cell.Width == CellWide && !shown_[index + 1].Shows(RightHalfOf(cell), look);
+}
+
+void FrameWriter::Remember(std::size_t index, const Cell& cell) {
+  const Style look = looks_[cell.Attr];
+  shown_[index] = Shown{cell.Text, cell.Char, cell.Width, true, look};
+  if (cell.Width == CellWide) shown_[index + 1] = Shown{cell.Text, cell.Char, CellRightHalf, true, look};
+}
+
 // Writes the count unchanged cells from `from` again instead of moving over
-// them, when they are all in the pen's style and that takes fewer bytes
-// than the move. Answers whether it did.
+// them, when they are all code-page glyphs in the pen's style and that takes
+// fewer bytes than the move. Answers whether it did.
 bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t from, int count, Style look,
                                  int moveBytes, std::string& out) const {
   int bytes = 0;
   for (int i = 0; i < count; ++i) {
     Cell cell = display.ReadCell(from + static_cast<std::size_t>(i));
-    if (looks_[cell.Attr] != look) return false;
+    if (cell.Text != 0 || cell.Width != CellNarrow || looks_[cell.Attr] != look) return false;
     bytes += Utf8Length(ScreenGlyphs()[cell.Char]);
     if (bytes >= moveBytes) return false;
   }
@@ -212,17 +235,23 @@ bool FrameWriter::RewriteSkipped(const DisplayServices& display, std::size_t fro
   return true;
 }
 
+// The cells of the display's row r that the terminal shows.
+std::span<const Cell> FrameWriter::RowCells(const DisplayServices& display, int r, int columns) {
+  return display.Cells().subspan(static_cast<std::size_t>(r * display.Columns()),
+                                 static_cast<std::size_t>(columns));
+}
+
 // About what sending the display's row costs where the terminal shows
 // shownRow: a cell for each changed cell, a few for each move to the next
 // run of them (a short gap is written over instead).
 int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRow) const {
   constexpr int MoveCost = 5, GapWrittenOver = 3;
   const int columns = display.Columns();
+  const std::span<const Cell> cells = RowCells(display, row, columns);
   int cost = 0, gap = -1;  // unchanged cells since the last changed one; -1: none changed yet
   for (int c = 0; c < columns; ++c) {
-    Cell cell = display.ReadCell(static_cast<std::size_t>(row * columns + c));
-    const Shown& was = shown_[static_cast<std::size_t>(shownRow * columns + c)];
-    if (was.Known && was.Char == cell.Char && was.Look == looks_[cell.Attr]) {
+    const Cell cell = ShownCell(cells, c);
+    if (shown_[static_cast<std::size_t>(shownRow * columns + c)].Shows(cell, looks_[cell.Attr])) {
       if (gap >= 0) ++gap;
       continue;
     }
@@ -240,39 +269,60 @@ int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRo
 // width.
 void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at, std::string& out) {
   if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows < 3) return;
-  const int rows = at.Rows, columns = at.Columns;
+  const ScrollChoice best = BestScroll(display, at.Rows, at.Columns);
+  if (best.Gain <= 0) return;
+  SendScrollRegion(best, at.Top, out);
+  MoveShownRows(best, at.Columns);
+}
+
+// The block of rows whose move saves the most, if any saves anything.
+FrameWriter::ScrollChoice FrameWriter::BestScroll(const DisplayServices& display, int rows,
+                                                  int columns) const {
   std::vector<int> same(static_cast<std::size_t>(rows));
   int changedRows = 0;
   for (int r = 0; r < rows; ++r)
     changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
-  if (changedRows < 2) return;
+  if (changedRows < 2) return {};
+  ScrollChoice best;
+  for (int shift : {1, -1}) {
+    const ScrollChoice choice = BestBlock(display, same, shift, columns);
+    if (choice.Gain > best.Gain) best = choice;
+  }
+  return best;
+}
+
+// The best block to move by shift rows, given what each row costs unmoved.
+FrameWriter::ScrollChoice FrameWriter::BestBlock(const DisplayServices& display, const std::vector<int>& same,
+                                                 int shift, int columns) const {
   // What the scroll costs besides the row scrolled in, counted as above.
   constexpr int Overhead = 14;
-  struct Choice {
-    int Gain = 0, Top = 0, Bottom = 0, Shift = 0;
-  } best;
-  for (int shift : {1, -1}) {
-    // moved[r]: what row r still costs once the rows have moved,
-    // the terminal's row r then showing what its row r + shift showed.
-    std::vector<int> moved(static_cast<std::size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r)
-      if (r + shift >= 0 && r + shift < rows)
-        moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
-    for (int top = 0; top < rows; ++top) {
-      int kept = 0;  // saved on the rows that moved
-      for (int bottom = top + 1; bottom < rows; ++bottom) {
-        // Up: rows top..bottom-1 move and bottom comes in; down: rows
-        // top+1..bottom move and top comes in.
-        int movedRow = shift > 0 ? bottom - 1 : bottom;
-        kept += same[static_cast<std::size_t>(movedRow)] - moved[static_cast<std::size_t>(movedRow)];
-        int incoming = shift > 0 ? bottom : top;
-        int gain = kept + same[static_cast<std::size_t>(incoming)] - (columns + 5) - Overhead;
-        if (gain > best.Gain) best = Choice{gain, top, bottom, shift};
-      }
+  const int rows = static_cast<int>(same.size());
+  // moved[r]: what row r still costs once the rows have moved, the
+  // terminal's row r then showing what its row r + shift showed.
+  std::vector<int> moved(same.size(), 0);
+  for (int r = 0; r < rows; ++r)
+    if (r + shift >= 0 && r + shift < rows)
+      moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
+  ScrollChoice best;
+  for (int top = 0; top < rows; ++top) {
+    int kept = 0;  // saved on the rows that moved
+    for (int bottom = top + 1; bottom < rows; ++bottom) {
+      // Up: rows top..bottom-1 move and bottom comes in; down: rows
+      // top+1..bottom move and top comes in.
+      const auto movedRow = static_cast<std::size_t>(shift > 0 ? bottom - 1 : bottom);
+      kept += same[movedRow] - moved[movedRow];
+      const auto incoming = static_cast<std::size_t>(shift > 0 ? bottom : top);
+      const int gain = kept + same[incoming] - (columns + 5) - Overhead;
+      if (gain > best.Gain) best = ScrollChoice{gain, top, bottom, shift};
     }
   }
-  if (best.Gain <= 0) return;
-  const int top = at.Top + best.Top, bottom = at.Top + best.Bottom;
+  return best;
+}
+
+// Moves the terminal's rows of the block, the program's screen starting at
+// the terminal's row offset.
+void FrameWriter::SendScrollRegion(const ScrollChoice& best, int offset, std::string& out) {
+  const int top = offset + best.Top, bottom = offset + best.Bottom;
   // The cursor goes home and back: not where the user can see it.
   if (cursor_.Visible && !options_.Synchronized) out += "\x1b[?25l";
   cursor_.Visible = cursor_.Visible && options_.Synchronized;
@@ -292,6 +342,11 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
   out += "\x1b[r";  // which also puts the cursor home
   termRow_ = 0;
   termColumn_ = 0;
+}
+
+// What the terminal shows after the block moved: its rows moved, the row
+// scrolled in not known.
+void FrameWriter::MoveShownRows(const ScrollChoice& best, int columns) {
   auto row = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * columns); };
   if (best.Shift > 0) {
     std::copy(row(best.Top + 1), row(best.Bottom + 1), row(best.Top));
@@ -304,68 +359,78 @@ void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at
 
 // Every cell that differs from what the terminal shows; answers whether any did.
 bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at, std::string& out) {
-  const int columns = display.Columns();
-  Pen pen;
   // The terminal's cursor is where the last frame left it.
-  int atRow = termRow_, atColumn = termColumn_;
-  bool wrote = false;
+  CellPass pass{Pen{}, termRow_, termColumn_, 0};
   const std::size_t start = out.size();
-  int cells = 0;
-  for (int r = 0; r < at.Rows; ++r) {
-    for (int c = 0; c < at.Columns; ++c) {
-      std::size_t index = static_cast<std::size_t>(r * columns + c);
-      Cell cell = display.ReadCell(index);
-      Shown& was = shown_[index];
-      const Style look = looks_[cell.Attr];
-      if (was.Known && was.Char == cell.Char && was.Look == look) continue;
-      wrote = true;
-      ++cells;
-      int termRow = at.Top + r, termColumn = at.Left + c;
-      if (atRow >= 0 && termRow == atRow + 1 && termColumn == 0) {
-        // The start of the next row: CNL, shorter than a CUP (and it never
-        // scrolls), also from the margin.
-        out += "\x1b[E";
-        atRow = termRow;
-        atColumn = 0;
-      }
-      if (atRow == termRow && atColumn != termColumn) {
-        // CHA, or the cells in between again when that is shorter.
-        int moveBytes = 3 + Digits(termColumn + 1);
-        int gap = termColumn - atColumn;
-        bool rewritten =
-            atColumn >= 0 && gap > 0 && pen.Known &&
-            RewriteSkipped(display, index - static_cast<std::size_t>(gap), gap,
-                           looks_[static_cast<std::size_t>((pen.Blink ? 0x80 : 0) | pen.Bg << 4 | pen.Fg)],
-                           moveBytes, out);
-        if (!rewritten) {
-          out += "\x1b[";
-          AppendNumber(out, termColumn + 1);
-          out += 'G';
-        }
-      } else if (atRow != termRow) {
-        AppendCup(out, termRow, termColumn);
-      }
-      SendStyle(cell.Attr, pen, out);
-      AppendUtf8(out, ScreenGlyphs()[cell.Char]);
-      was = Shown{cell.Char, true, look};
-      atRow = termRow;
-      atColumn = termColumn + 1;
-      // At the margin terminals differ on the column (not on the row).
-      if (atColumn >= size_.Columns) atColumn = -1;
-    }
-  }
-  termRow_ = atRow;
-  termColumn_ = atColumn;
+  for (int r = 0; r < at.Rows; ++r) SendRow(display, at, r, pass, out);
+  termRow_ = pass.AtRow;
+  termColumn_ = pass.AtColumn;
   // A visible cursor is seen passing through the cells a long frame writes
   // (a terminal may draw it in parts); a frame of a few cells, such as a
   // character typed at the end of a line, is one short write that no
   // terminal shows half done, and a synchronized frame is never shown half
   // done at all.
-  if (cursor_.Visible && cells > QuietCells && !options_.Synchronized) {
+  if (cursor_.Visible && pass.Cells > QuietCells && !options_.Synchronized) {
     out.insert(start, "\x1b[?25l");
     cursor_.Visible = false;
   }
-  return wrote;
+  return pass.Cells > 0;
+}
+
+// The changed cells of the display's row r. A wide character is sent from
+// its left half and covers both; after it, and after a cluster of several
+// scalars, the next cell sent is placed explicitly, so a terminal that
+// counts its width otherwise cannot shift the rest of the row.
+void FrameWriter::SendRow(const DisplayServices& display, const Placement& at, int r, CellPass& pass,
+                          std::string& out) {
+  const std::span<const Cell> row = RowCells(display, r, at.Columns);
+  const auto first = static_cast<std::size_t>(r * display.Columns());
+  for (int c = 0; c < at.Columns; ++c) {
+    const Cell cell = ShownCell(row, c);
+    const std::size_t index = first + static_cast<std::size_t>(c);
+    if (cell.Width == CellRightHalf || !Changed(index, cell)) continue;
+    const int termRow = at.Top + r, termColumn = at.Left + c;
+    MoveTo(display, index, termRow, termColumn, pass, out);
+    SendStyle(cell.Attr, pass.Drawing, out);
+    AppendCellText(out, cell);
+    Remember(index, cell);
+    ++pass.Cells;
+    pass.AtRow = termRow;
+    pass.AtColumn = WidthVariesByTerminal(cell) ? -1 : termColumn + 1;
+    // At the margin terminals differ on the column (not on the row).
+    if (pass.AtColumn >= size_.Columns) pass.AtColumn = -1;
+  }
+}
+
+// Brings the terminal's cursor from where the pass left it to the cell at
+// index, which the terminal shows at (termRow, termColumn), 0-based.
+void FrameWriter::MoveTo(const DisplayServices& display, std::size_t index, int termRow, int termColumn,
+                         CellPass& pass, std::string& out) const {
+  if (pass.AtRow >= 0 && termRow == pass.AtRow + 1 && termColumn == 0) {
+    // The start of the next row: CNL, shorter than a CUP (and it never
+    // scrolls), also from the margin.
+    out += "\x1b[E";
+    pass.AtRow = termRow;
+    pass.AtColumn = 0;
+  }
+  if (pass.AtRow == termRow && pass.AtColumn != termColumn) {
+    // CHA, or the cells in between again when that is shorter.
+    const int moveBytes = 3 + Digits(termColumn + 1);
+    const int gap = termColumn - pass.AtColumn;
+    const Pen& pen = pass.Drawing;
+    const bool rewritten =
+        pass.AtColumn >= 0 && gap > 0 && pen.Known &&
+        RewriteSkipped(display, index - static_cast<std::size_t>(gap), gap,
+                       looks_[static_cast<std::size_t>((pen.Blink ? 0x80 : 0) | pen.Bg << 4 | pen.Fg)],
+                       moveBytes, out);
+    if (!rewritten) {
+      out += "\x1b[";
+      AppendNumber(out, termColumn + 1);
+      out += 'G';
+    }
+  } else if (pass.AtRow != termRow) {
+    AppendCup(out, termRow, termColumn);
+  }
 }
 
 void FrameWriter::SendSizeNotice(int rows, TerminalSize size, std::string& out) {

@@ -1,9 +1,12 @@
 // The frame writer: what TELVO sends to show the display's cells on a
 // terminal. It remembers the last frame it sent, so a frame carries only the
 // cells that changed: cursor moves by CUP/CHA, an SGR only where the colours
-// change, each glyph as UTF-8 from the code-page-437 table (no screen byte
-// ever reaches the terminal as a control character), then the cursor's
-// position and shape. The whole frame is one string, to be sent in one write.
+// change, each cell's character as UTF-8 (a code-page glyph, or a user's
+// character; no screen byte ever reaches the terminal as a control
+// character), then the cursor's position and shape, and the bell when it was
+// rung. A wide character is sent once for its two cells, and the cell after
+// it is placed explicitly. The whole frame is one string, to be sent in one
+// write.
 //
 // The program's screen is 80 columns by R rows. A larger terminal shows it
 // centred with the rest blank; a smaller one shows the part that fits above a
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,10 +77,14 @@ class FrameWriter {
   // with one style look the same, so a cell that changes from one to the
   // other is not sent again.
   using Style = uint64_t;
+  // What the terminal's cell shows: a cell's character and width, and its style.
   struct Shown {
+    uint32_t Text = 0;
     uint8_t Char = 0;
+    uint8_t Width = CellNarrow;
     bool Known = false;  // false until the cell has been sent
     Style Look = 0;
+    bool Shows(const Cell& cell, Style look) const;
   };
   struct CursorShown {
     bool Visible = false;
@@ -96,6 +104,16 @@ class FrameWriter {
     uint8_t Fg = 0, Bg = 0;  // text colours (nibbles) last set
     bool Blink = false;
     uint8_t Mono = 0;  // MonoStyle under NO_COLOR
+  };
+  // Where the terminal's cursor and pen are while a frame's cells are sent.
+  struct CellPass {
+    Pen Drawing;                    // the SGR state
+    int AtRow = -1, AtColumn = -1;  // -1: not known
+    int Cells = 0;                  // sent so far
+  };
+  // A block of rows the terminal moves by Shift rows, and what it saves.
+  struct ScrollChoice {
+    int Gain = 0, Top = 0, Bottom = 0, Shift = 0;
   };
   // The inputs of the style tables, to see when they change.
   struct StyleInputs {
@@ -117,9 +135,20 @@ class FrameWriter {
   void Restyle(const DisplayServices& display);
   bool StartFrame(const DisplayServices& display, TerminalSize size, std::string& out);
   void SendPalette(std::string& out);
+  static std::span<const Cell> RowCells(const DisplayServices& display, int r, int columns);
   void SendScroll(const DisplayServices& display, const Placement& at, std::string& out);
+  ScrollChoice BestScroll(const DisplayServices& display, int rows, int columns) const;
+  ScrollChoice BestBlock(const DisplayServices& display, const std::vector<int>& same, int shift,
+                         int columns) const;
+  void SendScrollRegion(const ScrollChoice& best, int offset, std::string& out);
+  void MoveShownRows(const ScrollChoice& best, int columns);
   int RowChanges(const DisplayServices& display, int row, int shownRow) const;
   bool SendCells(const DisplayServices& display, const Placement& at, std::string& out);
+  void SendRow(const DisplayServices& display, const Placement& at, int r, CellPass& pass, std::string& out);
+  void MoveTo(const DisplayServices& display, std::size_t index, int termRow, int termColumn, CellPass& pass,
+              std::string& out) const;
+  bool Changed(std::size_t index, const Cell& cell) const;
+  void Remember(std::size_t index, const Cell& cell);
   void SendSizeNotice(int rows, TerminalSize size, std::string& out);
   void SendCursor(const DisplayServices& display, const Placement& at, bool wrote, std::string& out);
   void SendStyle(uint8_t attr, Pen& pen, std::string& out) const;
@@ -143,6 +172,7 @@ class FrameWriter {
   std::string palette_;              // the palette to load (Options().Palette); else empty
   std::string sentPalette_;          // the palette the terminal has
   CursorShown cursor_;
+  uint64_t bellsSent_ = 0;  // the display's bells already rung on the terminal
   // Where the terminal's cursor is after the last frame; -1: not known.
   int termRow_ = -1, termColumn_ = -1;
   // The most cells a frame writes with the cursor left visible.

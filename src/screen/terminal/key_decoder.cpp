@@ -6,6 +6,8 @@
 
 #include "screen/terminal/csi_tokenizer.h"
 #include "screen/text/code_page.h"
+#include "screen/text/cp437.h"
+#include "screen/text/unicode.h"
 
 namespace telvo {
 namespace {
@@ -262,11 +264,11 @@ std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods) {
 
 std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods) {
   if (cp < 0x80) return PcCharKey(static_cast<uint8_t>(cp), mods);
-  int b = ByteOfGlyph(static_cast<char32_t>(cp));
-  // Glyphs of the control bytes are not typed characters: typing "←" must
-  // not act as Esc.
-  if (b < 0x80) return std::nullopt;
-  return PcCharKey(static_cast<uint8_t>(b), mods);
+  // C1 controls, surrogates and what lies past Unicode are no characters.
+  if (cp < 0xA0 || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) return std::nullopt;
+  std::string utf8;
+  AppendUtf8(utf8, static_cast<char32_t>(cp));
+  return TextKey(std::move(utf8), IsCtrl(mods), IsAlt(mods));
 }
 
 std::optional<KeyEvent> CodePointKey(uint32_t code, int mods) {
@@ -414,6 +416,9 @@ std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
 
 // UTF-8 text at `at`: one character, typed with mods. Answers the bytes used
 // counted from the start of s, 0 when the character is not complete yet.
+// Bytes that are not UTF-8 (a terminal set to another encoding, a sequence
+// cut short) are no character: they are reported as unreadable, so that the
+// user hears the bell instead of losing them without a sign.
 std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted) {
   uint8_t b = static_cast<uint8_t>(s[at]);
   std::size_t len = b < 0x80             ? 1
@@ -421,21 +426,32 @@ std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods,
                     : (b & 0xF0) == 0xE0 ? 3
                     : (b & 0xF8) == 0xF0 ? 4
                                          : 0;
-  if (len == 0) return at + 1;  // a stray continuation byte or invalid lead
+  if (len == 0) return Unreadable(at + 1);  // a stray continuation byte or invalid lead
   if (s.size() - at < len) {
     for (std::size_t i = at + 1; i < s.size(); ++i)
-      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return i;  // cut short: drop
-    return flush ? s.size() : 0;
+      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return Unreadable(i);  // cut short
+    return flush ? Unreadable(s.size()) : 0;
   }
-  uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t i = 1; i < len; ++i) {
-    uint8_t c = static_cast<uint8_t>(s[at + i]);
-    if ((c & 0xC0) != 0x80) return at + i;  // invalid: drop what came before
-    cp = (cp << 6) | (c & 0x3F);
+  std::size_t used = 0;
+  const char32_t cp = DecodeScalar(s.substr(at), used);
+  if (used != len) {  // invalid (overlong, a surrogate, past Unicode, cut by a new character): all of it
+    std::size_t end = at + 1;
+    while (end < at + len && (static_cast<uint8_t>(s[end]) & 0xC0) == 0x80) ++end;
+    return Unreadable(end);
   }
   if (pasted && (cp < 0x20 || cp == 0x7F)) return at + len;  // pasted line ends and tabs are not keys
-  EmitCodePoint(cp, mods);
-  return at + len;
+  // The marks and joiners that came with it make one character with it.
+  const std::size_t cluster = cp < 0x20 || cp == 0x7F ? len : GraphemeLength(s.substr(at));
+  if (cluster > len)
+    Key(TextKey(std::string(s.substr(at, cluster)), IsCtrl(mods), IsAlt(mods)));
+  else
+    EmitCodePoint(cp, mods);
+  return at + cluster;
+}
+
+std::size_t KeyDecoder::Unreadable(std::size_t end) {
+  events_.push_back(DecodedEvent{DecodedUnreadable, {}, 0, 0, {}});
+  return end;
 }
 
 std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush) {

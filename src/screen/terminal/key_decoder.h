@@ -13,8 +13,9 @@
 // CSI 4 h for Insert, ...), the XTVERSION and OSC 4 replies, kitty's
 // "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", SGR mouse reports
 // ("CSI < b;x;y M"; no other mouse report form is asked for), bracketed paste and
-// UTF-8 text (mapped back to code page 437; characters without a code there
-// are dropped).
+// UTF-8 text (printable ASCII as the PC's keys, every other character as a
+// KeyText key with its UTF-8, a letter with the marks that came with it as
+// one; bytes that are not UTF-8 are reported as unreadable).
 //
 // Invariants: every byte fed is eventually consumed (by a key, a reply, or
 // being dropped as noise); a lone ESC at the end of one feed becomes Esc once
@@ -44,6 +45,7 @@ enum DecodedKind : uint8_t {
   DecodedVersion = 4,        // DCS > | name(version) ST: the XTVERSION reply
   DecodedPaletteColour = 5,  // OSC 4 ; n ; colour ST: a palette entry asked for
   DecodedMouse = 6,          // CSI < b ; x ; y M/m: an SGR mouse report, in the terminal's cells
+  DecodedUnreadable = 7,     // bytes that are not UTF-8 where a character was typed
 };
 
 struct DecodedEvent {
@@ -102,9 +104,9 @@ KeyEvent PcNamedKey(NamedKey key, int mods);
 // The PC key for a code-page-437 character typed with modifiers; none where
 // the PC keyboard gives nothing (for example Ctrl with most punctuation).
 std::optional<KeyEvent> PcCharKey(uint8_t ch, int mods);
-// The PC key for a character typed as a Unicode code point (0x20 and up),
-// looked up in code page 437; none where it has no code there, or where its
-// code is a control byte's glyph.
+// The key for a character typed as a Unicode code point (0x20 and up): the
+// PC key for printable ASCII, else KeyText's key with its UTF-8; none for
+// what is no character (a C1 control, a surrogate, past Unicode).
 std::optional<KeyEvent> TypedCharKey(uint32_t cp, int mods);
 // The PC key that a terminal's extended key report names by its code point:
 // kitty's "CSI code;mods u" and xterm's modifyOtherKeys "CSI 27;mods;code ~".
@@ -163,6 +165,7 @@ class KeyDecoder {
   std::size_t DecodePaste(std::string_view s, bool flush);
   void EmitControl(uint8_t b, int mods);
   void EmitCodePoint(uint32_t cp, int mods);
+  std::size_t Unreadable(std::size_t end);
   void Key(const KeyEvent& k);
   void Key(std::optional<KeyEvent> k) {
     if (k) Key(*k);

@@ -31,14 +31,7 @@ void TerminalDisplay::Present() {
   }
   presentedMs_ = MonotonicMs();
   std::string frame = writer_.Compose(*this, size_);
-  if (bellDue_) frame += '\a';
-  bellDue_ = false;
   if (!frame.empty()) WriteAll(out_, frame);
-}
-
-void TerminalDisplay::Bell() {
-  DisplayServices::Bell();
-  bellDue_ = true;
 }
 
 void TerminalDisplay::PresentIfDue() {

@@ -19,8 +19,6 @@ class TerminalDisplay : public DisplayServices {
   TerminalDisplay(int outFd, FrameOptions options, TerminalSize size);
 
   void Present() override;
-  // The terminal's bell, BEL after the next frame.
-  void Bell() override;
   // Runs once, just before the first frame is composed: the session finishes
   // taking the terminal there, so that its wait overlaps TELVO's start-up.
   void BeforeFirstFrame(std::function<void()> step) { beforeFirstFrame_ = std::move(step); }
@@ -45,7 +43,6 @@ class TerminalDisplay : public DisplayServices {
   TerminalSize size_;
   FrameWriter writer_;
   uint64_t presentedMs_ = 0;  // monotonic time of the last Present
-  bool bellDue_ = false;
   std::function<void()> beforeFirstFrame_;
 };
 

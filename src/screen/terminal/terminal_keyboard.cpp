@@ -70,6 +70,10 @@ void TerminalKeyboard::Collect() {
       case DecodedMouse:
         TakeMouse(e->Mouse);
         break;
+      case DecodedUnreadable:
+        // Typed bytes TELVO cannot read are not lost without a sign.
+        if (display_) display_->RingBell();
+        break;
       case DecodedPaletteColour:
         if (e->Value >= 0 && e->Value < 16) {
           std::string& colour = probe_.Palette[static_cast<std::size_t>(e->Value)];

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include "screen/text/cp437.h"
+#include "screen/text/text_helpers.h"
 
 namespace telvo {
 namespace {
@@ -54,6 +55,32 @@ std::string MapScalars(std::string_view s, Map map) {
       AppendUtf8(out, static_cast<char32_t>(map(static_cast<utf8proc_int32_t>(c.Code))));
     else
       out += s[at];
+    at += c.Length;
+  }
+  return out;
+}
+
+utf8proc_int32_t OtherCase(utf8proc_int32_t c) {
+  const utf8proc_int32_t upper = utf8proc_toupper(c);
+  return upper != c ? upper : utf8proc_tolower(c);
+}
+
+// Each letter first in s, or after a blank or a digit, in upper case.
+std::string Capitalized(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  char32_t previous = U' ';
+  for (std::size_t at = 0; at < s.size();) {
+    const Scalar c = ScalarAt(s, at);
+    if (!c.Valid) {
+      out += s[at];
+      previous = Replacement;
+    } else {
+      const bool starts = previous == U' ' || (previous >= U'0' && previous <= U'9');
+      const auto code = static_cast<utf8proc_int32_t>(c.Code);
+      AppendUtf8(out, static_cast<char32_t>(starts ? utf8proc_toupper(code) : code));
+      previous = c.Code;
+    }
     at += c.Length;
   }
   return out;
@@ -121,6 +148,23 @@ std::string CutWithMark(std::string_view s, int columns) {
 std::string UpperText(std::string_view s) { return MapScalars(s, utf8proc_toupper); }
 
 std::string LowerText(std::string_view s) { return MapScalars(s, utf8proc_tolower); }
+
+std::string ChangeTextCase(uint8_t mode, std::string_view s) {
+  switch (mode) {
+    case CaseUpper:
+      return UpperText(s);
+    case CaseLower:
+      return LowerText(s);
+    case CaseCapitalize:
+      return Capitalized(s);
+    case CaseProper:
+      return Capitalized(LowerText(s));
+    case CaseFlip:
+      return MapScalars(s, OtherCase);
+    default:
+      return std::string(s);
+  }
+}
 
 char32_t DecodeScalar(std::string_view s, std::size_t& length) {
   const Scalar c = ScalarAt(s, 0);

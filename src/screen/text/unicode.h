@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ std::string CutWithMark(std::string_view s, int columns);
 // Simple (one-to-one) upper and lower case of every letter that has one.
 std::string UpperText(std::string_view s);
 std::string LowerText(std::string_view s);
+// s with a case rule of text_helpers.h's CaseMode applied to every letter
+// that has a simple case mapping: CaseUpper, CaseLower, CaseCapitalize (a
+// letter first in s or after a blank or a digit to upper case), CaseProper
+// (lower case, then capitalized) or CaseFlip (each letter to its other
+// case); any other mode leaves s as it is.
+std::string ChangeTextCase(uint8_t mode, std::string_view s);
 // The first scalar of s and its byte length (invalid: U+FFFD, 1; "": 0, 0).
 char32_t DecodeScalar(std::string_view s, std::size_t& length);
 // Whether s is valid UTF-8 throughout.

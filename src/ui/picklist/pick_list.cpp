@@ -28,15 +28,19 @@ constexpr std::array<uint8_t, 7> MagentaSet{
 
 std::string PickSearchKey(std::string_view s) { return UpperText(s); }
 
-// The printable ASCII characters come as themselves; a letter of the upper
-// half of the code page as the character the screen shows for it.
+// The printable ASCII characters come as themselves, any other typed
+// character as its text; a letter of the upper half of the code page as the
+// character the screen shows for it.
 std::string SearchCharOf(KeyCode key) {
   if (key >= 0x21 && key <= 0x7E) return std::string(1, static_cast<char>(key));
+  if (key == KeyText) return LastText();
   if (key >= 0x80 && key <= 0xBF) return GlyphsToUtf8(std::string(1, static_cast<char>(key)));
   return "";
 }
 
-bool IsSearchKey(KeyCode key) { return (key >= 0x21 && key <= 0x7E) || (key >= 0x80 && key <= 0xBF); }
+bool IsSearchKey(KeyCode key) {
+  return (key >= 0x21 && key <= 0x7E) || key == KeyText || (key >= 0x80 && key <= 0xBF);
+}
 
 bool PickList::ItemStartsWith(int16_t index, std::string_view wanted) {
   std::string t = PickSearchKey(TrimBoth(GetItemText(index), ' '));

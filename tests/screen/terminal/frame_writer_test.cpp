@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 
+#include "screen/cell_text.h"
 #include "screen/text/cp437.h"
+#include "screen/text/unicode.h"
 #include "testing/vt_screen.h"
 
 namespace telvo {
@@ -63,6 +66,90 @@ TEST(FrameWriter, EveryByteShowsItsGlyphAndNoneIsAControl) {
     ASSERT_GE(c, 0x20) << "control byte at " << i;
     ASSERT_NE(c, 0x7F) << "DEL at " << i;
   }
+}
+
+// UTF-8 text into the display from (row, column), 0-based, a wide
+// character taking two cells, as the program's text output writes it.
+void PutText(DisplayServices& d, std::string_view text, int row, int column, uint8_t attr) {
+  auto index = static_cast<std::size_t>(row * 80 + column);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = GraphemeLength(text.substr(at));
+    const Cell cell = ClusterCell(text.substr(at, n), attr);
+    d.WriteCell(index++, cell);
+    if (cell.Width == CellWide) d.WriteCell(index++, RightHalfOf(cell));
+    at += n;
+  }
+}
+
+// A row of a frame with wide characters in it: each character where the
+// program put it, and the frame's cells after them in their own columns,
+// also after a character this terminal counts narrower than TELVO does (an
+// emoji asked for with U+FE0F, which libvterm takes as one column).
+TEST(FrameWriter, WideCharactersKeepEveryCellOfTheRowInPlace) {
+  Presented p(FrameOptions{ColourTrue, false, false});
+  const std::string border = Cp437ToUtf8("\xBA");
+  PutText(p.display,
+          border + "\xE6\x9D\xB1\xE4\xBA\xAC|\xF0\x9F\x98\x80|\xE2\x9D\xA4\xEF\xB8\x8F|e\xCC\x81|\xC5\xBC", 2,
+          0, 0x1F);
+  PutText(p.display, border, 2, 79, 0x1F);
+  p.Show();
+  const struct {
+    int column;
+    const char* glyph;
+  } cells[] = {{0, "\xE2\x95\x91"},
+               {1, "\xE6\x9D\xB1"},
+               {2, ""},
+               {3, "\xE4\xBA\xAC"},
+               {5, "|"},
+               {6, "\xF0\x9F\x98\x80"},
+               {8, "|"},
+               {11, "|"},
+               {12, "\xC3\xA9"},
+               {13, "|"},
+               {14, "\xC5\xBC"},
+               {15, " "},
+               {79, "\xE2\x95\x91"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(p.vt.Cell(2, c.column).Glyph, c.glyph);
+  }
+  EXPECT_EQ(p.vt.Cell(2, 1).Width, 2);
+  EXPECT_EQ(p.vt.Cell(2, 9).Glyph.substr(0, 3), "\xE2\x9D\xA4");
+  // A change after the wide characters lands in its own cell too.
+  p.display.WriteChar(2 * 80 + 15, 'x');
+  p.Show();
+  EXPECT_EQ(p.vt.Cell(2, 15).Glyph, "x");
+  EXPECT_EQ(p.vt.Cell(2, 79).Glyph, "\xE2\x95\x91");
+}
+
+// Where the other half of a wide character is gone (written over by a
+// frame, cut by the screen's last column, or cut by a smaller terminal),
+// the half left shows a blank; a window's area restored brings the whole
+// character back.
+TEST(FrameWriter, AHalfOfAWideCharacterShowsABlank) {
+  const std::string wide = "\xE6\x97\xA5";  // 日
+  Presented p(FrameOptions{ColourTrue, false, false});
+  PutText(p.display, wide + wide + wide, 4, 10, 0x1F);
+  PutText(p.display, wide, 4, 79, 0x1F);  // its right half would be the next row's first cell
+  p.Show();
+  EXPECT_EQ(p.vt.Text(4, 10, 6), wide + wide + wide);
+  EXPECT_EQ(p.vt.Cell(4, 79).Glyph, " ");
+  EXPECT_EQ(p.vt.Cell(5, 0).Glyph, " ");
+
+  std::array<Cell, 3> saved{};
+  for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = p.display.ReadCell(4 * 80 + 11 + i);
+  p.display.WriteCell(4 * 80 + 11, Cell{0xB3, 0x1F});  // a frame's side over a right half
+  p.display.WriteCell(4 * 80 + 12, Cell{0xB3, 0x1F});  // and over a left half
+  p.Show();
+  EXPECT_EQ(p.vt.Text(4, 10, 6), " \xE2\x94\x82\xE2\x94\x82 " + wide);
+  for (std::size_t i = 0; i < saved.size(); ++i) p.display.WriteCell(4 * 80 + 11 + i, saved[i]);
+  p.Show();
+  EXPECT_EQ(p.vt.Text(4, 10, 6), wide + wide + wide);
+
+  Presented small(FrameOptions{ColourTrue, false, false}, TerminalSize{79, 26});
+  PutText(small.display, "ab" + wide, 0, 76, 0x1F);
+  small.Show();
+  EXPECT_EQ(small.vt.Text(0, 76, 3), "ab ");
 }
 
 TEST(FrameWriter, ColoursComeFromPaletteAndColourRegisters) {

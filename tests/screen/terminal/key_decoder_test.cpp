@@ -15,13 +15,16 @@ namespace {
 KeyEvent K(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, false, false}; }
 KeyEvent KC(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, true, false}; }
 KeyEvent KA(uint8_t ch, uint8_t scan) { return KeyEvent{ch, scan, false, true}; }
+KeyEvent KT(const char* utf8) { return TextKey(utf8); }
 
 std::string Show(const std::vector<KeyEvent>& keys) {
   std::string s;
   char buf[32];
   for (const KeyEvent& k : keys) {
-    std::snprintf(buf, sizeof buf, "{%02X %02X%s%s} ", k.Char, k.Scan, k.Ctrl ? " C" : "", k.Alt ? " A" : "");
+    std::snprintf(buf, sizeof buf, "{%02X %02X%s%s", k.Char, k.Scan, k.Ctrl ? " C" : "", k.Alt ? " A" : "");
     s += buf;
+    if (!k.Text.empty()) s += " \"" + k.Text + "\"";
+    s += "} ";
   }
   return s;
 }
@@ -104,8 +107,8 @@ TEST(KeyDecoder, EveryKeyInXtermsLegacyForms) {
       {"G", "G", K(0x47, 0x22)},
       {"g", "g", K(0x67, 0x22)},
       {"~", "~", K(0x7E, 0x29)},
-      {"e acute", "\xc3\xa9", K(0x82, 0x00)},
-      {"box corner", "\xe2\x94\x8c", K(0xDA, 0x00)},
+      {"e acute", "\xc3\xa9", KT("\xc3\xa9")},
+      {"box corner", "\xe2\x94\x8c", KT("\xe2\x94\x8c")},
       {"Shift+Tab", "\x1b[Z", K(0x00, 0x0F)},
       {"Alt+A",
        "\x1b"
@@ -389,7 +392,7 @@ TEST(KeyDecoder, EscWaitsForAFollowingByte) {
       {"the rest of a sequence after a busy stretch", {{"\x1b", 0}, {"[A", 110, 100}}, 25, {K(0, 0x48)}},
       {"a lone ESC after a busy stretch still waits", {{"\x1b", 0}, {"x", 120, 100}}, 25, {KA(0, 0x2D)}},
       {"and then becomes Esc", {{"\x1b", 0}, {"x", 130, 100}}, 25, {K(0x1B, 0x01), K('x', 0x2D)}},
-      {"a UTF-8 character cut between reads", {{"\xc3", 0}, {"\xa9", 3}}, 25, {K(0x82, 0)}},
+      {"a UTF-8 character cut between reads", {{"\xc3", 0}, {"\xa9", 3}}, 25, {KT("\xc3\xa9")}},
       {"ESC [ alone is Alt+[", {{"\x1b[", 0}}, 25, {KA(0, 0x1A)}},
       {"ESC ESC alone is Alt+Esc", {{"\x1b\x1b", 0}}, 25, {KA(0, 0x01)}},
       {"keys typed ahead in one read",
@@ -429,7 +432,7 @@ TEST(KeyDecoder, ExtendedFormsAgreeOnTheBackspaceCodes) {
 
 TEST(KeyDecoder, PasteArrivesAsTypedCharacters) {
   EXPECT_EQ(Show(Decode({{"\x1b[200~a\xc3\xa9\r\n\t\x1b[B\x1b[201~c", 0}})),
-            Show({K('a', 0x1E), K(0x82, 0), K('[', 0x1A), K('B', 0x30), K('c', 0x2E)}));
+            Show({K('a', 0x1E), KT("\xc3\xa9"), K('[', 0x1A), K('B', 0x30), K('c', 0x2E)}));
   // A paste cut between reads goes on in the next.
   EXPECT_EQ(Show(Decode({{"\x1b[200~ab\x1b[20", 0}, {"1~\x1bOP", 5}})),
             Show({K('a', 0x1E), K('b', 0x30), K(0, 0x3B)}));
@@ -467,7 +470,7 @@ TEST(KeyDecoder, APasteEndsAfterAQuietTimeOrAtItsLimit) {
 
 // xterm's default 8-bit meta reaches TELVO through a multiplexer as a Latin-1
 // character (Alt+X as U+00F8). It can be a character someone typed, so it is
-// one, or nothing; never a command key.
+// one (a C1 control is none); never a command key.
 TEST(KeyDecoder, EightBitMetaIsACharacterNeverACommand) {
   for (uint32_t b = 0; b < 0x80; ++b) {
     std::string utf8;
@@ -476,28 +479,80 @@ TEST(KeyDecoder, EightBitMetaIsACharacterNeverACommand) {
     utf8 += static_cast<char>(0x80 | (cp & 0x3F));
     SCOPED_TRACE(Printable(utf8));
     std::vector<KeyEvent> keys = Decode({{utf8, 0}});
-    ASSERT_LE(keys.size(), 1u);
-    if (keys.empty()) continue;
-    EXPECT_GE(keys[0].Char, 0x80);
-    EXPECT_EQ(keys[0].Scan, 0);
-    EXPECT_FALSE(keys[0].Ctrl || keys[0].Alt);
+    EXPECT_EQ(Show(keys), cp < 0xA0 ? "" : Show({TextKey(utf8)}));
+  }
+}
+
+// Every character that is not printable ASCII arrives as one KeyText key
+// with its UTF-8: a letter with the marks that came with it, an emoji
+// sequence, a character the screen's code page lacks, with Alt or Ctrl as
+// the terminal reports them.
+TEST(KeyDecoder, TypedCharactersArriveAsText) {
+  CheckTable({
+      {"a control glyph is not Ctrl+A", "\xe2\x98\xba", KT("\xe2\x98\xba")},
+      {"a character outside code page 437", "\xe2\x82\xac", KT("\xe2\x82\xac")},
+      {"Polish letter", "\xc5\x82", KT("\xc5\x82")},
+      {"CJK", "\xe6\x9d\xb1", KT("\xe6\x9d\xb1")},
+      {"emoji", "\xf0\x9f\x99\x82", KT("\xf0\x9f\x99\x82")},
+      {"emoji with skin tone", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbb", KT("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbb")},
+      {"e and its mark", "e\xcc\x81", KT("e\xcc\x81")},
+      {"Alt by ESC", "\x1b\xc5\xbc", TextKey("\xc5\xbc", false, true)},
+      {"kitty Alt", "\x1b[380;3u", TextKey("\xc5\xbc", false, true)},
+      {"kitty Ctrl", "\x1b[380;5u", TextKey("\xc5\xbc", true, false)},
+  });
+  CheckTable({{"kitty's report of a character", "\x1b[26481u", KT("\xe6\x9d\xb1")}}, {}, true);
+  EXPECT_EQ(Show(Decode({{"ab\xc5\x82", 0}})), Show({K('a', 0x1E), K('b', 0x30), KT("\xc5\x82")}));
+  EXPECT_EQ(Show(Decode({{"\xc2\x85\x1b[1114112u", 0}})), "") << "a C1 control and a code past Unicode";
+}
+
+// Bytes that are not UTF-8 are no key, but they are not lost without a
+// sign: each run of them is reported, and the keyboard rings the bell.
+TEST(KeyDecoder, BytesThatAreNotUtf8AreReported) {
+  const struct {
+    const char* name;
+    std::vector<Read> reads;
+    int reports;
+    std::string keys;
+  } cases[] = {
+      {"invalid lead and stray continuation",
+       {{"\xff\x80"
+         "a",
+         0}},
+       2,
+       Show({K('a', 0x1E)})},
+      {"a sequence cut by ASCII",
+       {{"\xe6\x9d"
+         "a",
+         0}},
+       1,
+       Show({K('a', 0x1E)})},
+      {"a sequence left unfinished", {{"\xe6\x9d", 0}}, 1, ""},
+      {"an overlong slash", {{"\xc0\xaf", 0}}, 1, ""},
+      {"a surrogate's bytes",
+       {{"\xed\xa0\x80"
+         "b",
+         0}},
+       1,
+       Show({K('b', 0x30)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d;
+    for (const Read& r : c.reads) d.Feed(r.Bytes, r.AtMs);
+    d.Advance(1000);
+    int reports = 0;
+    std::vector<KeyEvent> keys;
+    while (auto e = d.NextEvent()) {
+      if (e->Kind == DecodedUnreadable) ++reports;
+      if (e->Kind == DecodedKey) keys.push_back(e->Key);
+    }
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(Show(keys), c.keys);
   }
 }
 
 TEST(KeyDecoder, NoiseIsDropped) {
   CheckTable({
-      {"a control glyph is not Ctrl+A",
-       "\xe2\x98\xba"
-       "a",
-       K('a', 0x1E)},
-      {"a character outside code page 437",
-       "\xe2\x82\xac"
-       "a",
-       K('a', 0x1E)},
-      {"invalid UTF-8",
-       "\xff\x80"
-       "a",
-       K('a', 0x1E)},
       {"a focus report",
        "\x1b[I"
        "a",

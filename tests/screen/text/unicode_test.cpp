@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/text/code_page.h"
+#include "screen/text/text_helpers.h"
 
 namespace telvo {
 namespace {
@@ -125,6 +126,30 @@ TEST(UnicodeText, CaseAndScalars) {
                       "a"),
             "\xE6\x97\xA5 \xFF"
             "A");  // no case, and a stray byte, kept
+  const struct {
+    uint8_t mode;
+    const char* text;
+    const char* changed;
+  } rules[] = {
+      {CaseCapitalize, "\xC5\xBC\xC3\xB3\xC5\x82w 2nd \xC3\xA9t\xC3\xA9",
+       "\xC5\xBB\xC3\xB3\xC5\x82w 2Nd \xC3\x89t\xC3\xA9"},
+      {CaseProper, "\xC5\xBB\xC3\x93\xC5\x81W \xC3\x89T\xC3\x89",
+       "\xC5\xBB\xC3\xB3\xC5\x82w \xC3\x89t\xC3\xA9"},
+      {CaseFlip,
+       "\xC5\xBB"
+       "a"
+       "\xC3\x93"
+       "b \xE6\x97\xA5",
+       "\xC5\xBC"
+       "A"
+       "\xC3\xB3"
+       "B \xE6\x97\xA5"},
+      {9, "aB", "aB"},
+  };
+  for (const auto& r : rules) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(ChangeTextCase(r.mode, r.text), r.changed);
+  }
 
   const struct {
     std::string text;
