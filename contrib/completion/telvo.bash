@@ -88,7 +88,7 @@ _telvo() {
     return
   fi
   if [[ $cur == -* ]]; then
-    _telvo_reply -W '--cwd-file --codepage --help --version' -- "$cur"
+    _telvo_reply -W '--cwd-file --codepage --dos-names --help --version' -- "$cur"
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -6,6 +6,7 @@ set -l first "not __fish_seen_subcommand_from $commands"
 complete -c telvo -n $first -f -a '(__fish_complete_directories)'
 complete -c telvo -n $first -l cwd-file -r -F -d 'Write the directory TELVO leaves you in to this file'
 complete -c telvo -n $first -l codepage -x -a '437 866' -d 'The code page of the screen and of 8-bit description files'
+complete -c telvo -n $first -l dos-names -d 'Show DOS names and aliases, as DOS programs saw them'
 complete -c telvo -n $first -s h -l help -d 'Show the usage and the options'
 complete -c telvo -n $first -l version -d 'Show the version and the licence'
 complete -c telvo -n $first -f -a get -d 'Print the descriptions of files'

@@ -35,11 +35,22 @@ bool TakeCodePage(const std::string& number, const char* setting, CommandLine& c
   return false;
 }
 
+// TELVO_NAMES=dos is the DOS view, host (or nothing) the names as they are.
+bool TakeNames(const char* setting, CommandLine& cl) {
+  const std::string value = setting ? setting : "";
+  cl.DosNames = value == "dos";
+  if (value.empty() || value == "dos" || value == "host") return true;
+  cl.Error = "TELVO_NAMES is '" + Printable(value) + "'; TELVO knows dos and host";
+  return false;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting,
+                             const char* namesSetting) {
   CommandLine cl;
   if (codePageSetting && *codePageSetting && !TakeCodePage(codePageSetting, "TELVO_CODEPAGE", cl)) return cl;
+  if (!TakeNames(namesSetting, cl)) return cl;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -65,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* c
       cl.Help = true;
     } else if (a == "--version") {
       cl.Version = true;
+    } else if (a == "--dos-names") {
+      cl.DosNames = true;
     } else if (a == "--cwd-file" || a.rfind("--cwd-file=", 0) == 0) {
       std::string path = a == "--cwd-file" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
       if (path.empty()) {
@@ -99,6 +112,9 @@ std::string HelpText() {
          "  --codepage N     show the screen in code page N, and read and write\n"
          "                   8-bit DESCRIPT.ION files in it: 437 (the default) or\n"
          "                   866 (Cyrillic); TELVO_CODEPAGE=N does the same\n"
+         "  --dos-names      show every file by its DOS name, an 8.3 name or its\n"
+         "                   alias, as DOS programs saw them, in the list, the path\n"
+         "                   line and the messages; TELVO_NAMES=dos does the same\n"
          "  --help           show this text\n"
          "  --version        show the version\n" +
          ShellCommandsHelp();

@@ -719,6 +719,23 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
   return loc;
 }
 
+std::string ShownPath(std::string_view dosPath) {
+  DosPath p;
+  if (!ParsePath(dosPath, p)) return std::string(dosPath);
+  const Drive& d = Table().Drives[static_cast<std::size_t>(p.Drive)];
+  std::string shown = FormatPath(DosPath{p.Drive, {}});
+  std::optional<std::string> dir;
+  if (d.Ready) dir = d.Root;
+  for (std::size_t i = 0; i < p.Components.size(); ++i) {
+    const std::string& dos = p.Components[i];
+    if (i) shown += '\\';
+    std::optional<std::string> host = dir ? LookupHost(*dir, dos) : std::nullopt;
+    shown += host && !KnownByDosName(*host, dos) ? *host : dos;
+    dir = host ? std::optional(JoinHost(*dir, *host)) : std::nullopt;
+  }
+  return shown;
+}
+
 std::optional<std::string> HostDirectory(std::string_view dosDir) {
   DosPath p;
   if (!ParsePath(dosDir, p)) return std::nullopt;

@@ -128,6 +128,11 @@ struct HostLocation {
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
 // The host path of name inside the host directory dir.
 std::string JoinHost(const std::string& dir, std::string_view name);
+// A DOS path as TELVO shows it: each directory by its shown name, its DOS
+// name where its host name is known by it (KnownByDosName), else its host
+// name as it is ("C:\HOME\ANN\holiday photos 2024"). From a piece that
+// cannot be found on, the DOS names stand.
+std::string ShownPath(std::string_view dosPath);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
 // The DOS path of an absolute host directory without links ("/home/anna"

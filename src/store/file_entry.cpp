@@ -47,7 +47,7 @@ std::string ShownHostName(const FileEntry& entry) {
 
 bool ShowsDosName(const FileEntry& entry) {
   if (AppState.DosNames || entry.HostName.empty()) return true;
-  return IsValidShortName(entry.HostName) && UpperAsciiEquals(entry.HostName, entry.Name.str());
+  return KnownByDosName(entry.HostName, entry.Name.str());
 }
 
 const std::string& ShownNameOf(const FileEntry& entry) {

@@ -77,6 +77,8 @@ class EntryList : public ObjectList<FileEntry> {
   // starts again from what it found.
   std::optional<std::vector<std::string>> DescriptHosts;
   bool Incomplete = false;  // the scan could not list every entry
+  // Directory as the path line shows it (ShownPath), made at its first use.
+  std::string ShownDirectory;
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);

@@ -115,5 +115,32 @@ TEST(CommandLine, CodePageFromTheCommandLineOrTheEnvironment) {
   EXPECT_NE(HelpText().find("TELVO_CODEPAGE"), std::string::npos);
 }
 
+// The DOS view: --dos-names, or TELVO_NAMES=dos; a value TELVO does not
+// know is refused with the ones it does.
+TEST(CommandLine, DosNamesFromTheCommandLineOrTheEnvironment) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Setting;
+    bool DosNames;
+    std::string Error;
+  } cases[] = {
+      {{}, nullptr, false, ""},
+      {{"--dos-names"}, nullptr, true, ""},
+      {{}, "dos", true, ""},
+      {{}, "host", false, ""},
+      {{}, "", false, ""},
+      {{"--dos-names"}, "host", true, ""},
+      {{}, "DOS 8.3", false, "TELVO_NAMES is 'DOS 8.3'; TELVO knows dos and host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Setting ? c.Setting : "(no setting)");
+    CommandLine cl = ParseCommandLine(c.Args, nullptr, c.Setting);
+    EXPECT_EQ(cl.DosNames, c.DosNames);
+    EXPECT_EQ(cl.Error, c.Error);
+  }
+  EXPECT_NE(HelpText().find("--dos-names"), std::string::npos);
+  EXPECT_NE(HelpText().find("TELVO_NAMES=dos"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace telvo

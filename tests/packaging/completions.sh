@@ -36,7 +36,7 @@ if command -v bash >/dev/null; then
       'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _telvo; printf "%s\n" "${COMPREPLY[@]}"' \
       - "$comp/telvo.bash" "$@"
   }
-  expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --help --version
+  expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --dos-names --help --version
   expect bash "telvo --codepage " "$(bash_complete telvo --codepage '')" 437 866
   got=$(bash_complete telvo '')
   expect bash "telvo " "$got" GAMES DOCS
@@ -63,7 +63,7 @@ fi
 if command -v fish >/dev/null; then
   ran=1
   fish_complete() { fish --no-config -c "source '$comp/telvo.fish'; complete -C '$1'"; }
-  expect fish "telvo --" "$(fish_complete 'telvo --')" --cwd-file --codepage --help --version
+  expect fish "telvo --" "$(fish_complete 'telvo --')" --cwd-file --codepage --dos-names --help --version
   expect fish "telvo --codepage " "$(fish_complete 'telvo --codepage ')" 437 866
   expect fish "telvo " "$(fish_complete 'telvo ')" GAMES DOCS get set list mv cp rm
   expect fish "telvo rm " "$(fish_complete 'telvo rm ')" plain.txt

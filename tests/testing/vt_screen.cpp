@@ -108,6 +108,7 @@ void VtScreen::Track(std::string_view s) {
     modes_.KittyDepth = std::max(0, modes_.KittyDepth - std::max(n, 1));
   }
   if (s == "?u") ++modes_.KittyQueries;
+  if (s.size() >= 2 && s.substr(s.size() - 2) == " q") modes_.CursorStyle = std::atoi(std::string(s).c_str());
   set("?1", modes_.CursorKeys);
   if ((s == ">q" || s == ">0q") && !version_.empty()) impl_->Replies += "\x1bP>|" + version_ + "\x1b\\";
 }
@@ -162,6 +163,7 @@ void VtScreen::Feed(std::string_view bytes) {
       break;
     }
     if (data[i + 1] == '=' || data[i + 1] == '>') modes_.Keypad = data[i + 1] == '=';
+    if (data.compare(i + 1, 5, "P$q q") == 0) ++modes_.CursorStyleQueries;
     if (data[i + 1] == ']') {
       // An OSC, up to BEL or ST.
       std::size_t end = data.find_first_of("\a\x1b", i + 2);

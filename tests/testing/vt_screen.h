@@ -53,6 +53,11 @@ struct VtModes {
   // "rgb:..."), or as they were at the start; an OSC 104 resets them.
   std::array<std::string, 16> Palette;
   int PaletteQueries = 0;  // OSC 4 queries
+  // The cursor style as the last DECSCUSR set it (0 the terminal's default),
+  // kept as xterm keeps it: libvterm's own cursor also comes back with a
+  // saved cursor and with the alternate screen's end, xterm's does not.
+  int CursorStyle = 0;
+  int CursorStyleQueries = 0;  // DECRQSS " q", which libvterm answers itself
 };
 
 // The terminal's palette before any program changed it, in the form xterm
