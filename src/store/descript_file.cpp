@@ -349,10 +349,11 @@ struct Pick {
 // What one line is to the save.
 struct LineRole {
   enum Kind : uint8_t {
-    Dropped = 0,  // blank, the header, or a line of a name gone
+    Dropped = 0,  // the header, or a line of a name gone
     Kept = 1,     // names no listed entry: stays as it is
     Current = 2,  // an entry's line under its name now
     Old = 3,      // an entry's line under its name before a rename
+    Blank = 4,    // empty, or blanks only: stays as it is, where it stood
   } Kind = Dropped;
   int Entry = -1;  // for Current the entry, for Old the old name's slot
   bool Exact = false;
@@ -362,7 +363,8 @@ struct LineRole {
 LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
                       const SaveNames& names, DescriptLine& l, int guess) {
   ParseDescriptLine(raw, from, l);
-  if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
+  if (l.Kind == LineEmpty) return {LineRole::Blank};
+  if (l.Kind == LineComment && raw == DescriptHeader) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
   const EntryNameIndex::NameMatch m = names.Match(l.Name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
@@ -382,9 +384,38 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryLi
   return {};
 }
 
+// Where a blank line goes in the new file: after the line that stood before
+// it in its file, or, where that was the line of an entry the user changed,
+// after that entry's new line; after the header when none stood before it.
+// Lines that go (the header, a gone name's) do not count as standing there.
+struct BlankPlace {
+  enum Kind : uint8_t { AfterHeader = 0, AfterLine = 1, AfterEntry = 2 } Kind = AfterHeader;
+  uint32_t A = 0, B = 0;  // the line's file and number, or the entry
+  auto operator<=>(const BlankPlace&) const = default;
+};
+
+// Where the blank lines after a line of that role go; place for a line
+// that goes.
+BlankPlace PlaceAfter(const LineRole& role, LineRef at, const SaveNames& names, BlankPlace place) {
+  const auto entry = static_cast<std::size_t>(role.Entry);
+  switch (role.Kind) {
+    case LineRole::Kept:
+      return {BlankPlace::AfterLine, at.File, at.Line};
+    case LineRole::Current:
+      if (!names.Edits[entry].Changed) return {BlankPlace::AfterLine, at.File, at.Line};
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(role.Entry), 0};
+    case LineRole::Old:
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(names.OldNameOf[entry]), 0};
+    default:
+      return place;
+  }
+}
+
 // The files' lines by what they are to the save.
 struct LineIndex {
   std::vector<LineRef> Kept;  // in the files' order
+  // The blank lines by where they go, and in the files' order there.
+  std::vector<std::pair<BlankPlace, LineRef>> Blanks;
   // Each entry's lines under its name now, in the files' order: entry i's
   // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
   std::vector<LineRef> EntryLines;
@@ -392,6 +423,18 @@ struct LineIndex {
   std::vector<Pick> Current;  // per entry
   std::vector<Pick> Old;      // per old name, in the order of its entry
 };
+
+// Each entry's lines in the files' order, by a counting sort of the lines
+// found (FirstLine holds each entry's count); the blank lines by place.
+void SortIndex(LineIndex& index, const std::vector<std::pair<int, LineRef>>& entryLines) {
+  const std::size_t n = index.FirstLine.size() - 1;
+  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
+  index.EntryLines.resize(entryLines.size());
+  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
+  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
                      const SaveNames& names) {
@@ -409,9 +452,15 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
     int guess = 0;  // the entry after the last one found
+    BlankPlace place;
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
       const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed, guess);
+      if (role.Kind == LineRole::Blank) {
+        index.Blanks.emplace_back(place, at);
+        continue;
+      }
+      place = PlaceAfter(role, at, names, place);
       const auto k = static_cast<std::size_t>(role.Entry);
       if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
       if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
@@ -422,11 +471,7 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
       ++index.FirstLine[k + 1];
     }
   }
-  // A counting sort keeps each entry's lines in the files' order.
-  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
-  index.EntryLines.resize(entryLines.size());
-  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
-  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  SortIndex(index, entryLines);
   return index;
 }
 
@@ -444,8 +489,9 @@ class Composer {
         lineEnd_(format.LineEnd) {}
 
   DescriptMerge Compose() {
-    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + 1);
+    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + index_.Blanks.size() + 1);
     out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
+    KeepBlanks({});
     for (int i = 0; i < list_.Count(); ++i) {
       if (names_.Edits[static_cast<std::size_t>(i)].Changed) {
         RewriteEntry(i);
@@ -453,7 +499,10 @@ class Composer {
         KeepEntry(i);
       }
     }
-    for (const LineRef& at : index_.Kept) KeepLine(at);
+    for (const LineRef& at : index_.Kept) {
+      KeepLine(at);
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
+    }
     return std::move(out_);
   }
 
@@ -482,6 +531,15 @@ class Composer {
     const std::string& line = out_.Composed.back();
     out_.Lines.push_back(
         DescriptMerge::Line::Of(std::string_view(line).substr(0, line.size() - end.size()), end.size()));
+  }
+
+  // The blank lines that go at place, each as it is.
+  void KeepBlanks(const BlankPlace& place) {
+    const auto [from, to] =
+        std::equal_range(index_.Blanks.begin(), index_.Blanks.end(), std::pair{place, LineRef{}},
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = from; it != to; ++it) KeepLine(it->second);
+    out_.BlankLines += static_cast<int>(to - from);
   }
 
   // A line that names no listed entry: as it is, in the new file's encoding.
@@ -542,6 +600,7 @@ class Composer {
         Add(ComposeEntryLine(parts, encoding_), EndOf(at));
       }
       ++out_.EntryLines;
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
     }
     // Most often the line says what the entry holds already.
     if (pick.AsListed && !names_.Edits[k].HostChanged) return;
@@ -577,6 +636,7 @@ class Composer {
       Add(ComposeEntryLine(parts, encoding_), {});
       ++out_.EntryLines;
     }
+    KeepBlanks({BlankPlace::AfterEntry, static_cast<uint32_t>(i), 0});
     Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
   }
 
@@ -763,8 +823,23 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
   return {true, {}, 0};
 }
 
+// Whether TELVO would read the file the merge makes: no more bytes than
+// DescriptSizeLimit and no more lines than DescriptLineLimit. A save that
+// wrote more would leave the directory without descriptions at the next
+// listing.
+bool WithinReadLimits(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
+                      const DescriptFormat& format) {
+  if (merge.Lines.size() > DescriptLineLimit) return false;
+  std::size_t bytes = format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0;
+  for (const DescriptMerge::Line& line : merge.Lines)
+    bytes += line.Size + (line.EndSize > 0 ? line.EndSize : format.LineEnd.size());
+  for (const DescriptFileContents& file : files) bytes += file.Image.PastEndMark().size();
+  return bytes <= DescriptSizeLimit;
+}
+
+// Nothing but the header and blank lines: no file is left.
 bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
-  if (merge.Lines.size() > 1) return false;
+  if (merge.Lines.size() > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
   for (const DescriptFileContents& file : files)
     if (!file.Image.PastEndMark().empty()) return false;
   return true;
@@ -807,6 +882,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);
   const bool writing = !HoldsNothing(merge, files);
+  if (writing && !WithinReadLimits(merge, files, format)) return {{false, TooLargeText, 0}};
   const Replacement plan = PlanReplacement(files, writing);
   if (SaveResult barred = MayRemoveAll(hostDir, plan); !barred.Saved) return {barred};
   if (writing) {

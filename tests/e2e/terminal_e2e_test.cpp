@@ -72,15 +72,29 @@ TEST(TerminalEndToEnd, ScreenShowsExactGlyphsAndItsOwnColours) {
   EXPECT_EQ(t.Modes().SyncOpen, 0);
 }
 
+// COLORTERM=truecolor is the default here. GNU screen passes it on from the
+// terminal it runs in and drops 24-bit colours: there TERM alone tells.
+// tmux, even inside screen, shows 24-bit colours.
 TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
   struct Case {
     std::vector<std::string> Env;
     bool Indexed;
     int Index;
   };
-  const Case cases[] = {{{"COLORTERM"}, true, 17}, {{"COLORTERM", "TERM=xterm"}, true, 4}};
+  const std::string sty = "STY=4242.pts-1.host";
+  const Case cases[] = {
+      {{"COLORTERM"}, true, 17},
+      {{"COLORTERM", "TERM=xterm"}, true, 4},
+      {{}, false, -1},
+      {{sty, "TERM=screen"}, true, 4},
+      {{sty, "TERM=screen.xterm-256color"}, true, 17},
+      {{sty, "TMUX=/tmp/tmux-0/default,1,0", "TERM=screen"}, false, -1},
+      {{sty, "TERM=xterm-256color"}, false, -1},  // an xterm started from a screen session
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Env.back());
+    std::string env;
+    for (const std::string& e : c.Env) env += e + " ";
+    SCOPED_TRACE(env);
     PtyTerminal t(Fixture(c.Env));
     ASSERT_TRUE(Ready(t));
     VtColour bg = t.Screen().Cell(5, 1).Bg;
@@ -599,6 +613,61 @@ TEST(TerminalEndToEnd, ASixteenColourPaletteIsLoadedAndGivenBackAtEveryEnd) {
     }
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
+  }
+}
+
+// A terminal that answers for its cursor style (here a steady underline) has
+// it back at every end: a normal one, the error report, a crash, an ending
+// signal, a core-dumping one, a stop, and after an answer that came late.
+// One that does not answer gets its default style, a blinking block.
+TEST(TerminalEndToEnd, TheCursorStyleComesBackAtEveryEnd) {
+  struct End {
+    const char* Name;
+    const char* Key;  // or
+    int Signal;
+    int ReplyDelayMs = 0;
+    bool Answers = true;
+  };
+  const End ends[] = {{"Alt+X", "\x1bx", 0},
+                      {"run-time error", "E", 0},
+                      {"crash", "S", 0},
+                      {"SIGTERM", nullptr, SIGTERM},
+                      {"SIGQUIT", nullptr, SIGQUIT},
+                      {"SIGTSTP", nullptr, SIGTSTP},
+                      {"a late answer", "\x1bx", 0, 400},
+                      {"no answer", "\x1bx", 0, 0, false}};
+  constexpr int SteadyUnderline = 4, BlinkingBlock = 1;  // DECSCUSR's numbers
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.Name);
+    PtyOptions o = Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigtrap=0"});
+    o.Before = "\x1b[4 q";
+    o.ReplyDelayMs = e.ReplyDelayMs;
+    o.Answers = e.Answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    EXPECT_EQ(t.Modes().CursorStyleQueries, 1);
+    auto telvos = [&] { return t.Screen().Cursor().Visible && t.Modes().CursorStyle == BlinkingBlock; };
+    t.Send("B");  // TELVO's block cursor
+    ASSERT_TRUE(t.WaitUntil(telvos));
+    if (e.ReplyDelayMs) {
+      ASSERT_TRUE(t.DeliverLateReplies());
+      t.Send("k");
+      ASSERT_TRUE(t.WaitForText("KEY 006B #2")) << "the late answer was read";
+      EXPECT_TRUE(telvos()) << "the late answer left TELVO's cursor alone";
+    }
+    if (e.Key) t.Send(e.Key);
+    if (e.Signal) t.Signal(e.Signal);
+    const int style = e.Answers ? SteadyUnderline : 0;
+    if (e.Signal == SIGTSTP) {
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped() && !t.Modes().AltScreen; }));
+      EXPECT_EQ(t.Modes().CursorStyle, style);
+      t.Signal(SIGCONT);
+      ASSERT_TRUE(t.WaitUntil(telvos)) << "TELVO's cursor again";
+      t.Send("\x1bx");
+    }
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+    EXPECT_EQ(t.Modes().CursorStyle, style);
   }
 }
 

@@ -645,6 +645,16 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
        "GHOST g\nA.TXT one\r\nA.TXT two\r\na.txt exact\r\n", "new", "a.txt new\nGHOST g\n", "new"},
       {"a cleared entry takes every line of it away", "C", "a.txt exact\r\nA.TXT fallback\r\nGHOST g\r\n", "",
        "GHOST g\r\n", ""},
+      {"empty lines stay after a changed entry's new line", "C", "A.TXT x\r\n\r\n\r\nGHOST y\r\n", "new",
+       "A.TXT new\r\n\r\n\r\nGHOST y\r\n", "new"},
+      {"a blank-only line and CR CR LF, byte for byte", "C", "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n",
+       nullptr, "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n", "x"},
+      {"empty lines after the old header and first in a file", "C",
+       std::string(DescriptHeader) + "\r\n\r\nA.TXT x\r\n\r\n", nullptr, "\r\nA.TXT x\r\n\r\n", "x"},
+      {"a cleared entry's empty line stays in its place", "C", "A.TXT x\r\n\r\nGHOST g\r\n", "",
+       "\r\nGHOST g\r\n", ""},
+      {"a last blank line without an end gets the file's", "C", "A.TXT x\r\n  ", nullptr, "A.TXT x\r\n  \r\n",
+       "x"},
   };
   File("a.txt");
   for (const Case& c : cases) {
@@ -668,6 +678,59 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
     setenv("LC_ALL", locale.c_str(), 1);
   } else {
     unsetenv("LC_ALL");
+  }
+  // Blank lines alone hold nothing: without a description left, the file goes.
+  File("descript.ion", "A.TXT x\r\n\r\n  \r\n");
+  Scan();
+  SetDescription(*Entry("A.TXT"), "");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
+}
+
+// A save never writes a file that TELVO would not read: one at the size
+// limit that an edit makes longer, and one at the line limit (2,097,152
+// lines, all but one empty) to which the header adds a line, are read, and
+// their save is refused with the words of a file too large before anything
+// is written.
+TEST_F(DescriptFile, ASaveNeverWritesWhatTelvoWouldNotRead) {
+  std::vector<std::string> told;
+  StoreHooks.Inform = [&](std::string_view m, bool) { told.emplace_back(m); };
+  File("a.txt");
+  std::string atSizeLimit = "A.TXT x\r\n";
+  const std::string filler = "U" + std::string(59, 'u') + " f\r\n";  // 64 bytes
+  while (atSizeLimit.size() + 2 * filler.size() < DescriptSizeLimit) atSizeLimit += filler;
+  atSizeLimit += "U" + std::string(DescriptSizeLimit - atSizeLimit.size() - 5, 'v') + " f\r\n";
+  ASSERT_EQ(atSizeLimit.size(), DescriptSizeLimit);
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    const char* edit;  // A.TXT's new description; null for a plain F2
+  } cases[] = {
+      {"at the size limit, an edit makes it longer", atSizeLimit, "a longer description"},
+      {"at the line limit, the header adds a line",
+       "A.TXT x\r\n" + Repeat("\r\n", static_cast<int>(DescriptLineLimit) - 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.bytes);
+    struct stat was;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &was), 0);
+    told.clear();
+    Scan();
+    EXPECT_EQ(told, std::vector<std::string>{}) << "the file is read";
+    EXPECT_EQ(DescriptionOf("A.TXT"), "x");
+    if (c.edit) SetDescription(*Entry("A.TXT"), c.edit);
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, TooLargeText);
+    EXPECT_TRUE(AppState.Modified);
+    struct stat now;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(Read("descript.ion") == c.bytes, true) << "the file changed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2) << "a file was left";
   }
 }
 

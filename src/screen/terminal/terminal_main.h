@@ -59,8 +59,12 @@ class TerminalSession {
 
 // Settings from the environment.
 unsigned EscDelayFromEnv(const char* value);  // ESCDELAY in milliseconds, 25 when unset or bad
+// Whether TELVO runs in GNU screen: STY set, TERM screen or screen.*, and
+// not inside a tmux (which a screen session may hold, and the other way
+// round). An xterm started from a screen session inherits STY, not TERM.
+bool InGnuScreen(const char* sty, const char* tmux, const char* term);
 // Whether to ask for mouse reports: TELVO_MOUSE=0 says no, and so do the
-// Linux console and GNU screen (STY set, outside tmux).
+// Linux console and GNU screen.
 bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen);
 
 }  // namespace telvo

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "errors/run_time_error.h"
 #include "screen/terminal/closing_text.h"
@@ -454,7 +455,10 @@ constexpr TerminalMode LegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;2
 // TELVO drew cleared. The scroll region is reset in case a frame that
 // scrolled was cut short.
 constexpr TerminalMode TerminalScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                                      "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                                      "\x1b[0m\x1b[r\x1b[?7h\x1b[?1049l\x1b[?25h"};
+// DECSCUSR for each style a terminal may answer with; 0 is its default.
+constexpr std::string_view CursorStyles[] = {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[3 q",
+                                             "\x1b[4 q", "\x1b[5 q", "\x1b[6 q"};
 constexpr TerminalMode ConsoleScreen{TerminalScreen.On, TerminalScreen.Again,
                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
@@ -464,11 +468,17 @@ TerminalMode ScreenMode(bool linuxConsole) { return linuxConsole ? ConsoleScreen
 
 TerminalMode KeyboardMode(bool kitty) { return kitty ? KittyKeys : LegacyKeys; }
 
+TerminalMode CursorStyleMode(int style) {
+  const bool known = style >= 0 && style < static_cast<int>(std::size(CursorStyles));
+  return {"", "", CursorStyles[known ? style : 0]};
+}
+
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   Session& s = S();
   SignalsBlocked blocked;
   ModeSlot& m = s.Modes[id];
-  if (s.ScreenActive && m.Set) Send(s.Out, m.Off, m.OffLength);
+  const bool onlyWhatTheEndSends = m.OnLength == 0 && mode.On.empty();
+  if (s.ScreenActive && m.Set && !onlyWhatTheEndSends) Send(s.Out, m.Off, m.OffLength);
   Copy(m.On, m.OnLength, mode.On);
   Copy(m.Again, m.AgainLength, mode.Again);
   Copy(m.Off, m.OffLength, mode.Off);
@@ -479,6 +489,7 @@ void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
 void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
   SetTerminalMode(ModeScreen, ScreenMode(modes.LinuxConsole));
+  if (!modes.LinuxConsole) SetTerminalMode(ModeCursorStyle, CursorStyleMode(modes.CursorStyle));
   SetTerminalMode(ModeKeypad, KeypadMode);
   SetTerminalMode(ModeKeyboard, KeyboardMode(modes.Kitty));
   SetTerminalMode(ModePaste, PasteMode);
