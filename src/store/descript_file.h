@@ -142,7 +142,6 @@ struct DescriptMerge {
     int Entry = 0;
     std::optional<std::string> Host;         // its host name, where that changes
     std::optional<std::string> Description;  // where that changes
-    int Substitutes = 0;                     // the characters of the description that code page 437 lacks
     bool Cut = false;                        // the line's description goes on past it
   };
   std::vector<EntryAfter> Changes;

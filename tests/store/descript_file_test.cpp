@@ -55,17 +55,17 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
       {"blank in column 1 of line 2", col40 + " second", col40 + " second"},
       {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6),
        Repeat(" " + std::string(39, 'y'), 6)},
-      {"0xFF in position 2",
-       "a\xFF"
+      {"U+00A0, code 255, in position 2",
+       "a\xC2\xA0"
        "b",
-       "a\xFF"
+       "a\xC2\xA0"
        "b"},
-      {"0xFF in position 1 comes back a blank",
-       "\xFF"
+      {"U+00A0 in position 1 comes back a blank",
+       "\xC2\xA0"
        "abc",
        " abc"},
-      {"0xFF in position 41 comes back a blank",
-       col40 + "\xFF"
+      {"U+00A0 in position 41 comes back a blank",
+       col40 + "\xC2\xA0"
                "z",
        col40 + " z"},
       {"full length", std::string(240, 'q'), std::string(240, 'q')},
@@ -74,8 +74,13 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
        "a\rb\nc\x1A"
        "d",
        "a b c d"},
+      {"... and so do the glyphs of their codes",
+       "a\xE2\x99\xAA"
+       "b",
+       "a b"},
       {"CR last", "end\r", "end"},
-      {"high bytes", "\x80\xB0\xDB\xFE", "\x80\xB0\xDB\xFE"},
+      {"code page characters", "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0",
+       "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
   };
   File("target.txt");
   File("after.txt");
