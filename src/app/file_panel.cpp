@@ -194,15 +194,11 @@ void FilePanel::HandleKey(int16_t index, KeyCode& key) {
                     key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp || key == KeyCtrlPgDn ||
                     key == KeyMouse;
   if (!keepsNames) searchKeys_.clear();
-  // A click in the full-description area is Tab, the editor's cursor at
-  // the cell clicked.
+  // A click in the full-description area is Tab; the editor it opens puts
+  // its cursor at the cell clicked.
   uint8_t row = 0, column = 0;
-  if (key == KeyMouse && ClickedInDescription(row, column)) {
-    PlaceNextEditCursor(row, column);
-    key = KeyTab;
-  }
+  if (key == KeyMouse && ClickedInDescription(row, column)) key = KeyTab;
   FilePanelKey(*this, index, key);
-  PlaceNextEditCursor(0, 0);
 }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 
