@@ -30,7 +30,7 @@ bool ChangedInSession(const FileEntry& entry) {
   return Renamed(entry) || entry.Description.str() != entry.ReadFrom.Description;
 }
 
-const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
+const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
 
 void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
 

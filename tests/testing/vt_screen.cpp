@@ -96,7 +96,10 @@ void VtScreen::Track(std::string_view s) {
   if (s == "?1036s") savedMetaSendsEscape_ = modes_.MetaSendsEscape;
   if (s == "?1036r") modes_.MetaSendsEscape = savedMetaSendsEscape_;
   if (s == "?2026h") ++modes_.SyncOpen;
-  if (s == "?2026l") modes_.SyncOpen = 0;
+  if (s == "?2026l") {
+    modes_.SyncOpen = 0;
+    ++modes_.SyncFrames;
+  }
   if (s.size() >= 2 && s.substr(0, 2) == ">4" && s.back() == 'm') {
     auto semi = s.find(';');
     modes_.ModifyOtherKeys =
@@ -187,11 +190,12 @@ void VtScreen::Feed(std::string_view bytes) {
     }
     std::string_view seq(data.data() + i + 2, j - i - 1);
     Track(seq);
-    if (kitty_ && seq == "?u") {
+    if ((kitty_ && seq == "?u") || (synchronized_ && seq == "?2026$p")) {
       // Answer in order with what the emulator answers itself.
       vterm_input_write(impl_->Vt, data.data() + fed, j + 1 - fed);
       fed = j + 1;
-      impl_->Replies += "\x1b[?" + std::to_string(modes_.KittyDepth > 0 ? 1 : 0) + "u";
+      impl_->Replies += seq == "?u" ? "\x1b[?" + std::to_string(modes_.KittyDepth > 0 ? 1 : 0) + "u"
+                                    : std::string("\x1b[?2026;2$y");  // known, reset
     }
     i = j + 1;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/video.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 #include "ui/ui_fixture.h"
@@ -53,103 +54,102 @@ struct EditCase {
   KeyCode lastKey;
 };
 
-TEST_F(InputFieldTest, EditingKeys) {
-  const std::vector<EditCase> cases = {
-      {"full field ignores a typed character",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {'z', KeyEnter},
-       "ABCDEFGH.TXT",
-       KeyEnter},
-      {"overwrite at the end of a full field ignores it",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {KeyInsert, 'z', KeyEnter},
-       "ABCDEFGH.TXT",
-       KeyEnter},
-      {"overwrite inside replaces",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {KeyLeft, KeyInsert, 'z', KeyEnter},
-       "ABCDEFGH.TXZ",
-       KeyEnter},
-      {"overwrite at the end appends", FieldFileName, "AB", {KeyInsert, 'c', KeyEnter}, "ABC", KeyEnter},
-      {"insert in the middle", FieldPlain, "ac", {KeyLeft, 'b', KeyEnter}, "abc", KeyEnter},
-      {"refused file-name characters",
-       FieldFileName,
-       "A",
-       {' ', '*', '+', ',', '/', ';', '<', '=', '>', '?', '[', ']', '|', KeyEnter},
-       "A",
-       KeyEnter},
-      {"accepted file-name characters",
-       FieldFileName,
-       "",
-       {'c', ':', '\\', '.', '"', 0xE1, KeyEnter},
-       "C:\\.\"\xE1",
-       KeyEnter},
-      {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
-      {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
-      {"Ctrl+Z brings the value back",
-       FieldFileName,
-       "NAME.TXT",
-       {KeyCtrlBackspace, 'x', KeyCtrlZ, 'y', KeyEnter},
-       "NAME.TXTY",
-       KeyEnter},
-      {"Esc drops the edit", FieldFileName, "NAME.TXT", {KeyBackspace, 'q', KeyEsc}, "NAME.TXT", KeyEsc},
-      {"Backspace at the start does nothing",
-       FieldPlain,
-       "abc",
-       {KeyHome, KeyBackspace, KeyEnter},
-       "abc",
-       KeyEnter},
-      {"Backspace deletes left of the cursor",
-       FieldPlain,
-       "abc",
-       {KeyLeft, KeyBackspace, KeyEnter},
-       "ac",
-       KeyEnter},
-      {"Del at the end does nothing", FieldPlain, "abc", {KeyDelete, KeyEnter}, "abc", KeyEnter},
-      {"Del deletes right of the cursor", FieldPlain, "abc", {KeyHome, KeyDelete, KeyEnter}, "bc", KeyEnter},
-      {"Home and End", FieldPlain, "bc", {KeyHome, 'a', KeyEnd, 'd', KeyEnter}, "abcd", KeyEnter},
-      {"Right stops at the end",
-       FieldPlain,
-       "ab",
-       {KeyHome, KeyRight, KeyRight, KeyRight, 'c', KeyEnter},
-       "abc",
-       KeyEnter},
-      {"Left stops at the start", FieldPlain, "ab", {KeyHome, KeyLeft, 'c', KeyEnter}, "cab", KeyEnter},
-      {"Tab is ignored unless the form lets it leave",
-       FieldPlain,
-       "a",
-       {KeyTab, KeyShiftTab, 'b', KeyEnter},
-       "ab",
-       KeyEnter},
-      {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
-      {"lower-case rule in both alphabets",
-       FieldLower,
-       "AbC\x80",
-       {'D', KeyEnter},
-       "abc\xA0"
-       "d",
-       KeyEnter},
-      {"upper-case rule in both alphabets", FieldUpper, "ab", {0xA1, KeyEnter}, "AB\x81", KeyEnter},
-      {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
-      {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
-  };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    std::string variable = c.initial;
-    InputField field(33, 11, 12, c.type, variable, 12);
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    field.EditField();
-    EXPECT_EQ(variable, c.result);
-    EXPECT_EQ(field.LastKey, c.lastKey);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
-    TearDown();
-  }
+const std::vector<EditCase> EditCases = {
+    {"full field ignores a typed character",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {'z', KeyEnter},
+     "ABCDEFGH.TXT",
+     KeyEnter},
+    {"overwrite at the end of a full field ignores it",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {KeyInsert, 'z', KeyEnter},
+     "ABCDEFGH.TXT",
+     KeyEnter},
+    {"overwrite inside replaces",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {KeyLeft, KeyInsert, 'z', KeyEnter},
+     "ABCDEFGH.TXZ",
+     KeyEnter},
+    {"overwrite at the end appends", FieldFileName, "AB", {KeyInsert, 'c', KeyEnter}, "ABC", KeyEnter},
+    {"insert in the middle", FieldPlain, "ac", {KeyLeft, 'b', KeyEnter}, "abc", KeyEnter},
+    {"refused file-name characters",
+     FieldFileName,
+     "A",
+     {' ', '*', '+', ',', '/', ';', '<', '=', '>', '?', '[', ']', '|', KeyEnter},
+     "A",
+     KeyEnter},
+    {"accepted file-name characters",
+     FieldFileName,
+     "",
+     {'c', ':', '\\', '.', '"', 0xE1, KeyEnter},
+     "C:\\.\"\xE1",
+     KeyEnter},
+    {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
+    {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
+    {"Ctrl+Z brings the value back",
+     FieldFileName,
+     "NAME.TXT",
+     {KeyCtrlBackspace, 'x', KeyCtrlZ, 'y', KeyEnter},
+     "NAME.TXTY",
+     KeyEnter},
+    {"Esc drops the edit", FieldFileName, "NAME.TXT", {KeyBackspace, 'q', KeyEsc}, "NAME.TXT", KeyEsc},
+    {"Backspace at the start does nothing",
+     FieldPlain,
+     "abc",
+     {KeyHome, KeyBackspace, KeyEnter},
+     "abc",
+     KeyEnter},
+    {"Backspace deletes left of the cursor",
+     FieldPlain,
+     "abc",
+     {KeyLeft, KeyBackspace, KeyEnter},
+     "ac",
+     KeyEnter},
+    {"Del at the end does nothing", FieldPlain, "abc", {KeyDelete, KeyEnter}, "abc", KeyEnter},
+    {"Del deletes right of the cursor", FieldPlain, "abc", {KeyHome, KeyDelete, KeyEnter}, "bc", KeyEnter},
+    {"Home and End", FieldPlain, "bc", {KeyHome, 'a', KeyEnd, 'd', KeyEnter}, "abcd", KeyEnter},
+    {"Right stops at the end",
+     FieldPlain,
+     "ab",
+     {KeyHome, KeyRight, KeyRight, KeyRight, 'c', KeyEnter},
+     "abc",
+     KeyEnter},
+    {"Left stops at the start", FieldPlain, "ab", {KeyHome, KeyLeft, 'c', KeyEnter}, "cab", KeyEnter},
+    {"Tab is ignored unless the form lets it leave",
+     FieldPlain,
+     "a",
+     {KeyTab, KeyShiftTab, 'b', KeyEnter},
+     "ab",
+     KeyEnter},
+    {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
+    {"lower-case rule in both alphabets",
+     FieldLower,
+     "AbC\x80",
+     {'D', KeyEnter},
+     "abc\xA0"
+     "d",
+     KeyEnter},
+    {"upper-case rule in both alphabets", FieldUpper, "ab", {0xA1, KeyEnter}, "AB\x81", KeyEnter},
+    {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
+    {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
+};
+class FieldEdits : public InputFieldTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(FieldEdits, EditingKeys) {
+  const EditCase& c = GetParam();
+  std::string variable = c.initial;
+  InputField field(33, 11, 12, c.type, variable, 12);
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  field.EditField();
+  EXPECT_EQ(variable, c.result);
+  EXPECT_EQ(field.LastKey, c.lastKey);
+  EXPECT_TRUE(keyboard->ScriptDone());
+  EXPECT_EQ(keyboard->FallbacksUsed(), 0);
 }
+INSTANTIATE_TEST_SUITE_P(, FieldEdits, ::testing::ValuesIn(EditCases), testing::RowName());
 
 TEST_F(InputFieldTest, EscShowsTheVariableAgain) {
   std::string name = "OLD.TXT";
