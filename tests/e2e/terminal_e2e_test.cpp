@@ -907,18 +907,23 @@ bool TypeUntil(PtyTerminal& t, const std::string& line, const std::string& shown
   return false;
 }
 
-void CheckShellFunction(const ShellCase& c, bool stop) {
+// top: the name of the directory the fixture's "P" leads to.
+void CheckShellFunction(const ShellCase& c, bool stop, const std::string& top = "top") {
   if (std::system(("command -v " + testing::ShellQuote(c.Shell) + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << c.Shell << " is not installed (scripts/install-deps.sh test installs it as root)";
   TempDir dir;
-  for (const char* d : {"/bin", "/top/sub", "/tmp", "/home"})
+  for (const std::string& d :
+       {std::string("/bin"), "/" + top + "/sub", std::string("/tmp"), std::string("/home")})
     std::filesystem::create_directories(dir.Path() + d);
+  // Where a function that lost the name's last newline would go.
+  if (top.back() == '\n')
+    std::filesystem::create_directories(dir.Path() + "/" + top.substr(0, top.size() - 1));
   std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
   const std::string source =
       std::string(c.Source) + " " +
       testing::ShellQuote(std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + c.Script);
   PtyOptions o;
-  o.Cwd = dir.Path() + "/top/sub";
+  o.Cwd = dir.Path() + "/" + top + "/sub";
   o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin", "TMPDIR=" + dir.Path() + "/tmp",
            "HOME=" + dir.Path() + "/home",
            "XDG_RUNTIME_DIR=" + dir.Path() + "/run"};  // fish's own files go there, not to TMPDIR
@@ -955,7 +960,7 @@ void CheckShellFunction(const ShellCase& c, bool stop) {
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
   // Where the shell is now, in a file: a long path would wrap on the screen.
   EXPECT_EQ(ReadHostFile(dir.Path() + "/home/at"),
-            std::filesystem::canonical(dir.Path() + "/top").string() + "\n")
+            std::filesystem::canonical(dir.Path() + "/" + top).string() + "\n")
       << t.Screen().AllText();
   for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
     ADD_FAILURE() << e.path().filename() << " was left in the temporary directory";
@@ -971,6 +976,12 @@ TEST(ShellFunctions, Fish) { CheckShellFunction(FishCase, false); }
 TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(BashCase, true); }
 TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(ZshCase, true); }
 TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(FishCase, true); }
+// A directory whose name ends in a newline is reached as it is, not the
+// sibling without it: the name is read whole, never through a command
+// substitution's stripping of the last newlines.
+TEST(ShellFunctions, BashReachesANameEndingInANewline) { CheckShellFunction(BashCase, false, "trail\n"); }
+TEST(ShellFunctions, ZshReachesANameEndingInANewline) { CheckShellFunction(ZshCase, false, "trail\n"); }
+TEST(ShellFunctions, FishReachesANameEndingInANewline) { CheckShellFunction(FishCase, false, "trail\n"); }
 
 // A job stopped from outside and then ended by the shell (`kill %1` sends
 // SIGTERM and SIGCONT while the shell keeps the terminal) ends at once: the
