@@ -270,7 +270,7 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
 // Mouse reports arrive as KeyMouse with TELVO's own cell: in a larger
 // terminal TELVO is centred, and a click beside its screen is nothing; only
 // left presses and the wheel are events; a second press on the same cell
-// soon after is a double click. TELVO_MOUSE=0 asks for no reports.
+// soon after is a double click. TELVO_MOUSE=0 or off asks for no reports.
 TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
   {
     PtyTerminal t(Fixture({}, false, 35, 100));  // TELVO at rows 6..30, columns 11..90
@@ -292,12 +292,15 @@ TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
   }
-  PtyTerminal t(Fixture({"TELVO_MOUSE=0"}));
-  ASSERT_TRUE(Ready(t));
-  EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
-  t.Send("\x1bx");
-  ASSERT_TRUE(t.WaitForExit());
-  ExpectRestored(t);
+  for (const char* off : {"TELVO_MOUSE=0", "TELVO_MOUSE=off"}) {
+    SCOPED_TRACE(off);
+    PtyTerminal t(Fixture({off}));
+    ASSERT_TRUE(Ready(t));
+    EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+  }
 }
 
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
