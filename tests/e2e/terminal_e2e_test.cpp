@@ -488,6 +488,29 @@ TEST(TerminalEndToEnd, AStopBeforeTheAnswersCameKeepsThemForTheContinue) {
   ExpectRestored(t);
 }
 
+// A continue that comes while a stop still restores the terminal (it waits
+// up to a second for the answer to its cursor-report query, which comes
+// 600 ms late here) answers that stop: TELVO goes on, and never waits
+// stopped for another continue that nobody sends.
+TEST(TerminalEndToEnd, AContinueDuringTheStopsDrainContinues) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 600;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  // The late start-up answer is in: the stop drains up to a cursor report.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  const std::size_t before = t.Output().size();
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Output().find("\x1b[6n", before) != std::string::npos; }));
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().AltScreen; }));
+  t.Send("\x1b[120u");  // x under the kitty protocol
+  EXPECT_TRUE(t.WaitForText("KEY 0078 #1")) << "stopped: " << t.Stopped();
+  t.Send("\x1b[120;3u");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
 // A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
 // back in its own modes (and its prompt to switch paste marks and autowrap
 // as it likes); on continuing, TELVO has them all as it set them again.
