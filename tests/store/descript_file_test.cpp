@@ -554,9 +554,12 @@ TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
   ASSERT_EQ(mkfifo(Host("descript.ion").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", Host("DESCRIPT.ION").c_str()), 0);
   const std::string log = Host("trace");
+  // LeakSanitizer cannot work under ptrace: a sanitizer build's probe would
+  // end with its fatal error instead of the save's answer.
   const std::string cmd = "cd " + testing::ShellQuote(root) +
-                          " && strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) +
-                          " " + testing::ShellQuote(STORE_SAVE_PROBE) +
+                          " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                          " strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) + " " +
+                          testing::ShellQuote(STORE_SAVE_PROBE) +
                           " 'T:\\' 'changed by the probe' >/dev/null 2>&1";
   if (std::system("strace -qq -e trace=none true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace a process here (ptrace is not allowed)";
