@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,38 @@ bool EnterStartDirectory(const CommandLine& cl, std::string& error) {
   return false;
 }
 
+namespace {
+
+constexpr char LinkWords[] = "it is a symbolic link, which TELVO does not follow";
+constexpr char NotRegularWords[] = "it is not a regular file";
+
+// Opens the --cwd-file for writing without following a link: what is there
+// must be a regular file of the user's own, since another user of a shared
+// directory could have put a link to a file of the user's, or a file of
+// their own, in its place; none there is made, for the user alone. -1 with
+// why set where it cannot be opened or is refused.
+int OpenCwdFile(const std::string& path, std::string& why) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = S_ISLNK(st.st_mode) ? LinkWords : NotRegularWords;
+    return -1;
+  }
+  // Non-blocking: a FIFO put there meanwhile is refused below, never waited on.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = errno == ELOOP ? LinkWords : std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    why = S_ISREG(st.st_mode) ? "it belongs to another user" : NotRegularWords;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool WriteCwdFile(const std::string& path, std::string& error) {
   std::error_code ec;
   std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -150,13 +183,14 @@ bool WriteCwdFile(const std::string& path, std::string& error) {
     error = "cannot read the current directory: " + ec.message();
     return false;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string why;
+  int fd = OpenCwdFile(path, why);
   if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " + why;
     return false;
   }
   std::string text = cwd.string();
-  bool ok = WriteAll(fd, text);
+  bool ok = ::ftruncate(fd, 0) == 0 && WriteAll(fd, text);
   if (::close(fd) != 0) ok = false;
   if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
   return ok;

@@ -34,6 +34,18 @@ std::vector<std::string_view> TextLines(std::string_view text) {
   return lines;
 }
 
+bool IsControl(std::string_view cluster) {
+  const unsigned char c = static_cast<unsigned char>(cluster[0]);
+  return cluster.size() == 1 && (c < 0x20 || c == 0x7F);
+}
+
+// A cluster as a description holds it: a control character (a TAB, an
+// escape) as the glyph the screen shows for its byte, so that it can send
+// nothing to a terminal and comes back from an 8-bit file as it went in.
+std::string AsShown(std::string_view cluster) {
+  return IsControl(cluster) ? GlyphsToUtf8(cluster) : std::string(cluster);
+}
+
 // The editor lines of a text, 40 columns each at most: a line wider than
 // that goes on in the next, a wide character that would cross column 40
 // starting it.
@@ -44,12 +56,13 @@ std::vector<std::string> RowsOf(const std::vector<std::string_view>& lines) {
     int columns = 0;
     for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
       n = GraphemeLength(line.substr(at));
-      const int width = GraphemeColumns(line.substr(at, n));
+      const std::string cluster = AsShown(line.substr(at, n));
+      const int width = GraphemeColumns(cluster);
       if (columns + width > static_cast<int>(LineColumns)) {
         rows.emplace_back();
         columns = 0;
       }
-      rows.back() += line.substr(at, n);
+      rows.back() += cluster;
       columns += width;
     }
   }
@@ -115,10 +128,8 @@ std::string TextOfDescription(const FileEntry& entry) {
   std::vector<std::string> rows;
   for (const std::string& line : lines) {
     std::string utf8;
-    for (const char c : TrimEnd(line)) {
-      const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-      utf8 += control ? GlyphsToUtf8(std::string(1, c)) : std::string(1, c);
-    }
+    const std::string_view text = TrimEnd(line);
+    for (std::size_t at = 0; at < text.size(); ++at) utf8 += AsShown(text.substr(at, 1));
     rows.push_back(std::move(utf8));
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();

@@ -202,8 +202,6 @@ bool MayStoreChange(const FileEntry& entry, std::string& text) {
 
 namespace {
 
-uint8_t nextRow = 0, nextColumn = 0;
-
 // The cursor at a cell of the lines, not behind the line's end.
 void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
   editor.Row = row;
@@ -214,11 +212,6 @@ void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
 }
 
 }  // namespace
-
-void PlaceNextEditCursor(uint8_t row, uint8_t column) {
-  nextRow = row;
-  nextColumn = column;
-}
 
 bool ClickedInDescription(uint8_t& row, uint8_t& column) {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() - 6);
@@ -239,8 +232,10 @@ KeyCode EditorMouse(DescriptionEditor& editor) {
 
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
-  const uint8_t startRow = nextRow, startColumn = nextColumn;
-  nextRow = nextColumn = 0;
+  // Opened by a click in the full-description area: the cursor starts at
+  // the cell clicked.
+  uint8_t startRow = 0, startColumn = 0;
+  const bool clicked = ClickedInDescription(startRow, startColumn);
   if (entry == nullptr) return;
   PushCursor();
   DescriptionEditor editor;
@@ -249,7 +244,7 @@ void EditDescription() {
   SplitDescription(editor.UndoText);
   SetInsertMode(AppState.InsertMode);
   TrimDescriptionLines();
-  if (startRow != 0) PlaceCursor(editor, startRow, startColumn);
+  if (clicked) PlaceCursor(editor, startRow, startColumn);
   for (;;) {
     DrawEditor(editor);
     do {

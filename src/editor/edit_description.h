@@ -42,14 +42,12 @@ std::string LackingQuestion(const std::vector<std::string>& lacking);
 bool MayStoreHere(std::string& text);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
-// the file panel's list afterwards.
+// the file panel's list afterwards. When the key that opened it was a click
+// in the full-description area, the cursor starts at the cell clicked (the
+// column no further than End takes it), else at the start of the text.
 void EditDescription();
-// The next EditDescription starts with the cursor at that cell of the
-// full-description area (the column no further than End takes it); 0 for
-// the start of the text.
-void PlaceNextEditCursor(uint8_t row, uint8_t column);
-// Whether the last mouse event was a left-button press in the six lines of
-// the full-description area; its row and column there when it was.
+// Whether the last key was a left-button press in the six lines of the
+// full-description area; its row and column there when it was.
 bool ClickedInDescription(uint8_t& row, uint8_t& column);
 // What the last mouse event does in the editor: a click on one of the lines
 // puts the cursor there (the column no further than End takes it) and

@@ -40,9 +40,19 @@ void NoteOrigin(FileEntry& e, bool cut) {
 
 // ---- Reading a spelling of the file
 
+// UTF-16 by its byte-order mark, or by its NUL bytes with or without one:
+// every other byte zero over the first 256 bytes (over the whole file when
+// it is shorter), as text in the Latin letters is in UTF-16. Read as 8-bit
+// text, such a file would be rewritten into bytes that are UTF-16 no more.
 bool IsUtf16(std::string_view bytes) {
-  return bytes.size() >= 2 &&
-         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return true;
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 256);
+  bool evenZero = n >= 2, oddZero = n >= 2;
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != '\0') (i % 2 ? oddZero : evenZero) = false;
+  return evenZero || oddZero;
 }
 
 // The LF bytes of text, eight at a time: a byte of x is zero where text

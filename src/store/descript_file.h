@@ -80,7 +80,7 @@ struct DescriptFileContents {
     Unreadable = 3,  // a file that cannot be opened
     ReadError = 4,   // its reading failed part way
     TooLarge = 5,    // more than DescriptSizeLimit bytes, or DescriptLineLimit lines
-    Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
+    Utf16 = 6,       // UTF-16, by its mark or its NUL bytes: no text TELVO reads
     Link = 7,        // a symbolic link: never followed
   } Kind = Absent;
   int Errno = 0;  // why it is Unreadable or ReadError

@@ -816,10 +816,13 @@ TEST(TelvoEndToEnd, MakeRunLeavesNoCopyOfTheSample) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.Path())) << copies[0] << " was left";
 }
 
-// A --cwd-file that cannot be written is said so, and the status is 1.
+// A --cwd-file that cannot be written is said so, and the status is 1; so
+// is one that is a link, which is never written through.
 TEST(TelvoEndToEnd, ACwdFileThatCannotBeWrittenFails) {
   TempDir dir;
-  for (const std::string& path : {dir.Path() + "/missing/cwd", dir.Path()}) {
+  testing::WriteHostFile(dir.Path() + "/private", "secret");
+  std::filesystem::create_symlink(dir.Path() + "/private", dir.Path() + "/link");
+  for (const std::string& path : {dir.Path() + "/missing/cwd", dir.Path(), dir.Path() + "/link"}) {
     SCOPED_TRACE(path);
     PtyOptions o;
     o.Cwd = dir.Path();
@@ -833,6 +836,7 @@ TEST(TelvoEndToEnd, ACwdFileThatCannotBeWrittenFails) {
     EXPECT_NE(t.Output().find("telvo: cannot write " + path), std::string::npos) << t.Screen().AllText();
     ExpectRestored(t);
   }
+  EXPECT_EQ(ReadHostFile(dir.Path() + "/private"), "secret");
 }
 
 // A relative --cwd-file names a file where TELVO was started, however far the
