@@ -41,7 +41,9 @@ void AnchorCwdFile(CommandLine& cl);
 // starts there and Alt+X returns there. False, with a message, when it does
 // not exist or cannot be entered.
 bool EnterStartDirectory(const CommandLine& cl, std::string& error);
-// Writes the current directory to path. False, with a message, when it cannot.
+// Writes the current directory to path. False, with a message, when it
+// cannot, and when path is a link (never followed) or anything but a
+// regular file of the user's own.
 bool WriteCwdFile(const std::string& path, std::string& error);
 
 }  // namespace telvo

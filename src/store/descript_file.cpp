@@ -31,9 +31,19 @@ std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool ren
 
 // ---- Reading a spelling of the file
 
+// UTF-16 by its byte-order mark, or by its NUL bytes with or without one:
+// every other byte zero over the first 256 bytes (over the whole file when
+// it is shorter), as text in the Latin letters is in UTF-16. Read as 8-bit
+// text, such a file would be rewritten into bytes that are UTF-16 no more.
 bool IsUtf16(std::string_view bytes) {
-  return bytes.size() >= 2 &&
-         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return true;
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 256);
+  bool evenZero = n >= 2, oddZero = n >= 2;
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != '\0') (i % 2 ? oddZero : evenZero) = false;
+  return evenZero || oddZero;
 }
 
 // The LF bytes of text, eight at a time: a byte of x is zero where text
@@ -160,8 +170,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       exact[k] = exact[k] || m.ByHost;
       FileEntry& e = list.At(m.Id);
       e.Description = l.Text;
-      e.NoteOrigin(l.Substitutes, l.Cut);
-      e.Lacking = std::move(l.Lacking);
+      e.NoteOrigin(l.Cut);
     }
   }
 }
@@ -350,8 +359,7 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryLi
   switch (claim.Kind) {
     case NameClaim::Listed: {
       const FileEntry& e = list.At(claim.Entry);
-      const bool asListed =
-          l.Text == e.Description.str() && l.Substitutes == e.ReadFrom.Substitutes && l.Cut == e.ReadFrom.Cut;
+      const bool asListed = l.Text == e.Description.str() && l.Cut == e.ReadFrom.Cut;
       return {LineRole::Current, claim.Entry, m.ByHost, asListed};
     }
     case NameClaim::OldName:
@@ -525,7 +533,7 @@ class Composer {
     if (SameInNewFile(at)) {
       Keep(at);
     } else {
-      Add(Transcode(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
+      Add(MovedLine(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
     }
   }
 
@@ -537,8 +545,7 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437,
-                         .Lacking = e.Lacking.Get()};
+                         .PreviousEncoding = EncodingCp437};
     if (previous.Found) {
       parts.Previous = LineOf(previous.At);
       parts.PreviousEncoding = FileOf(previous.At).Detected.Encoding;
@@ -547,11 +554,10 @@ class Composer {
   }
 
   // What the entry is after the save, noted where the save changes it.
-  void Settle(int i, std::string text, int substitutes = 0, bool cut = false) {
+  void Settle(int i, std::string text, bool cut = false) {
     const FileEntry& e = list_.At(i);
     const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
-    DescriptMerge::EntryAfter after{
-        .Entry = i, .Host = {}, .Description = {}, .Substitutes = substitutes, .Cut = cut};
+    DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
     if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
     if (text != e.Description.str()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
@@ -567,23 +573,26 @@ class Composer {
       if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
       return;
     }
+    // The winning line moved into the other encoding gives what it gives there.
+    std::optional<std::string_view> moved;
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
       const LineRef at = index_.EntryLines[n];
       if (SameInNewFile(at)) {
         Keep(at);
       } else {
-        Pick line{true, false, at};
-        EntryLineParts parts = PartsOf(i, line);
+        EntryLineParts parts = PartsOf(i, Pick{true, false, at});
         parts.DescriptionChanged = false;
         Add(ComposeEntryLine(parts, encoding_), EndOf(at));
+        if (at.File == pick.At.File && at.Line == pick.At.Line) moved = out_.Lines.back().Bytes();
       }
       ++out_.EntryLines;
       KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
     }
     // Most often the line says what the entry holds already.
-    if (pick.AsListed && !names_.Edits[k].HostChanged) return;
-    DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-    Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
+    if (pick.AsListed && !names_.Edits[k].HostChanged && !moved) return;
+    DescriptLine winner = moved ? ParseDescriptLine(*moved, encoding_)
+                                : ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
+    Settle(i, std::move(winner.Text), winner.Cut);
   }
 
   // The line an entry's old name had, after a rename.
@@ -604,18 +613,17 @@ class Composer {
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
     parts.DescriptionChanged = e.Description.str() != e.OriginDescription() || !pick.Found;
-    DescriptLine previous;
-    if (parts.DescriptionChanged) {
-      previous.Text = e.Description.str();
-    } else {
-      previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-    }
-    if (!previous.Text.empty()) {
-      Add(ComposeEntryLine(parts, encoding_), {});
+    const bool emptied = parts.DescriptionChanged && e.Description.empty();
+    std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
+    // The entry shows what the file gives back: a UTF-8 file drops the
+    // blanks that start a description, an 8-bit one what its code page lacks.
+    DescriptLine written = ParseDescriptLine(line, encoding_);
+    if (written.Kind == LineNamed) {
+      Add(std::move(line), {});
       ++out_.EntryLines;
     }
     KeepBlanks({BlankPlace::AfterEntry, static_cast<uint32_t>(i), 0});
-    Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
+    Settle(i, std::move(written.Text), written.Cut);
   }
 
   const EntryList& list_;
@@ -825,8 +833,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
     FileEntry& e = list.At(after.Entry);
     if (after.Description) e.Description = *after.Description;
     if (after.Host) e.HostName = std::move(*after.Host);
-    e.NoteOrigin(after.Substitutes, after.Cut);
-    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = LackingChars{};
+    e.NoteOrigin(after.Cut);
   }
   // The lines of the entries taken out are gone with this save; every
   // renamed entry was among the changes.

@@ -80,7 +80,7 @@ struct DescriptFileContents {
     Unreadable = 3,  // a file that cannot be opened
     ReadError = 4,   // its reading failed part way
     TooLarge = 5,    // more than DescriptSizeLimit bytes, or DescriptLineLimit lines
-    Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
+    Utf16 = 6,       // UTF-16, by its mark or its NUL bytes: no text TELVO reads
     Link = 7,        // a symbolic link: never followed
   } Kind = Absent;
   int Errno = 0;  // why it is Unreadable or ReadError
@@ -142,7 +142,6 @@ struct DescriptMerge {
     int Entry = 0;
     std::optional<std::string> Host;         // its host name, where that changes
     std::optional<std::string> Description;  // where that changes
-    int Substitutes = 0;                     // the characters of the description that code page 437 lacks
     bool Cut = false;                        // the line's description goes on past it
   };
   std::vector<EntryAfter> Changes;

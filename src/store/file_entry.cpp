@@ -10,22 +10,9 @@ namespace telvo {
 
 FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
 
-const LackingChars FileEntry::LackingSlot::None;
-
-FileEntry::LackingSlot& FileEntry::LackingSlot::operator=(LackingChars chars) {
-  // Without characters there is nothing to fit.
-  if (chars.Chars.empty()) {
-    chars_.reset();
-  } else {
-    chars_ = std::make_unique<LackingChars>(std::move(chars));
-  }
-  return *this;
-}
-
-void FileEntry::NoteOrigin(int substitutes, bool cut) {
+void FileEntry::NoteOrigin(bool cut) {
   ReadFrom.Name = Name.str();
   ReadFrom.Host = HostName;
-  ReadFrom.Substitutes = static_cast<int16_t>(substitutes);
   ReadFrom.Cut = cut;
   originText_.reset();
 }
@@ -62,12 +49,13 @@ bool ChangedInSession(const FileEntry& entry) {
   return Renamed(entry) || entry.Description.str() != entry.OriginDescription();
 }
 
-const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
+const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
 
 void SetDescription(FileEntry& entry, std::string_view text) {
-  if (text.substr(0, BoundedText<240>::MaxLength) == entry.Description.str()) return;
+  DescriptionText next = text;
+  if (next == entry.Description) return;
   if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.str());
-  entry.Description = text;
+  entry.Description = std::move(next);
 }
 
 std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }

@@ -16,6 +16,7 @@
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
 #include "store/descript_encoding.h"
+#include "store/description_layout.h"
 
 namespace telvo {
 
@@ -30,7 +31,7 @@ class FileEntry : public Object {
   // entries made without a scan); Name is its DOS form, or its alias. A
   // rename in TELVO changes both.
   std::string HostName;
-  BoundedText<240> Description;
+  DescriptionText Description;  // UTF-8, its six lines of 40 columns
   int64_t Size = 0;
   uint8_t Attr = 0;
   uint32_t Time = 0;
@@ -42,34 +43,17 @@ class FileEntry : public Object {
   // a save takes its line from the file as it is on disk at that moment.
   struct Origin {
     std::string Name;
-    std::string Host;         // the host name it had then
-    int16_t Substitutes = 0;  // characters of the description shown as the substitute glyph
-    bool Cut = false;         // the line's description is longer than the one it gave
+    std::string Host;  // the host name it had then
+    bool Cut = false;  // the line's description is longer than the one it gave
   } ReadFrom;
   // The description the file gave. Until the description changes it is
   // Description itself, and takes no room: SetDescription keeps it first.
   const std::string& OriginDescription() const { return originText_ ? *originText_ : Description.str(); }
   // The entry's names and description are as the file knows them now (its
-  // line gave the description, or a save wrote it), with these marks.
-  void NoteOrigin(int substitutes, bool cut);
+  // line gave the description, or a save wrote it), with this mark.
+  void NoteOrigin(bool cut);
   // The file gave the entry another description than the one it has (a test's).
   void SetOriginDescription(std::string_view text);
-
-  // The characters of Description that the code page lacks, from its line or
-  // pasted with it: a save into a UTF-8 file writes them while they fit.
-  // Nearly always none, which takes only a pointer's room.
-  class LackingSlot {
-   public:
-    LackingSlot& operator=(LackingChars chars);
-    operator const LackingChars&() const { return chars_ ? *chars_ : None; }  // NOLINT: reads as its value
-    const LackingChars* Get() const { return &static_cast<const LackingChars&>(*this); }
-    const LackingChars* operator->() const { return Get(); }
-    bool Fit(std::string_view text) const { return chars_ && chars_->Fit(text); }
-
-   private:
-    static const LackingChars None;
-    std::unique_ptr<LackingChars> chars_;
-  } Lacking;
 
  private:
   friend void SetDescription(FileEntry&, std::string_view);
@@ -113,7 +97,7 @@ class EntryList : public ObjectList<FileEntry> {
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
-const BoundedText<240>& GetDescription(const FileEntry& entry);
+const DescriptionText& GetDescription(const FileEntry& entry);
 // A change of the description (keeping its origin); the reader of the file
 // sets Description and notes the origin at once instead.
 void SetDescription(FileEntry& entry, std::string_view text);

@@ -89,7 +89,8 @@ TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
   keyboard->Keys({KeyDown, KeyDown});
   EXPECT_EQ(Run(), 0);
   ASSERT_GE(keyboard->Screens.size(), 3u);
-  const std::string path = AppState.CurrentPath.str();
+  // As the path line shows it: a long name of TMPDIR's by that name.
+  const std::string path = ShownPath(AppState.CurrentPath.str());
   const std::string pathLine = " " + path + " " + std::string(70 - path.size() - 1, '=');
   std::string bottom = "╚═══";
   for (char c : pathLine) bottom += c == '=' ? "═" : std::string(1, c);

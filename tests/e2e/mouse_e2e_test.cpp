@@ -177,6 +177,14 @@ TEST_F(MouseSession, TheEditorTakesClicksOnItsLines) {
   t.Send(Click(20, ListTop + 6));
   ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
   EXPECT_TRUE(Shows(t, name)) << "the click that closed the editor also moved the list";
+  // Tab opens the editor at the start: the click that opened it before does
+  // not come with it.
+  t.Send(Click(EditorLeft + 4, EditorTop));
+  ASSERT_TRUE(EditorAt(t, " 05/01 ")) << t.Screen().AllText();
+  t.Send(Esc);
+  ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
+  t.Send(Tab);
+  EXPECT_TRUE(EditorAt(t, " 01/01 ")) << t.Screen().AllText();
 }
 
 // In the windows a click presses a button (the about box's OK, a form's

@@ -298,17 +298,44 @@ TEST(ShellCommands, Set) {
 }
 
 // In a UTF-8 descript.ion every character goes in as it is; a line break is
-// written as the Linux file managers write it (U+00A0), and reads back.
+// written as the Linux file managers write it (U+00A0), and reads back. A
+// wide character takes two of a line's 40 columns and never straddles the
+// 40th; a control character is the glyph the screen shows for it.
 TEST(ShellCommands, SetInAUtf8File) {
-  const TempDir d("telvo-shell-");
-  MakeTree(d);
-  const std::string text = "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83";
-  EXPECT_EQ(Telvo(d.Path(), {"set", "UTF/DASH.TXT", text}).Status, 0);
-  EXPECT_EQ(d.Read("UTF/descript.ion"),
-            Header + "\n" + "DASH.TXT em \xE2\x80\x94 dash\xC2\xA0snow\xE2\x98\x83\n");
-  const Outcome o = Telvo(d.Path(), {"get", "UTF/DASH.TXT"});
-  EXPECT_EQ(o.Out, text + "\n");
-  EXPECT_EQ(o.Err, "");
+  const std::string wide = "\xE5\xAD\x97";  // 字, two columns
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    std::string Text, Line, Got, Err;
+    int Status;
+  };
+  const std::vector<Case> cases = {
+      {"two lines", "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83",
+       "DASH.TXT em \xE2\x80\x94 dash\xC2\xA0snow\xE2\x98\x83", "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83\n",
+       "", 0},
+      {"a wide character that would cross column 40", "a" + times(wide, 20),
+       "DASH.TXT a" + times(wide, 19) + "\xC2\xA0" + wide, "a" + times(wide, 19) + "\n" + wide + "\n", "", 0},
+      {"240 columns of wide characters", times(wide, 120),
+       "DASH.TXT " + times(times(wide, 20) + "\xC2\xA0", 5) + times(wide, 20),
+       times(times(wide, 20) + "\n", 6), "", 0},
+      {"242 columns", times(wide, 121), "DASH.TXT em \xE2\x80\x94 dash", "em \xE2\x80\x94 dash\n",
+       "telvo: UTF/DASH.TXT: The description is longer than 240 characters\n", 1},
+      {"a TAB", "tab\there", "DASH.TXT tab\xE2\x97\x8Bhere", "tab\xE2\x97\x8Bhere\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TempDir d("telvo-shell-");
+    MakeTree(d);
+    const Outcome set = Telvo(d.Path(), {"set", "UTF/DASH.TXT", c.Text});
+    EXPECT_EQ(set.Err, c.Err);
+    EXPECT_EQ(set.Status, c.Status);
+    EXPECT_EQ(d.Read("UTF/descript.ion"), c.Status ? UtfFile : Header + "\n" + c.Line + "\n");
+    EXPECT_EQ(Telvo(d.Path(), {"get", "UTF/DASH.TXT"}).Out, c.Got);
+  }
 }
 
 TEST(ShellCommands, List) {

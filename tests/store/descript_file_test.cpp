@@ -55,17 +55,17 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
       {"blank in column 1 of line 2", col40 + " second", col40 + " second"},
       {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6),
        Repeat(" " + std::string(39, 'y'), 6)},
-      {"0xFF in position 2",
-       "a\xFF"
+      {"U+00A0, code 255, in position 2",
+       "a\xC2\xA0"
        "b",
-       "a\xFF"
+       "a\xC2\xA0"
        "b"},
-      {"0xFF in position 1 comes back a blank",
-       "\xFF"
+      {"U+00A0 in position 1 comes back a blank",
+       "\xC2\xA0"
        "abc",
        " abc"},
-      {"0xFF in position 41 comes back a blank",
-       col40 + "\xFF"
+      {"U+00A0 in position 41 comes back a blank",
+       col40 + "\xC2\xA0"
                "z",
        col40 + " z"},
       {"full length", std::string(240, 'q'), std::string(240, 'q')},
@@ -74,8 +74,13 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
        "a\rb\nc\x1A"
        "d",
        "a b c d"},
+      {"... and so do the glyphs of their codes",
+       "a\xE2\x99\xAA"
+       "b",
+       "a b"},
       {"CR last", "end\r", "end"},
-      {"high bytes", "\x80\xB0\xDB\xFE", "\x80\xB0\xDB\xFE"},
+      {"code page characters", "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0",
+       "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
   };
   File("target.txt");
   File("after.txt");
@@ -549,9 +554,12 @@ TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
   ASSERT_EQ(mkfifo(Host("descript.ion").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", Host("DESCRIPT.ION").c_str()), 0);
   const std::string log = Host("trace");
+  // LeakSanitizer cannot work under ptrace: a sanitizer build's probe would
+  // end with its fatal error instead of the save's answer.
   const std::string cmd = "cd " + testing::ShellQuote(root) +
-                          " && strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) +
-                          " " + testing::ShellQuote(STORE_SAVE_PROBE) +
+                          " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                          " strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) + " " +
+                          testing::ShellQuote(STORE_SAVE_PROBE) +
                           " 'T:\\' 'changed by the probe' >/dev/null 2>&1";
   if (std::system("strace -qq -e trace=none true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace a process here (ptrace is not allowed)";
@@ -740,7 +748,8 @@ std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
   return mark;
 }
 
-// Files TELVO does not read: one in UTF-16, and one past the size limit (a
+// Files TELVO does not read: one in UTF-16 (by its mark, or by the NUL
+// bytes of every other byte without one), and one past the size limit (a
 // sparse one of 20 GiB with no disk blocks, one a byte past the limit, and
 // one of 2 million bare line ends).
 // The listing says why and shows no descriptions; a save there is refused
@@ -757,6 +766,9 @@ TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
   } cases[] = {
       {"UTF-16, little-endian", Utf16("\xFF\xFE", "A.TXT x\r\n", false), 0, Utf16Text},
       {"UTF-16, big-endian", Utf16("\xFE\xFF", "A.TXT x\r\n", true), 0, Utf16Text},
+      {"UTF-16 without a mark, little-endian", Utf16("", "A.TXT x\r\n", false), 0, Utf16Text},
+      {"UTF-16 without a mark, big-endian, longer than 256 bytes", Utf16("", Repeat("A.TXT x\r\n", 40), true),
+       0, Utf16Text},
       {"a sparse 20 GiB file", "A.TXT x\r\n", off_t{20} << 30, TooLargeText},
       {"more lines than a save holds in little memory", "A.TXT x\r\n" + std::string(DescriptLineLimit, '\n'),
        0, TooLargeText},
