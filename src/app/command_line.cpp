@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "app/shell_commands.h"
 #include "screen/terminal/posix_io.h"
@@ -45,6 +47,60 @@ bool TakeNames(const char* setting, CommandLine& cl) {
   return false;
 }
 
+// The value of an option given as "--name VALUE" or "--name=VALUE" when
+// args[i] is that option (i then moves past a separate value; none left is
+// an empty value); none when args[i] is another.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                       std::string_view name) {
+  const std::string& a = args[i];
+  if (a == name) return i + 1 < args.size() ? args[++i] : std::string();
+  if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=')
+    return a.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+// The directory to start in; false, with the refusal, for an empty one or a
+// second one.
+bool TakeDirectory(const std::string& a, CommandLine& cl) {
+  if (!cl.Directory.empty()) {
+    cl.Error = "only one directory may be given, not also '" + Printable(a) + "'";
+    return false;
+  }
+  if (a.empty()) {
+    cl.Error = "the directory name is empty";
+    return false;
+  }
+  cl.Directory = a;
+  return true;
+}
+
+// The option args[i]; false, with the refusal, for one TELVO does not know
+// or one without the value it needs.
+bool TakeOption(const std::vector<std::string>& args, std::size_t& i, bool& optionsEnded, CommandLine& cl) {
+  const std::string& a = args[i];
+  if (a == "--") {
+    optionsEnded = true;
+  } else if (a == "--help" || a == "-h") {
+    cl.Help = true;
+  } else if (a == "--version") {
+    cl.Version = true;
+  } else if (a == "--dos-names") {
+    cl.DosNames = true;
+  } else if (std::optional<std::string> path = OptionValue(args, i, "--cwd-file")) {
+    if (path->empty()) {
+      cl.Error = "--cwd-file needs a file name";
+      return false;
+    }
+    cl.CwdFile = *path;
+  } else if (std::optional<std::string> number = OptionValue(args, i, "--codepage")) {
+    return TakeCodePage(*number, "--codepage", cl);
+  } else {
+    cl.Error = "unknown argument '" + Printable(a) + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* codePageSetting,
@@ -61,39 +117,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* c
       cl.CommandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       return cl;
     }
-    if (optionsEnded || a.empty() || a[0] != '-') {
-      if (!cl.Directory.empty()) {
-        cl.Error = "only one directory may be given, not also '" + Printable(a) + "'";
-        return cl;
-      }
-      if (a.empty()) {
-        cl.Error = "the directory name is empty";
-        return cl;
-      }
-      cl.Directory = a;
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--help" || a == "-h") {
-      cl.Help = true;
-    } else if (a == "--version") {
-      cl.Version = true;
-    } else if (a == "--dos-names") {
-      cl.DosNames = true;
-    } else if (a == "--cwd-file" || a.rfind("--cwd-file=", 0) == 0) {
-      std::string path = a == "--cwd-file" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
-      if (path.empty()) {
-        cl.Error = "--cwd-file needs a file name";
-        return cl;
-      }
-      cl.CwdFile = path;
-    } else if (a == "--codepage" || a.rfind("--codepage=", 0) == 0) {
-      std::string number =
-          a == "--codepage" ? (i + 1 < args.size() ? args[++i] : std::string()) : a.substr(11);
-      if (!TakeCodePage(number, "--codepage", cl)) return cl;
-    } else {
-      cl.Error = "unknown argument '" + Printable(a) + "'";
-      return cl;
-    }
+    const bool option = !optionsEnded && !a.empty() && a[0] == '-';
+    if (!(option ? TakeOption(args, i, optionsEnded, cl) : TakeDirectory(a, cl))) return cl;
   }
   return cl;
 }

@@ -42,30 +42,43 @@ struct DriveTable {
   std::array<Drive, 26> Drives;
 };
 
+// A drive's host directory as the table keeps it: the real path when there
+// is one, without a trailing "/" (but "/" itself).
+std::string DriveRoot(std::string_view given) {
+  std::string root(given);
+  if (char* real = realpath(root.c_str(), nullptr)) {
+    root = real;
+    std::free(real);
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// One item of TELVO_DRIVES, "D=/host/dir"; an item of another form is skipped.
+void AddDrive(DriveTable& table, std::string_view item) {
+  if (item.size() < 3 || item[1] != '=' || item[2] != '/') return;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+  if (letter < 'A' || letter > 'Z') return;
+  table.Drives[static_cast<std::size_t>(letter - 'A')] = Drive{true, DriveRoot(item.substr(2)), {}};
+}
+
+// C: is the host's root; TELVO_DRIVES ("D=/mnt/d;E=/srv") adds the others.
+void LoadDrives(DriveTable& table) {
+  table.Drives = {};
+  table.Drives['C' - 'A'] = Drive{true, "/", {}};
+  const char* env = std::getenv("TELVO_DRIVES");
+  for (std::string_view rest = env ? env : ""; !rest.empty();) {
+    const std::size_t semi = rest.find(';');
+    AddDrive(table, rest.substr(0, semi));
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+  }
+}
+
 DriveTable& Table() {
   static DriveTable table;
   if (!table.Loaded) {
     table.Loaded = true;
-    table.Drives = {};
-    table.Drives['C' - 'A'] = Drive{true, "/", {}};
-    if (const char* env = std::getenv("TELVO_DRIVES")) {
-      std::string_view rest(env);
-      while (!rest.empty()) {
-        std::size_t semi = rest.find(';');
-        std::string_view item = rest.substr(0, semi);
-        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-        if (item.size() < 3 || item[1] != '=' || item[2] != '/') continue;
-        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
-        if (letter < 'A' || letter > 'Z') continue;
-        std::string root(item.substr(2));
-        if (char* real = realpath(root.c_str(), nullptr)) {
-          root = real;
-          std::free(real);
-        }
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        table.Drives[static_cast<std::size_t>(letter - 'A')] = Drive{true, root, {}};
-      }
-    }
+    LoadDrives(table);
   }
   return table;
 }

@@ -270,7 +270,7 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
 // Mouse reports arrive as KeyMouse with TELVO's own cell: in a larger
 // terminal TELVO is centred, and a click beside its screen is nothing; only
 // left presses and the wheel are events; a second press on the same cell
-// soon after is a double click. TELVO_MOUSE=0 asks for no reports.
+// soon after is a double click. TELVO_MOUSE=0 or off asks for no reports.
 TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
   {
     PtyTerminal t(Fixture({}, false, 35, 100));  // TELVO at rows 6..30, columns 11..90
@@ -292,12 +292,15 @@ TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
   }
-  PtyTerminal t(Fixture({"TELVO_MOUSE=0"}));
-  ASSERT_TRUE(Ready(t));
-  EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
-  t.Send("\x1bx");
-  ASSERT_TRUE(t.WaitForExit());
-  ExpectRestored(t);
+  for (const char* off : {"TELVO_MOUSE=0", "TELVO_MOUSE=off"}) {
+    SCOPED_TRACE(off);
+    PtyTerminal t(Fixture({off}));
+    ASSERT_TRUE(Ready(t));
+    EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+  }
 }
 
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
@@ -483,6 +486,29 @@ TEST(TerminalEndToEnd, AStopBeforeTheAnswersCameKeepsThemForTheContinue) {
   EXPECT_EQ(t.ExitCode(), 0);
   ASSERT_TRUE(t.DeliverLateReplies());
   ExpectRestored(t);
+}
+
+// A continue that comes while a stop still restores the terminal (it waits
+// up to a second for the answer to its cursor-report query, which comes
+// 600 ms late here) answers that stop: TELVO goes on, and never waits
+// stopped for another continue that nobody sends.
+TEST(TerminalEndToEnd, AContinueDuringTheStopsDrainContinues) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 600;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  // The late start-up answer is in: the stop drains up to a cursor report.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  const std::size_t before = t.Output().size();
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Output().find("\x1b[6n", before) != std::string::npos; }));
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().AltScreen; }));
+  t.Send("\x1b[120u");  // x under the kitty protocol
+  EXPECT_TRUE(t.WaitForText("KEY 0078 #1")) << "stopped: " << t.Stopped();
+  t.Send("\x1b[120;3u");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
 }
 
 // A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
@@ -907,18 +933,23 @@ bool TypeUntil(PtyTerminal& t, const std::string& line, const std::string& shown
   return false;
 }
 
-void CheckShellFunction(const ShellCase& c, bool stop) {
+// top: the name of the directory the fixture's "P" leads to.
+void CheckShellFunction(const ShellCase& c, bool stop, const std::string& top = "top") {
   if (std::system(("command -v " + testing::ShellQuote(c.Shell) + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << c.Shell << " is not installed (scripts/install-deps.sh test installs it as root)";
   TempDir dir;
-  for (const char* d : {"/bin", "/top/sub", "/tmp", "/home"})
+  for (const std::string& d :
+       {std::string("/bin"), "/" + top + "/sub", std::string("/tmp"), std::string("/home")})
     std::filesystem::create_directories(dir.Path() + d);
+  // Where a function that lost the name's last newline would go.
+  if (top.back() == '\n')
+    std::filesystem::create_directories(dir.Path() + "/" + top.substr(0, top.size() - 1));
   std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
   const std::string source =
       std::string(c.Source) + " " +
       testing::ShellQuote(std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + c.Script);
   PtyOptions o;
-  o.Cwd = dir.Path() + "/top/sub";
+  o.Cwd = dir.Path() + "/" + top + "/sub";
   o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin", "TMPDIR=" + dir.Path() + "/tmp",
            "HOME=" + dir.Path() + "/home",
            "XDG_RUNTIME_DIR=" + dir.Path() + "/run"};  // fish's own files go there, not to TMPDIR
@@ -955,7 +986,7 @@ void CheckShellFunction(const ShellCase& c, bool stop) {
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
   // Where the shell is now, in a file: a long path would wrap on the screen.
   EXPECT_EQ(ReadHostFile(dir.Path() + "/home/at"),
-            std::filesystem::canonical(dir.Path() + "/top").string() + "\n")
+            std::filesystem::canonical(dir.Path() + "/" + top).string() + "\n")
       << t.Screen().AllText();
   for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
     ADD_FAILURE() << e.path().filename() << " was left in the temporary directory";
@@ -971,6 +1002,12 @@ TEST(ShellFunctions, Fish) { CheckShellFunction(FishCase, false); }
 TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(BashCase, true); }
 TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(ZshCase, true); }
 TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(FishCase, true); }
+// A directory whose name ends in a newline is reached as it is, not the
+// sibling without it: the name is read whole, never through a command
+// substitution's stripping of the last newlines.
+TEST(ShellFunctions, BashReachesANameEndingInANewline) { CheckShellFunction(BashCase, false, "trail\n"); }
+TEST(ShellFunctions, ZshReachesANameEndingInANewline) { CheckShellFunction(ZshCase, false, "trail\n"); }
+TEST(ShellFunctions, FishReachesANameEndingInANewline) { CheckShellFunction(FishCase, false, "trail\n"); }
 
 // A job stopped from outside and then ended by the shell (`kill %1` sends
 // SIGTERM and SIGCONT while the shell keeps the terminal) ends at once: the

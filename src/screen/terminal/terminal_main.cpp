@@ -88,12 +88,23 @@ bool InGnuScreen(const char* sty, const char* tmux, const char* term) {
   return t == "screen" || t.substr(0, 7) == "screen.";
 }
 
+bool IsOffWord(std::string_view value) {
+  for (std::string_view word : {"0", "off", "no", "false"}) {
+    if (value.size() != word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = (value[i] >= 'A' && value[i] <= 'Z' ? value[i] - 'A' + 'a' : value[i]) == word[i];
+    if (same) return true;
+  }
+  return false;
+}
+
 bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen) {
   // The Linux console reports the mouse only in the old form, and only with
   // gpm; GNU screen, once the mouse is on, holds a lone Esc back until the
   // next key comes.
   if (linuxConsole || inGnuScreen) return false;
-  return setting == nullptr || std::string_view(setting) != "0";
+  return setting == nullptr || !IsOffWord(setting);
 }
 
 TerminalSession::TerminalSession() = default;

@@ -40,6 +40,7 @@ struct Session {
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the modes of the list are in force
   volatile sig_atomic_t Answered = 0;      // the terminal answered the start-up query
+  volatile sig_atomic_t Continues = 0;     // SIGCONTs handled, counted
   uint64_t QueriedAtMs = 0;                // when the start-up query went out; 0: not yet
   bool HandlersInstalled = false;
   void (*volatile Cleanup)() = nullptr;
@@ -333,7 +334,16 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
 
 void OnStop(int) {
   int saved = errno;
+  const sig_atomic_t continues = S().Continues;
   RestoreModes();
+  // A continue that came while the terminal was being restored (its replies
+  // may take a second to drain) answers this stop, and its handler has
+  // taken the terminal again: stopping now would wait for another continue
+  // that nobody sends.
+  if (S().Continues != continues) {
+    errno = saved;
+    return;
+  }
   // SIGSTOP, because the kernel discards SIGTSTP for an orphaned process group.
   ::kill(::getpid(), SIGSTOP);
   // Continued: take the terminal again, and repaint only once it is ours.
@@ -343,6 +353,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   int saved = errno;
+  S().Continues = S().Continues + 1;
   if (Resume()) Wake(WakeContinued);
   errno = saved;
 }

@@ -7,7 +7,7 @@
 // (the terminal's own, as it answered, given back), the application
 // cursor keys and keypad, either the kitty keyboard protocol or xterm's
 // modifyOtherKeys with metaSendsEscape, bracketed paste, SGR mouse reports
-// (unless TELVO_MOUSE=0), and the palette
+// (unless TELVO_MOUSE says off), and the palette
 // where TELVO loads the terminal's own. RestoreTerminal gives the list back in
 // reverse and, where the terminal answers queries at all, waits (over a slow
 // link up to a 1 s round trip) for the answers still on their way, so that no
