@@ -6,10 +6,10 @@
 
 namespace telvo {
 
-Cell ShownCell(std::span<const Cell> row, int column) {
+// ShownCell for a half of a wide character.
+Cell ShownHalf(std::span<const Cell> row, int column) {
   const auto at = static_cast<std::size_t>(column);
   const Cell cell = row[at];
-  if (cell.Width == CellNarrow) return cell;
   const bool whole =
       cell.Width == CellWide
           ? at + 1 < row.size() && row[at + 1].Width == CellRightHalf && row[at + 1].Text == cell.Text

@@ -45,7 +45,11 @@ static_assert(sizeof(Cell) == 8);
 // the row (written over, or cut off by the row's end), as a blank in its own
 // attribute. A whole character's right half takes its left half's attribute,
 // which is the one it shows in.
-Cell ShownCell(std::span<const Cell> row, int column);
+Cell ShownHalf(std::span<const Cell> row, int column);
+inline Cell ShownCell(std::span<const Cell> row, int column) {
+  const Cell cell = row[static_cast<std::size_t>(column)];
+  return cell.Width == CellNarrow ? cell : ShownHalf(row, column);
+}
 
 // The registers a video BIOS query takes and gives back.
 struct Registers {

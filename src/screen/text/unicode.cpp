@@ -89,6 +89,10 @@ std::string Capitalized(std::string_view s) {
 }  // namespace
 
 std::size_t GraphemeLength(std::string_view s) {
+  // ASCII before ASCII (but CR before LF) is a character of its own: most text.
+  if (!s.empty() && static_cast<unsigned char>(s[0]) < 0x80 &&
+      (s.size() == 1 || (static_cast<unsigned char>(s[1]) < 0x80 && !(s[0] == '\r' && s[1] == '\n'))))
+    return 1;
   const Scalar first = ScalarAt(s, 0);
   if (!first.Valid) return first.Length;
   utf8proc_int32_t state = 0;
@@ -107,6 +111,7 @@ std::size_t GraphemeLength(std::string_view s) {
 }
 
 int GraphemeColumns(std::string_view cluster) {
+  if (cluster.size() == 1) return 1;
   const Scalar first = ScalarAt(cluster, 0);
   if (!first.Valid) return 1;
   if (utf8proc_charwidth(static_cast<utf8proc_int32_t>(first.Code)) >= 2) return 2;
