@@ -27,24 +27,6 @@ DisplayServices::DisplayServices(AdapterKind adapter, uint8_t initialMode)
   SetMode(initialMode);
 }
 
-Cell DisplayServices::ReadCell(std::size_t index) const {
-  return index < BufferCells ? cells_[index] : Cell{0xFF, 0xFF};
-}
-
-void DisplayServices::WriteCell(std::size_t index, Cell cell) {
-  if (index < BufferCells) cells_[index] = cell;
-}
-
-void DisplayServices::WriteChar(std::size_t index, uint8_t ch) {
-  if (index >= BufferCells) return;
-  Cell& cell = cells_[index];
-  cell = Cell{ch, cell.Attr};
-}
-
-void DisplayServices::WriteAttr(std::size_t index, uint8_t attr) {
-  if (index < BufferCells) cells_[index].Attr = attr;
-}
-
 uint8_t DisplayServices::BiosByte(uint16_t offset) const { return offset < bios_.size() ? bios_[offset] : 0; }
 
 uint16_t DisplayServices::BiosWord(uint16_t offset) const {

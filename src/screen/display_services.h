@@ -99,10 +99,17 @@ class DisplayServices {
   virtual ~DisplayServices() = default;
 
   // Text buffer.
-  Cell ReadCell(std::size_t index) const;
-  void WriteCell(std::size_t index, Cell cell);
-  void WriteChar(std::size_t index, uint8_t ch);
-  void WriteAttr(std::size_t index, uint8_t attr);
+  Cell ReadCell(std::size_t index) const { return index < BufferCells ? cells_[index] : Cell{0xFF, 0xFF}; }
+  void WriteCell(std::size_t index, Cell cell) {
+    if (index < BufferCells) cells_[index] = cell;
+  }
+  // A code-page byte in place of what the cell held; its attribute stays.
+  void WriteChar(std::size_t index, uint8_t ch) {
+    if (index < BufferCells) cells_[index] = Cell{ch, cells_[index].Attr};
+  }
+  void WriteAttr(std::size_t index, uint8_t attr) {
+    if (index < BufferCells) cells_[index].Attr = attr;
+  }
   std::span<const Cell> Cells() const { return cells_; }
 
   // BIOS data area.
