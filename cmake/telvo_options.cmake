@@ -63,5 +63,6 @@ function(telvo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} telvo_testing GTest::gtest_main)
   telvo_set_options(${name})
   # The C locale: a new description file is code page 437 in every test run.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 ENVIRONMENT LC_ALL=C)
+  # A table row's test is named by the row (testing::RowName), not by its value.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120 ENVIRONMENT LC_ALL=C)
 endfunction()

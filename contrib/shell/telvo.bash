@@ -56,7 +56,9 @@ _telvo_command() {
 # Goes to the directory TELVO wrote to the file, if any, and removes the file.
 _telvo_go() {
   local dir
-  dir=$(cat -- "$1" 2>/dev/null)
+  # The x keeps the name's last newlines, which $(...) would strip.
+  dir=$(cat -- "$1" 2>/dev/null; printf x)
+  dir=${dir%x}
   rm -f -- "$1"
   if [ -n "$dir" ] && [ -d "$dir" ] && [ "$dir" != "$PWD" ]; then
     cd -- "$dir" || return

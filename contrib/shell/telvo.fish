@@ -59,7 +59,8 @@ end
 
 # Goes to the directory TELVO wrote to the file, if any, and removes the file.
 function _telvo_go
-    set -l dir (cat $argv[1] 2>/dev/null | string collect)
+    # Whole, with the name's last newlines, which (...) would strip.
+    set -l dir (cat $argv[1] 2>/dev/null | string collect --no-trim-newlines)
     rm -f $argv[1]
     if test -n "$dir"; and test -d "$dir"; and test "$dir" != "$PWD"
         cd $dir

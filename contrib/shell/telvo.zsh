@@ -55,7 +55,9 @@ _telvo_command() {
 _telvo_go() {
   local dir
   _telvo_files=("${(@)_telvo_files:#$1}")
-  dir=$(<"$1") 2>/dev/null
+  # The x keeps the name's last newlines, which $(...) would strip.
+  dir=$(cat -- "$1" 2>/dev/null; print -rn x)
+  dir=${dir%x}
   rm -f -- "$1"
   if [[ -n $dir && -d $dir && $dir != $PWD ]]; then
     cd -- "$dir" || return

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/shell_commands.h"
 #include "screen/text/code_page.h"
+#include "store/app_state.h"
 
 namespace telvo {
 namespace {
@@ -39,9 +40,10 @@ std::optional<int> AnswerCommandLine(const CommandLine& cl) {
 
 int RunTelvo(int argc, char** argv, ProgramEntry program) {
   CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
-                                    std::getenv("TELVO_CODEPAGE"));
+                                    std::getenv("TELVO_CODEPAGE"), std::getenv("TELVO_NAMES"));
   if (std::optional<int> code = AnswerCommandLine(cl)) return *code;
   if (cl.CodePage != 0) SelectCodePage(cl.CodePage);
+  AppState.DosNames = cl.DosNames;
   AnchorCwdFile(cl);
   std::string error;
   if (!cl.Command.empty()) {

@@ -10,7 +10,6 @@
 #include "popups/help_window.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
-#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
 #include "screen/text/unicode.h"
 #include "store/app_state.h"
@@ -67,9 +66,6 @@ std::string ListName(const FileEntry& entry) {
   return PadColumns(CutWithMark(entry.HostName, ListNameColumns), ListNameColumns);
 }
 
-// The description as the list and the search read it, in UTF-8.
-std::string DescriptionUtf8(const FileEntry& entry) { return GlyphsToUtf8(entry.Description); }
-
 // The description's part of the line: its first 40 columns of whole
 // characters, blanks up to 40 columns, and the mark when there is more.
 std::string ListDescription(std::string_view text) {
@@ -91,7 +87,7 @@ std::string FileItemText(int16_t index) {
   else
     line += PadLeft(ListSizeText(entry.Size), ListSizeColumns, Blank);
   line += " ---------> ";
-  line += ListDescription(DescriptionUtf8(entry));
+  line += ListDescription(entry.Description.str());
   return line;
 }
 
@@ -198,15 +194,11 @@ void FilePanel::HandleKey(int16_t index, KeyCode& key) {
                     key == KeyHome || key == KeyEnd || key == KeyCtrlPgUp || key == KeyCtrlPgDn ||
                     key == KeyMouse;
   if (!keepsNames) searchKeys_.clear();
-  // A click in the full-description area is Tab, the editor's cursor at
-  // the cell clicked.
+  // A click in the full-description area is Tab; the editor it opens puts
+  // its cursor at the cell clicked.
   uint8_t row = 0, column = 0;
-  if (key == KeyMouse && ClickedInDescription(row, column)) {
-    PlaceNextEditCursor(row, column);
-    key = KeyTab;
-  }
+  if (key == KeyMouse && ClickedInDescription(row, column)) key = KeyTab;
   FilePanelKey(*this, index, key);
-  PlaceNextEditCursor(0, 0);
 }
 void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 

@@ -11,6 +11,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "store/dos_services.h"
 
 namespace telvo {
 namespace {
@@ -49,7 +50,41 @@ constexpr int ValueColumns = 20;
 // columns and the list's mark for more text, in UTF-8.
 std::string NameValue(const FileEntry& entry) { return CutWithMark(HostNameOf(entry), ValueColumns); }
 
+// The columns from column 5 to 75: a blank, the path, a blank, the line.
+constexpr int PathLineColumns = 71, PathColumns = PathLineColumns - 2;
+
+// The current path by shown names, worked out once for each listing.
+std::string ShownCurrentPath() {
+  const std::string& dos = AppState.CurrentPath.str();
+  if (AppState.DosNames) return dos;
+  EntryList* list = AppState.EntryList.get();
+  if (!list || list->Directory != AddBackslash(dos)) return ShownPath(dos);
+  if (list->ShownDirectory.empty()) list->ShownDirectory = ShownPath(dos);
+  return list->ShownDirectory;
+}
+
+// Where the text's last `columns` columns of whole characters begin.
+std::size_t LastColumnsStart(std::string_view text, int columns) {
+  int left = TextColumns(text);
+  std::size_t at = 0;
+  while (at < text.size() && left > columns) {
+    const std::size_t n = GraphemeLength(text.substr(at));
+    left -= GraphemeColumns(text.substr(at, n));
+    at += n;
+  }
+  return at;
+}
+
 }  // namespace
+
+std::string FitPath(std::string_view path, int columns) {
+  if (TextColumns(path) <= columns) return std::string(path);
+  const std::string_view root = path.substr(0, std::min<std::size_t>(3, path.size()));
+  const std::string_view rest = path.substr(root.size());
+  std::string_view end = rest.substr(LastColumnsStart(rest, columns - TextColumns(root) - 1));
+  if (const std::size_t piece = end.find('\\'); piece != std::string_view::npos) end.remove_prefix(piece);
+  return std::string(root).append(MoreTextMarkUtf8).append(end);
+}
 
 std::string TwoDigits(uint16_t n) {
   std::string s = IntToStr(n).substr(0, 5);
@@ -77,17 +112,31 @@ void DrawMainScreen() {
   GotoXY(80, r);
 }
 
+namespace {
+
+// UTF-8 text from a column in `columns` columns, filled up with fill.
+void WriteFilled(uint8_t column, uint8_t row, uint8_t attr, std::string_view text, int columns, char fill) {
+  const int used = WriteText(column, row, attr, text, columns);
+  WriteStr(static_cast<uint8_t>(column + used), row, attr,
+           std::string(static_cast<std::size_t>(columns - used), fill));
+}
+
+void ShowPathLine(uint8_t r) {
+  WriteFilled(5, r, RoleAttr(RoleScreenFrame), Blank + FitPath(ShownCurrentPath(), PathColumns) + Blank,
+              PathLineColumns, DoubleLine);
+}
+
+}  // namespace
+
 void ShowInfo(int16_t index) {
   const uint8_t r = R();
-  std::string pathLine(1, Blank);
-  pathLine += PadRight(AppState.CurrentPath.str() + " ", 70, DoubleLine);
-  WriteStr(5, r, RoleAttr(RoleScreenFrame), pathLine);
+  ShowPathLine(r);
   const FileEntry& entry = AppState.EntryList->At(index - 1);
   std::string name = NameValue(entry);
-  std::string size = entry.Size == 0 ? Dash : PadRight(IntToStrSep(entry.Size), 20, Blank);
-  std::string dateTime = PadRight(DateTimeText(entry.Time), 20, Blank);
-  std::string files = PadRight(IntToStrSep(AppState.EntryList->Count()), 20, Blank);
-  std::string sizes = PadRight(IntToStrSep(AppState.TotalSize), 20, Blank);
+  std::string size = entry.Size == 0 ? Dash : IntToStrSep(entry.Size);
+  std::string dateTime = DateTimeText(entry.Time);
+  std::string files = IntToStrSep(AppState.EntryList->Count());
+  std::string sizes = IntToStrSep(AppState.TotalSize);
   if (!IsPlaceholder(entry)) {
     for (const Flag& f : Flags) {
       const bool set = (entry.Attr & f.Bit) != 0;
@@ -98,13 +147,10 @@ void ShowInfo(int16_t index) {
     WriteStr(16, r - 3, RoleAttr(RoleInfoValue), Dash);
     name = size = dateTime = files = sizes = Dash;
   }
-  const int used = WriteText(16, r - 6, RoleAttr(RoleInfoValue), name, ValueColumns);
-  WriteStr(static_cast<uint8_t>(16 + used), r - 6, RoleAttr(RoleInfoValue),
-           std::string(static_cast<std::size_t>(ValueColumns - used), Blank));
-  WriteStr(16, r - 5, RoleAttr(RoleInfoValue), size);
-  WriteStr(16, r - 4, RoleAttr(RoleInfoValue), dateTime);
-  WriteStr(16, r - 2, RoleAttr(RoleInfoValue), files);
-  WriteStr(16, r - 1, RoleAttr(RoleInfoValue), sizes);
+  const std::pair<int, const std::string*> values[] = {
+      {6, &name}, {5, &size}, {4, &dateTime}, {2, &files}, {1, &sizes}};
+  for (const auto& [up, text] : values)
+    WriteFilled(16, static_cast<uint8_t>(r - up), RoleAttr(RoleInfoValue), *text, ValueColumns, Blank);
   ShowFullDescription(GetDescription(entry));
   if (AppState.Modified)
     WriteStr(78, r, RoleAttr(RoleModifiedMark), "\x0F");

@@ -25,6 +25,10 @@ void ShowInfo(int16_t index);
 void ShowFullDescription(std::string_view text);
 // Switches between the normal and the condensed screen and lays out again.
 void ToggleScreen();
+// A path in `columns` columns: whole where it fits, else its drive's root,
+// the mark, and as much of its end as fits from a backslash on, so that
+// the current directory always shows ("C:\►\WORK\holiday photos 2024").
+std::string FitPath(std::string_view path, int columns);
 // n in decimal, with a leading "0" when it has one digit.
 std::string TwoDigits(uint16_t n);
 

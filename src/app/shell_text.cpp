@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "screen/text/code_page.h"
+#include "screen/text/unicode.h"
+#include "store/descript_line.h"
+#include "store/description_layout.h"
 
 namespace telvo {
 namespace {
@@ -31,44 +34,52 @@ std::vector<std::string_view> TextLines(std::string_view text) {
   return lines;
 }
 
-// The editor lines of a text in the code page's characters, 40 columns each
-// at most, and the characters the code page lacks: where each stands in the
-// joined description, and its UTF-8.
-struct EditorRows {
-  std::vector<std::string> Rows;
-  std::vector<std::pair<std::size_t, std::string>> Lacking;
-};
+bool IsControl(std::string_view cluster) {
+  const unsigned char c = static_cast<unsigned char>(cluster[0]);
+  return cluster.size() == 1 && (c < 0x20 || c == 0x7F);
+}
 
-EditorRows RowsOf(const std::vector<std::string_view>& lines) {
-  EditorRows out;
+// A cluster as a description holds it: a control character (a TAB, an
+// escape) as the glyph the screen shows for its byte, so that it can send
+// nothing to a terminal and comes back from an 8-bit file as it went in.
+std::string AsShown(std::string_view cluster) {
+  return IsControl(cluster) ? GlyphsToUtf8(cluster) : std::string(cluster);
+}
+
+// The editor lines of a text, 40 columns each at most: a line wider than
+// that goes on in the next, a wide character that would cross column 40
+// starting it.
+std::vector<std::string> RowsOf(const std::vector<std::string_view>& lines) {
+  std::vector<std::string> rows;
   for (std::string_view line : lines) {
-    std::vector<bool> substituted;
-    std::vector<std::string> bytes;
-    const std::string chars = DecodeText(line, EncodingUtf8, &substituted, &bytes);
-    const std::size_t first = out.Rows.size() * LineColumns;
-    if (chars.empty()) out.Rows.emplace_back();
-    for (std::size_t i = 0; i < chars.size(); i += LineColumns)
-      out.Rows.push_back(chars.substr(i, LineColumns));
-    for (std::size_t i = 0, k = 0; i < chars.size(); ++i)
-      if (substituted[i]) out.Lacking.emplace_back(first + i, bytes[k++]);
+    rows.emplace_back();
+    int columns = 0;
+    for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
+      n = GraphemeLength(line.substr(at));
+      const std::string cluster = AsShown(line.substr(at, n));
+      const int width = GraphemeColumns(cluster);
+      if (columns + width > static_cast<int>(LineColumns)) {
+        rows.emplace_back();
+        columns = 0;
+      }
+      rows.back() += cluster;
+      columns += width;
+    }
   }
-  return out;
+  return rows;
 }
 
 std::string JoinRows(const std::vector<std::string>& rows) {
   std::string text;
-  for (const std::string& row : rows) {
-    text += row;
-    text.append(LineColumns - row.size(), ' ');
-  }
+  for (const std::string& row : rows) text += PadToColumns(row, static_cast<int>(LineColumns));
   return std::string(TrimEnd(text));
 }
 
 // An 8-bit file holds only the code page's characters: the others, as UTF-8.
-std::string MissingIn(DescriptEncoding encoding, const LackingChars& lacking) {
+std::string MissingIn(DescriptEncoding encoding, std::string_view text) {
   std::string missing;
   if (encoding != EncodingCp437) return missing;
-  for (const auto& [at, bytes] : lacking.Chars) missing += bytes;
+  for (const std::string& c : CharactersLacking(text)) missing += c;
   return missing;
 }
 
@@ -81,17 +92,17 @@ ShellDescription DescriptionFromText(std::string_view utf8, DescriptEncoding enc
     return d;
   }
   const std::vector<std::string_view> lines = TextLines(utf8);
-  const EditorRows rows = RowsOf(lines);
+  const std::vector<std::string> rows = RowsOf(lines);
   if (lines.size() > EditorLines) {
     d.Refusal = ReasonTooManyLines;
-  } else if (rows.Rows.size() > EditorLines) {
+  } else if (rows.size() > EditorLines) {
     d.Refusal = ReasonDescriptionTooLong;
   }
   if (d.Refusal) return d;
-  d.Text = JoinRows(rows.Rows);
-  d.Lacking.For = d.Text;
-  for (const auto& [at, bytes] : rows.Lacking) d.Lacking.Chars.emplace_back(static_cast<uint8_t>(at), bytes);
-  d.Missing = MissingIn(encoding, d.Lacking);
+  // As typed in the editor: what the file would not keep as it is, the
+  // blank it keeps.
+  d.Text = AsStored(JoinRows(rows), encoding);
+  d.Missing = MissingIn(encoding, d.Text);
   if (!d.Missing.empty()) d.Refusal = ReasonNotInCodePage;
   return d;
 }
@@ -99,35 +110,26 @@ ShellDescription DescriptionFromText(std::string_view utf8, DescriptEncoding enc
 ShellDescription DescriptionOf(const FileEntry& entry, DescriptEncoding encoding) {
   ShellDescription d;
   d.Text = entry.Description.str();
-  if (entry.Lacking.Fit(d.Text)) d.Lacking = entry.Lacking;
-  d.Missing = MissingIn(encoding, d.Lacking);
+  d.Missing = MissingIn(encoding, d.Text);
   if (!d.Missing.empty()) d.Refusal = ReasonNotInCodePage;
   return d;
 }
 
 bool HoldsDescription(const FileEntry& entry, const ShellDescription& description) {
-  if (entry.Description.str() != description.Text) return false;
-  const bool lacks = entry.Lacking.Fit(description.Text);
-  return lacks ? entry.Lacking.Chars == description.Lacking.Chars : description.Lacking.Chars.empty();
+  return entry.Description.str() == description.Text;
 }
 
 void GiveDescription(FileEntry& entry, const ShellDescription& description) {
   SetDescription(entry, description.Text);
-  entry.Lacking = description.Lacking.Chars.empty() ? LackingChars{} : description.Lacking;
 }
 
 std::string TextOfDescription(const FileEntry& entry) {
-  const std::string& text = entry.Description.str();
-  std::vector<std::string> lacking(text.size());
-  if (entry.Lacking.Fit(text))
-    for (const auto& [at, bytes] : entry.Lacking.Chars)
-      if (at < lacking.size()) lacking[at] = bytes;
+  const DescriptionLineTexts lines = SplitLines(entry.Description.str());
   std::vector<std::string> rows;
-  for (std::size_t start = 0; start < text.size(); start += LineColumns) {
-    const std::string_view row = TrimEnd(std::string_view(text).substr(start, LineColumns));
+  for (const std::string& line : lines) {
     std::string utf8;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      utf8 += lacking[start + i].empty() ? GlyphsToUtf8(row.substr(i, 1)) : lacking[start + i];
+    const std::string_view text = TrimEnd(line);
+    for (std::size_t at = 0; at < text.size(); ++at) utf8 += AsShown(text.substr(at, 1));
     rows.push_back(std::move(utf8));
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();

@@ -6,9 +6,8 @@
 // blanks, empty trailing lines left out.
 //
 // This is the one place where that text meets the way a FileEntry holds its
-// description: characters of the screen's code page, with the UTF-8 of the
-// characters that code page lacks kept beside them (LackingChars) for a
-// UTF-8 description file.
+// description: UTF-8 laid out in six lines of 40 columns
+// (description_layout.h).
 #pragma once
 
 #include <string>
@@ -25,7 +24,6 @@ struct ShellDescription {
   int Refusal = ReasonNone;
   std::string Missing;  // ReasonNotInCodePage: the characters the code page lacks, as UTF-8
   std::string Text;     // as FileEntry::Description holds it
-  LackingChars Lacking;
 };
 
 // The description that a command line's UTF-8 text makes, for a description

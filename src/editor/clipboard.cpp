@@ -7,9 +7,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
-#include "store/descript_line.h"
 #include "store/file_entry.h"
-#include "ui/dialogs/message_box.h"
 
 namespace telvo {
 
@@ -18,19 +16,9 @@ void CutDescription() {
   SplitDescription("");
 }
 
-void CopyDescription() {
-  AppState.Clipboard = JoinDescription();
-  const std::string& text = AppState.Clipboard.str();
-  const bool known = AppState.EditorLacking.Fit(text);
-  AppState.ClipboardLacking = known ? AppState.EditorLacking : LackingChars{};
-  AppState.ClipboardLacks = !known && AppState.EditorLacks;
-}
+void CopyDescription() { AppState.Clipboard = JoinDescription(); }
 
-void PasteDescription() {
-  SplitDescription(AsStoredHere(AppState.Clipboard));
-  AppState.EditorLacking = AppState.ClipboardLacking;
-  AppState.EditorLacks = AppState.ClipboardLacks;
-}
+void PasteDescription() { SplitDescription(AsStoredHere(AppState.Clipboard)); }
 
 void ClearDescription() { SplitDescription(""); }
 
@@ -40,21 +28,13 @@ void CutDescription(FileEntry& entry) {
   AppState.Modified = true;  // also when there was nothing to cut
 }
 
-void CopyDescription(const FileEntry& entry) {
-  AppState.Clipboard = GetDescription(entry);
-  const bool known = entry.Lacking.Fit(entry.Description.str());
-  AppState.ClipboardLacking = known ? entry.Lacking : LackingChars{};
-  AppState.ClipboardLacks = !known && HoldsLackingCharacters(entry);
-}
+void CopyDescription(const FileEntry& entry) { AppState.Clipboard = GetDescription(entry); }
 
 void PasteDescription(FileEntry& entry) {
-  // The characters the screen shows as the substitute glyph go with the
-  // text; where the file cannot hold them, the user decides first.
-  if (LosesLackingCharacters(AppState.Clipboard.str(), AppState.ClipboardLacking, AppState.ClipboardLacks) &&
-      !ConfirmBox(ReplaceLackingText, true))
-    return;
-  SetDescription(entry, AsStoredHere(AppState.Clipboard));
-  entry.Lacking = AppState.ClipboardLacking;
+  // An 8-bit file cannot hold every character: the user decides first.
+  std::string text = AsStoredHere(AppState.Clipboard);
+  if (!MayStoreHere(text)) return;
+  SetDescription(entry, text);
   AppState.Modified = true;  // also when the clipboard is empty
 }
 
@@ -64,13 +44,13 @@ void ClearDescription(FileEntry& entry) {
 }
 
 void ShowClipboard(std::string_view text) {
-  text = text.substr(0, DescriptionMaxLength);
+  const std::string shown = FitDescription(text);
   const uint8_t top = static_cast<uint8_t>(ScreenRows() / 2 - 5);
   OpenTitledWindow(19, top, 43, 7, RoleAttr(RolePopupFrame), RoleAttr(RoleClipboardTitle), FrameSingle,
                    "Clipboard");
   SplitDescription(AppState.Clipboard);
   DrawEditorLines(21, static_cast<uint8_t>(top + 1), RoleAttr(RoleClipboardText));
-  SplitDescription(text);
+  SplitDescription(shown);
   WaitAnyKey();
   CloseWindow();
 }

@@ -25,7 +25,7 @@ void PasteDescription(FileEntry& entry);
 void ClearDescription(FileEntry& entry);
 
 // Shows the clipboard in a window until a key is pressed. The window borrows
-// DescriptionLines and leaves `text` (at most 240 characters) in them before
+// DescriptionLines and leaves `text` (what fits in six lines) in them before
 // it waits. The cursor is not touched.
 void ShowClipboard(std::string_view text);
 

@@ -5,6 +5,7 @@
 
 #include "editor/description_lines.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/video.h"
 #include "store/app_state.h"
 
@@ -21,59 +22,138 @@ void CloseUpFrom(uint8_t from) {
   SetLine(LastRow, "");
 }
 
+std::string Blanks(int columns) { return std::string(static_cast<std::size_t>(std::max(columns, 0)), Blank); }
+
+// A CaseMode on every letter with a simple other case, character by
+// character: capitalizing makes the first one and each after a blank or a
+// digit upper case, flipping swaps the case of each.
+std::string ChangeUnicodeCase(uint8_t mode, std::string_view line) {
+  if (mode == CaseUpper) return UpperText(line);
+  if (mode == CaseLower) return LowerText(line);
+  std::string out;
+  bool startsWord = true;
+  for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
+    n = GraphemeLength(line.substr(at));
+    const std::string_view c = line.substr(at, n);
+    if (mode == CaseCapitalize) {
+      out += startsWord ? UpperText(c) : std::string(c);
+    } else {
+      const std::string upper = UpperText(c);
+      out += upper != c ? upper : LowerText(c);
+    }
+    startsWord = c == " " || (c.size() == 1 && c[0] >= '0' && c[0] <= '9');
+  }
+  return out;
+}
+
+// The column after the characters that begin before byte `end` of line.
+int ColumnAfter(std::string_view line, std::size_t end) {
+  int column = 1;
+  for (std::size_t at = 0, n = 0; at < end && at < line.size(); at += n) {
+    n = GraphemeLength(line.substr(at));
+    column += GraphemeColumns(line.substr(at, n));
+  }
+  return column;
+}
+
 }  // namespace
+
+LineSpot SpotAt(std::string_view line, int column) {
+  LineSpot spot;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t n = GraphemeLength(line.substr(at));
+    const int columns = GraphemeColumns(line.substr(at, n));
+    if (column < spot.Column + columns) return {at, n, spot.Column, columns};
+    spot.Column += columns;
+    at += n;
+  }
+  spot.Byte = line.size();
+  return spot;
+}
+
+void DescriptionEditor::SnapToCharacter() {
+  const LineSpot spot = SpotAt(GetLine(Row), Column);
+  if (spot.Length > 0 && spot.Column < Column) Column = static_cast<uint8_t>(spot.Column);
+}
 
 void DescriptionEditor::MoveUp() {
   if (Row > 1) --Row;
+  SnapToCharacter();
 }
 
 void DescriptionEditor::MoveDown() {
   if (Row < LastRow) ++Row;
+  SnapToCharacter();
 }
 
 void DescriptionEditor::MoveLeft() {
   if (Column > 1) --Column;
+  SnapToCharacter();
 }
 
 void DescriptionEditor::MoveRight() {
-  if (Column < LastColumn) ++Column;
+  // Over the whole character; one that ends on column 40 keeps the cursor.
+  const int step = std::max(SpotAt(GetLine(Row), Column).Columns, 1);
+  if (Column + step <= LastColumn) Column = static_cast<uint8_t>(Column + step);
 }
 
 void DescriptionEditor::MoveHome() { Column = 1; }
 
 void DescriptionEditor::MoveEnd() {
-  Column = static_cast<uint8_t>(std::min<std::size_t>(GetLine(Row).size() + 1, LastColumn));
+  Column = static_cast<uint8_t>(std::min(TextColumns(GetLine(Row)) + 1, int{LastColumn}));
+  SnapToCharacter();
 }
 
-void DescriptionEditor::JumpUp() { Row = Row <= 2 ? 1 : static_cast<uint8_t>(Row - 2); }
+void DescriptionEditor::JumpUp() {
+  Row = Row <= 2 ? 1 : static_cast<uint8_t>(Row - 2);
+  SnapToCharacter();
+}
 
-void DescriptionEditor::JumpDown() { Row = Row >= LastRow - 1 ? LastRow : static_cast<uint8_t>(Row + 2); }
+void DescriptionEditor::JumpDown() {
+  Row = Row >= LastRow - 1 ? LastRow : static_cast<uint8_t>(Row + 2);
+  SnapToCharacter();
+}
 
-void DescriptionEditor::TypeChar(uint8_t c) {
-  std::string s = GetLine(Row);
-  if (s.size() < Column) s.resize(Column, Blank);
-  if (AppState.InsertMode)
-    s.insert(s.begin() + (Column - 1), static_cast<char>(c));
-  else
-    s[Column - 1] = static_cast<char>(c);
-  SetLine(Row, s);  // cuts to 40: a full line loses its last character
-  MoveRight();
+bool DescriptionEditor::TypeChar(std::string_view c) {
+  const int width = GraphemeColumns(c);
+  if (Column + width - 1 > LastColumn) return false;
+  std::string s = PadToColumns(GetLine(Row), Column - 1);
+  const LineSpot at = SpotAt(s, Column);
+  if (AppState.InsertMode) {
+    s.insert(at.Byte, c);
+  } else {
+    // What lies under c's cells goes; the cells of a wide character it
+    // covers only in part become blanks.
+    std::size_t end = at.Byte;
+    int column = at.Column;
+    for (std::size_t n = 0; end < s.size() && column < Column + width; end += n) {
+      n = GraphemeLength(std::string_view(s).substr(end));
+      column += GraphemeColumns(std::string_view(s).substr(end, n));
+    }
+    s.replace(at.Byte, end - at.Byte, std::string(c) + Blanks(column - Column - width));
+  }
+  SetLine(Row, s);  // cuts to 40 columns: what a full line pushes out is lost
+  // The cursor goes behind the character typed; a mark typed alone joins
+  // the character before it and the cursor stays.
+  Column = static_cast<uint8_t>(std::min(ColumnAfter(GetLine(Row), at.Byte + c.size()), int{LastColumn}));
+  SnapToCharacter();
+  return true;
 }
 
 void DescriptionEditor::DeleteChar() {
   std::string s = GetLine(Row);
-  if (Column <= s.size()) {
-    s.erase(Column - 1, 1);
+  const LineSpot at = SpotAt(s, Column);
+  if (at.Length > 0) {
+    s.erase(at.Byte, at.Length);
     SetLine(Row, s);
     return;
   }
   if (Row == LastRow) return;
   // Behind the text: the next line's first characters come up to the cursor.
-  const std::size_t room = LastColumn + 1 - Column;
   std::string next = GetLine(Row + 1);
-  const std::string head = next.substr(0, room);
-  next.erase(0, std::min(room, next.size()));
-  SetLine(Row, PadRight(s, static_cast<uint8_t>(Column - 1), Blank) + head);
+  const std::size_t head = PrefixFitting(next, LastColumn + 1 - Column);
+  SetLine(Row, PadToColumns(s, Column - 1) + next.substr(0, head));
+  next.erase(0, head);
   SetLine(Row + 1, next);
   if (next.empty()) CloseUpFrom(Row + 1);
 }
@@ -82,8 +162,9 @@ void DescriptionEditor::SplitLine() {
   if (Row == LastRow) return;
   for (uint8_t n = LastRow; n > Row; --n) SetLine(n, GetLine(n - 1));
   const std::string s = GetLine(Row);
-  SetLine(Row + 1, Column <= s.size() ? s.substr(Column - 1) : std::string());
-  SetLine(Row, s.substr(0, Column - 1));
+  const std::size_t at = SpotAt(s, Column).Byte;
+  SetLine(Row + 1, s.substr(at));
+  SetLine(Row, s.substr(0, at));
   MoveDown();
   MoveHome();
 }
@@ -93,39 +174,60 @@ void DescriptionEditor::BackspaceChar() {
     if (Row == 1) return;
     --Row;
     std::string s = GetLine(Row);
-    if (s.size() < LastColumn) {
-      Column = static_cast<uint8_t>(s.size() + 1);
-    } else {
-      s.erase(LastColumn - 1, 1);
-      SetLine(Row, s);
-      Column = LastColumn;
+    const int columns = TextColumns(s);
+    if (columns < LastColumn) {
+      Column = static_cast<uint8_t>(columns + 1);
+      return;
     }
+    // A full line loses its last character; the cursor stands where it was.
+    const LineSpot last = SpotAt(s, LastColumn);
+    SetLine(Row, s.substr(0, last.Byte));
+    Column = static_cast<uint8_t>(last.Column);
     return;
   }
   std::string s = GetLine(Row);
-  if (Column <= s.size() + 1) {
-    s.erase(Column - 2, 1);
-    SetLine(Row, s);
+  if (Column > TextColumns(s) + 1) {
+    --Column;  // further right only the cursor moves
+    return;
   }
-  --Column;
+  const LineSpot before = SpotAt(s, Column - 1);
+  s.erase(before.Byte, before.Length);
+  SetLine(Row, s);
+  Column = static_cast<uint8_t>(before.Column);
 }
 
-void DescriptionEditor::DeleteLine() { CloseUpFrom(Row); }
+void DescriptionEditor::DeleteLine() {
+  CloseUpFrom(Row);
+  SnapToCharacter();
+}
 
-void DescriptionEditor::JustifyLeft() { SetLine(Row, TrimLeft(GetLine(Row), Blank)); }
+void DescriptionEditor::JustifyLeft() {
+  SetLine(Row, TrimLeft(GetLine(Row), Blank));
+  SnapToCharacter();
+}
 
 void DescriptionEditor::JustifyRight() {
   const std::string s = GetLine(Row);
-  if (!s.empty()) SetLine(Row, PadLeft(s, LastColumn, Blank));
+  if (!s.empty()) SetLine(Row, Blanks(LastColumn - TextColumns(s)) + s);
+  SnapToCharacter();
 }
 
 void DescriptionEditor::CenterLine() {
-  SetLine(Row, CenterText(TrimLeft(GetLine(Row), Blank), LastColumn, Blank));
+  const std::string t = TrimLeft(GetLine(Row), Blank);
+  SetLine(Row, Blanks((LastColumn - TextColumns(t)) / 2) + t);
+  SnapToCharacter();
 }
 
-void DescriptionEditor::ChangeLineCase(uint8_t mode) { SetLine(Row, ChangeCase(mode, GetLine(Row))); }
+void DescriptionEditor::ChangeLineCase(uint8_t mode) {
+  const std::string line = GetLine(Row);
+  SetLine(Row, UnicodeCase ? ChangeUnicodeCase(mode, line) : ChangeCase(mode, line));
+  SnapToCharacter();
+}
 
-void DescriptionEditor::UndoEdits() { SplitDescription(UndoText); }
+void DescriptionEditor::UndoEdits() {
+  SplitDescription(UndoText);
+  SnapToCharacter();
+}
 
 void DescriptionEditor::ClearText() { SplitDescription(""); }
 

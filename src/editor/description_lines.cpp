@@ -1,6 +1,6 @@
 #include "editor/description_lines.h"
 
-#include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "store/app_state.h"
 
 namespace telvo {
@@ -8,36 +8,31 @@ namespace {
 
 constexpr char Blank = ' ';
 
+std::string_view FirstColumns(std::string_view text) {
+  return text.substr(0, PrefixFitting(text, DescriptionLineWidth));
+}
+
 }  // namespace
 
 void SplitDescription(std::string_view text) {
-  text = text.substr(0, DescriptionMaxLength);
-  for (std::size_t k = 0; k < DescriptionLineCount; ++k) {
-    const std::size_t from = k * DescriptionLineWidth;
-    const std::string_view part =
-        from < text.size() ? text.substr(from, DescriptionLineWidth) : std::string_view();
-    AppState.DescriptionLines[k] = PadRight(part, DescriptionLineWidth, Blank);
-  }
+  const DescriptionLineTexts lines = SplitLines(text);
+  for (std::size_t k = 0; k < DescriptionLineCount; ++k)
+    AppState.DescriptionLines[k] = PadToColumns(lines[k], DescriptionLineWidth);
 }
 
 std::string JoinDescription() {
   std::string joined;
-  for (const auto& line : AppState.DescriptionLines)
-    joined += PadRight(line.str(), DescriptionLineWidth, Blank);
+  for (const auto& line : AppState.DescriptionLines) joined += PadToColumns(line, DescriptionLineWidth);
   joined.erase(joined.find_last_not_of(Blank) + 1);  // npos + 1 is 0: all blanks go
   return joined;
 }
 
-std::string GetLine(uint8_t n) {
-  return AppState.DescriptionLines[n - 1].str().substr(0, DescriptionLineWidth);
-}
+std::string GetLine(uint8_t n) { return std::string(FirstColumns(AppState.DescriptionLines[n - 1])); }
 
-void SetLine(uint8_t n, std::string_view text) {
-  AppState.DescriptionLines[n - 1] = text.substr(0, DescriptionLineWidth);
-}
+void SetLine(uint8_t n, std::string_view text) { AppState.DescriptionLines[n - 1] = FirstColumns(text); }
 
 void TrimDescriptionLines() {
-  for (auto& line : AppState.DescriptionLines) line = TrimRight(line.str(), Blank);
+  for (auto& line : AppState.DescriptionLines) line.erase(line.find_last_not_of(Blank) + 1);
 }
 
 }  // namespace telvo

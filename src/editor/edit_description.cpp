@@ -9,7 +9,9 @@
 #include "popups/help_window.h"
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "store/app_state.h"
@@ -28,22 +30,38 @@ std::string TwoDigits(uint8_t n) { return PadLeft(IntToStr(n), 2, '0'); }
 
 void DrawEditorLines(uint8_t column, uint8_t firstRow, uint8_t attr) {
   for (uint8_t n = 1; n <= DescriptionLineCount; ++n)
-    WriteStr(column, static_cast<uint8_t>(firstRow + n - 1), attr,
-             PadRight(GetLine(n), DescriptionLineWidth, Blank));
+    WriteText(column, static_cast<uint8_t>(firstRow + n - 1), attr,
+              PadToColumns(GetLine(n), DescriptionLineWidth), DescriptionLineWidth);
 }
+
+namespace {
+
+// The character field's 11 cells for the character under the cursor: its
+// code page byte in hex and decimal, ═ $41,065 ═; a character beyond the
+// code page as its number, ═ U+65E5 ══.
+std::string CharacterField(std::string_view c) {
+  if (const int b = CodePageByteOf(c); b >= 0)
+    return "~\xCD~ $" + HexStr(static_cast<uint32_t>(b)) + "," + PadLeft(IntToStr(b), 3, '0') + " ~\xCD~";
+  std::size_t length = 0;
+  std::string number = HexStr(static_cast<uint32_t>(DecodeScalar(c, length)));
+  number.erase(0, number.find_first_not_of('0'));
+  number = "U+" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
+  // Seven cells for U+ and four digits, one fewer frame cell for each more.
+  const std::size_t frame = number.size() <= 6 ? 2 : number.size() == 7 ? 1 : 0;
+  const std::string lead = number.size() <= 7 ? " " : "";
+  return "~\xCD~" + lead + number + " ~" + std::string(frame, '\xCD') + "~";
+}
+
+}  // namespace
 
 void DrawEditor(const DescriptionEditor& editor) {
   const uint8_t r = ScreenRows();
   TrimDescriptionLines();
   const std::string s = GetLine(editor.Row);
-  if (s.empty() || s.size() < editor.Column) {
-    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
-                "~\xCD\xCD~ <EOL> ~\xCD\xCD~");
-  } else {
-    const uint8_t c = static_cast<uint8_t>(s[editor.Column - 1]);
-    WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
-                "~\xCD~ $" + HexStr(c) + "," + PadLeft(IntToStr(c), 3, '0') + " ~\xCD~");
-  }
+  const LineSpot spot = SpotAt(s, editor.Column);
+  WriteHotkey(47, r, RoleAttr(RoleEditorStatus), RoleAttr(RoleEditorFrameMark),
+              spot.Length == 0 ? "~\xCD\xCD~ <EOL> ~\xCD\xCD~"
+                               : CharacterField(std::string_view(s).substr(spot.Byte, spot.Length)));
   GotoXY(static_cast<uint8_t>(38 + editor.Column), static_cast<uint8_t>(r - 7 + editor.Row));
   std::string column(1, ' '), row(1, '/');
   column += TwoDigits(editor.Column);
@@ -59,23 +77,41 @@ void DrawEditor(const DescriptionEditor& editor) {
   DrawEditorLines(39, static_cast<uint8_t>(r - 6), RoleAttr(RoleEditorLine));
 }
 
-std::string AsStoredHere(std::string_view text) {
+DescriptEncoding EncodingHere() {
   const EntryList* list = AppState.EntryList.get();
-  return AsStored(text, list ? list->Encoding : NewDescriptFormat().Encoding);
+  return list ? list->Encoding : NewDescriptFormat().Encoding;
 }
 
-bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, bool lacks) {
-  const EntryList* list = AppState.EntryList.get();
-  const bool utf8 = (list ? list->Encoding : NewDescriptFormat().Encoding) == EncodingUtf8;
-  if (lacking.Fit(text)) return !utf8;
-  return lacks || !lacking.Chars.empty();
+std::string AsStoredHere(std::string_view text) { return AsStored(text, EncodingHere()); }
+
+std::string LackingQuestion(const std::vector<std::string>& lacking) {
+  std::string names;
+  for (std::size_t i = 0; i < lacking.size(); ++i) names += (i == 0 ? "" : " ") + lacking[i];
+  return "DESCRIPT.ION's code page has no " + names + ".\nWrite \xE2\x96\xA0 instead?";  // U+25A0
+}
+
+bool MayStoreHere(std::string& text) {
+  if (EncodingHere() == EncodingUtf8) return true;
+  const std::vector<std::string> lacking = CharactersLacking(text);
+  if (lacking.empty()) return true;
+  if (!ConfirmBox(LackingQuestion(lacking), true)) return false;
+  text = SubstituteLacking(text);
+  return true;
 }
 
 namespace {
 
-// A character typed or picked is shown at once as the file will keep it.
-void TypeStored(DescriptionEditor& editor, uint8_t c) {
-  editor.TypeChar(static_cast<uint8_t>(AsStoredHere(std::string(1, static_cast<char>(c)))[0]));
+// Characters typed or picked go in one by one, each shown at once as the
+// file will keep it; one that does not fit sounds the bell and ends it.
+void TypeText(DescriptionEditor& editor, std::string_view text) {
+  const std::string stored = AsStoredHere(text);
+  for (std::size_t at = 0, n = 0; at < stored.size(); at += n) {
+    n = GraphemeLength(std::string_view(stored).substr(at));
+    if (!editor.TypeChar(std::string_view(stored).substr(at, n))) {
+      Beep();
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -84,9 +120,10 @@ namespace {
 
 using EditorCommand = void (*)(DescriptionEditor&);
 
+// Picking code N puts in the character the code page shows for N.
 void PickAndType(DescriptionEditor& editor) {
   const int16_t picked = PickAsciiChar(AppState.LastAsciiChar);
-  if (picked != -1) TypeStored(editor, static_cast<uint8_t>(picked));
+  if (picked != -1) TypeText(editor, GlyphsToUtf8(std::string(1, static_cast<char>(picked))));
 }
 
 void ClearAll(DescriptionEditor& editor) {
@@ -137,32 +174,33 @@ constexpr auto EditorKeys = std::to_array<KeyBinding<EditorCommand>>({
 }  // namespace
 
 void EditorKey(DescriptionEditor& editor, KeyCode key) {
-  if (key >= 0x0020 && key <= 0x00FF) {
-    TypeStored(editor, static_cast<uint8_t>(key));
+  if (key == KeyText) {
+    TypeText(editor, LastText());
+  } else if (key >= 0x0020 && key <= 0x007E) {
+    TypeText(editor, std::string(1, static_cast<char>(key)));
+  } else if (key >= 0x0080 && key <= 0x00FF) {
+    TypeText(editor, GlyphsToUtf8(std::string(1, static_cast<char>(key))));  // a code page byte
   } else if (EditorCommand command = BoundCommand(EditorKeys, key)) {
     command(editor);
   }
+  editor.SnapToCharacter();
 }
 
 namespace {
 
-// The questions Esc asks before a change loses what the file gave the
-// entry: characters TELVO cannot show, or the part of another program's
-// description past 240 characters. False when the user said Cancel.
-bool MayStoreChange(const FileEntry& entry, const std::string& text) {
-  // What the editor holds: the entry's own characters, or a pasted text's.
-  if (LosesLackingCharacters(text, AppState.EditorLacking, AppState.EditorLacks) &&
-      !ConfirmBox(ReplaceLackingText, true))
-    return false;
-  if (HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
+// The questions Esc asks before a change loses something: characters an
+// 8-bit file cannot hold, or the part of another program's description past
+// 240 columns. An emptied description loses nothing worth asking about.
+// False when the user said Cancel.
+bool MayStoreChange(const FileEntry& entry, std::string& text) {
+  if (!MayStoreHere(text)) return false;
+  if (!text.empty() && HoldsCutDescription(entry) && !ConfirmBox(CutDescriptionText, true)) return false;
   return true;
 }
 
 }  // namespace
 
 namespace {
-
-uint8_t nextRow = 0, nextColumn = 0;
 
 // The cursor at a cell of the lines, not behind the line's end.
 void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
@@ -174,11 +212,6 @@ void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
 }
 
 }  // namespace
-
-void PlaceNextEditCursor(uint8_t row, uint8_t column) {
-  nextRow = row;
-  nextColumn = column;
-}
 
 bool ClickedInDescription(uint8_t& row, uint8_t& column) {
   const uint8_t top = static_cast<uint8_t>(ScreenRows() - 6);
@@ -199,38 +232,35 @@ KeyCode EditorMouse(DescriptionEditor& editor) {
 
 void EditDescription() {
   FileEntry* entry = AppState.CurrentEntry;
-  const uint8_t startRow = nextRow, startColumn = nextColumn;
-  nextRow = nextColumn = 0;
+  // Opened by a click in the full-description area: the cursor starts at
+  // the cell clicked.
+  uint8_t startRow = 0, startColumn = 0;
+  const bool clicked = ClickedInDescription(startRow, startColumn);
   if (entry == nullptr) return;
   PushCursor();
   DescriptionEditor editor;
   editor.UndoText = TrimRight(GetDescription(*entry), Blank);
+  editor.UnicodeCase = EncodingHere() == EncodingUtf8;
   SplitDescription(editor.UndoText);
-  const bool known = entry->Lacking.Fit(entry->Description.str());
-  AppState.EditorLacking = known ? entry->Lacking : LackingChars{};
-  AppState.EditorLacking.For = editor.UndoText.str();
-  AppState.EditorLacks = !known && HoldsLackingCharacters(*entry);
   SetInsertMode(AppState.InsertMode);
   TrimDescriptionLines();
-  if (startRow != 0) PlaceCursor(editor, startRow, startColumn);
+  if (clicked) PlaceCursor(editor, startRow, startColumn);
   for (;;) {
     DrawEditor(editor);
     do {
       editor.Key = ReadKey();
       if (editor.Key == KeyMouse) editor.Key = EditorMouse(editor);
-      if (editor.Key == KeyText) editor.Key = CodePageKey(LastText());
       EditorKey(editor, editor.Key);
       DrawEditor(editor);
     } while (editor.Key != KeyEsc);
     // An editor closed without a change leaves the entry as it was, to the
     // byte: its line then goes back to the file as the file has it.
-    const std::string text = JoinDescription();
-    if (text == editor.UndoText.str()) break;
+    std::string text = JoinDescription();
+    if (text == editor.UndoText) break;
     // Cancel goes back into the editor with the text and the cursor as they
     // were; the entry keeps its description until the user answers.
     if (!MayStoreChange(*entry, text)) continue;
     SetDescription(*entry, text);
-    entry->Lacking = AppState.EditorLacking.Fit(text) ? AppState.EditorLacking : LackingChars{};
     AppState.Modified = true;
     break;
   }

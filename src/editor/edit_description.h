@@ -5,14 +5,16 @@
 //
 // There is no cancel: Esc stores the text and marks the directory modified
 // when the text differs from the one opened, and changes nothing otherwise.
-// A change that would lose what the file gave the entry (characters TELVO
-// cannot show, or another program's text past 240 characters) is stored only
-// when the user agrees; Cancel goes back into the editor.
+// A change that would lose something is stored only when the user agrees
+// (Cancel goes back into the editor): characters that an 8-bit description
+// file's code page lacks, which it would hold as its substitute, or another
+// program's text past the 240 columns TELVO keeps.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
@@ -20,31 +22,32 @@
 
 namespace telvo {
 
-// Asked at Esc when the edit would replace characters read from the file
-// that code page 437 lacks (they show as the substitute glyph, 0xFE).
-inline constexpr char ReplaceLackingText[] = "Replace the characters shown as \xFE?";
 // Asked at Esc when the edit changes a description that another program
-// wrote longer than the 240 characters TELVO keeps.
-inline constexpr char CutDescriptionText[] = "Cut the description to 240 characters?";
+// wrote longer than the 240 columns TELVO keeps.
+inline constexpr char CutDescriptionText[] = "Cut the description to 240 columns?";
 
+// The encoding of the description file of the directory shown (a new
+// file's where none is listed).
+DescriptEncoding EncodingHere();
 // Text as the description file of the directory shown keeps it
 // (AsStored): what the editor shows is what reads back after a save.
 std::string AsStoredHere(std::string_view text);
-// True when storing text in the directory shown would write the substitute
-// glyph for characters it shows so: lacking does not fit it (the text has
-// changed, or lacks says it never had them), or the directory's file is
-// 8-bit and cannot hold them.
-bool LosesLackingCharacters(std::string_view text, const LackingChars& lacking, bool lacks);
+// The question asked before an 8-bit file gets the substitute in place of
+// the characters its code page lacks (CharactersLacking).
+std::string LackingQuestion(const std::vector<std::string>& lacking);
+// Whether text may go into the directory's description file: at once, or,
+// when the file is 8-bit and its code page lacks some of text's characters,
+// once the user agreed to the substitute for them; text then holds the
+// substitutes. False when the user said Cancel.
+bool MayStoreHere(std::string& text);
 
 // Edits AppState.CurrentEntry's description until Esc. The caller redraws
-// the file panel's list afterwards.
+// the file panel's list afterwards. When the key that opened it was a click
+// in the full-description area, the cursor starts at the cell clicked (the
+// column no further than End takes it), else at the start of the text.
 void EditDescription();
-// The next EditDescription starts with the cursor at that cell of the
-// full-description area (the column no further than End takes it); 0 for
-// the start of the text.
-void PlaceNextEditCursor(uint8_t row, uint8_t column);
-// Whether the last mouse event was a left-button press in the six lines of
-// the full-description area; its row and column there when it was.
+// Whether the last key was a left-button press in the six lines of the
+// full-description area; its row and column there when it was.
 bool ClickedInDescription(uint8_t& row, uint8_t& column);
 // What the last mouse event does in the editor: a click on one of the lines
 // puts the cursor there (the column no further than End takes it) and
@@ -54,7 +57,8 @@ KeyCode EditorMouse(DescriptionEditor& editor);
 // Trims the lines' trailing blanks, then draws the status fields, the lines
 // and places the cursor.
 void DrawEditor(const DescriptionEditor& editor);
-// The six lines from (column, firstRow) down, each blank-filled to 40.
+// The six lines from (column, firstRow) down, each blank-filled to 40
+// columns.
 void DrawEditorLines(uint8_t column, uint8_t firstRow, uint8_t attr);
 // The editor's action for one key; Esc and unknown keys do nothing here.
 void EditorKey(DescriptionEditor& editor, KeyCode key);

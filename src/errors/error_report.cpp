@@ -5,37 +5,29 @@
 #include "errors/run_time_error.h"
 
 namespace telvo {
-namespace {
 
-struct ReportState {
-  ExitHook SavedExitProc = nullptr;
-  ScreenResetFn ScreenReset = nullptr;
-  std::FILE* Out = nullptr;
-};
-
-ReportState& Report() {
-  static ReportState state;
-  return state;
+ErrorReportRecord& ErrorReportSettings() {
+  static ErrorReportRecord settings;
+  return settings;
 }
 
-}  // namespace
+void SetErrorReportScreenReset(ScreenResetFn reset) { ErrorReportSettings().ScreenReset = reset; }
 
-void SetErrorReportScreenReset(ScreenResetFn reset) { Report().ScreenReset = reset; }
-
-void SetErrorReportOutput(std::FILE* out) { Report().Out = out; }
+void SetErrorReportOutput(std::FILE* out) { ErrorReportSettings().Out = out; }
 
 void InstallErrorReport() {
-  Report().SavedExitProc = Termination().ExitProc;
+  ErrorReportSettings().SavedExitProc = Termination().ExitProc;
   Termination().ExitProc = &ErrorReport;
 }
 
 void ErrorReport() {
   TerminationState& t = Termination();
-  t.ExitProc = Report().SavedExitProc;
+  const ErrorReportRecord& r = ErrorReportSettings();
+  t.ExitProc = r.SavedExitProc;
   if (!t.ErrorAddr) return;
-  if (Report().ScreenReset) Report().ScreenReset();
+  if (r.ScreenReset) r.ScreenReset();
   std::string text = ErrorReportText(t.ExitCode, *t.ErrorAddr);
-  std::FILE* out = Report().Out ? Report().Out : stdout;
+  std::FILE* out = r.Out ? r.Out : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
   t.ErrorAddr.reset();

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "errors/run_time_error.h"
+
 namespace telvo {
 
 // How the report gives the screen back before it writes: clear it, load the
@@ -12,6 +14,15 @@ namespace telvo {
 // mode. The screen library registers this; without one the report only writes.
 using ScreenResetFn = void (*)();
 void SetErrorReportScreenReset(ScreenResetFn reset);
+
+// The report's own record: the exit hook it took the place of, and the two
+// settings above.
+struct ErrorReportRecord {
+  ExitHook SavedExitProc = nullptr;
+  ScreenResetFn ScreenReset = nullptr;
+  std::FILE* Out = nullptr;  // standard output when none
+};
+ErrorReportRecord& ErrorReportSettings();
 
 // Where the report's lines go (standard output unless a test redirects it).
 void SetErrorReportOutput(std::FILE* out);

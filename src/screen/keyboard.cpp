@@ -7,18 +7,12 @@
 #include "screen/text/unicode.h"
 
 namespace telvo {
-namespace {
 
-MouseEvent lastMouse;
-std::string lastText;
+KeyDetailsRecord KeyDetails;
 
-}  // namespace
+const MouseEvent& LastMouse() { return KeyDetails.Mouse; }
 
-const MouseEvent& LastMouse() { return lastMouse; }
-
-const std::string& LastText() { return lastText; }
-
-void ResetLastText() { lastText.clear(); }
+const std::string& LastText() { return KeyDetails.Text; }
 
 KeyCode CodePageKey(std::string_view text) {
   std::size_t length = 0;
@@ -27,10 +21,13 @@ KeyCode CodePageKey(std::string_view text) {
   return byte >= 0x80 ? static_cast<KeyCode>(byte) : KeyCode{0};
 }
 
+bool LeftPressed() {
+  return KeyDetails.FromMouse && KeyDetails.Mouse.Action == MousePress && KeyDetails.Mouse.Button == 0;
+}
+
 bool ClickedIn(int x1, int y1, int x2, int y2) {
-  const MouseEvent& m = lastMouse;
-  return m.Action == MousePress && m.Button == 0 && m.Column >= x1 && m.Column <= x2 && m.Row >= y1 &&
-         m.Row <= y2;
+  const MouseEvent& m = KeyDetails.Mouse;
+  return LeftPressed() && m.Column >= x1 && m.Column <= x2 && m.Row >= y1 && m.Row <= y2;
 }
 
 KeyCode BiosReadKey() {
@@ -38,8 +35,9 @@ KeyCode BiosReadKey() {
   // Whatever was drawn must be on the screen before TELVO waits for the user.
   if (!k.KeyWaiting()) Display().Present();
   KeyEvent e = k.WaitKey();
-  if (e.Char == 0 && e.Scan == MouseScan) lastMouse = e.Mouse;
-  if (e.Char == 0 && e.Scan == TextScan) lastText = std::move(e.Text);
+  KeyDetails = KeyDetailsRecord{};
+  if (e.Char == 0 && e.Scan == MouseScan) KeyDetails = {.FromMouse = true, .Mouse = e.Mouse, .Text = {}};
+  if (e.Char == 0 && e.Scan == TextScan) KeyDetails.Text = std::move(e.Text);
   return e.Char != 0 ? KeyCode{e.Char} : static_cast<KeyCode>(e.Scan << 8);
 }
 

@@ -140,22 +140,31 @@ inline constexpr KeyCode KeyCtrlM = 0xEA64;  // plain Enter stays 0x000D
 // which joins the character before it. Every place that takes a printable
 // character takes this key too.
 inline constexpr KeyCode KeyText = 0xFE00;
-// The UTF-8 of the last KeyText that ReadKey or BiosReadKey gave; "" before
-// any. Always valid UTF-8: bytes a terminal sends that are not become no key.
+// The UTF-8 of the last key when it was KeyText, else "". Always valid
+// UTF-8: bytes a terminal sends that are not become no key.
 const std::string& LastText();
 // The key of the code page's byte (0x80 and up) that shows text, when text
 // is one character the code page has; else 0. For code that still takes the
 // code page's characters as keys.
 KeyCode CodePageKey(std::string_view text);
-// Forgets the last text (the program's records start over).
-void ResetLastText();
-
 // A mouse event (no PC key has scan code 0xFF): LastMouse tells what it was.
 inline constexpr KeyCode KeyMouse = 0xFF00;
-// The mouse event of the last KeyMouse that ReadKey or BiosReadKey gave.
+// The mouse event of the last key when it was KeyMouse, else none.
 const MouseEvent& LastMouse();
-// Whether the last mouse event was a left-button press at a cell of the
-// rectangle from (x1, y1) to (x2, y2), 1-based and inclusive.
+// Whether the last key was a left-button press.
+bool LeftPressed();
+// Whether the last key was a left-button press at a cell of the rectangle
+// from (x1, y1) to (x2, y2), 1-based and inclusive.
 bool ClickedIn(int x1, int y1, int x2, int y2);
+
+// What came with the last key that ReadKey or BiosReadKey gave, beyond its
+// code: the mouse event of a KeyMouse, the UTF-8 of a KeyText. Each key
+// read replaces the whole record, so a key never carries an earlier one's.
+struct KeyDetailsRecord {
+  bool FromMouse = false;  // the key was KeyMouse
+  MouseEvent Mouse{};
+  std::string Text;  // the key was KeyText
+};
+extern KeyDetailsRecord KeyDetails;
 
 }  // namespace telvo

@@ -212,8 +212,7 @@ void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, 
 bool ClickedOutsideWindow() {
   if (WindowStack.Entries.empty()) return false;
   const WindowSave& w = WindowStack.Entries.back();
-  const MouseEvent& m = LastMouse();
-  return m.Action == MousePress && m.Button == 0 && !ClickedIn(w.x1, w.y1, w.x2, w.y2);
+  return LeftPressed() && !ClickedIn(w.x1, w.y1, w.x2, w.y2);
 }
 
 void CloseWindow() {

@@ -73,7 +73,7 @@ void OpenTitledWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attr, 
                       uint8_t style, std::string_view title);
 // Restores and drops the top entry; does nothing when no window is open.
 void CloseWindow();
-// Whether the last mouse event was a left-button press outside the top
+// Whether the last key was a left-button press outside the top
 // window (its shadow counts as inside); false with no window open.
 bool ClickedOutsideWindow();
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "screen/text/bounded_text.h"
+#include "store/description_layout.h"
 #include "store/file_entry.h"
 
 namespace telvo {
@@ -21,13 +22,8 @@ struct AppStateRecord {
 
   std::unique_ptr<telvo::EntryList> EntryList;
   int64_t TotalSize = 0;
-  std::array<BoundedText<240>, 6> DescriptionLines;
-  BoundedText<240> Clipboard;
-  // The characters behind the substitute glyphs of the clipboard's text and
-  // of the editor's, while those texts are unchanged; and whether either
-  // shows such characters without knowing them (they cannot be given back).
-  LackingChars ClipboardLacking, EditorLacking;
-  bool ClipboardLacks = false, EditorLacks = false;
+  DescriptionLineTexts DescriptionLines;  // UTF-8, each at most 40 columns
+  DescriptionText Clipboard;
   bool Modified = false;
   FileEntry* CurrentEntry = nullptr;  // an entry of EntryList, not owned
   Text StartDir;

@@ -1,5 +1,6 @@
 #include "store/descript_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -7,9 +8,13 @@
 
 #include "screen/text/code_page.h"
 #include "screen/text/cp437.h"
+#include "screen/text/unicode.h"
 
 namespace telvo {
 namespace {
+
+// The byte form of the screen shows a character it lacks as the small square.
+constexpr unsigned char ShownSubstitute = 0xFE;
 
 // The UTF-8 form of each byte of the active code page as a description
 // writes it; made again when the code page changes.
@@ -142,43 +147,92 @@ DetectedEncoding DetectTextEncoding(std::string_view text) {
   return d;
 }
 
-std::string DecodeText(std::string_view bytes, DescriptEncoding encoding, std::vector<bool>* substituted,
-                       std::vector<std::string>* lackingBytes) {
-  if (substituted) substituted->clear();
-  if (lackingBytes) lackingBytes->clear();
-  if (encoding == EncodingCp437) {
-    if (substituted) substituted->assign(bytes.size(), false);
-    return std::string(bytes);
+std::string TextFromFile(std::string_view bytes, DescriptEncoding encoding) {
+  if (encoding == EncodingUtf8) return std::string(bytes);
+  // The control bytes too are the glyphs the PC shows for them.
+  const auto printable = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+  if (std::all_of(bytes.begin(), bytes.end(), printable)) return std::string(bytes);
+  const auto& table = Utf8OfByte();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (unsigned char c : bytes) {
+    if (printable(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += table[c];
+    }
   }
+  return out;
+}
+
+int CodePageByteOf(std::string_view cluster) {
+  std::size_t length = 0;
+  const char32_t c = DecodeScalar(cluster, length);
+  if (length != cluster.size() || length == 0) return -1;
+  // A control character (from a UTF-8 file) is the byte of its own code.
+  if (c < 0x20 || c == 0x7F) return static_cast<int>(c);
+  // A byte that is no UTF-8 decodes as U+FFFD, which no code page has.
+  return ByteOfGlyph(c);
+}
+
+unsigned char CodePageSubstitute() {
+  const int b = ByteOfGlyph(SubstituteGlyph);
+  return b < 0 ? '?' : static_cast<unsigned char>(b);
+}
+
+std::string TextForFile(std::string_view text, DescriptEncoding encoding) {
+  if (encoding == EncodingUtf8 || IsAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = GraphemeLength(text.substr(i));
+    const int b = CodePageByteOf(text.substr(i, n));
+    out += static_cast<char>(b < 0 ? CodePageSubstitute() : b);
+    i += n;
+  }
+  return out;
+}
+
+std::vector<std::string> CharactersLacking(std::string_view text) {
+  std::vector<std::string> out;
+  if (IsAscii(text)) return out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = GraphemeLength(text.substr(i));
+    const std::string_view cluster = text.substr(i, n);
+    if (CodePageByteOf(cluster) < 0 && std::find(out.begin(), out.end(), cluster) == out.end())
+      out.emplace_back(cluster);
+    i += n;
+  }
+  return out;
+}
+
+std::string DecodeText(std::string_view bytes, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     int byte = -1;
-    std::string_view sequence;  // a character the code page lacks
     if (c < 0x80) {
       byte = c;
       ++i;
     } else if (std::size_t len = Utf8SequenceLength(bytes.substr(i))) {
       byte = ByteOfGlyph(DecodeSequence(bytes.substr(i), len));
-      if (byte < 0) sequence = bytes.substr(i, len);
       i += len;
     } else {
-      ++i;  // a byte that is no UTF-8 is one unknown character, with no bytes to give back
+      ++i;
     }
-    out += static_cast<char>(byte < 0 ? SubstituteByte : byte);
-    if (substituted) substituted->push_back(byte < 0);
-    if (lackingBytes && byte < 0) lackingBytes->emplace_back(sequence);
+    out += static_cast<char>(byte < 0 ? ShownSubstitute : byte);
   }
   return out;
 }
 
-std::string EncodeText(std::string_view cp437, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437) return std::string(cp437);
+std::string EncodeText(std::string_view bytes, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437) return std::string(bytes);
   const auto& table = Utf8OfByte();
   std::string out;
-  out.reserve(cp437.size() + cp437.size() / 2);
-  for (unsigned char c : cp437) {
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (unsigned char c : bytes) {
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {
@@ -202,10 +256,15 @@ std::string Transcode(std::string_view bytes, DescriptEncoding from, DescriptEnc
     }
     return out;
   }
-  std::vector<bool> lacking;
-  std::string out = DecodeText(bytes, EncodingUtf8, &lacking);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (lacking[i]) out[i] = '?';
+  // Character by character, so that one the code page lacks is one '?'.
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t len = c < 0x80 ? 0 : Utf8SequenceLength(bytes.substr(i));
+    const int byte = c < 0x80 ? c : len ? ByteOfGlyph(DecodeSequence(bytes.substr(i), len)) : -1;
+    out += static_cast<char>(byte < 0 ? '?' : byte);
+    i += len ? len : 1;
+  }
   return out;
 }
 

@@ -1,23 +1,20 @@
 // How a description file's bytes are characters.
 //
-// TELVO keeps every description as bytes of the screen's code page
-// (code_page.h: 437 unless another is chosen), one byte per character,
-// because that is what the screen shows and the editor edits. The file
-// itself is either 8-bit, in that code page (the DOS programs' files), or
-// UTF-8 (the files of Linux file managers); "code page 437" below stands for
-// the active code page:
+// Inside TELVO a description is UTF-8 text (description_layout.h). The file
+// itself is either 8-bit, in the screen's code page (code_page.h: 437 unless
+// another is chosen; the DOS programs' files), or UTF-8 (the files of Linux
+// file managers); "the code page" below stands for the active one:
 //  - a file that starts with the UTF-8 byte-order mark is UTF-8, and is
 //    written back with the mark;
 //  - a file in which every byte above 0x7F belongs to a valid UTF-8 sequence,
 //    with at least one such sequence, is UTF-8;
-//  - any other file is code page 437;
+//  - any other file is 8-bit;
 //  - a new file, and one that holds no byte above 0x7F at all, follows the
-//    user's locale: UTF-8 under a UTF-8 locale, else code page 437.
-// In a UTF-8 file each character that code page 437 has stands for its byte
-// (U+00A0, the no-break space, is 0xFF, the mark of a blank at the start of a
-// 40-column line). A character that code page 437 lacks, and a byte that is
-// no valid UTF-8, reads as the one substitute glyph; the line that holds it is
-// written back unchanged as long as its description is.
+//    user's locale: UTF-8 under a UTF-8 locale, else 8-bit.
+// A UTF-8 file holds every character as it is. An 8-bit file's byte is the
+// character the code page shows for it, and a character the code page lacks
+// has no byte there: it is written as the code page's substitute (the byte
+// that shows the small square), which the editor asks about first.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +31,6 @@ enum DescriptEncoding : uint8_t {
 };
 
 inline constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
-// The glyph shown for a character that code page 437 lacks (a small square).
-inline constexpr unsigned char SubstituteByte = 0xFE;
 
 // How a description file is written back.
 struct DescriptFormat {
@@ -69,27 +64,26 @@ DetectedEncoding DetectEncoding(std::vector<std::string>& lines);
 // proper starts 3 bytes on).
 DetectedEncoding DetectTextEncoding(std::string_view text);
 
-// The characters of a description that the code page lacks, each shown as
-// the substitute glyph: where each stands in the text For, and its UTF-8
-// bytes. They go wherever that text goes unchanged (the clipboard, another
-// entry), so that a UTF-8 file gets them back.
-struct LackingChars {
-  std::string For;
-  std::vector<std::pair<uint8_t, std::string>> Chars;
-  bool Fit(std::string_view text) const { return !Chars.empty() && text == For; }
-};
-
-// File bytes to code-page-437 characters. substituted, when given, gets one
-// flag per character of the result: true where the substitute glyph stands
-// for a character that code page 437 lacks; lackingBytes, when given, the
-// file's bytes of each such character in order.
-std::string DecodeText(std::string_view bytes, DescriptEncoding encoding,
-                       std::vector<bool>* substituted = nullptr,
-                       std::vector<std::string>* lackingBytes = nullptr);
-// Code-page-437 characters to file bytes. In UTF-8 every byte is written as
-// the glyph TELVO shows for it (0x01 as U+263A, 0xFF as U+00A0), but 0x00
-// stays NUL.
-std::string EncodeText(std::string_view cp437, DescriptEncoding encoding);
+// A file's text as TELVO holds it: an 8-bit file's bytes each as the
+// character the code page shows for it (0x00 as U+0000, so that it is
+// written back as it was); a UTF-8 file's bytes as they are.
+std::string TextFromFile(std::string_view bytes, DescriptEncoding encoding);
+// The other way: in a UTF-8 file the text as it is; in an 8-bit file each
+// character as its byte, and one the code page lacks as CodePageSubstitute.
+std::string TextForFile(std::string_view text, DescriptEncoding encoding);
+// The byte of the code page that shows one character (a grapheme cluster),
+// or -1 when none does: the code page lacks it, or it is a letter with marks.
+int CodePageByteOf(std::string_view cluster);
+// What an 8-bit file holds in place of a character its code page lacks:
+// the byte of the substitute glyph (U+25A0), '?' in a code page without it.
+unsigned char CodePageSubstitute();
+// The characters of text the code page lacks, each once, in their order.
+std::vector<std::string> CharactersLacking(std::string_view text);
+// A host name in the byte form of the screen: each character of its UTF-8
+// as the code page's byte, the substitute for one the code page lacks and
+// for a byte that is no UTF-8. EncodeText is the other way.
+std::string DecodeText(std::string_view bytes, DescriptEncoding encoding);
+std::string EncodeText(std::string_view bytes, DescriptEncoding encoding);
 // Bytes of one file made bytes of the other without a loss where that is
 // possible: from code page 437 each byte above 0x7F becomes its character and
 // the rest stay as they are (they mean the same in both); from UTF-8 each

@@ -31,19 +31,28 @@ std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool ren
 
 // The entry is as the description file knows it now. Field by field, so
 // that the strings keep their storage.
-void NoteOrigin(FileEntry& e, int substitutes, bool cut) {
+void NoteOrigin(FileEntry& e, bool cut) {
   e.ReadFrom.Name = e.Name.str();
   e.ReadFrom.Host = e.HostName;
   e.ReadFrom.Description = e.Description.str();
-  e.ReadFrom.Substitutes = substitutes;
   e.ReadFrom.Cut = cut;
 }
 
 // ---- Reading a spelling of the file
 
+// UTF-16 by its byte-order mark, or by its NUL bytes with or without one:
+// every other byte zero over the first 256 bytes (over the whole file when
+// it is shorter), as text in the Latin letters is in UTF-16. Read as 8-bit
+// text, such a file would be rewritten into bytes that are UTF-16 no more.
 bool IsUtf16(std::string_view bytes) {
-  return bytes.size() >= 2 &&
-         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return true;
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 256);
+  bool evenZero = n >= 2, oddZero = n >= 2;
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != '\0') (i % 2 ? oddZero : evenZero) = false;
+  return evenZero || oddZero;
 }
 
 // The LF bytes of text, eight at a time: a byte of x is zero where text
@@ -170,8 +179,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       exact[k] = exact[k] || m.ByHost;
       FileEntry& e = list.At(m.Id);
       SetDescription(e, l.Text);
-      NoteOrigin(e, l.Substitutes, l.Cut);
-      e.Lacking = std::move(l.Lacking);
+      NoteOrigin(e, l.Cut);
     }
   }
 }
@@ -349,10 +357,11 @@ struct Pick {
 // What one line is to the save.
 struct LineRole {
   enum Kind : uint8_t {
-    Dropped = 0,  // blank, the header, or a line of a name gone
+    Dropped = 0,  // the header, or a line of a name gone
     Kept = 1,     // names no listed entry: stays as it is
     Current = 2,  // an entry's line under its name now
     Old = 3,      // an entry's line under its name before a rename
+    Blank = 4,    // empty, or blanks only: stays as it is, where it stood
   } Kind = Dropped;
   int Entry = -1;  // for Current the entry, for Old the old name's slot
   bool Exact = false;
@@ -362,7 +371,8 @@ struct LineRole {
 LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
                       const SaveNames& names, DescriptLine& l, int guess) {
   ParseDescriptLine(raw, from, l);
-  if (l.Kind == LineEmpty || (l.Kind == LineComment && raw == DescriptHeader)) return {};
+  if (l.Kind == LineEmpty) return {LineRole::Blank};
+  if (l.Kind == LineComment && raw == DescriptHeader) return {};
   if (l.Kind != LineNamed) return {LineRole::Kept};
   const EntryNameIndex::NameMatch m = names.Match(l.Name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
@@ -370,8 +380,7 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryLi
   switch (claim.Kind) {
     case NameClaim::Listed: {
       const FileEntry& e = list.At(claim.Entry);
-      const bool asListed =
-          l.Text == e.Description.str() && l.Substitutes == e.ReadFrom.Substitutes && l.Cut == e.ReadFrom.Cut;
+      const bool asListed = l.Text == e.Description.str() && l.Cut == e.ReadFrom.Cut;
       return {LineRole::Current, claim.Entry, m.ByHost, asListed};
     }
     case NameClaim::OldName:
@@ -382,9 +391,38 @@ LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryLi
   return {};
 }
 
+// Where a blank line goes in the new file: after the line that stood before
+// it in its file, or, where that was the line of an entry the user changed,
+// after that entry's new line; after the header when none stood before it.
+// Lines that go (the header, a gone name's) do not count as standing there.
+struct BlankPlace {
+  enum Kind : uint8_t { AfterHeader = 0, AfterLine = 1, AfterEntry = 2 } Kind = AfterHeader;
+  uint32_t A = 0, B = 0;  // the line's file and number, or the entry
+  auto operator<=>(const BlankPlace&) const = default;
+};
+
+// Where the blank lines after a line of that role go; place for a line
+// that goes.
+BlankPlace PlaceAfter(const LineRole& role, LineRef at, const SaveNames& names, BlankPlace place) {
+  const auto entry = static_cast<std::size_t>(role.Entry);
+  switch (role.Kind) {
+    case LineRole::Kept:
+      return {BlankPlace::AfterLine, at.File, at.Line};
+    case LineRole::Current:
+      if (!names.Edits[entry].Changed) return {BlankPlace::AfterLine, at.File, at.Line};
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(role.Entry), 0};
+    case LineRole::Old:
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(names.OldNameOf[entry]), 0};
+    default:
+      return place;
+  }
+}
+
 // The files' lines by what they are to the save.
 struct LineIndex {
   std::vector<LineRef> Kept;  // in the files' order
+  // The blank lines by where they go, and in the files' order there.
+  std::vector<std::pair<BlankPlace, LineRef>> Blanks;
   // Each entry's lines under its name now, in the files' order: entry i's
   // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
   std::vector<LineRef> EntryLines;
@@ -392,6 +430,18 @@ struct LineIndex {
   std::vector<Pick> Current;  // per entry
   std::vector<Pick> Old;      // per old name, in the order of its entry
 };
+
+// Each entry's lines in the files' order, by a counting sort of the lines
+// found (FirstLine holds each entry's count); the blank lines by place.
+void SortIndex(LineIndex& index, const std::vector<std::pair<int, LineRef>>& entryLines) {
+  const std::size_t n = index.FirstLine.size() - 1;
+  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
+  index.EntryLines.resize(entryLines.size());
+  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
+  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
                      const SaveNames& names) {
@@ -409,9 +459,15 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
   for (std::size_t f = 0; f < files.size(); ++f) {
     const DescriptFileContents& file = files[f];
     int guess = 0;  // the entry after the last one found
+    BlankPlace place;
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
       const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed, guess);
+      if (role.Kind == LineRole::Blank) {
+        index.Blanks.emplace_back(place, at);
+        continue;
+      }
+      place = PlaceAfter(role, at, names, place);
       const auto k = static_cast<std::size_t>(role.Entry);
       if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
       if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
@@ -422,11 +478,7 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
       ++index.FirstLine[k + 1];
     }
   }
-  // A counting sort keeps each entry's lines in the files' order.
-  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
-  index.EntryLines.resize(entryLines.size());
-  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
-  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  SortIndex(index, entryLines);
   return index;
 }
 
@@ -444,8 +496,9 @@ class Composer {
         lineEnd_(format.LineEnd) {}
 
   DescriptMerge Compose() {
-    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + 1);
+    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + index_.Blanks.size() + 1);
     out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
+    KeepBlanks({});
     for (int i = 0; i < list_.Count(); ++i) {
       if (names_.Edits[static_cast<std::size_t>(i)].Changed) {
         RewriteEntry(i);
@@ -453,7 +506,10 @@ class Composer {
         KeepEntry(i);
       }
     }
-    for (const LineRef& at : index_.Kept) KeepLine(at);
+    for (const LineRef& at : index_.Kept) {
+      KeepLine(at);
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
+    }
     return std::move(out_);
   }
 
@@ -484,12 +540,21 @@ class Composer {
         DescriptMerge::Line::Of(std::string_view(line).substr(0, line.size() - end.size()), end.size()));
   }
 
+  // The blank lines that go at place, each as it is.
+  void KeepBlanks(const BlankPlace& place) {
+    const auto [from, to] =
+        std::equal_range(index_.Blanks.begin(), index_.Blanks.end(), std::pair{place, LineRef{}},
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = from; it != to; ++it) KeepLine(it->second);
+    out_.BlankLines += static_cast<int>(to - from);
+  }
+
   // A line that names no listed entry: as it is, in the new file's encoding.
   void KeepLine(LineRef at) {
     if (SameInNewFile(at)) {
       Keep(at);
     } else {
-      Add(Transcode(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
+      Add(MovedLine(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
     }
   }
 
@@ -501,8 +566,7 @@ class Composer {
                          .DescriptionChanged = true,
                          .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
                          .Previous = std::nullopt,
-                         .PreviousEncoding = EncodingCp437,
-                         .Lacking = &e.Lacking};
+                         .PreviousEncoding = EncodingCp437};
     if (previous.Found) {
       parts.Previous = LineOf(previous.At);
       parts.PreviousEncoding = FileOf(previous.At).Detected.Encoding;
@@ -511,11 +575,10 @@ class Composer {
   }
 
   // What the entry is after the save, noted where the save changes it.
-  void Settle(int i, std::string text, int substitutes = 0, bool cut = false) {
+  void Settle(int i, std::string text, bool cut = false) {
     const FileEntry& e = list_.At(i);
     const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
-    DescriptMerge::EntryAfter after{
-        .Entry = i, .Host = {}, .Description = {}, .Substitutes = substitutes, .Cut = cut};
+    DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
     if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
     if (text != e.Description.str()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
@@ -531,22 +594,26 @@ class Composer {
       if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
       return;
     }
+    // The winning line moved into the other encoding gives what it gives there.
+    std::optional<std::string_view> moved;
     for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
       const LineRef at = index_.EntryLines[n];
       if (SameInNewFile(at)) {
         Keep(at);
       } else {
-        Pick line{true, false, at};
-        EntryLineParts parts = PartsOf(i, line);
+        EntryLineParts parts = PartsOf(i, Pick{true, false, at});
         parts.DescriptionChanged = false;
         Add(ComposeEntryLine(parts, encoding_), EndOf(at));
+        if (at.File == pick.At.File && at.Line == pick.At.Line) moved = out_.Lines.back().Bytes();
       }
       ++out_.EntryLines;
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
     }
     // Most often the line says what the entry holds already.
-    if (pick.AsListed && !names_.Edits[k].HostChanged) return;
-    DescriptLine winner = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-    Settle(i, std::move(winner.Text), winner.Substitutes, winner.Cut);
+    if (pick.AsListed && !names_.Edits[k].HostChanged && !moved) return;
+    DescriptLine winner = moved ? ParseDescriptLine(*moved, encoding_)
+                                : ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
+    Settle(i, std::move(winner.Text), winner.Cut);
   }
 
   // The line an entry's old name had, after a rename.
@@ -567,17 +634,17 @@ class Composer {
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
     parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description || !pick.Found;
-    DescriptLine previous;
-    if (parts.DescriptionChanged) {
-      previous.Text = e.Description.str();
-    } else {
-      previous = ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
-    }
-    if (!previous.Text.empty()) {
-      Add(ComposeEntryLine(parts, encoding_), {});
+    const bool emptied = parts.DescriptionChanged && e.Description.empty();
+    std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
+    // The entry shows what the file gives back: a UTF-8 file drops the
+    // blanks that start a description, an 8-bit one what its code page lacks.
+    DescriptLine written = ParseDescriptLine(line, encoding_);
+    if (written.Kind == LineNamed) {
+      Add(std::move(line), {});
       ++out_.EntryLines;
     }
-    Settle(i, std::move(previous.Text), previous.Substitutes, previous.Cut);
+    KeepBlanks({BlankPlace::AfterEntry, static_cast<uint32_t>(i), 0});
+    Settle(i, std::move(written.Text), written.Cut);
   }
 
   const EntryList& list_;
@@ -763,8 +830,23 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
   return {true, {}, 0};
 }
 
+// Whether TELVO would read the file the merge makes: no more bytes than
+// DescriptSizeLimit and no more lines than DescriptLineLimit. A save that
+// wrote more would leave the directory without descriptions at the next
+// listing.
+bool WithinReadLimits(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
+                      const DescriptFormat& format) {
+  if (merge.Lines.size() > DescriptLineLimit) return false;
+  std::size_t bytes = format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0;
+  for (const DescriptMerge::Line& line : merge.Lines)
+    bytes += line.Size + (line.EndSize > 0 ? line.EndSize : format.LineEnd.size());
+  for (const DescriptFileContents& file : files) bytes += file.Image.PastEndMark().size();
+  return bytes <= DescriptSizeLimit;
+}
+
+// Nothing but the header and blank lines: no file is left.
 bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
-  if (merge.Lines.size() > 1) return false;
+  if (merge.Lines.size() > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
   for (const DescriptFileContents& file : files)
     if (!file.Image.PastEndMark().empty()) return false;
   return true;
@@ -779,8 +861,7 @@ void TakeMerge(EntryList& list, DescriptMerge& merge) {
       e.HostName = std::move(*after.Host);
       if (merge.ListedAsNow) list.ListedNames[static_cast<std::size_t>(after.Entry)].Host = e.HostName;
     }
-    NoteOrigin(e, after.Substitutes, after.Cut);
-    if (!e.Lacking.Fit(e.Description.str())) e.Lacking = {};
+    NoteOrigin(e, after.Cut);
   }
   // Listed as they were, the names changed only where a host name did.
   if (merge.ListedAsNow) return;
@@ -807,6 +888,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   list.Encoding = format.Encoding;
   DescriptMerge merge = MergeDescriptLines(list, files, format);
   const bool writing = !HoldsNothing(merge, files);
+  if (writing && !WithinReadLimits(merge, files, format)) return {{false, TooLargeText, 0}};
   const Replacement plan = PlanReplacement(files, writing);
   if (SaveResult barred = MayRemoveAll(hostDir, plan); !barred.Saved) return {barred};
   if (writing) {

@@ -11,11 +11,13 @@
 // for byte with its own line end. Then every line that names no listed entry
 // (comments, lines of files not listed, other programs' lines), unchanged and
 // in its order, except lines of entries the user deleted or renamed; then
-// whatever followed a 0x1A, untouched. A line made anew ends as the file's
-// first line does. How a line names its entry, and how its description is
-// changed without losing its name's form or other programs' data, is in
-// descript_line.h; a file keeps its encoding (descript_encoding.h) and its
-// byte-order mark.
+// whatever followed a 0x1A, untouched. An empty or blank-only line comes
+// back byte for byte after the line that stood before it (after the new line
+// of an entry the user changed, where it followed one of that entry's), or
+// after the header where none did; a file left with nothing but blank lines
+// goes. A line made anew ends as the file's first line does. How a line names its entry, and how its
+// description is changed without losing its name's form or other programs' data, is in descript_line.h; a
+// file keeps its encoding (descript_encoding.h) and its byte-order mark.
 //
 // A file is read whole into one buffer that its lines point into, and a save
 // writes those views straight to the new file. A file longer than
@@ -78,7 +80,7 @@ struct DescriptFileContents {
     Unreadable = 3,  // a file that cannot be opened
     ReadError = 4,   // its reading failed part way
     TooLarge = 5,    // more than DescriptSizeLimit bytes, or DescriptLineLimit lines
-    Utf16 = 6,       // a UTF-16 byte-order mark: no text TELVO reads
+    Utf16 = 6,       // UTF-16, by its mark or its NUL bytes: no text TELVO reads
     Link = 7,        // a symbolic link: never followed
   } Kind = Absent;
   int Errno = 0;  // why it is Unreadable or ReadError
@@ -133,13 +135,13 @@ struct DescriptMerge {
   std::vector<Line> Lines;           // the header first
   std::deque<std::string> Composed;  // the lines made anew, each with its end (a deque keeps them in place)
   int EntryLines = 0;                // lines that describe a listed entry
+  int BlankLines = 0;                // empty or blank-only lines, kept where they stood
   // What the save changes in an entry, for the entries it changes, in list
   // order: as the file gives it after the save.
   struct EntryAfter {
     int Entry = 0;
     std::optional<std::string> Host;         // its host name, where that changes
     std::optional<std::string> Description;  // where that changes
-    int Substitutes = 0;                     // the characters of the description that code page 437 lacks
     bool Cut = false;                        // the line's description goes on past it
   };
   std::vector<EntryAfter> Changes;

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "screen/text/code_page.h"
+#include "screen/text/unicode.h"
+#include "store/description_layout.h"
 #include "store/dos_names.h"
 
 namespace telvo {
@@ -12,133 +15,52 @@ namespace {
 
 constexpr std::size_t LineStarts[] = {0, 40, 80, 120, 160, 200};
 constexpr char BlankMark = static_cast<char>(0xFF);
+constexpr std::string_view NoBreakSpace = "\xC2\xA0";        // U+00A0: a UTF-8 file's line break
+constexpr std::string_view SubstituteUtf8 = "\xE2\x96\xA0";  // U+25A0, the code page's substitute
 constexpr std::size_t LineWindow = 255;
 constexpr std::size_t NameRoom = 12;
 constexpr std::size_t DescriptionMax = 240;
+constexpr std::size_t LineWidth = DescriptionLineWidth;
 
-std::size_t CharCount(std::string_view bytes, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437 || IsAscii(bytes)) return bytes.size();
-  return DecodeText(bytes, encoding).size();
+// Bytes of the character at the start of s in a file of the encoding.
+std::size_t CharacterLength(std::string_view s, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437 || static_cast<unsigned char>(s[0]) < 0x80) return 1;
+  return GraphemeLength(s);
 }
 
-constexpr std::size_t LineWidth = 40;
-
-// A UTF-8 description's lines as the editor shows them. The Linux file
-// managers break a comment's lines with U+00A0 (here 0xFF): Double Commander
-// writes "one", U+00A0, "two", U+00A0, U+00A0, "four" for four lines with an
-// empty third, and a line's leading blank as a blank. TELVO's own mark of a
-// blank that starts one of the 40-column lines is the same character where
-// no break came before it: first in the description, or after a full line.
-// So 0xFF there is a blank, and anywhere else it ends its line: the text
-// after it starts the next one. lacking follows the characters as they move.
-std::string LaidOutLines(std::string_view text, std::vector<bool>& lacking) {
-  std::string out;
-  std::vector<bool> flags;
-  out.reserve(text.size());
-  bool broken = false;  // the line now begun was begun by a break
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool lack = !lacking.empty() && lacking[i];
-    const bool lineStart = out.size() % LineWidth == 0;
-    if (text[i] != BlankMark || (lineStart && !broken)) {
-      out += text[i] == BlankMark ? ' ' : text[i];
-      flags.push_back(lack);
-      broken = false;
-      continue;
-    }
-    const std::size_t next = (out.size() / LineWidth + 1) * LineWidth;
-    out.resize(next, ' ');
-    flags.resize(next, false);
-    broken = true;
-  }
-  std::size_t last = out.find_last_not_of(' ');
-  out.resize(last == std::string::npos ? 0 : last + 1);
-  flags.resize(out.size());
-  if (!lacking.empty()) lacking = std::move(flags);
-  return out;
+// Bytes of the first `count` characters of s (all of s when it has fewer).
+std::size_t CharactersPrefix(std::string_view s, std::size_t count, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437 || IsAscii(s)) return std::min(count, s.size());
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < s.size(); ++n) at += CharacterLength(s.substr(at), encoding);
+  return at;
 }
 
-constexpr int LineBreak = -1;
-
-// The other way: each of the six 40-column lines but the last written without
-// its trailing blanks, ended by 0xFF where it is shorter than 40 (a full line
-// runs on into the next). A blank that starts a line is 0xFF where no break
-// came before it, a blank after one; an empty line is a break of its own
-// (after a full line, or first, the mark and then the break). As the
-// description's positions, with LineBreak for each 0xFF.
-std::vector<int> BrokenLines(std::string_view description) {
-  std::vector<std::string_view> lines;
-  for (std::size_t from = 0; from < description.size(); from += LineWidth) {
-    std::string_view line = description.substr(from, LineWidth);
-    lines.push_back(line.substr(0, std::min(line.find_last_not_of(' ') + 1, line.size())));
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::vector<int> out;
-  bool broken = false;  // the line now begun was begun by a break
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int start = static_cast<int>(k * LineWidth);
-    const int size = static_cast<int>(lines[k].size());
-    int i = 0;
-    if (!broken && (size == 0 || lines[k][0] == ' ')) {
-      out.push_back(LineBreak);  // the mark, a blank
-      i = size == 0 ? 0 : 1;
-    }
-    for (; i < size; ++i) out.push_back(start + i);
-    broken = k + 1 < lines.size() && lines[k].size() < LineWidth;
-    if (broken) out.push_back(LineBreak);
-  }
-  return out;
+std::size_t CharacterCount(std::string_view s, DescriptEncoding encoding) {
+  if (encoding == EncodingCp437 || IsAscii(s)) return s.size();
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < s.size(); ++n) at += CharacterLength(s.substr(at), encoding);
+  return n;
 }
 
-// The UTF-8 bytes of a description's lines, with the characters that the
-// code page lacks given back where lacking has them.
-std::string Utf8Lines(std::string_view description, const LackingChars* lacking) {
-  const bool fits = lacking && lacking->Fit(description);
-  std::string out;
-  std::size_t next = 0;
-  for (int at : BrokenLines(description)) {
-    if (at == LineBreak) {
-      out += EncodeText("\xFF", EncodingUtf8);
-      continue;
-    }
-    while (fits && next < lacking->Chars.size() && lacking->Chars[next].first < at) ++next;
-    if (fits && next < lacking->Chars.size() && lacking->Chars[next].first == at &&
-        !lacking->Chars[next].second.empty()) {
-      out += lacking->Chars[next].second;
-      continue;
-    }
-    out += EncodeText(description.substr(static_cast<std::size_t>(at), 1), EncodingUtf8);
-  }
-  return out;
-}
+std::size_t EndOfText(std::string_view s) { return s.find_last_not_of(' ') + 1; }  // npos + 1 is 0
 
-}  // namespace
-
-DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
-  DescriptLine out;
-  ParseDescriptLine(raw, encoding, out);
-  return out;
-}
-
-void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out) {
+void ResetLine(DescriptLine& out) {
   out.Kind = LineEmpty;
   out.Name.clear();
   out.Quoted = false;
   out.Text.clear();
-  out.Substitutes = 0;
-  out.Lacking.For.clear();
-  out.Lacking.Chars.clear();
   out.Cut = false;
   out.Tail.clear();
   out.NameStart = out.NameEnd = 0;
-  if (!raw.empty() && raw[0] == ';') {
-    out.Kind = LineComment;
-    return;
-  }
-  std::size_t start = raw.find_first_not_of(' ');
-  if (start == std::string_view::npos) return;
+}
+
+// The name from start on, bare up to the first blank or between double
+// quotes that a blank or the line's end follows.
+void ReadName(std::string_view raw, std::size_t start, DescriptLine& out) {
   std::size_t nameEnd = std::string_view::npos;
   if (raw[start] == '"') {
-    std::size_t close = raw.find('"', start + 1);
+    const std::size_t close = raw.find('"', start + 1);
     if (close != std::string_view::npos && close > start + 1 &&
         (close + 1 == raw.size() || raw[close + 1] == ' ')) {
       out.Name.assign(raw.substr(start + 1, close - start - 1));
@@ -152,97 +74,208 @@ void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, Descript
   }
   out.NameStart = start;
   out.NameEnd = nameEnd;
-
-  // The description runs to the other programs' mark; the blanks before the
-  // mark go with it, so that they come back when the description changes.
-  std::size_t mark = raw.find(OtherProgramsMark, nameEnd);
-  std::size_t textEnd = mark == std::string_view::npos ? raw.size() : mark;
-  if (mark != std::string_view::npos) {
-    while (textEnd > nameEnd && raw[textEnd - 1] == ' ') --textEnd;
-    out.Tail.assign(raw.substr(textEnd));
-  }
-  // Code page 437, and ASCII in either encoding, is read as it stands; only
-  // UTF-8 beyond ASCII needs decoding, and only it can hold characters that
-  // code page 437 lacks.
-  std::string_view body = raw.substr(nameEnd, textEnd - nameEnd);
-  std::vector<bool> lacking;
-  std::vector<std::string> lackingBytes;
-  std::string decoded;
-  if (encoding != EncodingCp437 && !IsAscii(body)) {
-    decoded = DecodeText(body, encoding, &lacking, &lackingBytes);
-    body = decoded;
-  }
-
-  // The window of 255 characters, with at most 12 of them for the name.
-  std::size_t before = start + std::min(CharCount(raw.substr(start, nameEnd - start), encoding), NameRoom);
-  std::size_t room = before < LineWindow ? LineWindow - before : 0;
-  std::string_view text = body.substr(0, room);
-  std::size_t last = text.find_last_not_of(' ');
-  text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-  std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-  if (!lacking.empty()) lacking.erase(lacking.begin(), lacking.begin() + static_cast<std::ptrdiff_t>(first));
-  text = text.substr(first);
-  // The lines laid out in a string of their own: body and text still look
-  // at the decoded characters.
-  const bool laidOut = encoding == EncodingUtf8 && text.find(BlankMark) != std::string_view::npos;
-  std::string lines;
-  if (laidOut) {
-    lines = LaidOutLines(text, lacking);
-    text = lines;
-  }
-  out.Text.assign(text.substr(0, DescriptionMax));
-  // The lines past the sixth stay in the file as the text past 240 does.
-  if (laidOut && text.size() > DescriptionMax) out.Text.erase(out.Text.find_last_not_of(' ') + 1);
-  if (out.Text.empty()) {
-    out.Kind = LineNameOnly;
-    out.Tail.clear();
-    return;
-  }
-  out.Kind = LineNamed;
-  // Laid out, the text is longer than the file's characters it came from:
-  // what goes on past the sixth line, or past the line's window, is cut.
-  const std::size_t used = body.find_last_not_of(' ') + 1;
-  out.Cut = laidOut ? text.size() > DescriptionMax || used > room : used > first + out.Text.size();
-  if (!lacking.empty()) {
-    // Only blanks went before the text, so its substitutes are the first ones.
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < out.Text.size(); ++i) {
-      if (!lacking[i]) continue;
-      ++out.Substitutes;
-      out.Lacking.Chars.emplace_back(static_cast<uint8_t>(i), std::move(lackingBytes[next++]));
-    }
-    if (out.Substitutes > 0) out.Lacking.For = out.Text;
-  }
-  for (std::size_t p : LineStarts)
-    if (p < out.Text.size() && out.Text[p] == BlankMark) out.Text[p] = ' ';
 }
 
-std::string AsStored(std::string_view text, DescriptEncoding encoding) {
-  std::string out(text);
-  for (char& ch : out) {
-    const bool cuts = ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark;
-    if (encoding == EncodingCp437 ? cuts : ch == BlankMark) ch = ' ';
+// Where the description ends: at the other programs' mark, whose bytes are
+// the tail. The blanks before the mark go with it, so that they come back
+// when the description changes.
+std::size_t SplitOffTail(std::string_view raw, DescriptLine& out) {
+  const std::size_t mark = raw.find(OtherProgramsMark, out.NameEnd);
+  if (mark == std::string_view::npos) return raw.size();
+  std::size_t textEnd = mark;
+  while (textEnd > out.NameEnd && raw[textEnd - 1] == ' ') --textEnd;
+  out.Tail.assign(raw.substr(textEnd));
+  return textEnd;
+}
+
+// The characters of the line's window of 255 that are left for the
+// description, with at most 12 of them for the name.
+std::size_t TextRoom(std::string_view raw, DescriptEncoding encoding, const DescriptLine& l) {
+  const std::string_view name = raw.substr(l.NameStart, l.NameEnd - l.NameStart);
+  const std::size_t before = l.NameStart + std::min(CharacterCount(name, encoding), NameRoom);
+  return before < LineWindow ? LineWindow - before : 0;
+}
+
+// An 8-bit file's description: the window's characters without the blanks
+// at either end, cut to 240; a 0xFF that starts one of the six lines is a
+// blank, one elsewhere the character its code page shows.
+void ReadEightBitText(std::string_view body, std::size_t room, DescriptLine& out) {
+  std::string_view text = body.substr(0, room);
+  text = text.substr(0, EndOfText(text));
+  const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+  std::string bytes(text.substr(first, DescriptionMax));
+  out.Cut = EndOfText(body) > first + bytes.size();
+  for (std::size_t p : LineStarts)
+    if (p < bytes.size() && bytes[p] == BlankMark) bytes[p] = ' ';
+  out.Text = TextFromFile(bytes, EncodingCp437);
+}
+
+// Whether the rest of a UTF-8 description holds only blanks and breaks.
+bool OnlyBlanksAndBreaks(std::string_view rest) {
+  for (std::size_t n = 0; !rest.empty(); rest.remove_prefix(n)) {
+    n = GraphemeLength(rest);
+    if (rest.substr(0, n) != " " && rest.substr(0, n) != NoBreakSpace) return false;
+  }
+  return true;
+}
+
+// A UTF-8 file's description: the window's characters without the blanks
+// at either end, laid out in the six lines, each U+00A0 a line break, as
+// the Linux file managers break a comment's lines.
+void ReadUtf8Text(std::string_view body, std::size_t room, DescriptLine& out) {
+  const std::size_t window = CharactersPrefix(body, room, EncodingUtf8);
+  std::string_view text = body.substr(0, window);
+  text = text.substr(0, EndOfText(text));
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  const bool windowCut = EndOfText(body) > window;
+  if (IsAscii(text)) {  // no break, one column a character
+    out.Text.assign(text.substr(0, DescriptionMax));
+    out.Cut = windowCut || text.size() > DescriptionMax;
+    return;
+  }
+  LineLayout layout;
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < text.size(); at += n) {
+    n = GraphemeLength(text.substr(at));
+    const std::string_view cluster = text.substr(at, n);
+    if (!(cluster == NoBreakSpace ? layout.Break() : layout.Add(cluster, GraphemeColumns(cluster)))) break;
+  }
+  out.Text = layout.Joined();
+  out.Cut = windowCut || !OnlyBlanksAndBreaks(text.substr(at));
+}
+
+// The lines of a description up to the last that holds anything.
+std::size_t LinesUsed(const DescriptionLineTexts& lines) {
+  std::size_t n = lines.size();
+  while (n > 0 && lines[n - 1].find_first_not_of(' ') == std::string::npos) --n;
+  return n;
+}
+
+// A UTF-8 file's form of the lines, as the Linux file managers write a
+// comment: each line without its trailing blanks and, when another follows,
+// ended by U+00A0 (a full line too; an empty line is the break alone). The
+// blanks that start the first line go: no reader would keep them.
+std::string Utf8Lines(const DescriptionLineTexts& lines) {
+  std::string out;
+  const std::size_t used = LinesUsed(lines);
+  for (std::size_t k = 0; k < used; ++k) {
+    std::string_view line = lines[k];
+    line = line.substr(0, EndOfText(line));
+    if (k == 0) line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    out += line;
+    if (k + 1 < used) out += NoBreakSpace;
   }
   return out;
 }
 
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding,
-                              const LackingChars* lacking) {
-  std::string out = AsStored(description.substr(0, DescriptionMax), encoding);
-  // Blanks at the end read back as nothing; a code stored as one may end it.
-  out.erase(out.find_last_not_of(' ') + 1);
-  if (encoding == EncodingUtf8) {
-    // Stored as the editor shows them, the substitute glyphs stay where they were.
-    if (lacking && lacking->Fit(description)) {
-      LackingChars moved = *lacking;
-      moved.For = out;
-      return Utf8Lines(out, &moved);
-    }
-    return Utf8Lines(out, nullptr);
+// An 8-bit file's form: each line's bytes filled to 40 but the last, so
+// that every character keeps its line; a blank that starts a line is 0xFF.
+std::string EightBitLines(const DescriptionLineTexts& lines) {
+  std::string out;
+  const std::size_t used = LinesUsed(lines);
+  for (std::size_t k = 0; k < used; ++k) {
+    out += TextForFile(lines[k], EncodingCp437);
+    if (k + 1 < used) out.resize((k + 1) * LineWidth, ' ');
   }
+  out.erase(EndOfText(out));
   for (std::size_t p : LineStarts)
     if (p < out.size() && out[p] == ' ') out[p] = BlankMark;
-  return EncodeText(out, encoding);
+  return out;
+}
+
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+// The part of an 8-bit line after its name as a UTF-8 file holds it. A
+// 0xFF in the description is the blank TELVO shows for it, never U+00A0,
+// which would break the line there; one that starts the description goes,
+// as the blanks before a UTF-8 description do.
+std::string MovedToUtf8(std::string_view part) {
+  const std::size_t mark = std::min(part.find(OtherProgramsMark), part.size());
+  std::string text(part.substr(0, mark));
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first != std::string::npos && text[first] == BlankMark) text.erase(first, 1);
+  std::replace(text.begin(), text.end(), BlankMark, ' ');
+  return Transcode(text, EncodingCp437, EncodingUtf8) +
+         Transcode(part.substr(mark), EncodingCp437, EncodingUtf8);
+}
+
+}  // namespace
+
+DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
+  DescriptLine out;
+  ParseDescriptLine(raw, encoding, out);
+  return out;
+}
+
+void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out) {
+  ResetLine(out);
+  if (!raw.empty() && raw[0] == ';') {
+    out.Kind = LineComment;
+    return;
+  }
+  const std::size_t start = raw.find_first_not_of(' ');
+  if (start == std::string_view::npos) return;
+  ReadName(raw, start, out);
+  const std::string_view body = raw.substr(out.NameEnd, SplitOffTail(raw, out) - out.NameEnd);
+  const std::size_t room = TextRoom(raw, encoding, out);
+  if (encoding == EncodingUtf8) {
+    ReadUtf8Text(body, room, out);
+  } else {
+    ReadEightBitText(body, room, out);
+  }
+  if (out.Text.empty()) {
+    out.Kind = LineNameOnly;
+    out.Tail.clear();
+    out.Cut = false;
+    return;
+  }
+  out.Kind = LineNamed;
+}
+
+std::string AsStored(std::string_view text, DescriptEncoding encoding) {
+  std::string out(text);
+  // Control characters that would cut the line or the file, or hide the
+  // rest of the line from TELVO, and in an 8-bit file the characters whose
+  // bytes they are.
+  for (char& ch : out)
+    if (ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark) ch = ' ';
+  if (IsAscii(out)) return out;
+  if (encoding == EncodingUtf8) {
+    ReplaceAll(out, NoBreakSpace, " ");
+    return out;
+  }
+  for (unsigned char b : {'\r', '\n', '\x1A', '\x04'}) ReplaceAll(out, GlyphsToUtf8(std::string(1, b)), " ");
+  return out;
+}
+
+std::string SubstituteLacking(std::string_view description) {
+  DescriptionLineTexts lines = SplitLines(description);
+  for (std::string& line : lines) {
+    std::string out;
+    for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
+      n = GraphemeLength(std::string_view(line).substr(at));
+      const std::string_view cluster = std::string_view(line).substr(at, n);
+      out += CodePageByteOf(cluster) < 0 ? SubstituteUtf8 : cluster;
+    }
+    line = std::move(out);
+  }
+  return JoinLines(lines);
+}
+
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding) {
+  const DescriptionLineTexts lines = SplitLines(AsStored(description, encoding));
+  return encoding == EncodingUtf8 ? Utf8Lines(lines) : EightBitLines(lines);
+}
+
+std::string MovedLine(std::string_view raw, DescriptEncoding from, DescriptEncoding to) {
+  if (from == to || IsAscii(raw)) return std::string(raw);
+  if (from == EncodingUtf8) return Transcode(raw, from, to);
+  DescriptLine l = ParseDescriptLine(raw, from);
+  if (l.Kind != LineNamed) return Transcode(raw, from, to);
+  return Transcode(raw.substr(0, l.NameEnd), from, to) + MovedToUtf8(raw.substr(l.NameEnd));
 }
 
 std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEncoding encoding) {
@@ -251,11 +284,8 @@ std::optional<std::string> HostNameInFile(std::string_view hostName, DescriptEnc
     return std::string(hostName);
   }
   if (IsAscii(hostName) || !IsValidUtf8(hostName)) return std::string(hostName);
-  std::vector<bool> lacking;
-  std::string bytes = DecodeText(hostName, EncodingUtf8, &lacking);
-  for (bool l : lacking)
-    if (l) return std::nullopt;
-  return bytes;
+  if (!CharactersLacking(hostName).empty()) return std::nullopt;
+  return TextForFile(hostName, EncodingCp437);
 }
 
 std::string LineNameFor(std::string_view dosName, std::string_view hostName, DescriptEncoding encoding) {
@@ -275,10 +305,25 @@ std::string LineNameFor(std::string_view dosName, std::string_view hostName, Des
   return quoted;
 }
 
+namespace {
+
+// The name a changed line is written with: the bytes its line had, which is
+// how the program that wrote it finds it again; after a rename, or where a
+// name moved into a file of the other encoding would not read back, the
+// name a new line gets.
+std::string NameOfChangedLine(const EntryLineParts& p, const DescriptLine& l, DescriptEncoding encoding) {
+  if (p.Renamed) return LineNameFor(p.DosName, p.HostName, encoding);
+  std::string name(p.Previous->substr(l.NameStart, l.NameEnd - l.NameStart));
+  if (p.PreviousEncoding != encoding && Transcode(name, p.PreviousEncoding, encoding) != name)
+    return LineNameFor(p.DosName, p.HostName, encoding);
+  return name;
+}
+
+}  // namespace
+
 std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding) {
   if (!p.Previous)
-    return LineNameFor(p.DosName, p.HostName, encoding) + " " +
-           EncodeDescription(p.Description, encoding, p.Lacking);
+    return LineNameFor(p.DosName, p.HostName, encoding) + " " + EncodeDescription(p.Description, encoding);
   const std::string_view previous = *p.Previous;
   const DescriptEncoding from = p.PreviousEncoding;
   // The usual line of a save: unchanged, and the same bytes in either
@@ -286,31 +331,15 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
   if (!p.DescriptionChanged && !p.Renamed &&
       (from == encoding || (IsAscii(previous) && (previous.empty() || previous[0] != ' '))))
     return std::string(previous);
-  DescriptLine l = ParseDescriptLine(previous, from);
-  std::string name;
-  if (!p.Renamed) {
-    name = std::string(previous.substr(l.NameStart, l.NameEnd - l.NameStart));
-    // A name moved into a file of the other encoding reads back only if its
-    // bytes mean the same there; and a host name that an older TELVO wrote
-    // in UTF-8 into an 8-bit file is written in the file's code page when
-    // its line changes.
-    const bool moved = from != encoding && Transcode(name, from, encoding) != name;
-    const bool oldForm = encoding == EncodingCp437 && l.Name == p.HostName && !IsAscii(l.Name);
-    if (moved || oldForm) name = LineNameFor(p.DosName, p.HostName, encoding);
-  } else {
-    name = LineNameFor(p.DosName, p.HostName, encoding);
-  }
+  const DescriptLine l = ParseDescriptLine(previous, from);
+  const std::string name = NameOfChangedLine(p, l, encoding);
   if (!p.DescriptionChanged) {
     if (!p.Renamed && from == encoding) return std::string(previous);
-    return name + Transcode(previous.substr(l.NameEnd), from, encoding);
+    const std::string_view rest = previous.substr(l.NameEnd);
+    if (from == encoding) return name + std::string(rest);
+    return name + (from == EncodingCp437 ? MovedToUtf8(rest) : Transcode(rest, from, encoding));
   }
-  return name + " " + EncodeDescription(p.Description, encoding, p.Lacking) +
-         Transcode(l.Tail, from, encoding);
-}
-
-bool HoldsLackingCharacters(const FileEntry& entry) {
-  if (entry.Lacking.Fit(entry.Description.str())) return true;
-  return entry.ReadFrom.Substitutes > 0 && entry.Description.str() == entry.ReadFrom.Description;
+  return name + " " + EncodeDescription(p.Description, encoding) + Transcode(l.Tail, from, encoding);
 }
 
 bool HoldsCutDescription(const FileEntry& entry) {

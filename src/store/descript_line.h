@@ -11,10 +11,10 @@
 // Only the first 255 characters of a line count, but a name longer than 12
 // characters takes no room from its description: the line is read as far as
 // it would be if its name had 12. The description loses its blanks at both
-// ends and is cut to 240 characters; 0xFF at the start of one of its six
-// 40-column lines is a blank. In a UTF-8 file, U+00A0 (0xFF) anywhere else
-// ends its line, as the Linux file managers break a comment's lines: the
-// text after it starts the next of the six.
+// ends and what does not fit in its six lines of 40 columns. In an 8-bit
+// file, 0xFF at the start of one of the six lines is a blank. In a UTF-8
+// file every U+00A0 ends its line, as the Linux file managers break a
+// comment's lines: the text after it starts the next of the six.
 //
 // A line names an entry by the entry's host name, exactly as the file system
 // spells it; only a line that names no entry's host name falls back to the
@@ -46,9 +46,7 @@ struct DescriptLine {
   DescriptLineKind Kind = LineEmpty;
   std::string Name;  // as written, without its quotes: the file's bytes
   bool Quoted = false;
-  std::string Text;                        // the description in code page 437, at most 240 characters
-  int Substitutes = 0;                     // characters of Text shown as the substitute glyph
-  LackingChars Lacking;                    // what they are (For is Text)
+  std::string Text;                        // the description as TELVO holds it (description_layout.h)
   bool Cut = false;                        // the line's description goes on past Text
   std::string Tail;                        // other programs' bytes, from the 0x04 on ("" for none)
   std::size_t NameStart = 0, NameEnd = 0;  // the name in the line, quotes included
@@ -61,22 +59,27 @@ DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding =
 // The same into out, whose strings keep their storage: a loop over many
 // lines allocates nothing for most of them.
 void ParseDescriptLine(std::string_view raw, DescriptEncoding encoding, DescriptLine& out);
-// A description's characters as a file of the encoding keeps them: in an
-// 8-bit file CR, LF and 0x1A, which would cut the file, and 0x04, which
-// would hide the rest from TELVO, are blanks; in UTF-8, where each is written
-// as its glyph, only 0xFF is a blank, since U+00A0 breaks lines there. The
-// editor shows a typed character so at once.
+// A description's characters as a file of the encoding keeps them. CR, LF,
+// 0x1A, which would cut the file, and 0x04, which would hide the rest from
+// TELVO, are blanks, and in an 8-bit file so are the characters whose bytes
+// they are; in a UTF-8 file U+00A0 is a blank, since it breaks lines there.
+// The editor shows a typed character so at once.
 std::string AsStored(std::string_view text, DescriptEncoding encoding);
+// The description with each character the active code page lacks replaced
+// by the substitute glyph, each on the line it stood on: what an 8-bit file
+// gives back.
+std::string SubstituteLacking(std::string_view description);
 // A description as it is written after the name and the blank, its
-// characters AsStored. In an 8-bit file, a blank at the start of one of its
-// 40-column lines is 0xFF. In UTF-8 its lines are written as the Linux file
-// managers break a comment: a line shorter than 40 columns, when another
-// follows, ends in U+00A0 in place of its trailing blanks; a blank at the
-// start of a line is U+00A0 there too.
-// lacking, when it fits the description, gives the characters behind its
-// substitute glyphs back to a UTF-8 file.
-std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437,
-                              const LackingChars* lacking = nullptr);
+// characters AsStored. In an 8-bit file each line but the last is 40 bytes,
+// and a blank at the start of one of them is 0xFF. In a UTF-8 file the lines
+// are written as the Linux file managers write a comment's lines: each that
+// another follows ends in U+00A0 in place of its trailing blanks, and the
+// blanks that start the first line go.
+std::string EncodeDescription(std::string_view description, DescriptEncoding encoding = EncodingCp437);
+// A line that names no entry moved into a file of the other encoding: its
+// characters the same there, a 0xFF in an 8-bit line's description the
+// blank TELVO shows for it.
+std::string MovedLine(std::string_view raw, DescriptEncoding from, DescriptEncoding to);
 
 // A host name as a file of the encoding writes it. Host names are UTF-8
 // where they are valid UTF-8; in an 8-bit file each of their characters is
@@ -101,18 +104,13 @@ struct EntryLineParts {
   // name), in the encoding of its own file; none for none.
   std::optional<std::string_view> Previous;
   DescriptEncoding PreviousEncoding = EncodingCp437;
-  const LackingChars* Lacking = nullptr;  // the description's characters the code page lacks
 };
 // An unchanged line comes back byte for byte (moved into a file of the other
 // encoding, its bytes above 0x7F as the same characters there), behind the
 // entry's new name after a rename. A changed description keeps the form its
-// line's name had and the other programs' data. A new line gets the name of
-// LineNameFor.
+// line's name had, its very bytes, and the other programs' data. A new line
+// gets the name of LineNameFor.
 std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
-// True while the entry's description holds characters that code page 437
-// lacks, read from its line (or pasted with it) and shown as the substitute
-// glyph: a change to the description replaces them by that glyph.
-bool HoldsLackingCharacters(const FileEntry& entry);
 // True while the entry's description is the start of a longer one from its
 // line (another program wrote more than 240 characters): a change to it keeps
 // only what TELVO shows.

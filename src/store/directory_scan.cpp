@@ -17,46 +17,36 @@ struct ScanLimits {
   bool Full = false;
 };
 
-// Answers false once the list is full: an entry past its limit makes the
-// scan incomplete, and the entries after it are not looked at (they would
-// cost a stat and an attribute read each for nothing).
-bool AddEntry(EntryList& list, ScanLimits& limits, const SearchRec& rec) {
-  if (list.Count() >= MaxCollectionSize) {
-    limits.Full = true;
-    return false;
-  }
-  auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
-  e->HostName = rec.HostName;
-  e->ReadFrom.Host = rec.HostName;
-  list.Insert(std::move(e));
-  return true;
-}
-
-// The sub-directories ("." never), in the directory's order. The files
-// among the entries cost nothing here when the directory gives their type.
-void AddDirectories(EntryList& list, ScanLimits& limits, const std::string& path, SearchRec& rec) {
-  for (int r = FindFirst(path + "*.*", AttrAnyFile, rec, SearchDirectories); r == DosOk; r = FindNext(rec))
-    if (rec.Name.str() != "." && !AddEntry(list, limits, rec)) return;
-}
-
-// Then the files a search for ordinary, read-only, hidden and archive
-// entries finds, from the same read. The description file is never one,
-// in any spelling (descript.ion beside DESCRIPT.ION).
-void AddFiles(EntryList& list, ScanLimits& limits, SearchRec& rec) {
-  if (limits.Full) return;
-  for (int r = FindAgain(rec, AttrReadOnly | AttrHidden | AttrArchive); r == DosOk; r = FindNext(rec)) {
-    if (rec.Name.str() == DescriptFileName || UpperAsciiEquals(rec.HostName, DescriptFileName)) continue;
-    if (!AddEntry(list, limits, rec)) return;
-  }
+// The sub-directories ("." never), then the files a search for ordinary,
+// read-only, hidden and archive entries finds, in the directory's order,
+// from one read of it. The description file is never one, in any spelling
+// (descript.ion beside DESCRIPT.ION). Answers why the directory could not
+// be read (0 when it could).
+int AddEntries(EntryList& list, ScanLimits& limits, const std::string& path) {
+  const ScanPass passes[] = {{AttrAnyFile, SearchDirectories, {}},
+                             {AttrReadOnly | AttrHidden | AttrArchive, SearchAll, DescriptFileName}};
+  const DirectoryListing listed = ListDirectory(path, passes, MaxCollectionSize, [&](const ListedFacts& f) {
+    auto e = CreateEntry(f.Name, f.Size, f.Attr, f.Time);
+    e->HostName = f.HostName;
+    e->ReadFrom.Host = e->HostName;
+    list.Insert(std::move(e));
+  });
+  limits.Full = listed.Full;
+  return listed.Error;
 }
 
 // The parent entry of a directory that could not be read, so that the user
 // can still go back up from it.
 void AddParent(EntryList& list, const std::string& dir) {
   SearchRec rec;
-  ScanLimits limits;
-  if (FindFirst(dir + "..", AttrDirectory, rec) != DosOk || !AddEntry(list, limits, rec))
+  if (FindFirst(dir + "..", AttrDirectory, rec) != DosOk) {
     list.Insert(CreateEntry("..", 0, AttrDirectory, 0));
+    return;
+  }
+  auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
+  e->HostName = rec.HostName;
+  e->ReadFrom.Host = rec.HostName;
+  list.Insert(std::move(e));
 }
 
 }  // namespace
@@ -72,12 +62,7 @@ void ScanDirectory(std::string_view path) {
   // it does not run out within one directory's entries.
   limits.LowMemory = FreeMemory() < LowMemoryThreshold;
   int unreadable = 0;  // why the directory could not be read
-  if (!limits.LowMemory) {
-    SearchRec rec;  // the directory as read, and each entry's facts: gone before the descriptions come
-    AddDirectories(list, limits, dir, rec);
-    unreadable = rec.Error;
-    AddFiles(list, limits, rec);
-  }
+  if (!limits.LowMemory) unreadable = AddEntries(list, limits, dir);
   const bool parentListed = list.Count() > 0 && list.At(0).Name.str() == "..";
   if (unreadable && dir.size() > 3 && !parentListed) AddParent(list, dir);
   list.Incomplete = limits.LowMemory || limits.Full || unreadable;

@@ -23,6 +23,10 @@ bool IsValidShortName(std::string_view name) {
   return true;
 }
 
+bool KnownByDosName(std::string_view hostName, std::string_view dosName) {
+  return IsValidShortName(hostName) && UpperAsciiEquals(hostName, dosName);
+}
+
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
   for (char& ch : out)

@@ -25,6 +25,11 @@ bool IsShortNameChar(unsigned char c);
 // True when name (any case) is a valid 8.3 name: 1-8 characters, at most one
 // dot, then 1-3 characters, every one of them allowed.
 bool IsValidShortName(std::string_view name);
+// True when a host name is known by its DOS name: the host name is a valid
+// 8.3 name (in any case) and dosName, the DOS name it has, is its own upper
+// case and no alias. Such a name is shown in its DOS form; any other as the
+// host name it is.
+bool KnownByDosName(std::string_view hostName, std::string_view dosName);
 // The ASCII letters made upper case, every other byte as it is. Unlike
 // ChangeCase it never cuts at 255 characters: host names and paths are not
 // TELVO texts and must keep every byte to find their file again.

@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,30 +42,43 @@ struct DriveTable {
   std::array<Drive, 26> Drives;
 };
 
+// A drive's host directory as the table keeps it: the real path when there
+// is one, without a trailing "/" (but "/" itself).
+std::string DriveRoot(std::string_view given) {
+  std::string root(given);
+  if (char* real = realpath(root.c_str(), nullptr)) {
+    root = real;
+    std::free(real);
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// One item of TELVO_DRIVES, "D=/host/dir"; an item of another form is skipped.
+void AddDrive(DriveTable& table, std::string_view item) {
+  if (item.size() < 3 || item[1] != '=' || item[2] != '/') return;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+  if (letter < 'A' || letter > 'Z') return;
+  table.Drives[static_cast<std::size_t>(letter - 'A')] = Drive{true, DriveRoot(item.substr(2)), {}};
+}
+
+// C: is the host's root; TELVO_DRIVES ("D=/mnt/d;E=/srv") adds the others.
+void LoadDrives(DriveTable& table) {
+  table.Drives = {};
+  table.Drives['C' - 'A'] = Drive{true, "/", {}};
+  const char* env = std::getenv("TELVO_DRIVES");
+  for (std::string_view rest = env ? env : ""; !rest.empty();) {
+    const std::size_t semi = rest.find(';');
+    AddDrive(table, rest.substr(0, semi));
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+  }
+}
+
 DriveTable& Table() {
   static DriveTable table;
   if (!table.Loaded) {
     table.Loaded = true;
-    table.Drives = {};
-    table.Drives['C' - 'A'] = Drive{true, "/", {}};
-    if (const char* env = std::getenv("TELVO_DRIVES")) {
-      std::string_view rest(env);
-      while (!rest.empty()) {
-        std::size_t semi = rest.find(';');
-        std::string_view item = rest.substr(0, semi);
-        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-        if (item.size() < 3 || item[1] != '=' || item[2] != '/') continue;
-        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
-        if (letter < 'A' || letter > 'Z') continue;
-        std::string root(item.substr(2));
-        if (char* real = realpath(root.c_str(), nullptr)) {
-          root = real;
-          std::free(real);
-        }
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        table.Drives[static_cast<std::size_t>(letter - 'A')] = Drive{true, root, {}};
-      }
-    }
+    LoadDrives(table);
   }
   return table;
 }
@@ -80,11 +96,22 @@ namespace {
 
 // ---- Directory listings ---------------------------------------------------
 
+// An entry of a search beside the listing's: ".", "..", or the one entry a
+// search without wildcards asks for.
 struct HostEntry {
   std::string Host;
   std::string Dos;
   unsigned char Type = DT_UNKNOWN;
 };
+
+// An entry's names as a search looks at them. Both end in a NUL, so that
+// they can go to the system as they are.
+struct EntryNames {
+  std::string_view Host, Dos;
+  unsigned char Type = DT_UNKNOWN;
+};
+
+class Listing;
 
 // The entries of a listing by one of their names. A table of entry numbers
 // with open addressing: four bytes a slot where a map would keep a node and
@@ -94,112 +121,185 @@ class NameIndex {
  public:
   static constexpr std::size_t None = static_cast<std::size_t>(-1);
 
-  explicit NameIndex(std::string HostEntry::*name) : name_(name) {}
+  explicit NameIndex(bool byDos) : byDos_(byDos) {}
 
   // The entry whose name is `name`, or None.
-  std::size_t Find(const std::vector<HostEntry>& entries, std::string_view name) const {
-    if (slots_.empty()) return None;
-    for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
-      uint32_t slot = slots_[at];
-      if (slot == 0) return None;
-      if (entries[slot - 1].*name_ == name) return slot - 1;
-    }
-  }
+  std::size_t Find(const Listing& l, std::string_view name) const;
   // Entry i is found by its name from now on, instead of any other entry of that name.
-  void Set(const std::vector<HostEntry>& entries, std::size_t i) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow(entries);
-    const std::string& name = entries[i].*name_;
-    for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
-      uint32_t& slot = slots_[at];
-      if (slot != 0 && entries[slot - 1].*name_ != name) continue;
-      if (slot == 0) ++count_;
-      slot = static_cast<uint32_t>(i + 1);
-      return;
-    }
-  }
+  void Set(const Listing& l, std::size_t i);
   // Room for n names without growing.
-  void Reserve(const std::vector<HostEntry>& entries, std::size_t n) {
-    while (n * 2 > slots_.size()) Grow(entries);
+  void Reserve(const Listing& l, std::size_t n) {
+    while (n * 2 > slots_.size()) Grow(l);
   }
   bool Empty() const { return count_ == 0; }
 
  private:
+  std::string_view NameOf(const Listing& l, std::size_t i) const;
   std::size_t Home(std::string_view name) const {
     return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
   }
-  void Grow(const std::vector<HostEntry>& entries) {
-    std::vector<uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
-    count_ = 0;
-    for (uint32_t slot : old)
-      if (slot != 0) Set(entries, slot - 1);
-  }
+  void Grow(const Listing& l);
 
-  std::string HostEntry::*name_;
+  bool byDos_;
   std::vector<uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
 };
 
-struct Listing {
+// A directory's entries in its own order, without "." and "..". Their names
+// are kept in one buffer, each followed by a NUL: a listing of a million
+// entries takes some 25 bytes an entry, where a string of each would take
+// three times that. A name that is an upper-case 8.3 name is its own DOS
+// name; the DOS names of the others (lower case, long names) are settled
+// once a read, and only when there are such names.
+class Listing {
+ public:
   dev_t Dev = 0;
   ino_t Ino = 0;
   timespec Mtime{};
-  std::vector<HostEntry> Entries;  // in the directory's own order
-  NameIndex ByDos{&HostEntry::Dos};
-  // Made at its first use: most names need no look-up by host name.
-  NameIndex ByHost{&HostEntry::Host};
+
+  std::size_t Size() const { return entries_.size(); }
+  std::string_view Host(std::size_t i) const { return View(entries_[i].Host, entries_[i].HostSize); }
+  std::string_view Dos(std::size_t i) const { return View(entries_[i].Dos, entries_[i].DosSize); }
+  unsigned char Type(std::size_t i) const { return entries_[i].Type; }
+  EntryNames Names(std::size_t i) const { return {Host(i), Dos(i), Type(i)}; }
+
+  // The names as readdir gives them; false when the directory cannot be read.
+  bool Read(const std::string& dir);
+  // Every entry gets its DOS name, no two the same.
+  void SettleDosNames();
+
+  // The entry with this DOS name, or with this host name; None for none.
+  std::size_t FindDos(std::string_view dos) const;
+  std::size_t FindHost(std::string_view host) const;
+
+ private:
+  struct Entry {
+    uint32_t Host = 0, Dos = 0;         // where the names start in names_
+    uint8_t HostSize = 0, DosSize = 0;  // DosSize 0: no DOS name yet
+    unsigned char Type = DT_UNKNOWN;
+  };
+  std::string_view View(uint32_t at, uint8_t size) const { return {names_.data() + at, size}; }
+  // Gives entry i the DOS name dos (its host name's storage when the same).
+  void SetDos(std::size_t i, std::string_view dos);
+  void ClaimPlainNames();
+  std::vector<std::size_t> NameAliases();
+  void SettleAliases(const std::vector<std::size_t>& aliased);
+
+  std::string names_;
+  std::vector<Entry> entries_;
+  bool allPlain_ = true;  // every host name is an upper-case 8.3 name
+  // Made at their first use: most listings are only walked.
+  mutable NameIndex byDos_{true}, byHost_{false};
+  mutable bool byDosMade_ = false, byHostMade_ = false;
 };
 
-bool SameStamp(const Listing& l, const struct stat& st) {
-  return l.Dev == st.st_dev && l.Ino == st.st_ino && l.Mtime.tv_sec == st.st_mtim.tv_sec &&
-         l.Mtime.tv_nsec == st.st_mtim.tv_nsec;
+std::string_view NameIndex::NameOf(const Listing& l, std::size_t i) const {
+  return byDos_ ? l.Dos(i) : l.Host(i);
 }
 
-// The entries of a directory in its own order, without "." and "..".
-bool ReadEntries(const std::string& dir, Listing& l) {
+std::size_t NameIndex::Find(const Listing& l, std::string_view name) const {
+  if (slots_.empty()) return None;
+  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+    uint32_t slot = slots_[at];
+    if (slot == 0) return None;
+    if (NameOf(l, slot - 1) == name) return slot - 1;
+  }
+}
+
+void NameIndex::Set(const Listing& l, std::size_t i) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow(l);
+  const std::string_view name = NameOf(l, i);
+  for (std::size_t at = Home(name);; at = (at + 1) & (slots_.size() - 1)) {
+    uint32_t& slot = slots_[at];
+    if (slot != 0 && NameOf(l, slot - 1) != name) continue;
+    if (slot == 0) ++count_;
+    slot = static_cast<uint32_t>(i + 1);
+    return;
+  }
+}
+
+void NameIndex::Grow(const Listing& l) {
+  std::vector<uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
+  count_ = 0;
+  for (uint32_t slot : old)
+    if (slot != 0) Set(l, slot - 1);
+}
+
+// An upper-case 8.3 name: it owns its plain name, whatever else is there.
+bool IsPlainUpper(std::string_view name) {
+  if (!IsValidShortName(name)) return false;
+  for (char ch : name)
+    if (ch >= 'a' && ch <= 'z') return false;
+  return true;
+}
+
+bool Listing::Read(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (IsSaveTempName(e->d_name)) {  // a save in progress, or one killed: cleared away then
-      RemoveOrphanedSaveFile(dirfd(d), e->d_name);
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    if (IsSaveTempName(name)) {  // a save in progress, or one killed: cleared away then
+      RemoveOrphanedSaveFile(dirfd(d), name);
       continue;
     }
-    l.Entries.push_back(HostEntry{e->d_name, {}, e->d_type});
+    const std::size_t size = std::strlen(name);
+    Entry entry{static_cast<uint32_t>(names_.size()), 0, static_cast<uint8_t>(size), 0, e->d_type};
+    names_.append(name, size + 1);
+    if (IsPlainUpper(std::string_view(name, size))) {
+      entry.Dos = entry.Host;
+      entry.DosSize = entry.HostSize;
+    } else {
+      allPlain_ = false;
+    }
+    entries_.push_back(entry);
   }
   closedir(d);
+  names_.shrink_to_fit();
+  entries_.shrink_to_fit();
   return true;
+}
+
+void Listing::SetDos(std::size_t i, std::string_view dos) {
+  Entry& e = entries_[i];
+  if (dos == Host(i)) {
+    e.Dos = e.Host;
+  } else {
+    e.Dos = static_cast<uint32_t>(names_.size());
+    names_.append(dos);
+    names_.push_back('\0');
+  }
+  e.DosSize = static_cast<uint8_t>(dos.size());
 }
 
 // Spellings that upper-case to one valid short name: the all-upper one keeps
 // the plain name, else the smallest in byte order; the rest get aliases.
-// Leaves the upper-cased name in each such entry's Dos ("" for the others)
-// and the plain name's owner in ByDos.
-void ClaimPlainNames(Listing& l) {
-  l.ByDos.Reserve(l.Entries, l.Entries.size());
-  for (std::size_t i = 0; i < l.Entries.size(); ++i) {
-    HostEntry& e = l.Entries[i];
-    if (!IsValidShortName(e.Host)) continue;
-    e.Dos = UpperAscii(e.Host);
-    std::size_t held = l.ByDos.Find(l.Entries, e.Dos);
+// Leaves the upper-cased name in each such entry's DOS name and the plain
+// name's owner in the index.
+void Listing::ClaimPlainNames() {
+  byDos_.Reserve(*this, entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!IsValidShortName(Host(i))) continue;
+    if (entries_[i].DosSize == 0) SetDos(i, UpperAscii(Host(i)));
+    std::size_t held = byDos_.Find(*this, Dos(i));
     if (held == NameIndex::None) {
-      l.ByDos.Set(l.Entries, i);
+      byDos_.Set(*this, i);
       continue;
     }
-    const std::string& heldHost = l.Entries[held].Host;
-    bool better = e.Host == e.Dos || (heldHost != e.Dos && e.Host < heldHost);
-    if (better) l.ByDos.Set(l.Entries, i);
+    const std::string_view heldHost = Host(held), host = Host(i), dos = Dos(i);
+    bool better = host == dos || (heldHost != dos && host < heldHost);
+    if (better) byDos_.Set(*this, i);
   }
 }
 
 // Every entry that does not own a plain name gets its first alias; answers
 // those entries.
-std::vector<std::size_t> NameAliases(Listing& l) {
+std::vector<std::size_t> Listing::NameAliases() {
   std::vector<std::size_t> aliased;
-  for (std::size_t i = 0; i < l.Entries.size(); ++i) {
-    HostEntry& e = l.Entries[i];
-    if (!e.Dos.empty() && l.ByDos.Find(l.Entries, e.Dos) == i) continue;
-    e.Dos = ShortAlias(e.Host);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].DosSize != 0 && byDos_.Find(*this, Dos(i)) == i) continue;
+    SetDos(i, ShortAlias(Host(i)));
     aliased.push_back(i);
   }
   return aliased;
@@ -207,32 +307,59 @@ std::vector<std::size_t> NameAliases(Listing& l) {
 
 // An alias that a plain name holds or two names share goes to none of them:
 // those take the next free alias, in the byte order of their host names.
-void SettleAliases(Listing& l, const std::vector<std::size_t>& aliased) {
+void Listing::SettleAliases(const std::vector<std::size_t>& aliased) {
   std::unordered_map<std::string, int> claims;
   claims.reserve(aliased.size());
-  for (std::size_t i : aliased) ++claims[l.Entries[i].Dos];
+  for (std::size_t i : aliased) ++claims[std::string(Dos(i))];
   std::vector<std::size_t> clashing;
   for (std::size_t i : aliased) {
-    const std::string& dos = l.Entries[i].Dos;
-    if (claims[dos] == 1 && l.ByDos.Find(l.Entries, dos) == NameIndex::None) {
-      l.ByDos.Set(l.Entries, i);
+    if (claims[std::string(Dos(i))] == 1 && byDos_.Find(*this, Dos(i)) == NameIndex::None) {
+      byDos_.Set(*this, i);
     } else {
       clashing.push_back(i);
     }
   }
   std::sort(clashing.begin(), clashing.end(),
-            [&](std::size_t a, std::size_t b) { return l.Entries[a].Host < l.Entries[b].Host; });
+            [&](std::size_t a, std::size_t b) { return Host(a) < Host(b); });
   for (std::size_t i : clashing) {
-    HostEntry& e = l.Entries[i];
     for (unsigned round = 1;; ++round) {
-      std::string dos = ShortAlias(e.Host, round);
-      if (l.ByDos.Find(l.Entries, dos) == NameIndex::None && claims.count(dos) == 0) {
-        e.Dos = dos;
-        l.ByDos.Set(l.Entries, i);
+      std::string dos = ShortAlias(Host(i), round);
+      if (byDos_.Find(*this, dos) == NameIndex::None && claims.count(dos) == 0) {
+        SetDos(i, dos);
+        byDos_.Set(*this, i);
         break;
       }
     }
   }
+}
+
+void Listing::SettleDosNames() {
+  if (allPlain_) return;
+  ClaimPlainNames();
+  SettleAliases(NameAliases());
+  byDosMade_ = true;
+  names_.shrink_to_fit();
+}
+
+std::size_t Listing::FindDos(std::string_view dos) const {
+  // With every name its own DOS name, the index of the DOS names is that of
+  // the host names.
+  if (allPlain_) return FindHost(dos);
+  return byDos_.Find(*this, dos);
+}
+
+std::size_t Listing::FindHost(std::string_view host) const {
+  if (!byHostMade_) {
+    byHost_.Reserve(*this, entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) byHost_.Set(*this, i);
+    byHostMade_ = true;
+  }
+  return byHost_.Find(*this, host);
+}
+
+bool SameStamp(const Listing& l, const struct stat& st) {
+  return l.Dev == st.st_dev && l.Ino == st.st_ino && l.Mtime.tv_sec == st.st_mtim.tv_sec &&
+         l.Mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& st) {
@@ -240,9 +367,8 @@ std::shared_ptr<Listing> ReadListing(const std::string& dir, const struct stat& 
   l->Dev = st.st_dev;
   l->Ino = st.st_ino;
   l->Mtime = st.st_mtim;
-  if (!ReadEntries(dir, *l)) return nullptr;
-  ClaimPlainNames(*l);
-  SettleAliases(*l, NameAliases(*l));
+  if (!l->Read(dir)) return nullptr;
+  l->SettleDosNames();
   return l;
 }
 
@@ -258,6 +384,8 @@ std::shared_ptr<Listing> GetListing(const std::string& dir, bool fresh) {
   auto& cache = Cache();
   auto it = cache.find(dir);
   if (!fresh && it != cache.end() && SameStamp(*it->second, st)) return it->second;
+  // The old listing goes before the new one is read.
+  if (it != cache.end()) cache.erase(it);
   auto l = ReadListing(dir, st);
   if (!l) return nullptr;
   if (cache.size() > 64) cache.clear();
@@ -278,8 +406,8 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
   for (bool fresh : {false, true}) {
     auto l = GetListing(dir, fresh);
     if (!l) return std::nullopt;
-    std::size_t i = l->ByDos.Find(l->Entries, upper);
-    if (i != NameIndex::None && HostEntryExists(dir, l->Entries[i].Host)) return l->Entries[i].Host;
+    std::size_t i = l->FindDos(upper);
+    if (i != NameIndex::None && HostEntryExists(dir, std::string(l->Host(i)))) return std::string(l->Host(i));
   }
   return std::nullopt;
 }
@@ -290,12 +418,8 @@ std::string DosNameOf(const std::string& dir, const std::string& host) {
   if (host == upper && IsValidShortName(host)) return host;
   for (bool fresh : {false, true}) {
     if (auto l = GetListing(dir, fresh)) {
-      if (l->ByHost.Empty()) {
-        l->ByHost.Reserve(l->Entries, l->Entries.size());
-        for (std::size_t i = 0; i < l->Entries.size(); ++i) l->ByHost.Set(l->Entries, i);
-      }
-      std::size_t i = l->ByHost.Find(l->Entries, host);
-      if (i != NameIndex::None) return l->Entries[i].Dos;
+      std::size_t i = l->FindHost(host);
+      if (i != NameIndex::None) return std::string(l->Dos(i));
     }
   }
   return ShortAlias(host);
@@ -422,9 +546,9 @@ std::optional<std::string> ResolveDirs(const DosPath& p, std::size_t count) {
 
 // ---- Attributes -----------------------------------------------------------
 
-std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
+std::optional<uint32_t> ReadDosAttrib(const char* path) {
   char buf[256];
-  ssize_t n = getxattr(path.c_str(), DosAttribXattr, buf, sizeof buf);
+  ssize_t n = getxattr(path, DosAttribXattr, buf, sizeof buf);
   if (n < 0) return std::nullopt;
   return ParseDosAttrib(std::string_view(buf, static_cast<std::size_t>(n)));
 }
@@ -438,10 +562,10 @@ struct EntryFacts {
 
 // What a stat says of an entry: its type, size, time and read-only bit.
 // dirFd: the entry's directory when open (a shorter way than the whole path).
-EntryFacts StatFacts(int dirFd, const std::string& path, const std::string& name, unsigned char dtype) {
+EntryFacts StatFacts(int dirFd, const char* path, const char* name, unsigned char dtype) {
   EntryFacts f;
   struct stat st;
-  const char* at = dirFd >= 0 ? name.c_str() : path.c_str();
+  const char* at = dirFd >= 0 ? name : path;
   int base = dirFd >= 0 ? dirFd : AT_FDCWD;
   bool ok = fstatat(base, at, &st, 0) == 0;
   if (!ok && fstatat(base, at, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -468,7 +592,7 @@ EntryFacts StatFacts(int dirFd, const std::string& path, const std::string& name
 
 // Adds the hidden and system marks: user.DOSATTRIB's, else a leading dot
 // means hidden. "." and ".." carry none.
-void ReadMarks(EntryFacts& f, const std::string& path, const std::string& name, bool dotEntry) {
+void ReadMarks(EntryFacts& f, const char* path, const char* name, bool dotEntry) {
   f.MarksRead = true;
   if (dotEntry) return;
   if (auto x = ReadDosAttrib(path)) {
@@ -476,13 +600,12 @@ void ReadMarks(EntryFacts& f, const std::string& path, const std::string& name, 
     // archive marks here; read-only also stands in the mode's write bits.
     constexpr uint8_t KeptAttrs = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
     f.Attr = static_cast<uint8_t>((f.Attr & ~AttrArchive) | (*x & KeptAttrs));
-  } else if (!name.empty() && name[0] == '.') {
+  } else if (name[0] == '.') {
     f.Attr |= AttrHidden;
   }
 }
 
-EntryFacts FactsOf(int dirFd, const std::string& path, const std::string& name, unsigned char dtype,
-                   bool dotEntry) {
+EntryFacts FactsOf(int dirFd, const char* path, const char* name, unsigned char dtype, bool dotEntry) {
   EntryFacts f = StatFacts(dirFd, path, name, dtype);
   ReadMarks(f, path, name, dotEntry);
   return f;
@@ -548,9 +671,23 @@ struct SearchState {
   std::vector<HostEntry> Dots;       // ".", ".." in a sub-directory, or the one entry asked for
   std::shared_ptr<Listing> Entries;  // the directory's own order
   std::size_t Next = 0;
-  // Each entry's facts, taken the first time a search needs them (Dots first).
+  // Each entry's facts, taken the first time FindNext needs them (Dots
+  // first); made at its first use.
   std::vector<std::optional<EntryFacts>> Facts;
-  std::string Path;  // Dir and a slash; an entry's name goes after it
+  std::string Path;        // Dir and a slash; an entry's name goes after it
+  std::vector<char> Room;  // Path, with room for a name after it (made at its first use)
+
+  std::size_t Total() const { return Dots.size() + (Entries ? Entries->Size() : 0); }
+  EntryNames NamesAt(std::size_t i) const {
+    if (i < Dots.size()) return {Dots[i].Host, Dots[i].Dos, Dots[i].Type};
+    return Entries->Names(i - Dots.size());
+  }
+  bool IsDot(std::size_t i) const { return i < Dots.size() && (Dots[i].Host == "." || Dots[i].Host == ".."); }
+  // Whether the search's pattern takes entry i.
+  bool Matches(std::size_t i, const EntryNames& e) const {
+    if (IsDot(i)) return MatchPattern(Pattern, std::string(e.Dos));
+    return MatchesAll || MatchExpanded(Expanded, std::string(e.Dos));
+  }
 };
 
 void ReloadDriveTable() {
@@ -581,9 +718,45 @@ bool ChangeDir(std::string_view path) {
   return true;
 }
 
-int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind) {
-  rec.State.reset();
-  rec.Error = 0;
+namespace {
+
+// The entries a pattern names: a wildcard search reads the directory anew.
+bool TakeEntries(SearchState& s, const DosPath& dir, const std::string& host, const std::string& filePart,
+                 int& error) {
+  bool wild = filePart.find_first_of("*?") != std::string::npos;
+  if (!dir.Components.empty()) {
+    s.Dots.push_back(HostEntry{".", ".", DT_DIR});
+    s.Dots.push_back(HostEntry{"..", "..", DT_DIR});
+  }
+  if (wild) {
+    s.Entries = GetListing(host, true);
+    if (!s.Entries) {
+      error = errno;
+      return false;
+    }
+  } else if (filePart != "." && filePart != "..") {
+    s.Dots.clear();
+    if (auto name = LookupHost(host, filePart)) s.Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
+  }
+  return true;
+}
+
+// The directory opened for the facts of its entries.
+void OpenEntries(SearchState& s, bool wild, int& error) {
+  s.DirFd = open(s.Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  s.Searchable = s.DirFd >= 0 && faccessat(s.DirFd, ".", X_OK, AT_EACCESS) == 0;
+  // Names without their sizes, dates and attributes are a listing only in part.
+  if (wild && !s.Searchable) error = errno != 0 ? errno : EACCES;
+  // The usual case, the listing of the current directory: the calls that
+  // take a path then walk one component instead of the whole path.
+  struct stat dirSt, cwdSt;
+  s.InCwd = s.DirFd >= 0 && fstat(s.DirFd, &dirSt) == 0 && stat(".", &cwdSt) == 0 &&
+            dirSt.st_dev == cwdSt.st_dev && dirSt.st_ino == cwdSt.st_ino;
+  s.Path = JoinHost(s.Dir, "");
+}
+
+// A search of pattern, before its first entry; DosOk or an error code.
+int OpenSearch(std::string_view pattern, std::shared_ptr<SearchState>& out, int& error) {
   std::size_t cut = pattern.find_last_of("\\:/");
   std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
   std::string filePart = UpperAscii(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
@@ -597,34 +770,73 @@ int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind
   state->Pattern = filePart;
   state->Expanded = Expand83(filePart);
   state->MatchesAll = state->Expanded.find_first_not_of('?') == std::string::npos;
-  bool wild = filePart.find_first_of("*?") != std::string::npos;
-  if (!dir.Components.empty()) {
-    state->Dots.push_back(HostEntry{".", ".", DT_DIR});
-    state->Dots.push_back(HostEntry{"..", "..", DT_DIR});
+  if (!TakeEntries(*state, dir, *host, filePart, error)) return DosPathNotFound;
+  OpenEntries(*state, filePart.find_first_of("*?") != std::string::npos, error);
+  out = std::move(state);
+  return DosOk;
+}
+
+// Whether an entry's type as the directory gives it already keeps it out
+// of a search, without a call. Directories always have the directory bit;
+// files never have it; FIFOs, sockets and devices are system files (when
+// the entries can be looked at at all; otherwise they show as plain files).
+// Entries without a type, and links, need a stat to tell.
+bool KeptOutByType(const SearchState& s, uint8_t mask, SearchKind kind, unsigned char type) {
+  bool special = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+  if (type == DT_DIR && !(mask & AttrDirectory)) return true;
+  if (special && s.Searchable && !(mask & AttrSystem)) return true;
+  bool notDirectory = type == DT_REG || (special && s.Searchable);
+  return kind == SearchDirectories && notDirectory;
+}
+
+// The facts of entry e of s, stat first and the marks when asked for. path
+// holds the directory's path and a slash, with room after them for a name
+// (for a directory other than the working one).
+void TakeFacts(const SearchState& s, const EntryNames& e, bool dot, bool marks, char* path,
+               std::optional<EntryFacts>& f) {
+  const char* at = e.Host.data();  // a bare name reaches an entry of the working directory
+  if (!s.InCwd) {
+    std::memcpy(path + s.Path.size(), e.Host.data(), e.Host.size() + 1);
+    at = path;
   }
-  if (wild) {
-    state->Entries = GetListing(*host, true);
-    if (!state->Entries) {
-      rec.Error = errno;
-      return DosPathNotFound;
-    }
-  } else if (filePart != "." && filePart != "..") {
-    state->Dots.clear();
-    if (auto name = LookupHost(*host, filePart))
-      state->Dots.push_back(HostEntry{*name, filePart, DT_UNKNOWN});
+  if (!f) f = StatFacts(s.DirFd, at, e.Host.data(), e.Type);
+  if (marks) ReadMarks(*f, at, e.Host.data(), dot);
+}
+
+// Room for the path of an entry: its directory's, a slash and the name.
+std::vector<char> PathRoom(const SearchState& s) {
+  std::vector<char> room(s.Path.size() + NAME_MAX + 2);
+  std::memcpy(room.data(), s.Path.data(), s.Path.size());
+  return room;
+}
+
+// Entry i's facts, stat first and the marks only when asked for: a search
+// that lets hidden and system entries through needs them only for the
+// entries it answers.
+const EntryFacts& FactsAt(SearchState& s, std::size_t i, const EntryNames& e, bool marks) {
+  if (s.Facts.empty()) s.Facts.resize(s.Total());
+  std::optional<EntryFacts>& f = s.Facts[i];
+  if (!f || (marks && !f->MarksRead)) {
+    if (s.Room.empty()) s.Room = PathRoom(s);
+    TakeFacts(s, e, s.IsDot(i), marks, s.Room.data(), f);
   }
-  state->DirFd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  state->Searchable = state->DirFd >= 0 && faccessat(state->DirFd, ".", X_OK, AT_EACCESS) == 0;
-  // Names without their sizes, dates and attributes are a listing only in part.
-  if (wild && !state->Searchable) rec.Error = errno != 0 ? errno : EACCES;
-  // The usual case, the listing of the current directory: the calls that
-  // take a path then walk one component instead of the whole path.
-  struct stat dirSt, cwdSt;
-  state->InCwd = state->DirFd >= 0 && fstat(state->DirFd, &dirSt) == 0 && stat(".", &cwdSt) == 0 &&
-                 dirSt.st_dev == cwdSt.st_dev && dirSt.st_ino == cwdSt.st_ino;
-  state->Facts.resize(state->Dots.size() + (state->Entries ? state->Entries->Entries.size() : 0));
-  state->Path = JoinHost(state->Dir, "");
-  rec.State = state;
+  return *f;
+}
+
+// Whether facts keep an entry out of a search with this mask and kind.
+bool KeptOutByFacts(uint8_t attr, uint8_t mask, SearchKind kind) {
+  if ((attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~mask) return true;
+  return kind == SearchDirectories && !(attr & AttrDirectory);
+}
+
+}  // namespace
+
+int FindFirst(std::string_view pattern, uint8_t mask, SearchRec& rec, SearchKind kind) {
+  rec.State.reset();
+  rec.Error = 0;
+  std::shared_ptr<SearchState> state;
+  if (int r = OpenSearch(pattern, state, rec.Error); r != DosOk) return r;
+  rec.State = std::move(state);
   return FindAgain(rec, mask, kind);
 }
 
@@ -638,56 +850,18 @@ int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind) {
   return r == DosNoMoreFiles ? DosFileNotFound : r;
 }
 
-namespace {
-
-// Whether an entry's type as the directory gives it already keeps it out
-// of a search, without a call. Directories always have the directory bit;
-// files never have it; FIFOs, sockets and devices are system files (when
-// the entries can be looked at at all; otherwise they show as plain files).
-// Entries without a type, and links, need a stat to tell.
-bool KeptOutByType(const SearchState& s, unsigned char type) {
-  bool special = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
-  if (type == DT_DIR && !(s.Mask & AttrDirectory)) return true;
-  if (special && s.Searchable && !(s.Mask & AttrSystem)) return true;
-  bool notDirectory = type == DT_REG || (special && s.Searchable);
-  return s.Kind == SearchDirectories && notDirectory;
-}
-
-// Entry i's facts, stat first and the marks only when asked for: a search
-// that lets hidden and system entries through needs them only for the
-// entries it answers.
-const EntryFacts& FactsAt(SearchState& s, std::size_t i, const HostEntry& e, bool marks) {
-  std::optional<EntryFacts>& f = s.Facts[i];
-  if (f && (f->MarksRead || !marks)) return *f;
-  bool dot = e.Host == "." || e.Host == "..";
-  // A bare name reaches an entry of the working directory.
-  std::size_t dirLength = s.Path.size();
-  if (!s.InCwd) s.Path += e.Host;
-  const std::string& path = s.InCwd ? e.Host : s.Path;
-  if (!f) f = StatFacts(s.DirFd, path, e.Host, e.Type);
-  if (marks) ReadMarks(*f, path, e.Host, dot);
-  s.Path.resize(dirLength);
-  return *f;
-}
-
-}  // namespace
-
 int FindNext(SearchRec& rec) {
   SearchState* s = rec.State.get();
   if (!s) return DosNoMoreFiles;
-  std::size_t total = s->Facts.size();
+  const std::size_t total = s->Total();
   // Without both bits in the mask, whether an entry passes depends on its marks.
   bool maskNeedsMarks = (s->Mask & (AttrHidden | AttrSystem)) != (AttrHidden | AttrSystem);
   while (s->Next < total) {
     std::size_t i = s->Next++;
-    bool isDot = i < s->Dots.size() && (s->Dots[i].Host == "." || s->Dots[i].Host == "..");
-    const HostEntry& e = i < s->Dots.size() ? s->Dots[i] : s->Entries->Entries[i - s->Dots.size()];
-    if (isDot ? !MatchPattern(s->Pattern, e.Dos) : !s->MatchesAll && !MatchExpanded(s->Expanded, e.Dos))
-      continue;
-    if (KeptOutByType(*s, e.Type)) continue;
+    const EntryNames e = s->NamesAt(i);
+    if (!s->Matches(i, e) || KeptOutByType(*s, s->Mask, s->Kind, e.Type)) continue;
     const EntryFacts& seen = FactsAt(*s, i, e, maskNeedsMarks);
-    if ((seen.Attr & (AttrHidden | AttrSystem | AttrDirectory | AttrVolumeLabel)) & ~s->Mask) continue;
-    if (s->Kind == SearchDirectories && !(seen.Attr & AttrDirectory)) continue;
+    if (KeptOutByFacts(seen.Attr, s->Mask, s->Kind)) continue;
     const EntryFacts& f = FactsAt(*s, i, e, true);
     rec.Name = e.Dos;
     rec.HostName = e.Host;
@@ -697,6 +871,107 @@ int FindNext(SearchRec& rec) {
     return DosOk;
   }
   return DosNoMoreFiles;
+}
+
+// ---- The listing of a directory ---------------------------------------------
+
+namespace {
+
+// Below this many entries a listing takes their facts alone: starting the
+// threads would cost more than they save.
+constexpr std::size_t ParallelFactsFrom = 512;
+constexpr unsigned MostFactThreads = 4;
+
+// Takes the facts (stat and marks) of the entries `which` of s, into `out`
+// (one each, in that order), with a few threads where there are many: the
+// calls wait on the file system far more than they compute.
+void FetchFacts(const SearchState& s, const std::vector<std::size_t>& which,
+                std::vector<std::optional<EntryFacts>>& facts) {
+  facts.assign(which.size(), std::nullopt);
+  std::atomic<std::size_t> next{0};
+  constexpr std::size_t Chunk = 64;
+  // Each thread's own room for the paths; nothing else is allocated there.
+  std::vector<std::vector<char>> paths(MostFactThreads + 1, PathRoom(s));
+  auto work = [&](std::size_t t) {
+    char* path = paths[t].data();
+    for (std::size_t start; (start = next.fetch_add(Chunk)) < which.size();)
+      for (std::size_t k = start; k < std::min(start + Chunk, which.size()); ++k)
+        TakeFacts(s, s.NamesAt(which[k]), s.IsDot(which[k]), true, path, facts[k]);
+  };
+  unsigned helpers = 0;
+  if (which.size() >= ParallelFactsFrom)
+    helpers = std::min(MostFactThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned t = 1; t <= helpers; ++t) threads.emplace_back(work, t);
+  } catch (const std::system_error&) {
+    // No thread to be had: the facts come one after the other.
+  }
+  work(0);
+  for (std::thread& t : threads) t.join();
+}
+
+// One pass over the listing: the entries from `from` on that its mask and
+// kind could let through (up to `want` of them), then their facts, then
+// those they let through. Answers where the next batch starts.
+struct PassState {
+  const SearchState& Search;
+  ScanPass Pass;
+  std::size_t Limit = 0, Listed = 0;
+  bool Full = false;
+};
+
+bool Candidate(const PassState& p, std::size_t i, const EntryNames& e) {
+  if (e.Host == ".") return false;
+  if (!p.Search.Matches(i, e) || KeptOutByType(p.Search, p.Pass.Mask, p.Pass.Kind, e.Type)) return false;
+  return p.Pass.Unlisted.empty() || !UpperAsciiEquals(e.Host, p.Pass.Unlisted);
+}
+
+std::size_t RunBatch(PassState& p, std::size_t from, std::size_t want,
+                     const std::function<void(const ListedFacts&)>& add) {
+  const SearchState& s = p.Search;
+  std::vector<std::size_t> which;
+  which.reserve(std::min(want, s.Total() - from));
+  std::size_t i = from;
+  for (; i < s.Total() && which.size() < want; ++i)
+    if (Candidate(p, i, s.NamesAt(i))) which.push_back(i);
+  std::vector<std::optional<EntryFacts>> facts;
+  FetchFacts(s, which, facts);
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    const EntryFacts& f = *facts[k];
+    if (KeptOutByFacts(f.Attr, p.Pass.Mask, p.Pass.Kind)) continue;
+    if (p.Listed == p.Limit) {
+      p.Full = true;  // one more than the list can hold
+      return s.Total();
+    }
+    const EntryNames e = s.NamesAt(which[k]);
+    add(ListedFacts{e.Dos, e.Host, f.Attr, f.Size, f.Time});
+    ++p.Listed;
+  }
+  return i;
+}
+
+}  // namespace
+
+DirectoryListing ListDirectory(std::string_view dosDir, std::span<const ScanPass> passes, std::size_t limit,
+                               const std::function<void(const ListedFacts&)>& add) {
+  DirectoryListing result;
+  std::shared_ptr<SearchState> s;
+  std::string pattern(dosDir);
+  if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != ':')) pattern += '\\';
+  result.Found = OpenSearch(pattern + "*.*", s, result.Error);
+  if (result.Found != DosOk) return result;
+  PassState p{*s, {}, limit, 0, false};
+  for (const ScanPass& pass : passes) {
+    p.Pass = pass;
+    // The entries still to list are looked at together; one more after them
+    // tells whether the list is full.
+    for (std::size_t from = 0; from < s->Total() && !p.Full;)
+      from = RunBatch(p, from, p.Listed < limit ? limit - p.Listed : 1, add);
+    if (p.Full) break;
+  }
+  result.Full = p.Full;
+  return result;
 }
 
 // ---- Host locations -------------------------------------------------------
@@ -717,6 +992,23 @@ std::optional<HostLocation> LocateHost(std::string_view dosPath) {
     loc.Name = leaf == "DESCRIPT.ION" ? std::string("descript.ion") : leaf;
   }
   return loc;
+}
+
+std::string ShownPath(std::string_view dosPath) {
+  DosPath p;
+  if (!ParsePath(dosPath, p)) return std::string(dosPath);
+  const Drive& d = Table().Drives[static_cast<std::size_t>(p.Drive)];
+  std::string shown = FormatPath(DosPath{p.Drive, {}});
+  std::optional<std::string> dir;
+  if (d.Ready) dir = d.Root;
+  for (std::size_t i = 0; i < p.Components.size(); ++i) {
+    const std::string& dos = p.Components[i];
+    if (i) shown += '\\';
+    std::optional<std::string> host = dir ? LookupHost(*dir, dos) : std::nullopt;
+    shown += host && !KnownByDosName(*host, dos) ? *host : dos;
+    dir = host ? std::optional(JoinHost(*dir, *host)) : std::nullopt;
+  }
+  return shown;
 }
 
 std::optional<std::string> HostDirectory(std::string_view dosDir) {
@@ -744,8 +1036,8 @@ std::vector<std::string> FindCaseTwins(std::string_view dosPath) {
   if (!dir) return out;
   auto l = GetListing(*dir, false);
   if (!l) return out;
-  for (const HostEntry& e : l->Entries)
-    if (UpperAsciiEquals(e.Host, leaf)) out.push_back(e.Host);
+  for (std::size_t i = 0; i < l->Size(); ++i)
+    if (UpperAsciiEquals(l->Host(i), leaf)) out.emplace_back(l->Host(i));
   return out;
 }
 
@@ -754,7 +1046,7 @@ void ForgetDirectory(const std::string& hostDir) { Cache().erase(hostDir); }
 std::optional<uint8_t> GetFileAttr(std::string_view name) {
   auto loc = LocateHost(name);
   if (!loc || !loc->Exists) return std::nullopt;
-  return FactsOf(-1, JoinHost(loc->Dir, loc->Name), loc->Name, DT_UNKNOWN, false).Attr;
+  return FactsOf(-1, JoinHost(loc->Dir, loc->Name).c_str(), loc->Name.c_str(), DT_UNKNOWN, false).Attr;
 }
 
 bool SetFileAttr(std::string_view name, uint8_t attr) {
@@ -810,8 +1102,8 @@ bool NameTaken(const std::string& dir, const std::string& self, const std::strin
     if (auto other = LookupHost(dir, upper); other && *other != self) return true;
   auto l = GetListing(dir, true);
   if (!l) return false;
-  for (const HostEntry& e : l->Entries)
-    if (e.Host != self && UpperAsciiEquals(e.Host, upper)) return true;
+  for (std::size_t i = 0; i < l->Size(); ++i)
+    if (l->Host(i) != self && UpperAsciiEquals(l->Host(i), upper)) return true;
   return false;
 }
 
@@ -867,7 +1159,7 @@ FileResult EraseFile(std::string_view name) {
   int error = 0;
   if (fstatat(dirFd, loc->Name.c_str(), &st, 0) == 0) {
     // Read-only as Windows sets it through Samba counts as the mode's does.
-    auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name));
+    auto stored = ReadDosAttrib(JoinHost(loc->Dir, loc->Name).c_str());
     if (S_ISDIR(st.st_mode))
       error = EISDIR;
     else if ((st.st_mode & 0222) == 0 || (stored && (*stored & AttrReadOnly)))

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,34 @@ int FindNext(SearchRec& rec);
 // are those the first search took.
 int FindAgain(SearchRec& rec, uint8_t mask, SearchKind kind = SearchAll);
 
+// A directory listed in one go, as the entry list shows it: the passes of
+// searches for "*.*" over one read of the directory, each with its mask and
+// kind as FindFirst takes them, one after the other, each in the
+// directory's order. "." is never listed; a pass may leave out the entries
+// whose host name upper-cases to its Unlisted name. The facts of the
+// entries that a pass may list are taken together, by a few threads where
+// there are many; an entry is looked at only when the list can still take
+// it (and one more, to tell that the list is full).
+struct ScanPass {
+  uint8_t Mask = AttrAnyFile;
+  SearchKind Kind = SearchAll;
+  std::string_view Unlisted;
+};
+// One listed entry; its names live while the listing is being made.
+struct ListedFacts {
+  std::string_view Name, HostName;
+  uint8_t Attr = 0;
+  int64_t Size = 0;
+  uint32_t Time = 0;
+};
+struct DirectoryListing {
+  int Found = DosOk;  // as FindFirst answers for the directory
+  int Error = 0;      // as SearchRec::Error
+  bool Full = false;  // more entries than the limit would have been listed
+};
+DirectoryListing ListDirectory(std::string_view dosDir, std::span<const ScanPass> passes, std::size_t limit,
+                               const std::function<void(const ListedFacts&)>& add);
+
 // The attribute byte of an existing entry, as a search would give it.
 std::optional<uint8_t> GetFileAttr(std::string_view name);
 // Read-only maps onto the write bits, hidden and system go to user.DOSATTRIB.
@@ -128,6 +157,11 @@ struct HostLocation {
 std::optional<HostLocation> LocateHost(std::string_view dosPath);
 // The host path of name inside the host directory dir.
 std::string JoinHost(const std::string& dir, std::string_view name);
+// A DOS path as TELVO shows it: each directory by its shown name, its DOS
+// name where its host name is known by it (KnownByDosName), else its host
+// name as it is ("C:\HOME\ANN\holiday photos 2024"). From a piece that
+// cannot be found on, the DOS names stand.
+std::string ShownPath(std::string_view dosPath);
 // The host directory of a DOS directory path ("C:\DIR\SUB\", "D:\").
 std::optional<std::string> HostDirectory(std::string_view dosDir);
 // The DOS path of an absolute host directory without links ("/home/anna"

@@ -30,7 +30,7 @@ bool ChangedInSession(const FileEntry& entry) {
   return Renamed(entry) || entry.Description.str() != entry.ReadFrom.Description;
 }
 
-const BoundedText<240>& GetDescription(const FileEntry& entry) { return entry.Description; }
+const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
 
 void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
 
@@ -47,7 +47,7 @@ std::string ShownHostName(const FileEntry& entry) {
 
 bool ShowsDosName(const FileEntry& entry) {
   if (AppState.DosNames || entry.HostName.empty()) return true;
-  return IsValidShortName(entry.HostName) && UpperAsciiEquals(entry.HostName, entry.Name.str());
+  return KnownByDosName(entry.HostName, entry.Name.str());
 }
 
 const std::string& ShownNameOf(const FileEntry& entry) {

@@ -16,6 +16,7 @@
 #include "base/object_list.h"
 #include "screen/text/bounded_text.h"
 #include "store/descript_encoding.h"
+#include "store/description_layout.h"
 
 namespace telvo {
 
@@ -30,7 +31,7 @@ class FileEntry : public Object {
   // entries made without a scan); Name is its DOS form, or its alias. A
   // rename in TELVO changes both.
   std::string HostName;
-  BoundedText<240> Description;
+  DescriptionText Description;  // UTF-8, its six lines of 40 columns
   int64_t Size = 0;
   uint8_t Attr = 0;
   uint32_t Time = 0;
@@ -44,12 +45,8 @@ class FileEntry : public Object {
     std::string Name;
     std::string Host;  // the host name it had then
     std::string Description;
-    int Substitutes = 0;  // characters of Description shown as the substitute glyph
-    bool Cut = false;     // the line's description is longer than Description
+    bool Cut = false;  // the line's description is longer than Description
   } ReadFrom;
-  // The characters of Description that the code page lacks, from its line or
-  // pasted with it: a save into a UTF-8 file writes them while they fit.
-  LackingChars Lacking;
 };
 
 // True when the entry has another name (DOS or host) than when it was listed
@@ -80,10 +77,12 @@ class EntryList : public ObjectList<FileEntry> {
   // starts again from what it found.
   std::optional<std::vector<std::string>> DescriptHosts;
   bool Incomplete = false;  // the scan could not list every entry
+  // Directory as the path line shows it (ShownPath), made at its first use.
+  std::string ShownDirectory;
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
-const BoundedText<240>& GetDescription(const FileEntry& entry);
+const DescriptionText& GetDescription(const FileEntry& entry);
 void SetDescription(FileEntry& entry, std::string_view text);
 // A host name as the screen shows it: each character of its UTF-8 as the
 // byte of the screen's code page that shows it, the substitute glyph for one

@@ -8,6 +8,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 #include "ui/ui_fixture.h"
@@ -92,53 +93,51 @@ const char* const AboutAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D"
     "5D5D5D5D5D5D5D5D5D\n";
 
-TEST_F(AboutBoxTest, LayoutOnBothScreens) {
-  for (int rows : {25, 50}) {
-    SCOPED_TRACE(rows);
-    SetUp();
-    if (rows == 50) CondensedScreen();
-    SetBlink(0);
-    const int top = rows / 2 - 9;
-    Type({KeyEsc});
-    ShowAbout();
-    const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(11, top, 71, top + 20), AboutText);
-    EXPECT_EQ(open.Attrs(11, top, 71, top + 20), AboutAttrs);
-    TearDown();
-  }
-}
+class AboutBoxScreens : public AboutBoxTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(AboutBoxTest, KeysThatClose) {
-  struct Case {
-    const char* name;
-    std::vector<KeyCode> keys;
-    int presses;
-  };
-  const std::vector<Case> cases = {
-      {"Esc, without the press", {KeyEsc}, 0},
-      {"Enter", {KeyEnter}, 1},
-      {"o", {'o'}, 1},
-      {"O", {'O'}, 1},
-      {"Alt+O", {KeyAltO}, 1},
-      {"other keys first do nothing", {'x', KeyTab, KeyF1, KeyEsc}, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    for (int r = 1; r <= 25; ++r)
-      WriteStr(1, static_cast<uint8_t>(r), static_cast<uint8_t>(r), std::string(80, 'a' + r));
-    GotoXY(5, 9);
-    SetCursorType(CursorHalfBlock);
-    const testing::Frame before = testing::TakeFrame(*display);
-    for (KeyCode k : c.keys) Type({k});
-    ShowAbout();
-    const testing::Frame after = testing::TakeFrame(*display);
-    EXPECT_EQ(keyboard->frames.size(), c.keys.size());
-    EXPECT_EQ(Presses(), c.presses);
-    testing::ExpectGivenBack(before, after);
-    TearDown();
-  }
+TEST_P(AboutBoxScreens, LayoutOnBothScreens) {
+  const int rows = GetParam();
+  if (rows == 50) CondensedScreen();
+  SetBlink(0);
+  const int top = rows / 2 - 9;
+  Type({KeyEsc});
+  ShowAbout();
+  const testing::Frame& open = keyboard->frames.at(0);
+  EXPECT_EQ(open.Text(11, top, 71, top + 20), AboutText);
+  EXPECT_EQ(open.Attrs(11, top, 71, top + 20), AboutAttrs);
 }
+INSTANTIATE_TEST_SUITE_P(, AboutBoxScreens, ::testing::Values(25, 50), testing::ScreenRowsName());
+
+struct AboutKeyCase {
+  const char* name;
+  std::vector<KeyCode> keys;
+  int presses;
+};
+const std::vector<AboutKeyCase> AboutKeyCases = {
+    {"Esc, without the press", {KeyEsc}, 0},
+    {"Enter", {KeyEnter}, 1},
+    {"lower-case o", {'o'}, 1},
+    {"upper-case O", {'O'}, 1},
+    {"Alt+O", {KeyAltO}, 1},
+    {"other keys first do nothing", {'x', KeyTab, KeyF1, KeyEsc}, 0},
+};
+class AboutBoxKeys : public AboutBoxTest, public ::testing::WithParamInterface<AboutKeyCase> {};
+
+TEST_P(AboutBoxKeys, KeysThatClose) {
+  const AboutKeyCase& c = GetParam();
+  for (int r = 1; r <= 25; ++r)
+    WriteStr(1, static_cast<uint8_t>(r), static_cast<uint8_t>(r), std::string(80, 'a' + r));
+  GotoXY(5, 9);
+  SetCursorType(CursorHalfBlock);
+  const testing::Frame before = testing::TakeFrame(*display);
+  for (KeyCode k : c.keys) Type({k});
+  ShowAbout();
+  const testing::Frame after = testing::TakeFrame(*display);
+  EXPECT_EQ(keyboard->frames.size(), c.keys.size());
+  EXPECT_EQ(Presses(), c.presses);
+  testing::ExpectGivenBack(before, after);
+}
+INSTANTIATE_TEST_SUITE_P(, AboutBoxKeys, ::testing::ValuesIn(AboutKeyCases), testing::RowName());
 
 }  // namespace
 }  // namespace telvo

@@ -2,7 +2,15 @@
 // command and its arguments; everything else refused.
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "testing/temp_dir.h"
 
 namespace telvo {
 namespace {
@@ -113,6 +121,78 @@ TEST(CommandLine, CodePageFromTheCommandLineOrTheEnvironment) {
   }
   EXPECT_NE(HelpText().find("--codepage N"), std::string::npos);
   EXPECT_NE(HelpText().find("TELVO_CODEPAGE"), std::string::npos);
+}
+
+// The DOS view: --dos-names, or TELVO_NAMES=dos; a value TELVO does not
+// know is refused with the ones it does.
+TEST(CommandLine, DosNamesFromTheCommandLineOrTheEnvironment) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Setting;
+    bool DosNames;
+    std::string Error;
+  } cases[] = {
+      {{}, nullptr, false, ""},
+      {{"--dos-names"}, nullptr, true, ""},
+      {{}, "dos", true, ""},
+      {{}, "host", false, ""},
+      {{}, "", false, ""},
+      {{"--dos-names"}, "host", true, ""},
+      {{}, "DOS 8.3", false, "TELVO_NAMES is 'DOS 8.3'; TELVO knows dos and host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Setting ? c.Setting : "(no setting)");
+    CommandLine cl = ParseCommandLine(c.Args, nullptr, c.Setting);
+    EXPECT_EQ(cl.DosNames, c.DosNames);
+    EXPECT_EQ(cl.Error, c.Error);
+  }
+  EXPECT_NE(HelpText().find("--dos-names"), std::string::npos);
+  EXPECT_NE(HelpText().find("TELVO_NAMES=dos"), std::string::npos);
+}
+
+// --cwd-file never writes through a link, and what is there must be a
+// regular file of the user's own: another user of a shared directory could
+// have put either in its place. None there is made; the user's own is
+// written whole over what it held.
+TEST(CwdFile, WrittenOnlyToARegularFileOfTheUsersOwn) {
+  testing::TempDir dir;
+  const std::string path = dir.Path() + "/cwd", target = dir.Path() + "/private";
+  const std::string cwd = std::filesystem::current_path().string();
+  const struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: only root could
+    bool writes;
+  } cases[] = {
+      {"nothing there", [] { return true; }, true},
+      {"the user's own, longer", [&] { return (testing::WriteHostFile(path, std::string(5000, 'x')), true); },
+       true},
+      {"a link to a file of the user's", [&] { return symlink(target.c_str(), path.c_str()) == 0; }, false},
+      {"a link to nothing", [&] { return symlink((dir.Path() + "/nowhere").c_str(), path.c_str()) == 0; },
+       false},
+      {"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }, false},
+      {"a directory", [&] { return mkdir(path.c_str(), 0700) == 0; }, false},
+      {"another user's file",
+       [&] {
+         return geteuid() == 0 &&
+                (testing::WriteHostFile(path, "theirs"), chown(path.c_str(), 65534, 65534) == 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    testing::WriteHostFile(target, "secret");
+    if (!c.make()) GTEST_SKIP() << "only root can make another user's file (the cases before it passed)";
+    std::string error;
+    EXPECT_EQ(WriteCwdFile(path, error), c.writes) << error;
+    EXPECT_EQ(testing::ReadHostFile(target), "secret");
+    EXPECT_FALSE(testing::HostExists(dir.Path() + "/nowhere"));
+    if (c.writes) {
+      EXPECT_EQ(testing::ReadHostFile(path), cwd);
+    } else {
+      EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "testing/table_rows.h"
 #include "ui/ui_fixture.h"
 
 namespace telvo {
@@ -42,30 +43,29 @@ const char* const PromptAttrs =
     "5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D5D0808\n"
     "070708080808080808080808080808080808080808080808080808080808080808080808080808080808080808\n";
 
-TEST_F(DrivePromptTest, LayoutOnBothScreens) {
-  for (int rows : {25, 50}) {
-    SCOPED_TRACE(rows);
-    SetUp();
-    if (rows == 50) CondensedScreen();
-    const int top = rows / 2 - 9 + 6;
-    GotoXY(3, 4);
-    SetCursorType(CursorHidden);
-    const testing::Frame before = testing::TakeFrame(*display);
-    Type({'d'});  // the current drive: nothing changes
-    ChangeDrive();
-    const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(20, top, 64, top + 5), PromptText);
-    EXPECT_EQ(open.Attrs(20, top, 64, top + 5), PromptAttrs);
-    EXPECT_EQ(open.Cursor.Column, 53);  // column 54, inside the brackets
-    EXPECT_EQ(open.Cursor.Row, top + 2 - 1);
-    EXPECT_EQ(open.Cursor.First, 6);  // the underline
-    EXPECT_EQ(open.Cursor.Last, 7);
-    const testing::Frame after = testing::TakeFrame(*display);
-    testing::ExpectGivenBack(before, after);
-    EXPECT_EQ(AppState.CurrentPath.str(), "D:\\SUB");
-    TearDown();
-  }
+class DrivePromptScreens : public DrivePromptTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DrivePromptScreens, LayoutOnBothScreens) {
+  const int rows = GetParam();
+  if (rows == 50) CondensedScreen();
+  const int top = rows / 2 - 9 + 6;
+  GotoXY(3, 4);
+  SetCursorType(CursorHidden);
+  const testing::Frame before = testing::TakeFrame(*display);
+  Type({'d'});  // the current drive: nothing changes
+  ChangeDrive();
+  const testing::Frame& open = keyboard->frames.at(0);
+  EXPECT_EQ(open.Text(20, top, 64, top + 5), PromptText);
+  EXPECT_EQ(open.Attrs(20, top, 64, top + 5), PromptAttrs);
+  EXPECT_EQ(open.Cursor.Column, 53);  // column 54, inside the brackets
+  EXPECT_EQ(open.Cursor.Row, top + 2 - 1);
+  EXPECT_EQ(open.Cursor.First, 6);  // the underline
+  EXPECT_EQ(open.Cursor.Last, 7);
+  const testing::Frame after = testing::TakeFrame(*display);
+  testing::ExpectGivenBack(before, after);
+  EXPECT_EQ(AppState.CurrentPath.str(), "D:\\SUB");
 }
+INSTANTIATE_TEST_SUITE_P(, DrivePromptScreens, ::testing::Values(25, 50), testing::ScreenRowsName());
 
 }  // namespace
 }  // namespace telvo

@@ -26,6 +26,7 @@
 #include "store/dos_services.h"
 #include "store/file_entry.h"
 #include "testing/program_records.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/hotkeys.h"
 
 namespace telvo {
@@ -50,9 +51,6 @@ class FileCommandsTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
     WholeProgramTest::SetUp();
-    // Cases in a loop start again from empty drives.
-    fs::remove_all(tree.Root / "D");
-    fs::remove_all(tree.Root / "E");
     tree.Dir("D");
     tree.Dir("E");
     setenv("TELVO_DRIVES", ("D=" + Host("") + ";E=" + (tree.Root / "E").string()).c_str(), 1);
@@ -137,37 +135,39 @@ class FileCommandsTest : public testing::WholeProgramTest {
   std::vector<Moment> moments;
 };
 
-TEST_F(FileCommandsTest, RenameKeepsThePlaceAndMarksADescribedEntry) {
-  struct Case {
-    const char* name;
-    std::string file;
-    bool modified;
-  } cases[] = {
+struct RenamedEntryCase {
+  const char* name;
+  std::string file;
+  bool modified;
+};
+std::vector<RenamedEntryCase> RenamedEntryCases() {
+  return {
       {"with a description", "ALPHA.TXT", true},
       {"without one", "BETA.TXT", false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    moments.clear();
-    SetUp();
-    tree.Dir("D/DOCS");
-    File("ALPHA.TXT", "alpha");
-    File("BETA.TXT", "beta");
-    File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\n");
-    Rename(c.file.substr(0, 1), "NEW.TXT");
-    Leave();
-    Run();
-    const Moment& before = After("Rename file");  // the dialog's first key
-    const Moment& after = After("[ NEW.TXT");
-    EXPECT_EQ(after.Entry, "NEW.TXT");
-    EXPECT_EQ(after.Count, before.Count);
-    EXPECT_EQ(after.Modified, c.modified);
-    EXPECT_FALSE(tree.Exists("D/" + c.file));
-    EXPECT_EQ(tree.Read("D/NEW.TXT"), c.file == "ALPHA.TXT" ? "alpha" : "beta");
-    EXPECT_EQ(Tree().size(), 4u) << "DOCS, NEW.TXT, the other file, DESCRIPT.ION";
-  }
 }
+
+class RenamedEntries : public FileCommandsTest, public ::testing::WithParamInterface<RenamedEntryCase> {};
+
+TEST_P(RenamedEntries, RenameKeepsThePlaceAndMarksADescribedEntry) {
+  const RenamedEntryCase& c = GetParam();
+  tree.Dir("D/DOCS");
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\n");
+  Rename(c.file.substr(0, 1), "NEW.TXT");
+  Leave();
+  Run();
+  const Moment& before = After("Rename file");  // the dialog's first key
+  const Moment& after = After("[ NEW.TXT");
+  EXPECT_EQ(after.Entry, "NEW.TXT");
+  EXPECT_EQ(after.Count, before.Count);
+  EXPECT_EQ(after.Modified, c.modified);
+  EXPECT_FALSE(tree.Exists("D/" + c.file));
+  EXPECT_EQ(tree.Read("D/NEW.TXT"), c.file == "ALPHA.TXT" ? "alpha" : "beta");
+  EXPECT_EQ(Tree().size(), 4u) << "DOCS, NEW.TXT, the other file, DESCRIPT.ION";
+}
+INSTANTIATE_TEST_SUITE_P(, RenamedEntries, ::testing::ValuesIn(RenamedEntryCases()), testing::RowName());
 
 TEST_F(FileCommandsTest, SavedDescriptionFollowsTheNewName) {
   File("ALPHA.TXT", "alpha");
@@ -178,13 +178,14 @@ TEST_F(FileCommandsTest, SavedDescriptionFollowsTheNewName) {
   EXPECT_EQ(tree.Read("D/DESCRIPT.ION"), Header + "OMEGA.TXT The first letter\r\n");
 }
 
-TEST_F(FileCommandsTest, RefusedRenamesChangeNothingAndSayWhy) {
+struct RefusedRenameCase {
+  const char* name;
+  std::string to;
+  std::string reason;
+};
+std::vector<RefusedRenameCase> RefusedRenameCases() {
   const std::string exists = "A file of that name exists";
-  struct Case {
-    const char* why;
-    std::string to;
-    std::string reason;
-  } cases[] = {
+  return {
       {"the target exists", "BETA.TXT", exists},
       {"the target exists in another case", "Beta.txt", exists},
       {"a directory has the name", "DOCS", exists},
@@ -200,37 +201,46 @@ TEST_F(FileCommandsTest, RefusedRenamesChangeNothingAndSayWhy) {
       {"the description file in lower case", "descript.ion", "That is the description file's name"},
       {"the description file in mixed case", "Descript.Ion", "That is the description file's name"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    TearDown();
-    moments.clear();
-    SetUp();
-    tree.Dir("D/DOCS");
-    File("DOCS/INSIDE.TXT", "inside");
-    File("ALPHA.TXT", "alpha");
-    File("BETA.TXT", "beta");
-    File("Long name.txt", "long");
-    File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
-    const auto before = Tree();
-    Rename("A", c.to);
-    Leave();
-    Run();
-    const std::string message = "Error renaming ALPHA.TXT to " + c.to;
-    ASSERT_TRUE(Shown(message));
-    EXPECT_TRUE(ShownAbove(message, c.reason)) << "the reason on the line under it";
-    const Moment& after = After(message);
-    EXPECT_EQ(after.Entry, "ALPHA.TXT");
-    EXPECT_FALSE(after.Modified);
-    EXPECT_EQ(Tree(), before);
-  }
 }
+
+class RefusedRenames : public FileCommandsTest, public ::testing::WithParamInterface<RefusedRenameCase> {};
+
+TEST_P(RefusedRenames, RefusedRenamesChangeNothingAndSayWhy) {
+  const RefusedRenameCase& c = GetParam();
+  tree.Dir("D/DOCS");
+  File("DOCS/INSIDE.TXT", "inside");
+  File("ALPHA.TXT", "alpha");
+  File("BETA.TXT", "beta");
+  File("Long name.txt", "long");
+  File("DESCRIPT.ION", Header + "ALPHA.TXT The first letter\r\nBETA.TXT The second\r\n");
+  const auto before = Tree();
+  Rename("A", c.to);
+  Leave();
+  Run();
+  const std::string message = "Error renaming ALPHA.TXT to " + c.to;
+  ASSERT_TRUE(Shown(message));
+  EXPECT_TRUE(ShownAbove(message, c.reason)) << "the reason on the line under it";
+  const Moment& after = After(message);
+  EXPECT_EQ(after.Entry, "ALPHA.TXT");
+  EXPECT_FALSE(after.Modified);
+  EXPECT_EQ(Tree(), before);
+}
+INSTANTIATE_TEST_SUITE_P(, RefusedRenames, ::testing::ValuesIn(RefusedRenameCases()), testing::RowName());
 
 // On Linux the rename edits the host name: the field starts with it, takes
 // the new one exactly as typed (case, blanks, long names, characters of the
 // screen's code page in UTF-8), keeps a character the screen cannot show
 // unless it is deleted, and the description's line follows under the new
 // name. The entry's DOS name follows the new host name.
-TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
+struct HostRenameCase {
+  const char* name;
+  std::string from;
+  std::vector<KeyEvent> keys;  // in the field
+  std::string to;              // the host name afterwards
+  std::string line;            // its line after F2
+  std::string dosName;
+};
+std::vector<HostRenameCase> HostRenameCases() {
   const std::string snow = "snow\xE2\x98\x83.txt";  // U+2603, which code page 437 lacks
   const std::string longName = std::string(60, 'n') + " and a tail.txt";
   const std::string mixed =
@@ -248,15 +258,7 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
     keys.insert(keys.begin(), testing::Key(KeyCtrlBackspace));
     return keys;
   };
-  struct Case {
-    const char* what;
-    std::string from;
-    std::vector<KeyEvent> keys;  // in the field
-    std::string to;              // the host name afterwards
-    std::string line;            // its line after F2
-    std::string dosName;
-  };
-  const std::vector<Case> cases = {
+  return {
       {"lower case", "IMG_003.JPG", typed("beach.jpg"), "beach.jpg", "beach.jpg a day out", "BEACH.JPG"},
       {"a long name with blanks", "IMG_003.JPG", typed("My Beach Photo 2025.jpg"), "My Beach Photo 2025.jpg",
        "\"My Beach Photo 2025.jpg\" a day out", ShortAlias("My Beach Photo 2025.jpg")},
@@ -277,38 +279,38 @@ TEST_F(FileCommandsTest, RenameGivesTheHostNameAsTyped) {
       {"a name stops at 255 bytes", "IMG_003.JPG", typed(std::string(300, 'z')), std::string(255, 'z'),
        std::string(255, 'z') + " a day out", ShortAlias(std::string(255, 'z'))},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TearDown();
-    moments.clear();
-    SetUp();
-    File(c.from, "photo");
-    File("OTHER.TXT", "other");
-    // A UTF-8 file (by its other line), which names files as they are.
-    File("DESCRIPT.ION", Header + c.from + " a day out\r\nOTHER.TXT stays, caf\xC3\xA9\r\n");
-    keyboard->Text(c.from.substr(0, 3));
-    keyboard->Keys({KeyF6});
-    for (const KeyEvent& k : c.keys) keyboard->Type({k});
-    keyboard->Keys({KeyEnter, KeyF2});
-    Leave();
-    Run();
-    auto files = Tree();
-    const std::string saved = files["DESCRIPT.ION"];
-    files.erase("DESCRIPT.ION");
-    EXPECT_EQ(files, (std::map<std::string, std::string>{{c.to, "photo"}, {"OTHER.TXT", "other"}}));
-    // The lines come in the list's order, which is the directory's.
-    const std::string other = "OTHER.TXT stays, caf\xC3\xA9\r\n", moved = c.line + "\r\n";
-    EXPECT_TRUE(saved == Header + moved + other || saved == Header + other + moved) << saved;
-    const Moment& last = moments.back();
-    EXPECT_EQ(last.Entry, c.dosName);
-    EXPECT_FALSE(last.Modified);
-    // The screen shows a letter and its mark as the one character they make.
-    std::string shown = CutWithMark(c.to, 20);
-    if (const std::size_t e = shown.find("e\xCC\x81"); e != std::string::npos)
-      shown.replace(e, 3, "\xC3\xA9");
-    EXPECT_NE(last.Screen.find("Name: " + shown), std::string::npos) << last.Screen;
-  }
 }
+
+class HostRenames : public FileCommandsTest, public ::testing::WithParamInterface<HostRenameCase> {};
+
+TEST_P(HostRenames, RenameGivesTheHostNameAsTyped) {
+  const HostRenameCase& c = GetParam();
+  File(c.from, "photo");
+  File("OTHER.TXT", "other");
+  // A UTF-8 file (by its other line), which names files as they are.
+  File("DESCRIPT.ION", Header + c.from + " a day out\r\nOTHER.TXT stays, caf\xC3\xA9\r\n");
+  keyboard->Text(c.from.substr(0, 3));
+  keyboard->Keys({KeyF6});
+  for (const KeyEvent& k : c.keys) keyboard->Type({k});
+  keyboard->Keys({KeyEnter, KeyF2});
+  Leave();
+  Run();
+  auto files = Tree();
+  const std::string saved = files["DESCRIPT.ION"];
+  files.erase("DESCRIPT.ION");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{c.to, "photo"}, {"OTHER.TXT", "other"}}));
+  // The lines come in the list's order, which is the directory's.
+  const std::string other = "OTHER.TXT stays, caf\xC3\xA9\r\n", moved = c.line + "\r\n";
+  EXPECT_TRUE(saved == Header + moved + other || saved == Header + other + moved) << saved;
+  const Moment& last = moments.back();
+  EXPECT_EQ(last.Entry, c.dosName);
+  EXPECT_FALSE(last.Modified);
+  // The screen shows a letter and its mark as the one character they make.
+  std::string shown = CutWithMark(c.to, 20);
+  if (const std::size_t e = shown.find("e\xCC\x81"); e != std::string::npos) shown.replace(e, 3, "\xC3\xA9");
+  EXPECT_NE(last.Screen.find("Name: " + shown), std::string::npos) << last.Screen;
+}
+INSTANTIATE_TEST_SUITE_P(, HostRenames, ::testing::ValuesIn(HostRenameCases()), testing::RowName());
 
 // The field starts with the host name as the screen shows it and, for a
 // name wider than its 38 columns, shows the end of it with the cursor.
@@ -504,13 +506,13 @@ TEST_F(FileCommandsTest, DeleteOfAnAliasDeletesItsHostFileOnly) {
   EXPECT_EQ(moments.back().Count, 1);
 }
 
-TEST_F(FileCommandsTest, DriveChange) {
-  struct Case {
-    const char* name;
-    std::vector<KeyCode> keys;  // after F10
-    std::string path;
-  };
-  const std::vector<Case> cases = {
+struct DriveChangeCase {
+  const char* name;
+  std::vector<KeyCode> keys;  // after F10
+  std::string path;
+};
+std::vector<DriveChangeCase> DriveChangeCases() {
+  return {
       {"a mounted drive's letter goes to its root", {'e'}, "E:\\"},
       {"in upper case too", {'E'}, "E:\\"},
       {"the current drive's letter keeps the sub-directory", {'d'}, "D:\\SUB"},
@@ -521,36 +523,37 @@ TEST_F(FileCommandsTest, DriveChange) {
       {"an F-key", {KeyF1}, "D:\\SUB"},
       {"a digit", {'5'}, "D:\\SUB"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    moments.clear();
-    SetUp();
-    tree.Dir("D/SUB");
-    File("SUB/INSIDE.TXT", "inside");
-    tree.Write("E/OTHER.TXT", "other");
-    tree.Write("E/DESCRIPT.ION", Header + "OTHER.TXT On the other drive\r\n");
-    keyboard->Keys({KeyF10});
-    for (KeyCode k : c.keys) keyboard->Keys({k});
-    Leave();
-    Run("SUB");
-    const Moment& before = moments[0];
-    const Moment& after = moments[2];
-    EXPECT_EQ(after.Path, c.path);
-    if (c.path == "E:\\") {
-      EXPECT_EQ(after.Entry, "OTHER.TXT");
-      EXPECT_EQ(after.Count, 1);
-      EXPECT_NE(after.Screen.find("On the other drive"), std::string::npos);
-      EXPECT_NE(after.Screen.find("╚═══ E:\\ ═══"), std::string::npos);
-    } else {
-      EXPECT_EQ(after.Screen, before.Screen);
-    }
-    EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
-    EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
-    EXPECT_EQ(after.Cursor.First, before.Cursor.First);
-    EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
-  }
 }
+
+class DriveChanges : public FileCommandsTest, public ::testing::WithParamInterface<DriveChangeCase> {};
+
+TEST_P(DriveChanges, DriveChange) {
+  const DriveChangeCase& c = GetParam();
+  tree.Dir("D/SUB");
+  File("SUB/INSIDE.TXT", "inside");
+  tree.Write("E/OTHER.TXT", "other");
+  tree.Write("E/DESCRIPT.ION", Header + "OTHER.TXT On the other drive\r\n");
+  keyboard->Keys({KeyF10});
+  for (KeyCode k : c.keys) keyboard->Keys({k});
+  Leave();
+  Run("SUB");
+  const Moment& before = moments[0];
+  const Moment& after = moments[2];
+  EXPECT_EQ(after.Path, c.path);
+  if (c.path == "E:\\") {
+    EXPECT_EQ(after.Entry, "OTHER.TXT");
+    EXPECT_EQ(after.Count, 1);
+    EXPECT_NE(after.Screen.find("On the other drive"), std::string::npos);
+    EXPECT_NE(after.Screen.find("╚═══ E:\\ ═══"), std::string::npos);
+  } else {
+    EXPECT_EQ(after.Screen, before.Screen);
+  }
+  EXPECT_EQ(after.Cursor.Row, before.Cursor.Row);
+  EXPECT_EQ(after.Cursor.Column, before.Cursor.Column);
+  EXPECT_EQ(after.Cursor.First, before.Cursor.First);
+  EXPECT_EQ(after.Cursor.Last, before.Cursor.Last);
+}
+INSTANTIATE_TEST_SUITE_P(, DriveChanges, ::testing::ValuesIn(DriveChangeCases()), testing::RowName());
 
 TEST_F(FileCommandsTest, CommandsGiveBackTheScreenAndTheCursor) {
   File("ALPHA.TXT", "alpha");

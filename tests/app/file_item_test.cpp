@@ -140,12 +140,36 @@ TEST_F(FileItemTest, PlaceholderShowsDashesAndModifiedMark) {
   EXPECT_EQ(ScreenAttrs(*display, 78, 25, 78, 25), "19\n");
 }
 
-TEST_F(FileItemTest, LongPathStopsAtColumn75) {
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// A path too long for its line keeps its drive and its end, the current
+// directory, from a backslash where one is in reach, with the mark where
+// the middle is left out; the line never passes column 75.
+TEST_F(FileItemTest, ALongPathKeepsItsDriveAndItsEnd) {
+  const std::string p65(65, 'P'), d30(30, 'D');
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"C:\\", "C:\\"},
+      {"C:\\" + std::string(66, 'P'), "C:\\" + std::string(66, 'P')},
+      {"C:\\" + std::string(90, 'P'), "C:\\►" + p65},
+      {"C:\\A\\" + d30 + "\\" + d30 + "\\holiday photos 2024", "C:\\►\\" + d30 + "\\holiday photos 2024"},
+      {"D:\\" + d30 + "\\" + Repeat("あ", 34), "D:\\►" + Repeat("あ", 32)},  // whole characters only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FitPath(c.path, 69), c.shown);
+    EXPECT_LE(TextColumns(FitPath(c.path, 69)), 69);
+  }
   Add("A.TXT", 1, 0x20, 0, "");
   AppState.CurrentPath = "C:\\" + std::string(90, 'P');
   WriteStr(76, 25, 0x19, "ABCDE");
   ShowInfo(1);
-  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25), " C:\\" + std::string(67, 'P') + "AB═DE\n");
+  EXPECT_EQ(ScreenText(*display, 5, 25, 80, 25), " C:\\►" + p65 + " AB═DE\n");
 }
 
 TEST(TwoDigits, PadsOneDigit) {

@@ -23,6 +23,7 @@
 #include "store/dos_services.h"
 #include "store/store_hooks.h"
 #include "testing/program_records.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 
@@ -88,7 +89,8 @@ TEST_F(ProgramTest, MainScreenOnTheNormalScreen) {
   keyboard->Keys({KeyDown, KeyDown});
   EXPECT_EQ(Run(), 0);
   ASSERT_GE(keyboard->Screens.size(), 3u);
-  const std::string path = AppState.CurrentPath.str();
+  // As the path line shows it: a long name of TMPDIR's by that name.
+  const std::string path = ShownPath(AppState.CurrentPath.str());
   const std::string pathLine = " " + path + " " + std::string(70 - path.size() - 1, '=');
   std::string bottom = "╚═══";
   for (char c : pathLine) bottom += c == '=' ? "═" : std::string(1, c);
@@ -308,41 +310,42 @@ TEST_F(ProgramTest, CopyAndPasteToAnotherEntryAndSave) {
   EXPECT_EQ(*attr & 0x22, marks) << "hidden and archive";
 }
 
-TEST_F(ProgramTest, SaveQuestionAnswers) {
+struct SaveAnswerCase {
+  const char* name;
+  char answer;
+  std::string file;  // DESCRIPT.ION afterwards
+  bool running;      // the panel went on after the answer
+};
+std::vector<SaveAnswerCase> SaveAnswerCases() {
   const std::string before = Header + "DOCS Manuals\r\nREADME.TXT " + ReadMe + "\r\n";
-  struct Case {
-    const char* name;
-    char answer;
-    std::string file;  // DESCRIPT.ION afterwards
-    bool running;      // the panel went on after the answer
-  } cases[] = {
+  return {
       {"Yes writes", 'y', Header + "DOCS Manuals\r\n", false},
       {"No leaves without writing", 'n', before, false},
       {"Cancel keeps running", 'c', before, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    moments.clear();
-    SmallTree();
-    keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyEsc});
-    keyboard->Text(std::string(1, c.answer));
-    if (c.running) {
-      keyboard->Keys({KeyUp, KeyEsc});
-      keyboard->Text("n");
-    }
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(tree.Read("DESCRIPT.ION"), c.file);
-    // Moments 0..3 are the panel's keys, 4 the question's.
-    ASSERT_EQ(moments.size(), c.running ? 8u : 5u);
-    if (c.running) {
-      EXPECT_TRUE(moments[5].Modified) << "Cancel keeps the change";
-      EXPECT_EQ(moments[5].Entry, "README.TXT");
-      EXPECT_EQ(moments[6].Entry, "DOCS") << "the panel took the next key";
-    }
-    TearDown();
+}
+class SaveAnswers : public ProgramTest, public ::testing::WithParamInterface<SaveAnswerCase> {};
+
+TEST_P(SaveAnswers, SaveQuestionAnswers) {
+  const SaveAnswerCase& c = GetParam();
+  SmallTree();
+  keyboard->Keys({KeyDown, KeyDown, KeyCtrlD, KeyEsc});
+  keyboard->Text(std::string(1, c.answer));
+  if (c.running) {
+    keyboard->Keys({KeyUp, KeyEsc});
+    keyboard->Text("n");
+  }
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), c.file);
+  // Moments 0..3 are the panel's keys, 4 the question's.
+  ASSERT_EQ(moments.size(), c.running ? 8u : 5u);
+  if (c.running) {
+    EXPECT_TRUE(moments[5].Modified) << "Cancel keeps the change";
+    EXPECT_EQ(moments[5].Entry, "README.TXT");
+    EXPECT_EQ(moments[6].Entry, "DOCS") << "the panel took the next key";
   }
 }
+INSTANTIATE_TEST_SUITE_P(, SaveAnswers, ::testing::ValuesIn(SaveAnswerCases()), testing::RowName());
 
 TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
   SmallTree();
@@ -353,34 +356,36 @@ TEST_F(ProgramTest, EnterOnAFileAsksNothing) {
   EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[3]) << "Enter on a file changes nothing";
 }
 
-TEST_F(ProgramTest, KeysThatLeaveAskBeforeLosingChanges) {
-  const std::pair<const char*, KeyCode> keys[] = {
-      {"Enter on a directory", KeyEnter},
-      {"Backspace", KeyBackspace},
-      {"F10", KeyF10},
-      {"Alt+X", KeyAltX},
-      {"Esc", KeyEsc},
-  };
-  for (const auto& [name, key] : keys) {
-    SCOPED_TRACE(name);
-    SetUp();
-    moments.clear();
-    SmallTree();
-    // On DOCS, clear its description, then the key, answered Cancel.
-    keyboard->Keys({KeyDown, KeyCtrlD, key});
-    keyboard->Text("c");
-    keyboard->Keys({KeyF2});
-    EXPECT_EQ(Run(), 0);
-    ASSERT_EQ(moments.size(), 6u);
-    EXPECT_NE(keyboard->Screens[3].find("Save DESCRIPT.ION?"), std::string::npos) << keyboard->Screens[3];
-    EXPECT_TRUE(moments[4].Modified) << "Cancel changes nothing";
-    EXPECT_EQ(moments[4].Path, moments[2].Path);
-    EXPECT_EQ(moments[4].Entry, "DOCS");
-    EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[2]) << "the box is gone without a trace";
-    EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + "README.TXT " + ReadMe + "\r\n");
-    TearDown();
-  }
+struct LeavingKeyCase {
+  const char* name;
+  KeyCode key;
+};
+const std::vector<LeavingKeyCase> LeavingKeyCases = {
+    {"Enter on a directory", KeyEnter},
+    {"Backspace", KeyBackspace},
+    {"F10", KeyF10},
+    {"Alt+X", KeyAltX},
+    {"Esc", KeyEsc},
+};
+class LeavingKeys : public ProgramTest, public ::testing::WithParamInterface<LeavingKeyCase> {};
+
+TEST_P(LeavingKeys, KeysThatLeaveAskBeforeLosingChanges) {
+  const KeyCode key = GetParam().key;
+  SmallTree();
+  // On DOCS, clear its description, then the key, answered Cancel.
+  keyboard->Keys({KeyDown, KeyCtrlD, key});
+  keyboard->Text("c");
+  keyboard->Keys({KeyF2});
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(moments.size(), 6u);
+  EXPECT_NE(keyboard->Screens[3].find("Save DESCRIPT.ION?"), std::string::npos) << keyboard->Screens[3];
+  EXPECT_TRUE(moments[4].Modified) << "Cancel changes nothing";
+  EXPECT_EQ(moments[4].Path, moments[2].Path);
+  EXPECT_EQ(moments[4].Entry, "DOCS");
+  EXPECT_EQ(keyboard->Screens[4], keyboard->Screens[2]) << "the box is gone without a trace";
+  EXPECT_EQ(tree.Read("DESCRIPT.ION"), Header + "README.TXT " + ReadMe + "\r\n");
 }
+INSTANTIATE_TEST_SUITE_P(, LeavingKeys, ::testing::ValuesIn(LeavingKeyCases), testing::RowName());
 
 TEST_F(ProgramTest, NoCondensedScreenWithoutEgaOrVga) {
   display = std::make_unique<DisplayServices>(AdapterColour, 3);
@@ -430,19 +435,19 @@ TEST_F(ProgramTest, CommandKeysEndTheSearch) {
   EXPECT_EQ(moments[3].Entry, "DOCS") << "a new search, not \"RD\"";
 }
 
-TEST_F(ProgramTest, EscLeavesInTheDirectoryShownAltXInTheStartDirectory) {
+const std::vector<LeavingKeyCase> EndingKeyCases = {{"Esc", KeyEsc}, {"Alt+X", KeyAltX}};
+class EndingKeys : public ProgramTest, public ::testing::WithParamInterface<LeavingKeyCase> {};
+
+TEST_P(EndingKeys, EscLeavesInTheDirectoryShownAltXInTheStartDirectory) {
+  const KeyCode leave = GetParam().key;
   tree.Dir("SUB");
-  for (KeyCode leave : {KeyEsc, KeyAltX}) {
-    SCOPED_TRACE(leave == KeyEsc ? "Esc" : "Alt+X");
-    SetUp();
-    tree.Enter();
-    const auto start = std::filesystem::current_path();
-    keyboard->Keys({KeyDown, KeyEnter, leave});
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(std::filesystem::current_path(), leave == KeyEsc ? start / "SUB" : start);
-    TearDown();
-  }
+  tree.Enter();
+  const auto start = std::filesystem::current_path();
+  keyboard->Keys({KeyDown, KeyEnter, leave});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(std::filesystem::current_path(), leave == KeyEsc ? start / "SUB" : start);
 }
+INSTANTIATE_TEST_SUITE_P(, EndingKeys, ::testing::ValuesIn(EndingKeyCases), testing::RowName());
 
 TEST_F(ProgramTest, ClosingScreenAfterTheCondensedScreen) {
   SmallTree();

@@ -161,7 +161,7 @@ TEST_F(EditorSession, CondensedScreenPutsTheEditorOnRows44To49) {
   EXPECT_EQ(t.ExitCode(), 0);
 }
 
-// Another program wrote L.TXT's description longer than the 240 characters
+// Another program wrote L.TXT's description longer than the 240 columns
 // TELVO keeps. Opening and closing the editor changes nothing, so a save for
 // another entry writes that line back byte for byte; a change is cut only
 // after the user agreed, and Cancel goes back into the editor.
@@ -196,13 +196,13 @@ TEST_F(EditorSession, ALongerLineOfAnotherProgramIsCutOnlyWhenTheUserAgrees) {
   ASSERT_TRUE(t.WaitForText("Name: L.TXT"));
   ASSERT_TRUE(Keys(t, Tab + "z", "z" + std::string(39, 'x'), "02/01"));
   t.Send(Esc);
-  ASSERT_TRUE(t.WaitForText("Cut the description to 240 characters?")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForText("Cut the description to 240 columns?")) << t.Screen().AllText();
   t.Send("c");  // Cancel: back into the editor, the text and the cursor as they were
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Cut the") == std::string::npos; }));
   ASSERT_TRUE(Keys(t, "", "z" + std::string(39, 'x'), "02/01"));
   EXPECT_TRUE(CursorAt(t, LineRow, LineColumn + 1));
   t.Send(Esc);
-  ASSERT_TRUE(t.WaitForText("Cut the description to 240 characters?"));
+  ASSERT_TRUE(t.WaitForText("Cut the description to 240 columns?"));
   t.Send(Enter);  // OK
   ASSERT_TRUE(EditorClosed(t));
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; }));

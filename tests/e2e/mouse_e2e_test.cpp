@@ -1,6 +1,8 @@
 // The mouse in the built telvo, in a pseudo-terminal read through a real
 // terminal emulator, with the SGR reports an xterm sends. Each action must do
-// what its key does: the tests compare with the screen the keys give.
+// what its key does: the tests compare with the screen the keys give. The
+// terminal takes synchronized updates, so each step waits for a whole frame
+// that shows the step done, never for a quiet spell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +46,14 @@ class MouseSession : public ::testing::Test {
   PtyOptions Options() {
     PtyOptions o;
     o.Cwd = dir.Path();
+    o.Synchronized = true;
     return o;
+  }
+  // The first frame, and the terminal's answers taken: the first frame may
+  // come before them, every later one comes as a synchronized update.
+  static bool Started(PtyTerminal& t) {
+    return t.WaitForText("Total files") && t.DeliverLateReplies() &&
+           t.WaitUntil([&] { return t.PendingInput() == 0; });
   }
   // The name on list row `row` (1-based screen row).
   static std::string NameAt(PtyTerminal& t, int row) {
@@ -61,72 +70,51 @@ class MouseSession : public ::testing::Test {
   static bool EditorClosed(PtyTerminal& t) {
     return t.WaitUntil([&] { return Status(t).find("/0") == std::string::npos; });
   }
-  // Waits until everything sent so far has been handled (the about box,
-  // opened after it, shows, and closes again) and answers the screen.
+  // The whole frame once text shows ("!text": once it is gone).
+  static bool FrameShows(PtyTerminal& t, const std::string& text) {
+    const bool gone = text.starts_with("!");
+    const std::string wanted = gone ? text.substr(1) : text;
+    return t.WaitForFrame([&] { return (t.Screen().AllText().find(wanted) == std::string::npos) == gone; });
+  }
+  // The main screen once everything sent so far has been handled: the about
+  // box, asked for after it, shows and is closed again.
   static std::string Settled(PtyTerminal& t) {
     t.Send("\x1b[20~");  // F9
-    EXPECT_TRUE(t.WaitForText("A description editor")) << t.Screen().AllText();
+    EXPECT_TRUE(FrameShows(t, "A description editor")) << t.Screen().AllText();
     t.Send(Esc);
-    // Gone when the main frame's corners are the only ones left, and the
-    // frame that took it away has come whole.
-    auto count = [&](std::string_view corner) {
-      const std::string s = t.Screen().AllText();
-      int n = 0;
-      for (std::size_t at = s.find(corner); at != std::string::npos; at = s.find(corner, at + 1)) ++n;
-      return n;
-    };
-    EXPECT_TRUE(t.WaitUntil([&] {
-      return t.Screen().AllText().find("A description editor") == std::string::npos && count("╔") == 1 &&
-             count("╚") == 1 && count("╗") == 1 && count("╝") == 1;
-    })) << t.Screen().AllText();
-    std::string shown;
-    while (shown != t.Screen().AllText()) {
-      shown = t.Screen().AllText();
-      t.WaitUntil([] { return false; }, 50);
-    }
-    return shown;
+    EXPECT_TRUE(FrameShows(t, "!A description editor")) << t.Screen().AllText();
+    return t.Screen().AllText();
   }
-  // The screen once nothing has changed for a while, with no input unread.
-  static std::string Still(PtyTerminal& t) {
-    std::string shown;
-    while (shown != t.Screen().AllText() || t.PendingInput() != 0) {
-      shown = t.Screen().AllText();
-      t.WaitUntil([] { return false; }, 250);
-    }
-    return shown;
-  }
-  // One step of a comparison: what the keys send, what the mouse sends, and
-  // a text that shows once the step is done (none: the main screen, where
-  // Settled tells; "!text": one that is gone then; "*": only wait until the
-  // screen is still).
+  // One step of a comparison: what the keys send, what the mouse sends, the
+  // text that shows once the step is done ("!text": that is gone then), and
+  // whether the main screen is settled after it (as it is with no text).
   struct Step {
     std::string ByKeys, ByMouse, Shows = "";
+    bool Settle = false;
   };
   static std::string After(PtyTerminal& t, const Step& step) {
-    if (step.Shows.empty()) return Settled(t);
-    if (step.Shows.starts_with("!")) {
-      const std::string gone = step.Shows.substr(1);
-      EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find(gone) == std::string::npos; }))
-          << t.Screen().AllText();
-    } else if (step.Shows != "*") {
-      EXPECT_TRUE(t.WaitForText(step.Shows)) << t.Screen().AllText();
+    if (!step.Shows.empty()) {
+      EXPECT_TRUE(FrameShows(t, step.Shows)) << step.Shows << "\n" << t.Screen().AllText();
     }
-    return Still(t);
+    return step.Shows.empty() || step.Settle ? Settled(t) : t.Screen().AllText();
   }
   // The screens after each step, the first from the keys, the second from
   // the mouse, in two runs of TELVO side by side.
   void Compare(const std::vector<Step>& steps) {
     PtyTerminal keys(Options()), mouse(Options());
-    ASSERT_TRUE(keys.WaitForText("Total files"));
-    ASSERT_TRUE(mouse.WaitForText("Total files"));
+    ASSERT_TRUE(Started(keys)) << keys.Screen().AllText();
+    ASSERT_TRUE(Started(mouse)) << mouse.Screen().AllText();
     for (const Step& step : steps) {
+      // A step that ends in a lone Esc says what the Esc does: nothing more
+      // is sent until it shows, so that the Esc stays alone.
+      EXPECT_TRUE(!step.ByKeys.ends_with(Esc) || !step.Shows.empty()) << step.ByKeys;
       keys.Send(step.ByKeys);
       mouse.Send(step.ByMouse);
-      // A lone Esc must stay alone: what follows it at once is Alt+ that key.
-      if (step.ByKeys.ends_with(Esc)) keys.WaitUntil([] { return false; }, 150);
       const std::string k = After(keys, step), m = After(mouse, step);
       ASSERT_EQ(k, m) << "keys:\n" << k << "mouse:\n" << m;
     }
+    EXPECT_GT(keys.Modes().SyncFrames, 0) << "the waits judged whole frames";
+    EXPECT_GT(mouse.Modes().SyncFrames, 0) << "the waits judged whole frames";
   }
   testing::TempDir dir{"MO"};
 };
@@ -189,6 +177,14 @@ TEST_F(MouseSession, TheEditorTakesClicksOnItsLines) {
   t.Send(Click(20, ListTop + 6));
   ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
   EXPECT_TRUE(Shows(t, name)) << "the click that closed the editor also moved the list";
+  // Tab opens the editor at the start: the click that opened it before does
+  // not come with it.
+  t.Send(Click(EditorLeft + 4, EditorTop));
+  ASSERT_TRUE(EditorAt(t, " 05/01 ")) << t.Screen().AllText();
+  t.Send(Esc);
+  ASSERT_TRUE(EditorClosed(t)) << t.Screen().AllText();
+  t.Send(Tab);
+  EXPECT_TRUE(EditorAt(t, " 01/01 ")) << t.Screen().AllText();
 }
 
 // In the windows a click presses a button (the about box's OK, a form's
@@ -222,12 +218,12 @@ TEST_F(MouseSession, WindowsTakeClicksAsTheirKeys) {
       // (Another cell: a click soon after on the same one would make a double click.)
       {"A\r", DoubleClick(aColumn, aRow), " 02/01 "},
       {AltB, AltB, "ASCII Table"},
-      {Down + Down, WheelDown(30, 10) + WheelDown(60, 20), "*"},
-      {Up, WheelUp(30, 10), "*"},
-      {Esc, Click(79, 2), "*"},
+      {Down + Down, WheelDown(30, 10) + WheelDown(60, 20), "143 "},  // two rows down
+      {Up, WheelUp(30, 10), "!143 "},
+      {Esc, Click(79, 2), "!ASCII Table"},
       {AltA, AltA, "065"},
-      {Esc, Click(5, 24), "*"},
-      {Esc, Click(5, 5), ""},  // out of the editor
+      {Esc, Click(5, 24), "!ASCII Table"},
+      {Esc, Click(5, 5), "! 02/01 ", true},  // out of the editor
   });
 }
 

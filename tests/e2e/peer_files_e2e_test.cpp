@@ -2,10 +2,10 @@
 // the built telvo through a real terminal emulator: Double Commander's
 // descript.ion (UTF-8 with a byte-order mark, LF line ends, quoted long names)
 // beside 4DOS's DESCRIPT.ION (code page 437, a 0xFF mark, data after 0x04).
-// Every description shows on its file, a character code page 437 lacks as
-// the substitute glyph, no description file as an entry; an edit saved with
-// F2 leaves one descript.ion in which only the edited line changed; and an
-// edit that would replace an unshown character is asked about first.
+// Every description shows on its file, no description file as an entry; an
+// edit saved with F2 leaves one descript.ion in which only the edited line
+// changed; and a UTF-8 file takes an edit of a line whose characters code
+// page 437 lacks without a question, every character as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +84,7 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
   const std::string screen = t.Screen().AllText();
   EXPECT_NE(screen.find("Read me first"), std::string::npos) << "the lower-case file's line wins";
   EXPECT_EQ(screen.find("older line"), std::string::npos);
-  EXPECT_NE(screen.find("Café crème ■ recipes"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Café crème "), std::string::npos) << screen;
   EXPECT_EQ(screen.find("DATA-OF"), std::string::npos) << "other programs' data is not shown";
   EXPECT_EQ(screen.find("DESCRIPT ION"), std::string::npos) << "no description file is listed";
   EXPECT_NE(screen.find("Total files: 6"), std::string::npos) << "five files and \"..\"";
@@ -104,29 +104,26 @@ TEST_F(PeerFilesSession, EveryDescriptionOnItsFileAndOneFileAfterASave) {
                                   std::string("\"Long File Name.txt\" quoted long name"), CafeLine,
                                   std::string("B.TXT plain!\x04"
                                               "DATA-OF-OTHER-PROGRAM"),
-                                  std::string("C.TXT \xC2\xA0"
-                                              "blank first")})
+                                  // a UTF-8 line cannot start with a blank
+                                  std::string("C.TXT blank first")})
     EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << "\n" << saved;
   EXPECT_EQ(saved.rfind(Mark + Header + "\n", 0), 0u) << "the mark and LF line ends stay";
   EXPECT_EQ(saved.find('\r'), std::string::npos);
 
-  // An edit that would replace the dash asks first; Cancel goes back into
-  // the editor with the edit, and undoing it there keeps it all.
+  // The dash is no character of code page 437, but a UTF-8 file holds it:
+  // the edit is stored without a question and written with every character.
   ASSERT_TRUE(Select(t, "Café")) << t.Screen().AllText();
   t.Send(Tab + End + "!" + Esc);
-  ASSERT_TRUE(t.WaitForText("Replace the characters shown as ■?")) << t.Screen().AllText();
-  t.Send("c");
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("Replace the") == std::string::npos; }));
-  EXPECT_EQ(Line(t), "Café crème ■ recipes!") << "still in the editor";
-  t.Send(std::string("\x1a") + Esc);  // Ctrl+Z, Esc
-  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(24, 39, 30).find("/0") == std::string::npos; }))
-      << "the editor closed";
-  EXPECT_EQ(Line(t), "Café crème ■ recipes");
-  EXPECT_EQ(t.Screen().Cell(24, 77).Glyph, "═") << "not modified";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "☼"; })) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().AllText().find("code page has no"), std::string::npos);
+  EXPECT_EQ(Line(t).substr(Line(t).size() - 9), " recipes!");
+  t.Send(F2);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Cell(24, 77).Glyph == "═"; }));
+  const std::string again = dir.Read("descript.ion");
+  EXPECT_NE(again.find("\n" + CafeLine + "!\n"), std::string::npos) << again;
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
   EXPECT_EQ(t.ExitCode(), 0);
-  EXPECT_EQ(dir.Read("descript.ion"), saved);
 }
 
 // The list keeps the DOS names; the information panel names the file as the

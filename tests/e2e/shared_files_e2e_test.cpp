@@ -130,23 +130,24 @@ TEST_F(SharedFilesSession, CyrillicInCodePage866AndInUtf8) {
   {
     PtyTerminal t(Options({"LC_ALL=C"}));
     ASSERT_TRUE(t.WaitForText("caf\xC3\xA9")) << t.Screen().AllText();
-    EXPECT_NE(t.Screen().AllText().find("■■■■■■■ café"), std::string::npos) << "437 has no Cyrillic";
+    EXPECT_NE(t.Screen().AllText().find("Заметки café"), std::string::npos) << "every character as itself";
     ASSERT_TRUE(Quit(t));
   }
   {
     PtyTerminal t(Options({"TELVO_CODEPAGE=866", "LC_ALL=C"}));
-    ASSERT_TRUE(t.WaitForText("Заметки caf■")) << t.Screen().AllText();
+    ASSERT_TRUE(t.WaitForText("Заметки café")) << t.Screen().AllText();
     ASSERT_TRUE(Select(t, "NOTES.TXT")) << t.Screen().AllText();
     t.Send(Tab + Home + "Мои ");
-    ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "Мои Заметки caf■"; })) << t.Screen().AllText();
+    ASSERT_TRUE(t.WaitUntil([&] { return Line(t).rfind("Мои Заметки caf", 0) == 0; }))
+        << t.Screen().AllText();
+    // 866 has no é, but the UTF-8 file holds it: nothing is asked.
     t.Send(Esc);
-    ASSERT_TRUE(t.WaitForText("Replace the characters shown as ■?")) << "866 has no é";
-    t.Send(Enter);
     ASSERT_TRUE(Modified(t, true));
+    EXPECT_EQ(t.Screen().AllText().find("code page has no"), std::string::npos);
     t.Send(F2);
     ASSERT_TRUE(Modified(t, false));
     EXPECT_EQ(dir.Read("descript.ion"),
-              Header + "\nNOTES.TXT \xD0\x9C\xD0\xBE\xD0\xB8 " + zametki + " caf\xE2\x96\xA0\n");
+              Header + "\nNOTES.TXT \xD0\x9C\xD0\xBE\xD0\xB8 " + zametki + " caf\xC3\xA9\n");
     ASSERT_TRUE(Quit(t));
   }
 }
@@ -219,8 +220,8 @@ TEST_F(SharedFilesSession, PickedControlCodesReadBackAsShown) {
   }
 }
 
-// Characters the screen shows as ■ go through the clipboard as they are, in
-// the file panel and in the editor.
+// Characters beyond the code page go through the clipboard as they are, in
+// the file panel and in the editor, and a UTF-8 file takes them unasked.
 TEST_F(SharedFilesSession, TheClipboardCarriesTheRealCharacters) {
   for (const char* f : {"A.TXT", "B.TXT", "C.TXT"}) dir.Write(f, "x");
   const std::string euro =
@@ -228,17 +229,19 @@ TEST_F(SharedFilesSession, TheClipboardCarriesTheRealCharacters) {
       "uro \xE6\x97\xA5\xE6\x9C\xAC ok";  // €uro 日本 ok
   dir.Write("descript.ion", "A.TXT " + euro + "\n");
   PtyTerminal t(Options({"LC_ALL=C.UTF-8"}));
-  ASSERT_TRUE(t.WaitForText("■uro ■■ ok")) << t.Screen().AllText();
+  // The euro sign in the first cell, "ok" after the two wide characters.
+  const auto shown = [&] { return Line(t).find("uro ") != std::string::npos && Line(t).ends_with(" ok"); };
+  ASSERT_TRUE(t.WaitForText("uro ")) << t.Screen().AllText();
   ASSERT_TRUE(Select(t, "A.TXT")) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil(shown)) << t.Screen().AllText();
   t.Send(CtrlC);
   ASSERT_TRUE(Select(t, "B.TXT")) << t.Screen().AllText();
   t.Send(CtrlV);
-  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "■uro ■■ ok"; })) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitUntil(shown)) << t.Screen().AllText();
   ASSERT_TRUE(Select(t, "C.TXT")) << t.Screen().AllText();
   t.Send(Tab + CtrlV + Esc);
-  ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "■uro ■■ ok" && !t.Screen().Cursor().Visible; }))
-      << t.Screen().AllText();
-  EXPECT_EQ(t.Screen().AllText().find("Replace the characters"), std::string::npos);
+  ASSERT_TRUE(t.WaitUntil([&] { return shown() && !t.Screen().Cursor().Visible; })) << t.Screen().AllText();
+  EXPECT_EQ(t.Screen().AllText().find("code page has no"), std::string::npos);
   t.Send(F2);
   ASSERT_TRUE(Modified(t, false));
   const std::string saved = dir.Read("descript.ion");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,7 +80,8 @@ std::vector<std::string> Sorted(const std::string& text) {
 // The tree every case starts from: an 8-bit, CR LF DESCRIPT.ION of code
 // page 437 with a comment, a quoted long name, two editor lines, a
 // backslash and the line of a file that is not there; SUB, a directory
-// without descriptions; UTF, one whose descript.ion is UTF-8.
+// without descriptions; UTF, one whose descript.ion is UTF-8; U16, one
+// whose descript.ion is UTF-16, which TELVO neither reads nor replaces.
 const std::vector<std::string> OldLines = {
     "; kept comment",
     "README.TXT Read me first",
@@ -103,6 +105,11 @@ void MakeTree(const TempDir& d) {
   fs::create_directory(d.Host("UTF"));
   d.Write("UTF/DASH.TXT", "dash");
   d.Write("UTF/descript.ion", UtfFile);
+  fs::create_directory(d.Host("U16"));
+  d.Write("U16/X.TXT", "x");
+  d.Write("U16/descript.ion", std::string("\xFF\xFE"
+                                          "X\0",
+                                          4));
 }
 
 // The key a line names its file by: the name, quotes and all.
@@ -246,6 +253,11 @@ TEST(ShellCommands, Set) {
        "",
        0,
        Changes{{"README.TXT", "README.TXT \x8F\xE0\xA8\xA2\xA5\xE2"}}},
+      {"a description file TELVO does not read",
+       {"set", "U16/X.TXT", "x"},
+       "telvo: U16/X.TXT: DESCRIPT.ION is in UTF-16, which TELVO does not read\n",
+       1,
+       std::nullopt},
       {"the same text writes nothing", {"set", "README.TXT", "Read me first"}, "", 0, std::nullopt},
       {"seven lines",
        {"set", "README.TXT", "1\n2\n3\n4\n5\n6\n7"},
@@ -286,17 +298,44 @@ TEST(ShellCommands, Set) {
 }
 
 // In a UTF-8 descript.ion every character goes in as it is; a line break is
-// written as the Linux file managers write it (U+00A0), and reads back.
+// written as the Linux file managers write it (U+00A0), and reads back. A
+// wide character takes two of a line's 40 columns and never straddles the
+// 40th; a control character is the glyph the screen shows for it.
 TEST(ShellCommands, SetInAUtf8File) {
-  const TempDir d("telvo-shell-");
-  MakeTree(d);
-  const std::string text = "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83";
-  EXPECT_EQ(Telvo(d.Path(), {"set", "UTF/DASH.TXT", text}).Status, 0);
-  EXPECT_EQ(d.Read("UTF/descript.ion"),
-            Header + "\n" + "DASH.TXT em \xE2\x80\x94 dash\xC2\xA0snow\xE2\x98\x83\n");
-  const Outcome o = Telvo(d.Path(), {"get", "UTF/DASH.TXT"});
-  EXPECT_EQ(o.Out, text + "\n");
-  EXPECT_EQ(o.Err, "");
+  const std::string wide = "\xE5\xAD\x97";  // 字, two columns
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    std::string Text, Line, Got, Err;
+    int Status;
+  };
+  const std::vector<Case> cases = {
+      {"two lines", "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83",
+       "DASH.TXT em \xE2\x80\x94 dash\xC2\xA0snow\xE2\x98\x83", "em \xE2\x80\x94 dash\nsnow\xE2\x98\x83\n",
+       "", 0},
+      {"a wide character that would cross column 40", "a" + times(wide, 20),
+       "DASH.TXT a" + times(wide, 19) + "\xC2\xA0" + wide, "a" + times(wide, 19) + "\n" + wide + "\n", "", 0},
+      {"240 columns of wide characters", times(wide, 120),
+       "DASH.TXT " + times(times(wide, 20) + "\xC2\xA0", 5) + times(wide, 20),
+       times(times(wide, 20) + "\n", 6), "", 0},
+      {"242 columns", times(wide, 121), "DASH.TXT em \xE2\x80\x94 dash", "em \xE2\x80\x94 dash\n",
+       "telvo: UTF/DASH.TXT: The description is longer than 240 characters\n", 1},
+      {"a TAB", "tab\there", "DASH.TXT tab\xE2\x97\x8Bhere", "tab\xE2\x97\x8Bhere\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TempDir d("telvo-shell-");
+    MakeTree(d);
+    const Outcome set = Telvo(d.Path(), {"set", "UTF/DASH.TXT", c.Text});
+    EXPECT_EQ(set.Err, c.Err);
+    EXPECT_EQ(set.Status, c.Status);
+    EXPECT_EQ(d.Read("UTF/descript.ion"), c.Status ? UtfFile : Header + "\n" + c.Line + "\n");
+    EXPECT_EQ(Telvo(d.Path(), {"get", "UTF/DASH.TXT"}).Out, c.Got);
+  }
 }
 
 TEST(ShellCommands, List) {
@@ -305,10 +344,6 @@ TEST(ShellCommands, List) {
   ASSERT_EQ(Telvo(d.Path(), {"set", "SUB/INNER.TXT", "inner one"}).Status, 0);
   d.Write("SUB/line\nbreak", "");
   ASSERT_EQ(Telvo(d.Path(), {"set", "SUB/line\nbreak", "hidden by its name"}).Status, 0);
-  fs::create_directory(d.Host("U16"));
-  d.Write("U16/descript.ion", std::string("\xFF\xFE"
-                                          "A\0",
-                                          4));
   const std::vector<std::string> root = {
       "BACK.TXT\tback\\\\slash",   "CAFE.TXT\tcaf\xC3\xA9", "MULTI.TXT\tfirst line\\nsecond line",
       "README.TXT\tRead me first", "SUB\ta folder",         "two words.txt\thas blanks"};
@@ -443,6 +478,21 @@ TEST(ShellCommands, Move) {
        "telvo: descript.ion: That is the description file's name\n",
        1,
        std::nullopt},
+      {"with its description into a directory whose file TELVO does not read",
+       {"mv", "README.TXT", "U16"},
+       "telvo: U16/README.TXT: DESCRIPT.ION is in UTF-16, which TELVO does not read\n",
+       1,
+       std::nullopt,
+       {},
+       {"README.TXT"},
+       {"U16/README.TXT"}},
+      {"without one, there all the same",
+       {"mv", "NODESC.TXT", "U16"},
+       "",
+       0,
+       std::nullopt,
+       {},
+       {"U16/NODESC.TXT"}},
       {"into UTF-8: code page 437's characters as UTF-8",
        {"mv", "CAFE.TXT", "UTF"},
        "",
@@ -562,6 +612,31 @@ TEST(ShellCommands, Remove) {
        1,
        std::nullopt},
   });
+}
+
+// A file whose description cannot follow it goes back where it was: the
+// directory moved into has a description file that the user moving may not
+// read, so its save is refused once the file is there.
+TEST(ShellCommands, AMoveWhoseDescriptionCannotFollowGoesBack) {
+  const TempDir d("telvo-shell-");
+  MakeTree(d);
+  d.Write("SUB/DESCRIPT.ION", "INNER.TXT private\r\n");
+  chmod(d.Host("SUB/DESCRIPT.ION").c_str(), 0);
+  std::string as;
+  if (geteuid() == 0) {
+    // Root reads every file: the move runs as user 65534.
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    for (const char* dir : {"", "SUB"}) chmod(d.Host(dir).c_str(), 0777);
+    if (std::system((as + "test -r " + ShellQuote(d.Host("README.TXT")) + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "user 65534 cannot reach " << d.Path() << " (a private TMPDIR?) or setpriv is missing";
+  }
+  const Outcome o =
+      Shell(d.Path(), as + "env LC_ALL=C.UTF-8 " + ShellQuote(TelvoBinary()) + " mv README.TXT SUB");
+  EXPECT_EQ(o.Err, "telvo: SUB/README.TXT: Error writing DESCRIPT.ION: Permission denied\n");
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_TRUE(d.Exists("README.TXT"));
+  EXPECT_FALSE(d.Exists("SUB/README.TXT"));
+  EXPECT_EQ(d.Read("DESCRIPT.ION"), CrLf(OldLines));
 }
 
 // A move to another file system copies and then removes. The copy is made

@@ -72,15 +72,29 @@ TEST(TerminalEndToEnd, ScreenShowsExactGlyphsAndItsOwnColours) {
   EXPECT_EQ(t.Modes().SyncOpen, 0);
 }
 
+// COLORTERM=truecolor is the default here. GNU screen passes it on from the
+// terminal it runs in and drops 24-bit colours: there TERM alone tells.
+// tmux, even inside screen, shows 24-bit colours.
 TEST(TerminalEndToEnd, ColourDepthFollowsTheTerminal) {
   struct Case {
     std::vector<std::string> Env;
     bool Indexed;
     int Index;
   };
-  const Case cases[] = {{{"COLORTERM"}, true, 17}, {{"COLORTERM", "TERM=xterm"}, true, 4}};
+  const std::string sty = "STY=4242.pts-1.host";
+  const Case cases[] = {
+      {{"COLORTERM"}, true, 17},
+      {{"COLORTERM", "TERM=xterm"}, true, 4},
+      {{}, false, -1},
+      {{sty, "TERM=screen"}, true, 4},
+      {{sty, "TERM=screen.xterm-256color"}, true, 17},
+      {{sty, "TMUX=/tmp/tmux-0/default,1,0", "TERM=screen"}, false, -1},
+      {{sty, "TERM=xterm-256color"}, false, -1},  // an xterm started from a screen session
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Env.back());
+    std::string env;
+    for (const std::string& e : c.Env) env += e + " ";
+    SCOPED_TRACE(env);
     PtyTerminal t(Fixture(c.Env));
     ASSERT_TRUE(Ready(t));
     VtColour bg = t.Screen().Cell(5, 1).Bg;
@@ -256,7 +270,7 @@ TEST(TerminalEndToEnd, KeysArriveInALegacyTerminal) {
 // Mouse reports arrive as KeyMouse with TELVO's own cell: in a larger
 // terminal TELVO is centred, and a click beside its screen is nothing; only
 // left presses and the wheel are events; a second press on the same cell
-// soon after is a double click. TELVO_MOUSE=0 asks for no reports.
+// soon after is a double click. TELVO_MOUSE=0 or off asks for no reports.
 TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
   {
     PtyTerminal t(Fixture({}, false, 35, 100));  // TELVO at rows 6..30, columns 11..90
@@ -278,12 +292,15 @@ TEST(TerminalEndToEnd, MouseReportsArriveInTelvosCells) {
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
   }
-  PtyTerminal t(Fixture({"TELVO_MOUSE=0"}));
-  ASSERT_TRUE(Ready(t));
-  EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
-  t.Send("\x1bx");
-  ASSERT_TRUE(t.WaitForExit());
-  ExpectRestored(t);
+  for (const char* off : {"TELVO_MOUSE=0", "TELVO_MOUSE=off"}) {
+    SCOPED_TRACE(off);
+    PtyTerminal t(Fixture({off}));
+    ASSERT_TRUE(Ready(t));
+    EXPECT_FALSE(t.Modes().MouseClicks || t.Modes().MouseDrags || t.Modes().MouseSgr);
+    t.Send("\x1bx");
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+  }
 }
 
 TEST(TerminalEndToEnd, KeysArriveUnderTheKittyProtocol) {
@@ -471,6 +488,29 @@ TEST(TerminalEndToEnd, AStopBeforeTheAnswersCameKeepsThemForTheContinue) {
   ExpectRestored(t);
 }
 
+// A continue that comes while a stop still restores the terminal (it waits
+// up to a second for the answer to its cursor-report query, which comes
+// 600 ms late here) answers that stop: TELVO goes on, and never waits
+// stopped for another continue that nobody sends.
+TEST(TerminalEndToEnd, AContinueDuringTheStopsDrainContinues) {
+  PtyOptions o = Fixture({}, true);
+  o.ReplyDelayMs = 600;
+  PtyTerminal t(o);
+  ASSERT_TRUE(Ready(t));
+  // The late start-up answer is in: the stop drains up to a cursor report.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().KittyDepth == 1; }));
+  const std::size_t before = t.Output().size();
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Output().find("\x1b[6n", before) != std::string::npos; }));
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Modes().AltScreen; }));
+  t.Send("\x1b[120u");  // x under the kitty protocol
+  EXPECT_TRUE(t.WaitForText("KEY 0078 #1")) << "stopped: " << t.Stopped();
+  t.Send("\x1b[120;3u");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.ExitCode(), 0);
+}
+
 // A stop TELVO cannot see (SIGSTOP) leaves the shell to take the terminal
 // back in its own modes (and its prompt to switch paste marks and autowrap
 // as it likes); on continuing, TELVO has them all as it set them again.
@@ -503,7 +543,7 @@ TEST(TerminalEndToEnd, ResizeRepaintsCentredOrCutWithANotice) {
   t.Resize(30, 100);
   EXPECT_TRUE(t.WaitUntil([&] { return t.Screen().Text(2 + 7, 10, 5) == "READY"; })) << t.Screen().AllText();
   t.Resize(20, 70);
-  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x25; this one is 70x20")) << t.Screen().AllText();
+  EXPECT_TRUE(t.WaitForText("TELVO needs a terminal of 80x24; this one is 70x20")) << t.Screen().AllText();
   EXPECT_EQ(t.Screen().Text(7, 0, 5), "READY");
   t.Resize(25, 80);
   EXPECT_TRUE(
@@ -599,6 +639,61 @@ TEST(TerminalEndToEnd, ASixteenColourPaletteIsLoadedAndGivenBackAtEveryEnd) {
     }
     ASSERT_TRUE(t.WaitForExit());
     ExpectRestored(t);
+  }
+}
+
+// A terminal that answers for its cursor style (here a steady underline) has
+// it back at every end: a normal one, the error report, a crash, an ending
+// signal, a core-dumping one, a stop, and after an answer that came late.
+// One that does not answer gets its default style, a blinking block.
+TEST(TerminalEndToEnd, TheCursorStyleComesBackAtEveryEnd) {
+  struct End {
+    const char* Name;
+    const char* Key;  // or
+    int Signal;
+    int ReplyDelayMs = 0;
+    bool Answers = true;
+  };
+  const End ends[] = {{"Alt+X", "\x1bx", 0},
+                      {"run-time error", "E", 0},
+                      {"crash", "S", 0},
+                      {"SIGTERM", nullptr, SIGTERM},
+                      {"SIGQUIT", nullptr, SIGQUIT},
+                      {"SIGTSTP", nullptr, SIGTSTP},
+                      {"a late answer", "\x1bx", 0, 400},
+                      {"no answer", "\x1bx", 0, 0, false}};
+  constexpr int SteadyUnderline = 4, BlinkingBlock = 1;  // DECSCUSR's numbers
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.Name);
+    PtyOptions o = Fixture({"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigtrap=0"});
+    o.Before = "\x1b[4 q";
+    o.ReplyDelayMs = e.ReplyDelayMs;
+    o.Answers = e.Answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(Ready(t));
+    EXPECT_EQ(t.Modes().CursorStyleQueries, 1);
+    auto telvos = [&] { return t.Screen().Cursor().Visible && t.Modes().CursorStyle == BlinkingBlock; };
+    t.Send("B");  // TELVO's block cursor
+    ASSERT_TRUE(t.WaitUntil(telvos));
+    if (e.ReplyDelayMs) {
+      ASSERT_TRUE(t.DeliverLateReplies());
+      t.Send("k");
+      ASSERT_TRUE(t.WaitForText("KEY 006B #2")) << "the late answer was read";
+      EXPECT_TRUE(telvos()) << "the late answer left TELVO's cursor alone";
+    }
+    if (e.Key) t.Send(e.Key);
+    if (e.Signal) t.Signal(e.Signal);
+    const int style = e.Answers ? SteadyUnderline : 0;
+    if (e.Signal == SIGTSTP) {
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Stopped() && !t.Modes().AltScreen; }));
+      EXPECT_EQ(t.Modes().CursorStyle, style);
+      t.Signal(SIGCONT);
+      ASSERT_TRUE(t.WaitUntil(telvos)) << "TELVO's cursor again";
+      t.Send("\x1bx");
+    }
+    ASSERT_TRUE(t.WaitForExit());
+    ExpectRestored(t);
+    EXPECT_EQ(t.Modes().CursorStyle, style);
   }
 }
 
@@ -747,10 +842,13 @@ TEST(TelvoEndToEnd, MakeRunLeavesNoCopyOfTheSample) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.Path())) << copies[0] << " was left";
 }
 
-// A --cwd-file that cannot be written is said so, and the status is 1.
+// A --cwd-file that cannot be written is said so, and the status is 1; so
+// is one that is a link, which is never written through.
 TEST(TelvoEndToEnd, ACwdFileThatCannotBeWrittenFails) {
   TempDir dir;
-  for (const std::string& path : {dir.Path() + "/missing/cwd", dir.Path()}) {
+  testing::WriteHostFile(dir.Path() + "/private", "secret");
+  std::filesystem::create_symlink(dir.Path() + "/private", dir.Path() + "/link");
+  for (const std::string& path : {dir.Path() + "/missing/cwd", dir.Path(), dir.Path() + "/link"}) {
     SCOPED_TRACE(path);
     PtyOptions o;
     o.Cwd = dir.Path();
@@ -764,6 +862,7 @@ TEST(TelvoEndToEnd, ACwdFileThatCannotBeWrittenFails) {
     EXPECT_NE(t.Output().find("telvo: cannot write " + path), std::string::npos) << t.Screen().AllText();
     ExpectRestored(t);
   }
+  EXPECT_EQ(ReadHostFile(dir.Path() + "/private"), "secret");
 }
 
 // A relative --cwd-file names a file where TELVO was started, however far the
@@ -834,18 +933,23 @@ bool TypeUntil(PtyTerminal& t, const std::string& line, const std::string& shown
   return false;
 }
 
-void CheckShellFunction(const ShellCase& c, bool stop) {
+// top: the name of the directory the fixture's "P" leads to.
+void CheckShellFunction(const ShellCase& c, bool stop, const std::string& top = "top") {
   if (std::system(("command -v " + testing::ShellQuote(c.Shell) + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << c.Shell << " is not installed (scripts/install-deps.sh test installs it as root)";
   TempDir dir;
-  for (const char* d : {"/bin", "/top/sub", "/tmp", "/home"})
+  for (const std::string& d :
+       {std::string("/bin"), "/" + top + "/sub", std::string("/tmp"), std::string("/home")})
     std::filesystem::create_directories(dir.Path() + d);
+  // Where a function that lost the name's last newline would go.
+  if (top.back() == '\n')
+    std::filesystem::create_directories(dir.Path() + "/" + top.substr(0, top.size() - 1));
   std::filesystem::create_symlink(FixtureBinary(), dir.Path() + "/bin/telvo");
   const std::string source =
       std::string(c.Source) + " " +
       testing::ShellQuote(std::string(TELVO_SOURCE_DIR) + "/contrib/shell/" + c.Script);
   PtyOptions o;
-  o.Cwd = dir.Path() + "/top/sub";
+  o.Cwd = dir.Path() + "/" + top + "/sub";
   o.Env = {"PATH=" + dir.Path() + "/bin:/usr/bin:/bin", "TMPDIR=" + dir.Path() + "/tmp",
            "HOME=" + dir.Path() + "/home",
            "XDG_RUNTIME_DIR=" + dir.Path() + "/run"};  // fish's own files go there, not to TMPDIR
@@ -882,7 +986,7 @@ void CheckShellFunction(const ShellCase& c, bool stop) {
   ASSERT_TRUE(t.WaitForExit()) << t.Screen().AllText();
   // Where the shell is now, in a file: a long path would wrap on the screen.
   EXPECT_EQ(ReadHostFile(dir.Path() + "/home/at"),
-            std::filesystem::canonical(dir.Path() + "/top").string() + "\n")
+            std::filesystem::canonical(dir.Path() + "/" + top).string() + "\n")
       << t.Screen().AllText();
   for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
     ADD_FAILURE() << e.path().filename() << " was left in the temporary directory";
@@ -898,6 +1002,12 @@ TEST(ShellFunctions, Fish) { CheckShellFunction(FishCase, false); }
 TEST(ShellFunctions, BashAfterAStop) { CheckShellFunction(BashCase, true); }
 TEST(ShellFunctions, ZshAfterAStop) { CheckShellFunction(ZshCase, true); }
 TEST(ShellFunctions, FishAfterAStop) { CheckShellFunction(FishCase, true); }
+// A directory whose name ends in a newline is reached as it is, not the
+// sibling without it: the name is read whole, never through a command
+// substitution's stripping of the last newlines.
+TEST(ShellFunctions, BashReachesANameEndingInANewline) { CheckShellFunction(BashCase, false, "trail\n"); }
+TEST(ShellFunctions, ZshReachesANameEndingInANewline) { CheckShellFunction(ZshCase, false, "trail\n"); }
+TEST(ShellFunctions, FishReachesANameEndingInANewline) { CheckShellFunction(FishCase, false, "trail\n"); }
 
 // A job stopped from outside and then ended by the shell (`kill %1` sends
 // SIGTERM and SIGCONT while the shell keeps the terminal) ends at once: the

@@ -69,6 +69,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) {
   screen_ = std::make_unique<VtScreen>(options.Rows, options.Columns, options.Kitty, options.AltScreen);
   screen_->SetVersion(options.Version);
   screen_->SetPaletteAnswers(options.PaletteAnswers);
+  screen_->SetSynchronized(options.Synchronized);
   screen_->SetMetaSendsEscape(options.MetaSendsEscape);
   if (!options.Before.empty()) screen_->Feed(options.Before);
   replyDelayMs_ = options.ReplyDelayMs;
@@ -210,6 +211,10 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition, int timeoutM
 
 bool PtyTerminal::WaitForText(std::string_view utf8, int timeoutMs) {
   return WaitUntil([&] { return screen_->AllText().find(utf8) != std::string::npos; }, timeoutMs);
+}
+
+bool PtyTerminal::WaitForFrame(const std::function<bool()>& condition, int timeoutMs) {
+  return WaitUntil([&] { return Modes().SyncOpen == 0 && PendingInput() == 0 && condition(); }, timeoutMs);
 }
 
 bool PtyTerminal::WaitForExit(int timeoutMs) {

@@ -23,9 +23,11 @@
 //   o.Before = "text";                 // what the normal screen shows before the program
 //   o.Version = "XTerm(379)";          // the terminal says who it is (XTVERSION)
 //   o.PaletteAnswers = true;           // and answers OSC 4 queries; t.Modes().Palette
+//   o.Synchronized = true;             // takes synchronized updates (mode 2026), so that
+//   t.WaitForFrame(condition);         // a condition is judged on whole frames only
 //
-// Every wait has a deadline (5 s unless given) and pumps the program's output
-// meanwhile; no test sleeps for a fixed time. The emulator's own answers
+// Every wait has a deadline (DefaultWaitMs, 20 s, unless given) and pumps the
+// program's output meanwhile; no test sleeps for a fixed time. The emulator's own answers
 // (device attributes, cursor reports) go back to the program as a terminal's
 // would, at once or after ReplyDelayMs, as over a slow link; answers due after
 // the program ended still arrive, where the shell would read them (see
@@ -68,6 +70,7 @@ struct PtyOptions {
   std::string Before;            // shown on the normal screen before the program starts
   std::string Version;           // the answer to XTVERSION ("XTerm(379)"); empty: none
   bool PaletteAnswers = false;   // the terminal answers OSC 4 queries of its palette
+  bool Synchronized = false;     // the terminal takes synchronized updates (mode 2026)
 };
 
 // How long a wait gives its condition by default: enough for a loaded
@@ -87,6 +90,10 @@ class PtyTerminal {
   bool DeliverLateReplies(int timeoutMs = DefaultWaitMs);
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = DefaultWaitMs);
   bool WaitForText(std::string_view utf8, int timeoutMs = DefaultWaitMs);
+  // With Synchronized: waits until condition holds while the program has
+  // read every byte sent and no update is half received, so that what the
+  // condition saw is a whole frame, not the start of one.
+  bool WaitForFrame(const std::function<bool()>& condition, int timeoutMs = DefaultWaitMs);
   bool WaitForExit(int timeoutMs = DefaultWaitMs);
   bool Exited() const { return exited_; }
   int ExitCode() const;    // -1 when ended by a signal

@@ -16,6 +16,7 @@
 #include "editor/edit_description.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "store/app_state.h"
 #include "testing/services_fixture.h"
 
@@ -66,10 +67,22 @@ TEST_F(EditorOperations, SplitAndJoinArePositional) {
   AppState.DescriptionLines[3] = Rep(60, 'y');
   EXPECT_EQ(GetLine(4), Rep(40, 'y'));
 
-  // Every byte may stand in a description, 0 and 255 included.
-  const std::string bytes("\x00\x07\xff z", 5);
-  SplitDescription(bytes);
-  EXPECT_EQ(JoinDescription(), bytes);
+  // Any character may stand in a description, NUL included.
+  const std::string text = std::string(1, '\0') + "\xE2\x80\xA2\xC2\xA0 e\xCC\x81z";
+  SplitDescription(text);
+  EXPECT_EQ(JoinDescription(), text);
+
+  // A wide character that would cross column 40 starts the next line; the
+  // line before it ends in a blank.
+  const std::string wide = "\xE6\x97\xA5";  // 日
+  SplitDescription(Rep(39, 'x') + wide + "y");
+  EXPECT_EQ(GetLine(1), Rep(39, 'x') + " ");
+  EXPECT_EQ(GetLine(2), wide + "y" + Rep(37, ' '));
+  EXPECT_EQ(JoinDescription(), Rep(39, 'x') + " " + wide + "y");
+  std::string wides;
+  for (int i = 0; i < 130; ++i) wides += wide;
+  SplitDescription(wides);
+  EXPECT_EQ(JoinDescription(), wides.substr(0, 120 * wide.size())) << "240 columns";
 }
 
 TEST_F(EditorOperations, EveryKeyStopsAtItsBounds) {
@@ -106,7 +119,7 @@ TEST_F(EditorOperations, EveryKeyStopsAtItsBounds) {
       {"insert on column 40", {Full}, 1, 40, true, 'x', {Full.substr(0, 39) + "x"}, 1, 40},
       {"overstrike on column 40", {Full}, 1, 40, false, 'x', {Full.substr(0, 39) + "x"}, 1, 40},
       {"insert in the middle", {"ac"}, 1, 2, true, 'b', {"abc"}, 1, 3},
-      {"character 255", {"ac"}, 1, 2, false, 0xFF, {"a\xff"}, 1, 3},
+      {"code 255 in an 8-bit file: its glyph", {"ac"}, 1, 2, false, 0xFF, {"a\xC2\xA0"}, 1, 3},
       // Del.
       {"del inside the text", {"abc"}, 1, 2, true, KeyDelete, {"ac"}, 1, 2},
       {"del on the last character", {"abc"}, 1, 3, true, KeyDelete, {"ab"}, 1, 3},
@@ -200,9 +213,9 @@ TEST_F(EditorOperations, EveryKeyStopsAtItsBounds) {
       {"ctrl+e", {"abc"}, 1, 1, true, KeyCtrlE, {Rep(18, ' ') + "abc"}, 1, 1},
       {"ctrl+e trims first", {"     abc"}, 1, 1, true, KeyCtrlE, {Rep(18, ' ') + "abc"}, 1, 1},
       {"ctrl+e on 39 characters", {Full.substr(0, 39)}, 1, 1, true, KeyCtrlE, {Full.substr(0, 39)}, 1, 1},
-      // Case: ASCII letters only.
-      {"alt+1", {"ab\x84z1"}, 1, 1, true, KeyAlt1, {"AB\x84Z1"}, 1, 1},
-      {"alt+2", {"AB\x8eZ1"}, 1, 1, true, KeyAlt2, {"ab\x8ez1"}, 1, 1},
+      // Case in an 8-bit file: ASCII letters only.
+      {"alt+1", {"ab\xC3\xA4z1"}, 1, 1, true, KeyAlt1, {"AB\xC3\xA4Z1"}, 1, 1},
+      {"alt+2", {"AB\xC3\x84Z1"}, 1, 1, true, KeyAlt2, {"ab\xC3\x84z1"}, 1, 1},
       {"alt+3 capitalizes after blanks and digits",
        {"hELLO wORLD 3rd"},
        1,
@@ -225,6 +238,8 @@ TEST_F(EditorOperations, EveryKeyStopsAtItsBounds) {
       {"ctrl+j", abc6, 2, 3, true, KeyCtrlJ, abc6, 2, 3},
       {"f2", abc6, 2, 3, true, KeyF2, abc6, 2, 3},
   };
+  AppState.EntryList = std::make_unique<EntryList>();
+  AppState.EntryList->Encoding = EncodingCp437;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SplitDescription("");
@@ -253,14 +268,227 @@ TEST_F(EditorOperations, TypingOnColumn40KeepsReplacingIt) {
   }
 }
 
-// Whatever the keys, the cursor stays on the six lines and 40 columns, no
-// line grows past 40 characters, and no line ends in a blank between keys.
+// Wide characters are whole: one that does not end by column 40 is not
+// typed, none is split over two lines or cut in half, the cursor stands on
+// a character's first cell, and every operation counts its two columns. In
+// a UTF-8 file the case keys change every letter with a simple other case.
+TEST_F(EditorOperations, WideCharactersAreWholeAndCaseIsUnicode) {
+  const std::string ri = "\xE6\x97\xA5", hon = "\xE6\x9C\xAC";  // 日本
+  const std::string x38 = Rep(38, 'x');
+  struct Case {
+    const char* what;
+    Lines before;
+    uint8_t row, column;
+    bool insert, unicodeCase;
+    std::string typed;  // typed with TypeChar, else the key
+    KeyCode key;
+    Lines after;
+    uint8_t afterRow, afterColumn;
+  };
+  const std::vector<Case> cases = {
+      {"a wide character on column 40 does not fit",
+       {Rep(39, 'x')},
+       1,
+       40,
+       true,
+       false,
+       ri,
+       0,
+       {Rep(39, 'x')},
+       1,
+       40},
+      {"on column 39 it fits; the cursor stays on it",
+       {},
+       1,
+       39,
+       true,
+       false,
+       ri,
+       0,
+       {Rep(38, ' ') + ri},
+       1,
+       39},
+      {"inserting pushes a wide character out whole",
+       {x38 + ri},
+       1,
+       1,
+       true,
+       false,
+       "a",
+       0,
+       {"a" + x38},
+       1,
+       2},
+      {"a narrow one over a wide one leaves a blank",
+       {ri + hon},
+       1,
+       1,
+       false,
+       false,
+       "a",
+       0,
+       {"a " + hon},
+       1,
+       2},
+      {"a wide one over two narrow ones", {"abc"}, 1, 1, false, false, ri, 0, {ri + "c"}, 1, 3},
+      {"a wide one over half of another", {"a" + ri + "b"}, 1, 1, false, false, ri, 0, {ri + " b"}, 1, 3},
+      {"del takes the whole character",
+       {ri + hon + "x"},
+       1,
+       1,
+       true,
+       false,
+       "",
+       KeyDelete,
+       {hon + "x"},
+       1,
+       1},
+      {"backspace takes the whole character",
+       {ri + hon + "x"},
+       1,
+       3,
+       true,
+       false,
+       "",
+       KeyBackspace,
+       {hon + "x"},
+       1,
+       1},
+      {"backspace onto a full line ending in a wide one",
+       {x38 + ri, "a"},
+       2,
+       1,
+       true,
+       false,
+       "",
+       KeyBackspace,
+       {x38, "a"},
+       1,
+       39},
+      {"right steps over a wide character", {ri + hon}, 1, 1, true, false, "", KeyRight, {ri + hon}, 1, 3},
+      {"left lands on its first cell", {ri + hon}, 1, 3, true, false, "", KeyLeft, {ri + hon}, 1, 1},
+      {"up onto the second cell of one: its first",
+       {"a" + ri, "abc"},
+       2,
+       3,
+       true,
+       false,
+       "",
+       KeyUp,
+       {"a" + ri, "abc"},
+       1,
+       2},
+      {"end of a full line ending in a wide one",
+       {x38 + ri},
+       1,
+       1,
+       true,
+       false,
+       "",
+       KeyEnd,
+       {x38 + ri},
+       1,
+       39},
+      {"enter splits before a wide character",
+       {"ab" + ri + "cd"},
+       1,
+       3,
+       true,
+       false,
+       "",
+       KeyEnter,
+       {"ab", ri + "cd"},
+       2,
+       1},
+      {"del behind the text pulls up what fits",
+       {Rep(37, 'x'), ri + hon},
+       1,
+       38,
+       true,
+       false,
+       "",
+       KeyDelete,
+       {Rep(37, 'x') + ri, hon},
+       1,
+       38},
+      {"ctrl+r counts columns", {ri + hon}, 1, 1, true, false, "", KeyCtrlR, {Rep(36, ' ') + ri + hon}, 1, 1},
+      {"ctrl+e counts columns", {ri + hon}, 1, 1, true, false, "", KeyCtrlE, {Rep(18, ' ') + ri + hon}, 1, 1},
+      {"alt+1 in UTF-8",
+       {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+       1,
+       1,
+       true,
+       true,
+       "",
+       KeyAlt1,
+       {"ZA\xC5\xBB\xC3\x93\xC5\x81\xC4\x86"},
+       1,
+       1},
+      {"alt+2 in UTF-8",
+       {"ZA\xC5\xBB\xC3\x93\xC5\x81\xC4\x86"},
+       1,
+       1,
+       true,
+       true,
+       "",
+       KeyAlt2,
+       {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+       1,
+       1},
+      {"alt+3 in UTF-8",
+       {"\xC4\x87ma \xC5\x82\xC4\x85ka 3\xC5\x9B"},
+       1,
+       1,
+       true,
+       true,
+       "",
+       KeyAlt3,
+       {"\xC4\x86ma \xC5\x81\xC4\x85ka 3\xC5\x9A"},
+       1,
+       1},
+      {"alt+4 in UTF-8", {"a\xC4\x84" + ri}, 1, 1, true, true, "", KeyAlt4, {"A\xC4\x85" + ri}, 1, 1},
+      {"alt+1 in an 8-bit file",
+       {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+       1,
+       1,
+       true,
+       false,
+       "",
+       KeyAlt1,
+       {"ZA\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+       1,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SplitDescription("");
+    Load(c.before);
+    AppState.InsertMode = c.insert;
+    DescriptionEditor editor;
+    editor.Row = c.row;
+    editor.Column = c.column;
+    editor.UnicodeCase = c.unicodeCase;
+    if (!c.typed.empty()) {
+      const bool typed = editor.TypeChar(c.typed);
+      EXPECT_EQ(typed, Shown() != c.before) << "false only when it does not fit";
+    } else {
+      EditorKey(editor, c.key);
+    }
+    EXPECT_EQ(Shown(), c.after);
+    EXPECT_EQ(editor.Row, c.afterRow);
+    EXPECT_EQ(editor.Column, c.afterColumn);
+  }
+}
+
+// Whatever the keys, the cursor stays on the six lines and 40 columns, on a
+// character's first cell, no line grows past 40 columns, and no line ends
+// in a blank between keys.
 TEST_F(EditorOperations, NoKeySequenceLeavesTheBounds) {
   const KeyCode keys[] = {
       KeyUp,    KeyDown,   KeyLeft,      KeyRight,     KeyHome,          KeyEnd,  KeyPgUp,
       KeyPgDn,  KeyInsert, KeyDelete,    KeyEnter,     KeyBackspace,     KeyAltD, KeyCtrlY,
       KeyCtrlL, KeyCtrlR,  KeyCtrlE,     KeyCtrlZ,     KeyCtrlBackspace, KeyAlt3, KeyCtrlD,
-      KeyCtrlX, KeyCtrlV,  KeyCode{' '}, KeyCode{'a'}, KeyCode{0xFF}};
+      KeyCtrlX, KeyCtrlV,  KeyCode{' '}, KeyCode{'a'}, KeyCode{0xFF},    0};  // 0: a wide character
   std::mt19937 random(9);
   for (int run = 0; run < 200; ++run) {
     DescriptionEditor editor;
@@ -269,11 +497,20 @@ TEST_F(EditorOperations, NoKeySequenceLeavesTheBounds) {
     TrimDescriptionLines();
     for (int k = 0; k < 200; ++k) {
       const KeyCode key = keys[random() % std::size(keys)];
-      EditorKey(editor, key);
+      if (key == 0) {
+        editor.TypeChar("\xE6\x97\xA5");
+      } else {
+        EditorKey(editor, key);
+      }
       TrimDescriptionLines();
       ASSERT_TRUE(editor.Row >= 1 && editor.Row <= 6) << "run " << run << " key " << k;
       ASSERT_TRUE(editor.Column >= 1 && editor.Column <= 40) << "run " << run << " key " << k;
-      for (const auto& line : AppState.DescriptionLines) ASSERT_LE(line.size(), 40u);
+      const LineSpot spot = SpotAt(GetLine(editor.Row), editor.Column);
+      ASSERT_TRUE(spot.Length == 0 || spot.Column == editor.Column) << "run " << run << " key " << k;
+      for (const auto& line : AppState.DescriptionLines) {
+        ASSERT_LE(TextColumns(line), 40);
+        ASSERT_TRUE(line.empty() || line.back() != ' ');
+      }
     }
   }
 }

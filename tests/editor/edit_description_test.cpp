@@ -105,7 +105,8 @@ class EditDescriptionTest : public ::testing::Test {
 };
 
 TEST_F(EditDescriptionTest, StatusFieldsShowPlaceCodeAndMode) {
-  const std::string text = "A \x07" + std::string(36, '.') + "\xff";  // 40 characters, 255 last
+  // 40 characters: the glyphs of codes 7 and 255 among them.
+  const std::string text = "A \xE2\x80\xA2" + std::string(36, '.') + "\xC2\xA0";
   Edit(text + "end", {KeyRight, KeyRight, KeyEnd, KeyDown, KeyEnd, KeyInsert, KeyPgDn, KeyPgDn, KeyPgDn,
                       KeyEnd, KeyRight, KeyDown});
   const std::vector<Moment>& m = keyboard->Moments;
@@ -133,6 +134,33 @@ TEST_F(EditDescriptionTest, StatusFieldsShowPlaceCodeAndMode) {
   EXPECT_EQ(m[6].StatusAttrs, "131313131313131919131313131313131919131313131313131313131313\n");
   EXPECT_EQ(m[0].Lines, "A •" + std::string(36, '.') + "\u00a0\n" +
                             "end                                     \n" + Blanks(4));
+}
+
+// A character beyond the code page shows its number in the same 11 cells;
+// the cursor stands on the first cell of a wide one and Right steps over it.
+TEST_F(EditDescriptionTest, TheCharacterFieldNamesCharactersBeyondTheCodePage) {
+  Edit("\xE6\x97\xA5\xF0\x9F\x98\x80\xC5\x82\xC3\xA9", {KeyRight, KeyRight, KeyRight, KeyLeft, KeyLeft});
+  const std::vector<Moment>& m = keyboard->Moments;
+  ASSERT_EQ(m.size(), 6u);
+  struct Want {
+    std::size_t moment;
+    const char* status;
+    int column;  // 0-based screen column of the cursor
+  } wants[] = {
+      {0, " 01/01 \u2550 U+65E5 \u2550\u2550 Insert \u2550\u2550\u2550\u2550", 38},  // 日
+      {1, " 03/01 \u2550 U+1F600 \u2550 Insert \u2550\u2550\u2550\u2550", 40},       // 😀
+      {2, " 05/01 \u2550 U+0142 \u2550\u2550 Insert \u2550\u2550\u2550\u2550", 42},  // ł
+      {3, " 06/01 \u2550 $82,130 \u2550 Insert \u2550\u2550\u2550\u2550", 43},       // é has a code
+      {5, " 03/01 \u2550 U+1F600 \u2550 Insert \u2550\u2550\u2550\u2550", 40},       // Left onto a wide one
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.moment);
+    EXPECT_EQ(m[w.moment].Status, std::string(w.status) + "\n");
+    EXPECT_EQ(m[w.moment].Cursor.Column, w.column);
+  }
+  // The field's ═ cells in the frame's colour, the number in the field's.
+  EXPECT_EQ(m[0].StatusAttrs, "131313131313131913131313131313131919131313131313131319191919\n");
+  EXPECT_EQ(m[1].StatusAttrs, "131313131313131913131313131313131319131313131313131319191919\n");
 }
 
 TEST_F(EditDescriptionTest, LastColumnOfRowSixAndTheCondensedScreen) {
@@ -210,15 +238,18 @@ TEST_F(EditDescriptionTest, EscStoresTheTextAndMarksOnlyAChange) {
   }
 }
 
-// A change that would lose what the file gave the entry is asked first:
-// characters code page 437 lacks (read from a UTF-8 file, shown as the
-// substitute glyph), or another program's description longer than the 240
-// characters TELVO keeps. Cancel goes back into the editor with the text and
-// the cursor as they were, and the entry keeps its description meanwhile.
-TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
-  const std::string lacking = "5 \xFE   ", cut(240, 'x');
+// A change that would lose something is asked first: characters that an
+// 8-bit file's code page lacks (it writes its substitute for them), or
+// another program's description longer than the 240 columns TELVO keeps.
+// Cancel goes back into the editor with the text and the cursor as they
+// were, and the entry keeps its description meanwhile. A UTF-8 file holds
+// everything, and an emptied description loses nothing worth asking about.
+TEST_F(EditDescriptionTest, AChangeThatWouldLoseSomethingIsAskedFirst) {
+  const std::string polish = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź: ó is in code page 437
+  const std::string cut(240, 'x');
   struct Case {
     const char* what;
+    DescriptEncoding encoding;
     std::string description;
     bool cut;                   // the line's description went on past 240
     std::vector<KeyCode> keys;  // in the editor, then Esc, then in the box
@@ -227,37 +258,50 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
     std::string after;
     bool modified;
   };
-  const std::string replace = "Replace the characters shown as \u25A0?";
-  const std::string shorten = "Cut the description to 240 characters?";
+  const std::string lacks = "DESCRIPT.ION's code page has no ";
+  const std::string shorten = "Cut the description to 240 columns?";
+  const std::string substituted = "\xE2\x96\xA0\xC3\xB3\x64\xE2\x96\xA0";
   const std::vector<Case> cases = {
-      {"OK replaces them", lacking, false, {KeyEnd, KeyCode{'!'}}, {KeyCode{'o'}}, {}, "5 \xFE!", true},
-      {"Enter is OK", lacking, false, {KeyEnd, KeyCode{'!'}}, {KeyEnter}, {}, "5 \xFE!", true},
-      {"Cancel goes back into the editor",
-       lacking,
+      {"8-bit: OK writes the substitute",
+       EncodingCp437,
+       "old",
        false,
-       {KeyEnd, KeyCode{'!'}},
+       {KeyCtrlV},
+       {KeyCode{'o'}},
+       {},
+       substituted,
+       true},
+      {"8-bit: Enter is OK", EncodingCp437, "old", false, {KeyCtrlV}, {KeyEnter}, {}, substituted, true},
+      {"8-bit: Cancel goes back into the editor",
+       EncodingCp437,
+       "old",
+       false,
+       {KeyCtrlV},
        {KeyCode{'c'}},
        {KeyCtrlZ, KeyEsc},
-       lacking,
+       "old",
        false},
-      {"Esc is Cancel", lacking, false, {KeyHome, KeyDelete}, {KeyEsc}, {KeyCtrlZ, KeyEsc}, lacking, false},
-      {"after Cancel, a second Esc asks again",
-       lacking,
+      {"8-bit: Esc is Cancel",
+       EncodingCp437,
+       "old",
        false,
-       {KeyEnd, KeyCode{'!'}},
+       {KeyCtrlV},
+       {KeyEsc},
+       {KeyCtrlZ, KeyEsc},
+       "old",
+       false},
+      {"8-bit: after Cancel, a second Esc asks again",
+       EncodingCp437,
+       "old",
+       false,
+       {KeyCtrlV},
        {KeyCode{'c'}},
        {KeyEsc, KeyCode{'o'}},
-       "5 \xFE!",
+       substituted,
        true},
-      {"nothing changed: nothing asked",
-       lacking,
-       false,
-       {KeyEnd, KeyCode{'!'}, KeyBackspace},
-       {},
-       {},
-       lacking,
-       false},
+      {"UTF-8: nothing asked", EncodingUtf8, "old", false, {KeyCtrlV}, {}, {}, polish, true},
       {"OK cuts a longer description",
+       EncodingUtf8,
        cut,
        true,
        {KeyCode{'z'}},
@@ -265,8 +309,18 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
        {},
        "z" + std::string(239, 'x'),
        true},
-      {"Cancel keeps it whole", cut, true, {KeyCode{'z'}}, {KeyCode{'c'}}, {KeyCtrlZ, KeyEsc}, cut, false},
+      {"Cancel keeps it whole",
+       EncodingUtf8,
+       cut,
+       true,
+       {KeyCode{'z'}},
+       {KeyCode{'c'}},
+       {KeyCtrlZ, KeyEsc},
+       cut,
+       false},
+      {"an emptied description is removed unasked", EncodingUtf8, cut, true, {KeyCtrlD}, {}, {}, "", true},
       {"a description of 240 that went no further",
+       EncodingUtf8,
        cut,
        false,
        {KeyCode{'z'}},
@@ -277,11 +331,13 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    AppState.EntryList = std::make_unique<EntryList>();
+    AppState.EntryList->Encoding = c.encoding;
+    AppState.Clipboard = polish;
     AppState.Modified = false;
     keyboard->Moments.clear();
     SetDescription(*entry, c.description);
-    const bool unshown = c.description == lacking;
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.description, unshown ? 1 : 0, c.cut};
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.description, c.cut};
     for (KeyCode k : c.keys) keyboard->Type({Key(k)});
     keyboard->Type({Key(KeyEsc)});
     for (KeyCode k : c.answer) keyboard->Type({Key(k)});
@@ -291,16 +347,13 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseTheFilesTextIsAskedFirst) {
     EXPECT_EQ(Stored(), c.after);
     EXPECT_EQ(AppState.Modified, c.modified);
     const std::vector<Moment>& m = keyboard->Moments;
-    if (unshown) {
-      EXPECT_EQ(m.at(0).Lines.rfind("5 \u25A0 ", 0), 0u) << "the substitute glyph";
-    }
-    const std::string& question = unshown ? replace : shorten;
+    const std::string& question = c.cut ? shorten : lacks;
     const std::size_t asked = c.keys.size() + 1;  // the moment of the box
     if (c.answer.empty()) {
       EXPECT_EQ(m.size(), asked) << "no question";
       continue;
     }
-    EXPECT_NE(m.at(asked).Window.find(question), std::string::npos);
+    EXPECT_NE(m.at(asked).Window.find(question), std::string::npos) << m.at(asked).Window;
     if (c.back.empty()) continue;
     // Back in the editor: the typed text, the cursor where it was, and the
     // entry still as it was.
@@ -333,70 +386,45 @@ TEST_F(EditDescriptionTest, ClipboardKeysWorkOnTheWholeText) {
   EXPECT_EQ(Stored(), "");
 }
 
-// A description read with a character the screen lacks ("5 €", shown "5 ■")
-// takes that character through the clipboard: pasted, in the file panel or
-// in the editor, the entry holds it for a UTF-8 file; where the directory's
-// file is 8-bit, or the pasted text is then changed, the question comes first.
-TEST_F(EditDescriptionTest, PastedTextKeepsTheCharactersTheScreenLacks) {
-  const std::string shown = "5 \xFE";
-  const LackingChars euro{shown, {{2, "\xE2\x82\xAC"}}};
+// A paste in the file panel stores the clipboard's text at once: as it is
+// where the directory's file is UTF-8 (a U+00A0 as the blank it is written
+// as), and where it is 8-bit only after the question when its code page
+// lacks a character: Cancel pastes nothing, OK pastes the substitute.
+TEST_F(EditDescriptionTest, APasteIntoAnEightBitFileAsksFirst) {
+  const std::string polish = "\xC5\x81\xC3\xB3\x64\xC5\xBA\xC2\xA0!";  // Łódź, U+00A0, !
   struct Case {
     const char* what;
     DescriptEncoding encoding;
-    bool inEditor;
-    std::vector<KeyCode> keys;  // after Ctrl+V in the editor, or the answer to the panel's question
-    bool asked;
+    std::string clipboard;
+    std::vector<KeyCode> answer;
     std::string after;
-    bool carried;
   } cases[] = {
-      {"panel, UTF-8: no question", EncodingUtf8, false, {}, false, shown, true},
-      {"panel, 8-bit: asked, Cancel pastes nothing",
+      {"UTF-8: no question", EncodingUtf8, polish, {}, "\xC5\x81\xC3\xB3\x64\xC5\xBA !"},
+      {"8-bit: Cancel pastes nothing", EncodingCp437, polish, {KeyCode{'c'}}, "old"},
+      {"8-bit: OK pastes the substitute",
        EncodingCp437,
-       false,
-       {KeyCode{'c'}},
-       true,
-       "old",
-       false},
-      {"panel, 8-bit: asked, OK pastes the glyph", EncodingCp437, false, {KeyCode{'o'}}, true, shown, true},
-      {"editor, UTF-8: no question", EncodingUtf8, true, {}, false, shown, true},
-      {"editor, changed after the paste: asked",
-       EncodingUtf8,
-       true,
-       {KeyEnd, KeyCode{'!'}, KeyEsc, KeyCode{'o'}},
-       true,
-       shown + "!",
-       false},
+       polish,
+       {KeyCode{'o'}},
+       "\xE2\x96\xA0\xC3\xB3\x64\xE2\x96\xA0\xC2\xA0!"},
+      {"8-bit: what the code page has needs no question", EncodingCp437, "caf\xC3\xA9", {}, "caf\xC3\xA9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AppState.EntryList = std::make_unique<EntryList>();
     AppState.EntryList->Encoding = c.encoding;
-    auto source = CreateEntry("A.TXT", 1, 0x20, 0);
-    SetDescription(*source, shown);
-    source->Lacking = euro;
-    CopyDescription(*source);
+    AppState.Clipboard = c.clipboard;
+    AppState.Modified = false;
     SetDescription(*entry, "old");
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "", "old", 0, false};
-    entry->Lacking = {};
     keyboard->Moments.clear();
-    if (c.inEditor) {
-      std::vector<KeyCode> keys{KeyCtrlV};
-      keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-      if (keys.back() == KeyCtrlV) keys.push_back(KeyEsc);
-      for (KeyCode k : keys) keyboard->Type({Key(k)});
-      EditDescription();
-    } else {
-      for (KeyCode k : c.keys) keyboard->Type({Key(k)});
-      PasteDescription(*entry);
-    }
+    for (KeyCode k : c.answer) keyboard->Type({Key(k)});
+    PasteDescription(*entry);
     EXPECT_TRUE(keyboard->ScriptDone());
     EXPECT_EQ(Stored(), c.after);
+    EXPECT_EQ(AppState.Modified, c.after != "old");
     bool asked = false;
     for (const Moment& m : keyboard->Moments)
-      asked = asked || m.Window.find("Replace the characters shown as \u25A0?") != std::string::npos;
-    EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(entry->Lacking.Fit(Stored()), c.carried);
-    EXPECT_EQ(HoldsLackingCharacters(*entry), c.carried);
+      asked = asked || m.Window.find("code page has no") != std::string::npos;
+    EXPECT_EQ(asked, !c.answer.empty());
   }
 }
 
@@ -416,9 +444,10 @@ TEST_F(EditDescriptionTest, CtrlQShowsTheClipboardAndGivesTheLinesBack) {
 }
 
 TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
-  // 27 is Esc's code and 13 Enter's: picked, they are characters like any
-  // other. A UTF-8 description file keeps both as their glyphs; an 8-bit one
-  // cannot hold 13 in a line, so the editor shows the blank it will write.
+  // 27 is Esc's code and 13 Enter's: picked, they are the characters the
+  // code page shows for them (← and ♪), like any other. A UTF-8 description
+  // file keeps both; an 8-bit one cannot hold 13 in a line, so the editor
+  // shows the blank it will write.
   for (DescriptEncoding encoding : {EncodingUtf8, EncodingCp437}) {
     SCOPED_TRACE(encoding == EncodingUtf8 ? "UTF-8" : "8-bit");
     AppState.EntryList = std::make_unique<EntryList>();
@@ -427,7 +456,7 @@ TEST_F(EditDescriptionTest, CharactersPickedFromTheAsciiGridAreTyped) {
     AppState.Modified = false;
     Edit("ab", {KeyAltA, KeyEnter, KeyAltA, KeyEsc, KeyAltA, KeyUp, KeyRight, KeyRight, KeyEnter, KeyAltB,
                 KeyEsc, KeyCode{'!'}});
-    EXPECT_EQ(Stored(), encoding == EncodingUtf8 ? "\x1b\x0d!ab" : "\x1b !ab");
+    EXPECT_EQ(Stored(), encoding == EncodingUtf8 ? "\xE2\x86\x90\xE2\x99\xAA!ab" : "\xE2\x86\x90 !ab");
     EXPECT_EQ(AppState.LastAsciiChar, 13);
     EXPECT_TRUE(AppState.Modified);
   }

@@ -36,11 +36,21 @@ if command -v bash >/dev/null; then
       'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _telvo; printf "%s\n" "${COMPREPLY[@]}"' \
       - "$comp/telvo.bash" "$@"
   }
-  expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --help --version
+  expect bash "telvo --" "$(bash_complete telvo --)" --cwd-file --codepage --dos-names --help --version
   expect bash "telvo --codepage " "$(bash_complete telvo --codepage '')" 437 866
   got=$(bash_complete telvo '')
   expect bash "telvo " "$got" GAMES DOCS
   ! grep -qw plain.txt <<<"$got" || fail "bash: a file is offered as the directory: $got"
+  expect bash "telvo " "$got" get set list mv cp rm
+  expect bash "telvo g" "$(bash_complete telvo g)" get
+  expect bash "telvo get " "$(bash_complete telvo get '')" plain.txt GAMES
+  expect bash "telvo --codepage 866 mv " "$(bash_complete telvo --codepage 866 mv '')" plain.txt
+  expect bash "telvo cp -" "$(bash_complete telvo cp -)" -f -r
+  got=$(bash_complete telvo list '')
+  expect bash "telvo list " "$got" GAMES
+  ! grep -qw plain.txt <<<"$got" || fail "bash: list is offered a file: $got"
+  got=$(bash_complete telvo rm 'holiday\ p')
+  [ "$got" = "holiday photos 2024" ] || fail "bash: 'telvo rm holiday\ p' offers '$got'"
   # The name with blanks is one entry, however the word typed so far is quoted.
   for typed in 'hol' 'holiday\ p' "'holiday p" '"holiday p'; do
     got=$(bash_complete telvo "$typed")
@@ -53,9 +63,11 @@ fi
 if command -v fish >/dev/null; then
   ran=1
   fish_complete() { fish --no-config -c "source '$comp/telvo.fish'; complete -C '$1'"; }
-  expect fish "telvo --" "$(fish_complete 'telvo --')" --cwd-file --codepage --help --version
+  expect fish "telvo --" "$(fish_complete 'telvo --')" --cwd-file --codepage --dos-names --help --version
   expect fish "telvo --codepage " "$(fish_complete 'telvo --codepage ')" 437 866
-  expect fish "telvo " "$(fish_complete 'telvo ')" GAMES DOCS
+  expect fish "telvo " "$(fish_complete 'telvo ')" GAMES DOCS get set list mv cp rm
+  expect fish "telvo rm " "$(fish_complete 'telvo rm ')" plain.txt
+  expect fish "telvo cp -" "$(fish_complete 'telvo cp -')" -f -r
 else
   echo "SKIP fish: not installed"
 fi
@@ -95,6 +107,10 @@ if command -v zsh >/dev/null && have_tmux; then
   pane_shows zsh "437  866" || fail "zsh: 'telvo --codepage=' does not offer 437 and 866"
   tmux send-keys -t zsh C-u "telvo G" Tab
   pane_shows zsh "telvo GAMES/" || fail "zsh: 'telvo G' did not complete to GAMES/"
+  tmux send-keys -t zsh C-u "telvo lis" Tab
+  pane_shows zsh "telvo list" || fail "zsh: 'telvo lis' did not complete to list"
+  tmux send-keys -t zsh C-u "telvo get pl" Tab
+  pane_shows zsh "telvo get plain.txt" || fail "zsh: 'telvo get pl' did not complete to plain.txt"
   tmux send-keys -t zsh C-u "telvo hol" Tab
   pane_shows zsh 'telvo holiday\ photos\ 2024/' || fail "zsh: 'telvo hol' did not complete to holiday\\ photos\\ 2024/"
 else

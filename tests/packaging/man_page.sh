@@ -17,12 +17,12 @@ if [ -n "$lint" ]; then
   echo "the manual page does not lint clean:"; echo "$lint"; exit 1
 fi
 status=0
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "THE DESCRIPTION FILE" ENVIRONMENT \
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS COMMANDS KEYS "THE DESCRIPTION FILE" ENVIRONMENT \
                "EXIT STATUS" FILES EXAMPLES BUGS; do
   grep -qx "$section" <<<"$text" || { echo "no section $section"; status=1; }
 done
 for word in --cwd-file --version TERM COLORTERM NO_COLOR ESCDELAY TELVO_DRIVES LC_CTYPE \
-            Alt+F9 Ctrl+Backspace Ctrl+Q Alt+A; do
+            Alt+F9 Ctrl+Backspace Ctrl+Q Alt+A 'set --from' 'find . -name'; do
   grep -qe "$word" <<<"$text" || { echo "the rendered page does not mention $word"; status=1; }
 done
 exit $status

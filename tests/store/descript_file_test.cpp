@@ -55,17 +55,17 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
       {"blank in column 1 of line 2", col40 + " second", col40 + " second"},
       {"blanks in every first column", Repeat(" " + std::string(39, 'y'), 6),
        Repeat(" " + std::string(39, 'y'), 6)},
-      {"0xFF in position 2",
-       "a\xFF"
+      {"U+00A0, code 255, in position 2",
+       "a\xC2\xA0"
        "b",
-       "a\xFF"
+       "a\xC2\xA0"
        "b"},
-      {"0xFF in position 1 comes back a blank",
-       "\xFF"
+      {"U+00A0 in position 1 comes back a blank",
+       "\xC2\xA0"
        "abc",
        " abc"},
-      {"0xFF in position 41 comes back a blank",
-       col40 + "\xFF"
+      {"U+00A0 in position 41 comes back a blank",
+       col40 + "\xC2\xA0"
                "z",
        col40 + " z"},
       {"full length", std::string(240, 'q'), std::string(240, 'q')},
@@ -74,8 +74,13 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
        "a\rb\nc\x1A"
        "d",
        "a b c d"},
+      {"... and so do the glyphs of their codes",
+       "a\xE2\x99\xAA"
+       "b",
+       "a b"},
       {"CR last", "end\r", "end"},
-      {"high bytes", "\x80\xB0\xDB\xFE", "\x80\xB0\xDB\xFE"},
+      {"code page characters", "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0",
+       "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
   };
   File("target.txt");
   File("after.txt");
@@ -549,9 +554,12 @@ TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
   ASSERT_EQ(mkfifo(Host("descript.ion").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", Host("DESCRIPT.ION").c_str()), 0);
   const std::string log = Host("trace");
+  // LeakSanitizer cannot work under ptrace: a sanitizer build's probe would
+  // end with its fatal error instead of the save's answer.
   const std::string cmd = "cd " + testing::ShellQuote(root) +
-                          " && strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) +
-                          " " + testing::ShellQuote(STORE_SAVE_PROBE) +
+                          " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                          " strace -f -qq -e trace=open,openat,openat2 -o " + testing::ShellQuote(log) + " " +
+                          testing::ShellQuote(STORE_SAVE_PROBE) +
                           " 'T:\\' 'changed by the probe' >/dev/null 2>&1";
   if (std::system("strace -qq -e trace=none true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace a process here (ptrace is not allowed)";
@@ -645,6 +653,16 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
        "GHOST g\nA.TXT one\r\nA.TXT two\r\na.txt exact\r\n", "new", "a.txt new\nGHOST g\n", "new"},
       {"a cleared entry takes every line of it away", "C", "a.txt exact\r\nA.TXT fallback\r\nGHOST g\r\n", "",
        "GHOST g\r\n", ""},
+      {"empty lines stay after a changed entry's new line", "C", "A.TXT x\r\n\r\n\r\nGHOST y\r\n", "new",
+       "A.TXT new\r\n\r\n\r\nGHOST y\r\n", "new"},
+      {"a blank-only line and CR CR LF, byte for byte", "C", "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n",
+       nullptr, "A.TXT x\r\n   \r\nGHOST y\r\r\nGHOST z\r\n", "x"},
+      {"empty lines after the old header and first in a file", "C",
+       std::string(DescriptHeader) + "\r\n\r\nA.TXT x\r\n\r\n", nullptr, "\r\nA.TXT x\r\n\r\n", "x"},
+      {"a cleared entry's empty line stays in its place", "C", "A.TXT x\r\n\r\nGHOST g\r\n", "",
+       "\r\nGHOST g\r\n", ""},
+      {"a last blank line without an end gets the file's", "C", "A.TXT x\r\n  ", nullptr, "A.TXT x\r\n  \r\n",
+       "x"},
   };
   File("a.txt");
   for (const Case& c : cases) {
@@ -669,6 +687,59 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
   } else {
     unsetenv("LC_ALL");
   }
+  // Blank lines alone hold nothing: without a description left, the file goes.
+  File("descript.ion", "A.TXT x\r\n\r\n  \r\n");
+  Scan();
+  SetDescription(*Entry("A.TXT"), "");
+  AppState.Modified = true;
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_FALSE(testing::HostExists(Host("descript.ion")));
+}
+
+// A save never writes a file that TELVO would not read: one at the size
+// limit that an edit makes longer, and one at the line limit (2,097,152
+// lines, all but one empty) to which the header adds a line, are read, and
+// their save is refused with the words of a file too large before anything
+// is written.
+TEST_F(DescriptFile, ASaveNeverWritesWhatTelvoWouldNotRead) {
+  std::vector<std::string> told;
+  StoreHooks.Inform = [&](std::string_view m, bool) { told.emplace_back(m); };
+  File("a.txt");
+  std::string atSizeLimit = "A.TXT x\r\n";
+  const std::string filler = "U" + std::string(59, 'u') + " f\r\n";  // 64 bytes
+  while (atSizeLimit.size() + 2 * filler.size() < DescriptSizeLimit) atSizeLimit += filler;
+  atSizeLimit += "U" + std::string(DescriptSizeLimit - atSizeLimit.size() - 5, 'v') + " f\r\n";
+  ASSERT_EQ(atSizeLimit.size(), DescriptSizeLimit);
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    const char* edit;  // A.TXT's new description; null for a plain F2
+  } cases[] = {
+      {"at the size limit, an edit makes it longer", atSizeLimit, "a longer description"},
+      {"at the line limit, the header adds a line",
+       "A.TXT x\r\n" + Repeat("\r\n", static_cast<int>(DescriptLineLimit) - 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File("descript.ion", c.bytes);
+    struct stat was;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &was), 0);
+    told.clear();
+    Scan();
+    EXPECT_EQ(told, std::vector<std::string>{}) << "the file is read";
+    EXPECT_EQ(DescriptionOf("A.TXT"), "x");
+    if (c.edit) SetDescription(*Entry("A.TXT"), c.edit);
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, TooLargeText);
+    EXPECT_TRUE(AppState.Modified);
+    struct stat now;
+    ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(Read("descript.ion") == c.bytes, true) << "the file changed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2) << "a file was left";
+  }
 }
 
 // ASCII text as UTF-16 with the mark given.
@@ -677,7 +748,8 @@ std::string Utf16(std::string mark, std::string_view ascii, bool bigEndian) {
   return mark;
 }
 
-// Files TELVO does not read: one in UTF-16, and one past the size limit (a
+// Files TELVO does not read: one in UTF-16 (by its mark, or by the NUL
+// bytes of every other byte without one), and one past the size limit (a
 // sparse one of 20 GiB with no disk blocks, one a byte past the limit, and
 // one of 2 million bare line ends).
 // The listing says why and shows no descriptions; a save there is refused
@@ -694,6 +766,9 @@ TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
   } cases[] = {
       {"UTF-16, little-endian", Utf16("\xFF\xFE", "A.TXT x\r\n", false), 0, Utf16Text},
       {"UTF-16, big-endian", Utf16("\xFE\xFF", "A.TXT x\r\n", true), 0, Utf16Text},
+      {"UTF-16 without a mark, little-endian", Utf16("", "A.TXT x\r\n", false), 0, Utf16Text},
+      {"UTF-16 without a mark, big-endian, longer than 256 bytes", Utf16("", Repeat("A.TXT x\r\n", 40), true),
+       0, Utf16Text},
       {"a sparse 20 GiB file", "A.TXT x\r\n", off_t{20} << 30, TooLargeText},
       {"more lines than a save holds in little memory", "A.TXT x\r\n" + std::string(DescriptLineLimit, '\n'),
        0, TooLargeText},

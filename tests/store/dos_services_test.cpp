@@ -402,6 +402,26 @@ TEST_F(DosServices, DrivesAndPaths) {
   std::string alias = ShortAlias("long directory");
   EXPECT_TRUE(ChangeDir("T:\\" + alias));
   EXPECT_EQ(GetCurrentDir(), "T:\\" + alias);
+
+  // Shown, each directory has the name its user knows: the DOS name of an
+  // 8.3 name in any case, else the host name; a piece not found stays.
+  Dir("long directory/Ünïcode ünder");
+  Dir("SUB");  // sub's case twin, which keeps the plain name
+  const std::string twin = ShortAlias("sub");
+  const struct {
+    std::string path, shown;
+  } shown[] = {
+      {"T:\\", "T:\\"},
+      {"T:\\SUB", "T:\\SUB"},
+      {"T:\\" + twin + "\\DEEP", "T:\\sub\\DEEP"},
+      {"T:\\" + alias + "\\" + ShortAlias("Ünïcode ünder"), "T:\\long directory\\Ünïcode ünder"},
+      {"T:\\" + alias + "\\GONE\\" + alias, "T:\\long directory\\GONE\\" + alias},
+      {"Q:\\" + alias, "Q:\\" + alias},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ShownPath(c.path), c.shown);
+  }
 }
 
 TEST_F(DosServices, RenameNeverReplacesAndStaysInItsDirectory) {

@@ -25,7 +25,6 @@ namespace {
 
 const std::string HeaderLine = DescriptHeader;
 const std::string Utf8Mark = "\xEF\xBB\xBF";
-const std::string SubstituteText(1, static_cast<char>(SubstituteByte));
 
 struct PeerCase {
   const char* what;
@@ -61,11 +60,8 @@ const PeerCase RoundTripCases[] = {
                             CafeName + " " + Recipes + "\n\"Gone File.txt\" of a file that is gone\n"}},
      .shown = {{"README.TXT", "Read me first"},
                {"Long File Name.txt", "quoted long name"},
-               {CafeName,
-                "Caf\x82 cr\x8Ame br\x96l\x82"
-                "e " +
-                    SubstituteText + " recipes"}},
-     .edits = {{"Long File Name.txt", "edited: caf\x82"}, {PhotoName, "a new line"}},
+               {CafeName, Recipes}},
+     .edits = {{"Long File Name.txt", "edited: caf\xC3\xA9"}, {PhotoName, "a new line"}},
      .savedAs = "descript.ion",
      .prefix = Utf8Mark,
      .eol = "\n",
@@ -105,7 +101,7 @@ const PeerCase RoundTripCases[] = {
      .shown = {{"document.txt", "the real document"},
                {"document.txt~", "editor backup"},
                {"notes.txt",
-                "Gr\x81\xE1"
+                "Gr\xC3\xBC\xC3\x9F"
                 "e"},
                {"a.txt", "lower-case file"},
                {"A.TXT", "upper-case file"}},
@@ -118,7 +114,8 @@ const PeerCase RoundTripCases[] = {
                {"notes.txt",
                 "notes.txt Gr\xC3\xBC\xC3\x9F"
                 "e"},
-               {"a.txt", "a.txt \xC2\xA0lower-case, edited"},
+               // A UTF-8 line cannot hold the blank that starts a description.
+               {"a.txt", "a.txt lower-case, edited"},
                {"A.TXT", "A.TXT upper-case file"}},
      .kept = {},
      .exactNames = true},
@@ -136,10 +133,12 @@ const PeerCase RoundTripCases[] = {
                             "README.TXT seen through Samba\r\n"}},
      .shown = {{"B.TXT", "plain"},
                {"C.TXT", " starts with a blank"},
-               {"D.TXT", "caf\x82 cr\x8Ame"},
+               {"D.TXT", "caf\xC3\xA9 cr\xC3\xA8me"},
                {"E.TXT", Forty('x') + " line two"},
                {"readme.txt", "seen through Samba"}},
-     .edits = {{"B.TXT", "changed"}, {"C.TXT", " still a blank first, caf\x82"}, {"readme.txt", "edited"}},
+     .edits = {{"B.TXT", "changed"},
+               {"C.TXT", " still a blank first, caf\xC3\xA9"},
+               {"readme.txt", "edited"}},
      .savedAs = "DESCRIPT.ION",
      .prefix = "",
      .eol = "\r\n",
@@ -160,7 +159,7 @@ const PeerCase RoundTripCases[] = {
      .descriptFiles = {{"DESCRIPT.ION",
                         "X.TXT from DOS\r\nY.TXT only in the old caf\x82\r\n; a DOS comment\r\n"},
                        {"descript.ion", Utf8Mark + "X.TXT from the file manager\n"}},
-     .shown = {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\x82"}},
+     .shown = {{"X.TXT", "from the file manager"}, {"Y.TXT", "only in the old caf\xC3\xA9"}},
      .edits = {{"Z.TXT", "new"}},
      .savedAs = "descript.ion",
      .prefix = Utf8Mark,
@@ -188,7 +187,7 @@ const PeerCase RoundTripCases[] = {
      .files = {"Holiday Photo.jpeg", "CAFE.TXT"},
      .descriptFiles = {},
      .shown = {},
-     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\xC3\xA9"}},
      .savedAs = "descript.ion",
      .prefix = "",
      .eol = "\r\n",
@@ -200,7 +199,7 @@ const PeerCase RoundTripCases[] = {
      .files = {"Holiday Photo.jpeg", "CAFE.TXT"},
      .descriptFiles = {},
      .shown = {},
-     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\x82"}},
+     .edits = {{"Holiday Photo.jpeg", "at the sea"}, {"CAFE.TXT", "caf\xC3\xA9"}},
      .savedAs = "descript.ion",
      .prefix = "",
      .eol = "\r\n",
@@ -379,33 +378,56 @@ TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
   EXPECT_EQ(Read("descript.ion"), HeaderLine + "\r\n" + readme);
 }
 
-// A character that code page 437 lacks shows as the substitute glyph and
-// stays in the file while its description is unchanged; an entry renamed
-// keeps it too. A changed description writes the glyph.
-TEST_F(PeerFiles, LackingCharactersStayUntilTheDescriptionChanges) {
+// A UTF-8 file holds every character as it is: what it gave an entry shows
+// as itself, an edit writes what was typed, and an entry renamed keeps its
+// line's description byte for byte.
+TEST_F(PeerFiles, AUtf8FileHoldsEveryCharacter) {
   File("a.txt");
   File("b.txt");
-  File("descript.ion", Utf8Mark + "a.txt 5 \xE2\x82\xAC\nb.txt 7 \xE2\x82\xAC\n");
+  File("descript.ion", Utf8Mark + "a.txt 5 \xE2\x82\xAC\nb.txt 7 \xE2\x82\xAC\xE2\x80\x8B\n");
   ScanCase("T:\\");
   FileEntry* a = ByHost("a.txt");
   FileEntry* b = ByHost("b.txt");
-  EXPECT_EQ(a->Description.str(), "5 " + SubstituteText);
-  EXPECT_TRUE(HoldsLackingCharacters(*a));
-  SetDescription(*a, "6 " + SubstituteText);
-  EXPECT_FALSE(HoldsLackingCharacters(*a));
+  EXPECT_EQ(a->Description.str(), "5 \xE2\x82\xAC");
+  const std::string typed =
+      "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 e\xCC\x81";
+  SetDescription(*a, typed);
   ASSERT_TRUE(RenameFile(ListedPath(b->Name.str()), "C.TXT"));
   b->Name = "C.TXT";
   ASSERT_TRUE(WriteDescriptions());
   const std::string saved = Read("descript.ion");
-  EXPECT_NE(saved.find("\na.txt 6 \xE2\x96\xA0\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\na.txt " + typed + "\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\xE2\x80\x8B\n"), std::string::npos) << saved;
+  ScanCase("T:\\");
+  EXPECT_EQ(ByHost("a.txt")->Description.str(), typed);
+}
+
+// A code-page-437 DESCRIPT.ION beside a UTF-8 descript.ion: a save of one
+// entry merges the other file's lines into UTF-8, and a 0xFF inside one of
+// them stays the blank it showed, never a line break.
+TEST_F(PeerFiles, AMergeKeepsWhatAnEightBitLineShowed) {
+  File("CAFE.TXT");
+  File("other.txt");
+  File("DESCRIPT.ION", "CAFE.TXT Line one\xFF second\r\n");
+  File("descript.ion", Utf8Mark + "other.txt x\n");
+  ScanCase("T:\\");
+  const std::string before = ByHost("CAFE.TXT")->Description.str();
+  EXPECT_EQ(before, "Line one\xC2\xA0 second");
+  SetDescription(*ByHost("other.txt"), "edited");
+  ASSERT_TRUE(WriteDescriptions());
+  EXPECT_EQ(
+      testing::LinesInAnyOrder(Read("descript.ion")),
+      testing::LinesInAnyOrder(Utf8Mark + HeaderLine + "\nCAFE.TXT Line one  second\nother.txt edited\n"));
+  ScanCase("T:\\");
+  EXPECT_EQ(ByHost("CAFE.TXT")->Description.str(), "Line one  second") << "one line, as before";
 }
 
 // An 8-bit file holds one encoding on every line: a host name is written in
 // the file's code page, and under its alias where a character has no code
 // there, so that a reader that decodes the whole line finds the file. The
-// UTF-8 names older TELVOs wrote into such files are still found, and take
-// the code page's form when their line changes.
+// UTF-8 names another program wrote into such a file (Double Commander, an
+// older TELVO) are found, and keep their bytes when their line changes: the
+// program that wrote them finds them so.
 TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
   const std::string cafe = "caf\xC3\xA9.txt";
   const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // Привет.txt
@@ -415,14 +437,16 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     uint16_t codePage;
     std::string old;  // the file before ("" for none)
     std::string saved;
+    bool namesInCodePage;  // the file read as its code page names each file
   } cases[] = {
       {"a new file in the C locale", 437, "",
-       HeaderLine + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+       HeaderLine + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n", true},
       {"under code page 866 the Cyrillic name has its codes, and no é", 866, "",
-       HeaderLine + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n"},
-      {"an older TELVO's UTF-8 names are found and rewritten when changed", 437,
+       HeaderLine + "\r\n" + ShortAlias(cafe) + " caf\x82\r\n" + privet866 + " \x9B\r\nplain.txt p\r\n",
+       true},
+      {"UTF-8 names another program wrote keep their bytes when their lines change", 437,
        cafe + " old caf\x82\r\n" + privet + " old \x9B\r\n",
-       HeaderLine + "\r\ncaf\x82.txt caf\x82\r\n" + ShortAlias(privet) + " \x9B\r\nplain.txt p\r\n"},
+       HeaderLine + "\r\n" + cafe + " caf\x82\r\n" + privet + " \x9B\r\nplain.txt p\r\n", false},
   };
   setenv("LC_ALL", "C", 1);
   int n = 0;
@@ -434,12 +458,15 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     for (const std::string& f : {cafe, privet, std::string("plain.txt")}) File(sub + "/" + f);
     if (!c.old.empty()) File(sub + "/descript.ion", c.old);
     ScanCase("T:\\N" + std::to_string(n - 1));
+    // The descriptions are the code page's characters for these bytes.
+    const std::string cafText = TextFromFile("caf\x82", EncodingCp437);
+    const std::string centText = TextFromFile("\x9B", EncodingCp437);
     if (!c.old.empty()) {
-      EXPECT_EQ(ByHost(cafe)->Description.str(), "old caf\x82");
-      EXPECT_EQ(ByHost(privet)->Description.str(), "old \x9B");
+      EXPECT_EQ(ByHost(cafe)->Description.str(), "old " + cafText);
+      EXPECT_EQ(ByHost(privet)->Description.str(), "old " + centText);
     }
-    SetDescription(*ByHost(cafe), "caf\x82");
-    SetDescription(*ByHost(privet), "\x9B");
+    SetDescription(*ByHost(cafe), cafText);
+    SetDescription(*ByHost(privet), centText);
     SetDescription(*ByHost("plain.txt"), "p");
     AppState.Modified = true;
     ASSERT_TRUE(WriteDescriptions());
@@ -448,13 +475,15 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     EXPECT_EQ(testing::LinesInAnyOrder(saved), testing::LinesInAnyOrder(c.saved));
     // Read back by name, or by alias where the code page lacks a character.
     ScanCase("T:\\N" + std::to_string(n - 1));
-    EXPECT_EQ(ByHost(cafe)->Description.str(), "caf\x82");
-    EXPECT_EQ(ByHost(privet)->Description.str(), "\x9B");
+    EXPECT_EQ(ByHost(cafe)->Description.str(), cafText);
+    EXPECT_EQ(ByHost(privet)->Description.str(), centText);
     // The whole file read as its code page's characters names the files
     // as the file system does.
     const std::string asText = Transcode(saved, EncodingCp437, EncodingUtf8);
-    EXPECT_EQ(asText.find("\n" + cafe + " ") != std::string::npos, c.codePage == 437) << asText;
-    EXPECT_EQ(asText.find(privet) != std::string::npos, c.codePage == 866) << asText;
+    if (c.namesInCodePage) {
+      EXPECT_EQ(asText.find("\n" + cafe + " ") != std::string::npos, c.codePage == 437) << asText;
+      EXPECT_EQ(asText.find(privet) != std::string::npos, c.codePage == 866) << asText;
+    }
   }
   SelectCodePage(DefaultCodePage);
 }

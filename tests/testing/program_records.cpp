@@ -1,11 +1,13 @@
 #include "testing/program_records.h"
 
+#include "errors/error_report.h"
 #include "errors/run_time_error.h"
 #include "screen/keyboard.h"
 #include "screen/text/code_page.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
+#include "store/dos_services.h"
 #include "store/store_hooks.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
@@ -23,9 +25,12 @@ void ResetProgramRecords() {
   HotkeyRegistry = HotkeyRegistryRecord{};
   DialogColors = DialogColorsRecord{};
   MessageBoxSettings = MessageBoxSettingsRecord{};
+  KeyDetails = KeyDetailsRecord{};
   Termination() = TerminationState{};
+  ErrorReportSettings() = ErrorReportRecord{};
   SelectCodePage(DefaultCodePage);
-  ResetLastText();
+  ReloadDriveTable();
+  SetFreeMemoryProbe(nullptr);
 }
 
 }  // namespace telvo::testing

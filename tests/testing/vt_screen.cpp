@@ -96,7 +96,10 @@ void VtScreen::Track(std::string_view s) {
   if (s == "?1036s") savedMetaSendsEscape_ = modes_.MetaSendsEscape;
   if (s == "?1036r") modes_.MetaSendsEscape = savedMetaSendsEscape_;
   if (s == "?2026h") ++modes_.SyncOpen;
-  if (s == "?2026l") modes_.SyncOpen = 0;
+  if (s == "?2026l") {
+    modes_.SyncOpen = 0;
+    ++modes_.SyncFrames;
+  }
   if (s.size() >= 2 && s.substr(0, 2) == ">4" && s.back() == 'm') {
     auto semi = s.find(';');
     modes_.ModifyOtherKeys =
@@ -108,6 +111,7 @@ void VtScreen::Track(std::string_view s) {
     modes_.KittyDepth = std::max(0, modes_.KittyDepth - std::max(n, 1));
   }
   if (s == "?u") ++modes_.KittyQueries;
+  if (s.size() >= 2 && s.substr(s.size() - 2) == " q") modes_.CursorStyle = std::atoi(std::string(s).c_str());
   set("?1", modes_.CursorKeys);
   if ((s == ">q" || s == ">0q") && !version_.empty()) impl_->Replies += "\x1bP>|" + version_ + "\x1b\\";
 }
@@ -162,6 +166,7 @@ void VtScreen::Feed(std::string_view bytes) {
       break;
     }
     if (data[i + 1] == '=' || data[i + 1] == '>') modes_.Keypad = data[i + 1] == '=';
+    if (data.compare(i + 1, 5, "P$q q") == 0) ++modes_.CursorStyleQueries;
     if (data[i + 1] == ']') {
       // An OSC, up to BEL or ST.
       std::size_t end = data.find_first_of("\a\x1b", i + 2);
@@ -185,11 +190,12 @@ void VtScreen::Feed(std::string_view bytes) {
     }
     std::string_view seq(data.data() + i + 2, j - i - 1);
     Track(seq);
-    if (kitty_ && seq == "?u") {
+    if ((kitty_ && seq == "?u") || (synchronized_ && seq == "?2026$p")) {
       // Answer in order with what the emulator answers itself.
       vterm_input_write(impl_->Vt, data.data() + fed, j + 1 - fed);
       fed = j + 1;
-      impl_->Replies += "\x1b[?" + std::to_string(modes_.KittyDepth > 0 ? 1 : 0) + "u";
+      impl_->Replies += seq == "?u" ? "\x1b[?" + std::to_string(modes_.KittyDepth > 0 ? 1 : 0) + "u"
+                                    : std::string("\x1b[?2026;2$y");  // known, reset
     }
     i = j + 1;
   }

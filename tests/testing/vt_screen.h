@@ -44,6 +44,7 @@ struct VtModes {
   int KittyDepth = 0;  // pushes minus pops of kitty keyboard flags
   int KittyQueries = 0;
   int SyncOpen = 0;          // mode 2026 begun and not ended
+  int SyncFrames = 0;        // synchronized updates ended
   bool CursorKeys = false;   // DECCKM: application cursor keys
   bool Keypad = false;       // DECKPAM: application keypad
   bool MouseClicks = false;  // 1000: mouse button reports
@@ -53,6 +54,11 @@ struct VtModes {
   // "rgb:..."), or as they were at the start; an OSC 104 resets them.
   std::array<std::string, 16> Palette;
   int PaletteQueries = 0;  // OSC 4 queries
+  // The cursor style as the last DECSCUSR set it (0 the terminal's default),
+  // kept as xterm keeps it: libvterm's own cursor also comes back with a
+  // saved cursor and with the alternate screen's end, xterm's does not.
+  int CursorStyle = 0;
+  int CursorStyleQueries = 0;  // DECRQSS " q", which libvterm answers itself
 };
 
 // The terminal's palette before any program changed it, in the form xterm
@@ -86,6 +92,10 @@ class VtScreen {
   void SetVersion(std::string version) { version_ = std::move(version); }
   // Whether it answers OSC 4 queries of its palette.
   void SetPaletteAnswers(bool on) { paletteAnswers_ = on; }
+  // Whether it says it takes synchronized updates (mode 2026) when asked
+  // (DECRQM); it shows each update as it comes all the same, and Modes()
+  // tells whether one is half received.
+  void SetSynchronized(bool on) { synchronized_ = on; }
 
   struct Impl;  // the emulator itself
 
@@ -100,6 +110,7 @@ class VtScreen {
   std::string partial_;                // an escape sequence cut between two feeds
   std::string version_;
   bool paletteAnswers_ = false;
+  bool synchronized_ = false;
 };
 
 }  // namespace telvo::testing

@@ -203,10 +203,10 @@ ColourMode ColourModeFor(const char* term, const char* colorterm) {
 
 ColourChoice ChooseColours(const ColourSettings& settings, const ColourAnswers& answers) {
   if (settings.NoColor && *settings.NoColor) return {ColourNone, PaletteNone};
-  ColourMode mode = ColourModeFor(settings.Term, settings.ColorTerm);
+  ColourMode mode = ColourModeFor(settings.Term, settings.InGnuScreen ? nullptr : settings.ColorTerm);
   if (mode != Colour16) return {mode, PaletteNone};
   if (settings.LinuxConsole) return {Colour16, PaletteConsole};
-  if (ShowsTrueColour(answers.Version)) return {ColourTrue, PaletteNone};
+  if (!settings.InGnuScreen && ShowsTrueColour(answers.Version)) return {ColourTrue, PaletteNone};
   return {Colour16, answers.PaletteAnswered ? PaletteOsc4 : PaletteNone};
 }
 

@@ -53,6 +53,7 @@ struct ColourSettings {
   const char* ColorTerm = nullptr;
   const char* NoColor = nullptr;
   bool LinuxConsole = false;
+  bool InGnuScreen = false;  // GNU screen, whose COLORTERM is its outer terminal's
 };
 
 struct ColourChoice {
@@ -71,7 +72,10 @@ struct ColourAnswers {
 // NO_COLOR (set and not empty) first, then COLORTERM and TERM as
 // ColourModeFor reads them; where they leave 16 colours, 24-bit colour in a
 // terminal known to show it, else the terminal's palette loaded where it
-// answered for it (and always on the Linux console).
+// answered for it (and always on the Linux console). In GNU screen TERM
+// alone tells: screen passes on the COLORTERM of the terminal it runs in
+// (truecolor, as many set it) and drops 24-bit colours, so there it is 256
+// colours where TERM names them, else 16.
 ColourChoice ChooseColours(const ColourSettings& settings, const ColourAnswers& answers);
 // Whether the answers could change the choice: the settings leave 16
 // colours outside the Linux console. Only then is the terminal asked.

@@ -76,7 +76,7 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   // The notice is repainted with every frame that changes anything else; it
   // is one short line.
   if (!at.Fits && size.Rows >= 1 && (wrote || repaint)) {
-    SendSizeNotice(display.Rows(), size, out);
+    SendSizeNotice(display.Rows() - 1, size, out);
     wrote = true;
   }
   SendCursor(display, at, wrote, out);
@@ -91,15 +91,16 @@ std::string FrameWriter::Compose(const DisplayServices& display, TerminalSize si
   return out;
 }
 
-// Centred in a terminal that is large enough, else from its top left corner
-// above the notice's row.
+// Centred in a terminal that is large enough, without the title row in one a
+// row short, else from its top left corner above the notice's row.
 FrameWriter::Placement FrameWriter::Place(const DisplayServices& display, TerminalSize size) {
   const int rows = display.Rows(), columns = display.Columns();
   Placement at;
-  at.Fits = size.Columns >= columns && size.Rows >= rows;
+  at.Fits = size.Columns >= columns && size.Rows >= rows - 1 && rows > 1;
+  at.First = at.Fits && size.Rows < rows ? 1 : 0;
   at.Rows = at.Fits ? rows : std::clamp(size.Rows - 1, 0, rows);
   at.Columns = std::min(columns, size.Columns);
-  at.Top = at.Fits ? (size.Rows - rows) / 2 : 0;
+  at.Top = at.Fits ? (size.Rows - rows) / 2 - at.First : 0;
   at.Left = at.Fits ? (size.Columns - columns) / 2 : 0;
   return at;
 }
@@ -108,7 +109,7 @@ bool FrameWriter::ScreenCell(const DisplayServices& display, TerminalSize size, 
   const Placement at = Place(display, size);
   column -= at.Left;
   row -= at.Top;
-  return column >= 1 && column <= at.Columns && row >= 1 && row <= at.Rows;
+  return column >= 1 && column <= at.Columns && row > at.First && row <= at.Rows;
 }
 
 // The SGR text of every attribute, when the palette, the colour registers or
@@ -268,24 +269,25 @@ int FrameWriter::RowChanges(const DisplayServices& display, int row, int shownRo
 // screen as wide as the terminal: a region's rows are the terminal's whole
 // width.
 void FrameWriter::SendScroll(const DisplayServices& display, const Placement& at, std::string& out) {
-  if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows < 3) return;
-  const ScrollChoice best = BestScroll(display, at.Rows, at.Columns);
+  if (options_.Scroll == ScrollNever || !at.Fits || at.Columns != size_.Columns || at.Rows - at.First < 3)
+    return;
+  const ScrollChoice best = BestScroll(display, at.First, at.Rows, at.Columns);
   if (best.Gain <= 0) return;
   SendScrollRegion(best, at.Top, out);
   MoveShownRows(best, at.Columns);
 }
 
 // The block of rows whose move saves the most, if any saves anything.
-FrameWriter::ScrollChoice FrameWriter::BestScroll(const DisplayServices& display, int rows,
+FrameWriter::ScrollChoice FrameWriter::BestScroll(const DisplayServices& display, int first, int rows,
                                                   int columns) const {
   std::vector<int> same(static_cast<std::size_t>(rows));
   int changedRows = 0;
-  for (int r = 0; r < rows; ++r)
+  for (int r = first; r < rows; ++r)
     changedRows += (same[static_cast<std::size_t>(r)] = RowChanges(display, r, r)) > 0;
   if (changedRows < 2) return {};
   ScrollChoice best;
   for (int shift : {1, -1}) {
-    const ScrollChoice choice = BestBlock(display, same, shift, columns);
+    const ScrollChoice choice = BestBlock(display, same, first, shift, columns);
     if (choice.Gain > best.Gain) best = choice;
   }
   return best;
@@ -293,18 +295,18 @@ FrameWriter::ScrollChoice FrameWriter::BestScroll(const DisplayServices& display
 
 // The best block to move by shift rows, given what each row costs unmoved.
 FrameWriter::ScrollChoice FrameWriter::BestBlock(const DisplayServices& display, const std::vector<int>& same,
-                                                 int shift, int columns) const {
+                                                 int first, int shift, int columns) const {
   // What the scroll costs besides the row scrolled in, counted as above.
   constexpr int Overhead = 14;
   const int rows = static_cast<int>(same.size());
   // moved[r]: what row r still costs once the rows have moved, the
   // terminal's row r then showing what its row r + shift showed.
   std::vector<int> moved(same.size(), 0);
-  for (int r = 0; r < rows; ++r)
-    if (r + shift >= 0 && r + shift < rows)
+  for (int r = first; r < rows; ++r)
+    if (r + shift >= first && r + shift < rows)
       moved[static_cast<std::size_t>(r)] = RowChanges(display, r, r + shift);
   ScrollChoice best;
-  for (int top = 0; top < rows; ++top) {
+  for (int top = first; top < rows; ++top) {
     int kept = 0;  // saved on the rows that moved
     for (int bottom = top + 1; bottom < rows; ++bottom) {
       // Up: rows top..bottom-1 move and bottom comes in; down: rows
@@ -362,7 +364,7 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
   // The terminal's cursor is where the last frame left it.
   CellPass pass{Pen{}, termRow_, termColumn_, 0};
   const std::size_t start = out.size();
-  for (int r = 0; r < at.Rows; ++r) SendRow(display, at, r, pass, out);
+  for (int r = at.First; r < at.Rows; ++r) SendRow(display, at, r, pass, out);
   termRow_ = pass.AtRow;
   termColumn_ = pass.AtColumn;
   // A visible cursor is seen passing through the cells a long frame writes
@@ -449,7 +451,8 @@ void FrameWriter::SendCursor(const DisplayServices& display, const Placement& at
                              std::string& out) {
   CursorState c = display.GetCursor(0);
   CursorShown want;
-  want.Visible = c.First <= c.Last && c.First < 0x20 && c.Row < at.Rows && c.Column < at.Columns;
+  want.Visible =
+      c.First <= c.Last && c.First < 0x20 && c.Row >= at.First && c.Row < at.Rows && c.Column < at.Columns;
   if (want.Visible) {
     want.Row = at.Top + c.Row;
     want.Column = at.Left + c.Column;

@@ -9,9 +9,11 @@
 // write.
 //
 // The program's screen is 80 columns by R rows. A larger terminal shows it
-// centred with the rest blank; a smaller one shows the part that fits above a
-// one-line notice naming the size needed. Nothing of the cells is lost: the
-// whole screen comes back on resize.
+// centred with the rest blank; one a row short (80x24, as xterm opens and as
+// a tmux window with its status line is) shows all of it but its first row,
+// the title, everything else a row up; a smaller one shows the part that fits
+// above a one-line notice naming the size needed. Nothing of the cells is
+// lost: the whole screen comes back on resize.
 #pragma once
 
 #include <array>
@@ -95,8 +97,9 @@ class FrameWriter {
   // Where the program's screen lies on the terminal.
   struct Placement {
     bool Fits = true;
-    int Rows = 0, Columns = 0;  // of the program's screen that are shown
-    int Top = 0, Left = 0;
+    int Rows = 0, Columns = 0;  // of the program's screen: rows First .. Rows - 1 are shown
+    int First = 0;              // 1 where the title row is left out
+    int Top = 0, Left = 0;      // the terminal's row and column of the program's first cell
   };
   // The terminal's SGR state while a frame is composed; unknown at its start.
   struct Pen {
@@ -137,8 +140,9 @@ class FrameWriter {
   void SendPalette(std::string& out);
   static std::span<const Cell> RowCells(const DisplayServices& display, int r, int columns);
   void SendScroll(const DisplayServices& display, const Placement& at, std::string& out);
-  ScrollChoice BestScroll(const DisplayServices& display, int rows, int columns) const;
-  ScrollChoice BestBlock(const DisplayServices& display, const std::vector<int>& same, int shift,
+  // Over the rows first .. rows - 1, the ones the terminal shows.
+  ScrollChoice BestScroll(const DisplayServices& display, int first, int rows, int columns) const;
+  ScrollChoice BestBlock(const DisplayServices& display, const std::vector<int>& same, int first, int shift,
                          int columns) const;
   void SendScrollRegion(const ScrollChoice& best, int offset, std::string& out);
   void MoveShownRows(const ScrollChoice& best, int columns);

@@ -463,10 +463,14 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   }
   uint8_t next = static_cast<uint8_t>(s[at + 1]);
   if (next == 'P' || next == ']') {
-    // A reply string (DCS > |, OSC digits), or Alt+P and Alt+] once nothing follows.
+    // A reply string (DCS > |, DCS 0/1 $ r, OSC digits), or Alt+P and Alt+] once nothing follows.
     if (s.size() == at + 2 && !flush) return 0;
     const char after = s.size() > at + 2 ? s[at + 2] : '\0';
-    if (next == 'P' ? after == '>' : (after >= '0' && after <= '9')) return DecodeString(s, at, flush);
+    // DCS 0/1 $ r is a DECRQSS reply; ESC P 1 and anything else are Alt+P and 1.
+    const bool status = (after == '0' || after == '1') && (s.size() > at + 3 ? s[at + 3] == '$' : !flush);
+    if (status && s.size() == at + 3) return 0;
+    if (next == 'P' ? after == '>' || status : (after >= '0' && after <= '9'))
+      return DecodeString(s, at, flush);
   }
   if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
@@ -488,6 +492,22 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
   return DecodeText(s, at + 1, ModAlt, flush, false);
 }
 
+namespace {
+
+// The cursor style a DECRQSS reply names: its setting "n SP q" (DECSCUSR's
+// own form, n from 0 to 6, none for 0). The flag before "$r" is not looked
+// at: DEC and xterm give it opposite meanings, and only a valid setting
+// holds " q".
+std::optional<int> CursorStyleOf(std::string_view setting) {
+  if (setting.size() < 2 || setting.substr(setting.size() - 2) != " q") return std::nullopt;
+  std::string_view n = setting.substr(0, setting.size() - 2);
+  if (n.empty()) return 0;
+  if (n.size() != 1 || n[0] < '0' || n[0] > '6') return std::nullopt;
+  return n[0] - '0';
+}
+
+}  // namespace
+
 // A reply string from ESC at `at`: "ESC P > | text" or "ESC ] text", ended
 // by ST (ESC \\), by BEL (st), or by ESC alone (urxvt 9.30 ends its OSC 4
 // answers so). Answers the bytes used counted from the start of s, 0 while
@@ -507,6 +527,9 @@ std::size_t KeyDecoder::DecodeString(std::string_view s, std::size_t at, bool fl
   std::string_view text = s.substr(at + 2, end - at - 2);
   if (s[at + 1] == 'P' && text.substr(0, 2) == ">|") {
     events_.push_back(DecodedEvent{DecodedVersion, {}, 0, 0, std::string(text.substr(2))});
+  } else if (s[at + 1] == 'P' && text.substr(1, 2) == "$r") {
+    if (std::optional<int> style = CursorStyleOf(text.substr(3)))
+      events_.push_back(DecodedEvent{DecodedCursorStyle, {}, *style, 0, {}});
   } else if (s[at + 1] == ']' && text.substr(0, 2) == "4;") {
     std::size_t semi = text.find(';', 2);
     if (semi != std::string_view::npos) {

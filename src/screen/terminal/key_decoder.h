@@ -10,7 +10,7 @@
 // sequences with ";" and ":" parameters and modifiers, the Linux console's
 // "ESC [ [ A" function keys, rxvt's "^", "$" and "@" suffixes, the
 // application keypad's SS3 keys, st's editing functions (CSI P for Delete,
-// CSI 4 h for Insert, ...), the XTVERSION and OSC 4 replies, kitty's
+// CSI 4 h for Insert, ...), the XTVERSION, DECRQSS and OSC 4 replies, kitty's
 // "CSI ... u" keys, xterm's modifyOtherKeys "CSI 27;m;k~", SGR mouse reports
 // ("CSI < b;x;y M"; no other mouse report form is asked for), bracketed paste and
 // UTF-8 text (printable ASCII as the PC's keys, every other character as a
@@ -46,12 +46,13 @@ enum DecodedKind : uint8_t {
   DecodedPaletteColour = 5,  // OSC 4 ; n ; colour ST: a palette entry asked for
   DecodedMouse = 6,          // CSI < b ; x ; y M/m: an SGR mouse report, in the terminal's cells
   DecodedUnreadable = 7,     // bytes that are not UTF-8 where a character was typed
+  DecodedCursorStyle = 8,    // DCS 1 $ r n SP q ST: the DECRQSS reply naming the cursor style n
 };
 
 struct DecodedEvent {
   DecodedKind Kind = DecodedKey;
   KeyEvent Key;
-  int Value = 0;       // kitty flags, the reported mode's number, or the palette entry's
+  int Value = 0;       // kitty flags, the reported mode's number, the palette entry's or the cursor style
   int Value2 = 0;      // the reported mode's state (1 set, 2 reset, ...)
   std::string Text;    // the terminal's name and version, or the palette entry's colour
   MouseEvent Mouse{};  // the mouse report's event, its cell the terminal's

@@ -16,13 +16,15 @@ namespace telvo {
 TerminalKeyboard::TerminalKeyboard(int inFd, int outFd, int wakeFd, KeyDecoder::Options options)
     : in_(inFd), out_(outFd), wake_(wakeFd), decoder_(options) {}
 
-void TerminalKeyboard::StartProbe(int timeoutMs, bool askSynchronized, bool askColours) {
+void TerminalKeyboard::StartProbe(int timeoutMs, ProbeQuestions ask) {
   probe_ = ProbeResult{};
   // Kitty's flags, whether mode 2026 is known, who the terminal is and its
-  // colours, then the device attributes, which every terminal answers last.
+  // colours, its cursor style, then the device attributes, which every
+  // terminal answers last.
   question_ = "\x1b[?u";
-  if (askSynchronized) question_ += "\x1b[?2026$p";
-  if (askColours) question_ += "\x1b[>0q" + PaletteQueries();
+  if (ask.Synchronized) question_ += "\x1b[?2026$p";
+  if (ask.Colours) question_ += "\x1b[>0q" + PaletteQueries();
+  if (ask.CursorStyle) question_ += "\x1bP$q q\x1b\\";
   question_ += "\x1b[c";
   Ask();
   NoteTerminalQueried();
@@ -73,6 +75,9 @@ void TerminalKeyboard::Collect() {
       case DecodedUnreadable:
         // Typed bytes TELVO cannot read are not lost without a sign.
         if (display_) display_->RingBell();
+        break;
+      case DecodedCursorStyle:
+        probe_.CursorStyle = e->Value;
         break;
       case DecodedPaletteColour:
         if (e->Value >= 0 && e->Value < 16) {

@@ -25,6 +25,14 @@ struct ProbeResult {
   std::string Version;                  // its XTVERSION answer, when asked and given
   std::array<std::string, 16> Palette;  // its 16 colours, as OSC 4 answered (when asked)
   int PaletteAnswers = 0;               // how many of them answered
+  int CursorStyle = -1;                 // its cursor style (DECSCUSR's 0..6) when asked and given, else -1
+};
+
+// What the start-up query asks besides kitty's flags and the device attributes.
+struct ProbeQuestions {
+  bool Synchronized = true;  // whether mode 2026 is known (DECRQM)
+  bool Colours = false;      // who the terminal is (XTVERSION) and its 16 colours (OSC 4)
+  bool CursorStyle = false;  // its cursor style (DECRQSS " q"), to be given back at the end
 };
 
 class TerminalKeyboard : public KeyboardServices {
@@ -36,11 +44,9 @@ class TerminalKeyboard : public KeyboardServices {
   // answer, in two halves, so that TELVO can work while the answer travels:
   // the question now, and later the wait for what is left of timeoutMs
   // (nothing when the answer has come meanwhile). Keys typed meanwhile are
-  // kept. The Linux console is not asked about mode 2026: it would print the
-  // query's last letter.
-  // With askColours, the terminal is also asked who it is (XTVERSION) and
-  // what its 16 colours are (OSC 4).
-  void StartProbe(int timeoutMs, bool askSynchronized = true, bool askColours = false);
+  // kept. The Linux console is not asked about mode 2026 nor for its cursor
+  // style: it would print the query's last letters.
+  void StartProbe(int timeoutMs, ProbeQuestions ask = {});
   ProbeResult FinishProbe();
   // Called once with the whole answer if it comes after FinishProbe gave up.
   // A stop meanwhile may take that answer away with the input it drains, so

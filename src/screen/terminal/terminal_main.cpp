@@ -82,12 +82,29 @@ unsigned EscDelayFromEnv(const char* value) {
   return static_cast<unsigned>(v);
 }
 
+bool InGnuScreen(const char* sty, const char* tmux, const char* term) {
+  if (!sty || tmux || !term) return false;
+  const std::string_view t(term);
+  return t == "screen" || t.substr(0, 7) == "screen.";
+}
+
+bool IsOffWord(std::string_view value) {
+  for (std::string_view word : {"0", "off", "no", "false"}) {
+    if (value.size() != word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = (value[i] >= 'A' && value[i] <= 'Z' ? value[i] - 'A' + 'a' : value[i]) == word[i];
+    if (same) return true;
+  }
+  return false;
+}
+
 bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen) {
   // The Linux console reports the mouse only in the old form, and only with
   // gpm; GNU screen, once the mouse is on, holds a lone Esc back until the
   // next key comes.
   if (linuxConsole || inGnuScreen) return false;
-  return setting == nullptr || std::string_view(setting) != "0";
+  return setting == nullptr || !IsOffWord(setting);
 }
 
 TerminalSession::TerminalSession() = default;
@@ -107,11 +124,13 @@ bool TerminalSession::Open(std::string& error) {
   if (!EnterRawMode(STDIN_FILENO, STDOUT_FILENO, error)) return false;
   open_ = true;
   linuxConsole_ = IsLinuxConsole(term);
-  mouse_ = MouseWanted(std::getenv("TELVO_MOUSE"), linuxConsole_,
-                       std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr);
-  colourSettings_ = ColourSettings{term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), linuxConsole_};
+  const bool inGnuScreen = InGnuScreen(std::getenv("STY"), std::getenv("TMUX"), term);
+  mouse_ = MouseWanted(std::getenv("TELVO_MOUSE"), linuxConsole_, inGnuScreen);
+  colourSettings_ =
+      ColourSettings{term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), linuxConsole_, inGnuScreen};
   StartKeyboard();
-  keyboard_->StartProbe(ProbeMs, !linuxConsole_, ColoursDependOnTheTerminal(colourSettings_));
+  keyboard_->StartProbe(ProbeMs,
+                        {!linuxConsole_, ColoursDependOnTheTerminal(colourSettings_), !linuxConsole_});
   StartDisplay(term);
   // The answer is looked at when the first frame is due, after the scan of
   // the directory; the screen is taken then. An answer that comes later
@@ -119,13 +138,15 @@ bool TerminalSession::Open(std::string& error) {
   // tells of (the screen is painted once more in them).
   display_->BeforeFirstFrame([this] {
     ProbeResult probe = keyboard_->FinishProbe();
-    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_, mouse_});
+    EnterScreen(ScreenModes{probe.Kitty, linuxConsole_, mouse_, probe.CursorStyle});
     display_->SetSynchronized(probe.Synchronized);
     UseColoursFrom(probe);
     if (probe.Answered) return;
     keyboard_->OnLateAnswer([this, kitty = probe.Kitty](const ProbeResult& late) {
       if (late.Kitty && !kitty) SetTerminalMode(ModeKeyboard, KeyboardMode(true));
       if (late.Synchronized) display_->SetSynchronized(true);
+      if (late.CursorStyle >= 0 && !linuxConsole_)
+        SetTerminalMode(ModeCursorStyle, CursorStyleMode(late.CursorStyle));
       // TELVO may be waiting for a key: the screen in its colours now.
       if (UseColoursFrom(late)) display_->Present();
     });

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "screen/terminal/colours.h"
 
@@ -59,8 +60,14 @@ class TerminalSession {
 
 // Settings from the environment.
 unsigned EscDelayFromEnv(const char* value);  // ESCDELAY in milliseconds, 25 when unset or bad
-// Whether to ask for mouse reports: TELVO_MOUSE=0 says no, and so do the
-// Linux console and GNU screen (STY set, outside tmux).
+// Whether TELVO runs in GNU screen: STY set, TERM screen or screen.*, and
+// not inside a tmux (which a screen session may hold, and the other way
+// round). An xterm started from a screen session inherits STY, not TERM.
+bool InGnuScreen(const char* sty, const char* tmux, const char* term);
+// Whether a setting's value says off: 0, off, no or false, in any case.
+bool IsOffWord(std::string_view value);
+// Whether to ask for mouse reports: TELVO_MOUSE set to a word that says off
+// says no, and so do the Linux console and GNU screen.
 bool MouseWanted(const char* setting, bool linuxConsole, bool inGnuScreen);
 
 }  // namespace telvo

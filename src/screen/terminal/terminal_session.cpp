@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "errors/run_time_error.h"
 #include "screen/terminal/closing_text.h"
@@ -39,6 +40,7 @@ struct Session {
   volatile sig_atomic_t RawActive = 0;     // raw mode is in force
   volatile sig_atomic_t ScreenActive = 0;  // the modes of the list are in force
   volatile sig_atomic_t Answered = 0;      // the terminal answered the start-up query
+  volatile sig_atomic_t Continues = 0;     // SIGCONTs handled, counted
   uint64_t QueriedAtMs = 0;                // when the start-up query went out; 0: not yet
   bool HandlersInstalled = false;
   void (*volatile Cleanup)() = nullptr;
@@ -332,7 +334,16 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
 
 void OnStop(int) {
   int saved = errno;
+  const sig_atomic_t continues = S().Continues;
   RestoreModes();
+  // A continue that came while the terminal was being restored (its replies
+  // may take a second to drain) answers this stop, and its handler has
+  // taken the terminal again: stopping now would wait for another continue
+  // that nobody sends.
+  if (S().Continues != continues) {
+    errno = saved;
+    return;
+  }
   // SIGSTOP, because the kernel discards SIGTSTP for an orphaned process group.
   ::kill(::getpid(), SIGSTOP);
   // Continued: take the terminal again, and repaint only once it is ours.
@@ -342,6 +353,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   int saved = errno;
+  S().Continues = S().Continues + 1;
   if (Resume()) Wake(WakeContinued);
   errno = saved;
 }
@@ -454,7 +466,10 @@ constexpr TerminalMode LegacyKeys{"\x1b[>4;2m\x1b[?1036s\x1b[?1036h", "\x1b[>4;2
 // TELVO drew cleared. The scroll region is reset in case a frame that
 // scrolled was cut short.
 constexpr TerminalMode TerminalScreen{"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J", "\x1b[?1049h\x1b[?7l",
-                                      "\x1b[0m\x1b[r\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h"};
+                                      "\x1b[0m\x1b[r\x1b[?7h\x1b[?1049l\x1b[?25h"};
+// DECSCUSR for each style a terminal may answer with; 0 is its default.
+constexpr std::string_view CursorStyles[] = {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[3 q",
+                                             "\x1b[4 q", "\x1b[5 q", "\x1b[6 q"};
 constexpr TerminalMode ConsoleScreen{TerminalScreen.On, TerminalScreen.Again,
                                      "\x1b[0m\x1b[r\x1b[?0c\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h"};
 
@@ -464,11 +479,17 @@ TerminalMode ScreenMode(bool linuxConsole) { return linuxConsole ? ConsoleScreen
 
 TerminalMode KeyboardMode(bool kitty) { return kitty ? KittyKeys : LegacyKeys; }
 
+TerminalMode CursorStyleMode(int style) {
+  const bool known = style >= 0 && style < static_cast<int>(std::size(CursorStyles));
+  return {"", "", CursorStyles[known ? style : 0]};
+}
+
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
   Session& s = S();
   SignalsBlocked blocked;
   ModeSlot& m = s.Modes[id];
-  if (s.ScreenActive && m.Set) Send(s.Out, m.Off, m.OffLength);
+  const bool onlyWhatTheEndSends = m.OnLength == 0 && mode.On.empty();
+  if (s.ScreenActive && m.Set && !onlyWhatTheEndSends) Send(s.Out, m.Off, m.OffLength);
   Copy(m.On, m.OnLength, mode.On);
   Copy(m.Again, m.AgainLength, mode.Again);
   Copy(m.Off, m.OffLength, mode.Off);
@@ -479,6 +500,7 @@ void SetTerminalMode(TerminalModeId id, const TerminalMode& mode) {
 void EnterScreen(const ScreenModes& modes) {
   Session& s = S();
   SetTerminalMode(ModeScreen, ScreenMode(modes.LinuxConsole));
+  if (!modes.LinuxConsole) SetTerminalMode(ModeCursorStyle, CursorStyleMode(modes.CursorStyle));
   SetTerminalMode(ModeKeypad, KeypadMode);
   SetTerminalMode(ModeKeyboard, KeyboardMode(modes.Kitty));
   SetTerminalMode(ModePaste, PasteMode);

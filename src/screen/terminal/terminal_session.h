@@ -3,10 +3,11 @@
 //
 // TELVO sets raw mode with no signal keys and no flow control (so Ctrl+C,
 // Ctrl+Z, Ctrl+Q and Ctrl+S are keys), then the modes of one list: the
-// alternate screen with the cursor hidden and autowrap off, the application
+// alternate screen with the cursor hidden and autowrap off, the cursor style
+// (the terminal's own, as it answered, given back), the application
 // cursor keys and keypad, either the kitty keyboard protocol or xterm's
 // modifyOtherKeys with metaSendsEscape, bracketed paste, SGR mouse reports
-// (unless TELVO_MOUSE=0), and the palette
+// (unless TELVO_MOUSE says off), and the palette
 // where TELVO loads the terminal's own. RestoreTerminal gives the list back in
 // reverse and, where the terminal answers queries at all, waits (over a slow
 // link up to a 1 s round trip) for the answers still on their way, so that no
@@ -37,12 +38,13 @@ namespace telvo {
 // through this one list, so a new mode is one more entry here and a
 // SetTerminalMode call.
 enum TerminalModeId : uint8_t {
-  ModeScreen = 0,  // the alternate screen, the cursor hidden, autowrap off
-  ModeKeypad,      // application cursor keys (DECCKM) and keypad (DECKPAM)
-  ModeKeyboard,    // the kitty keyboard protocol, or modifyOtherKeys with metaSendsEscape
-  ModePaste,       // bracketed paste
-  ModeMouse,       // SGR mouse reports of presses, releases, drags and the wheel
-  ModePalette,     // the terminal's own palette loaded with TELVO's colours
+  ModeScreen = 0,   // the alternate screen, the cursor hidden, autowrap off
+  ModeCursorStyle,  // the frames set the cursor's shape; the end gives the terminal's style back
+  ModeKeypad,       // application cursor keys (DECCKM) and keypad (DECKPAM)
+  ModeKeyboard,     // the kitty keyboard protocol, or modifyOtherKeys with metaSendsEscape
+  ModePaste,        // bracketed paste
+  ModeMouse,        // SGR mouse reports of presses, releases, drags and the wheel
+  ModePalette,      // the terminal's own palette loaded with TELVO's colours
   ModeCount,
 };
 
@@ -54,7 +56,10 @@ struct TerminalMode {
 
 // Sets one entry of the list. While the screen is TELVO's, a mode that was
 // set is given back first and the new one set at once; before EnterScreen
-// the entry waits for it. Each text is cut at 1 KiB.
+// the entry waits for it. An entry with nothing to set, old and new (the
+// frames set what it gives back: the palette, the cursor style), changes
+// only what the end sends: giving it back now would undo the frames' work.
+// Each text is cut at 1 KiB.
 void SetTerminalMode(TerminalModeId id, const TerminalMode& mode);
 
 // The entries of the screen, the keypad, the key modes, bracketed paste and the mouse.
@@ -62,8 +67,13 @@ struct ScreenModes {
   bool Kitty = false;         // push kitty flags instead of modifyOtherKeys
   bool LinuxConsole = false;  // no alternate screen: the console's cursor back and the screen cleared
   bool Mouse = false;         // ask for mouse reports
+  int CursorStyle = -1;       // the terminal's cursor style as it answered (DECSCUSR's 0..6), -1: no answer
 };
 TerminalMode ScreenMode(bool linuxConsole);
+// Gives back the cursor style the terminal answered with, else its default
+// (DECSCUSR 0). Not for the Linux console, whose screen entry gives back its
+// own cursor.
+TerminalMode CursorStyleMode(int style);
 TerminalMode KeyboardMode(bool kitty);
 inline constexpr TerminalMode KeypadMode{"\x1b[?1h\x1b=", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
 inline constexpr TerminalMode PasteMode{"\x1b[?2004h", "\x1b[?2004h", "\x1b[?2004l"};
@@ -80,8 +90,8 @@ inline constexpr char WakeContinued = 'C';
 // Saves the terminal's modes, sets raw mode and installs the signal handlers
 // and the atexit restore. False, with a message, when `in` is no terminal.
 bool EnterRawMode(int in, int out, std::string& error);
-// Sets the screen's, the keypad's, the keys', the paste's and (when asked)
-// the mouse's entries and
+// Sets the screen's, the cursor style's (outside the Linux console), the
+// keypad's, the keys', the paste's and (when asked) the mouse's entries and
 // then every entry of the list in the terminal.
 void EnterScreen(const ScreenModes& modes);
 // Puts the terminal back as it was found. Safe to call any number of times,

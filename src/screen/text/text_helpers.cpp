@@ -1,5 +1,6 @@
 #include "screen/text/text_helpers.h"
 
+#include <optional>
 #include <string>
 
 namespace telvo {
@@ -14,55 +15,97 @@ std::string Cut(std::string s) {
 
 bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 
-// One case change over an alphabet whose lower-case letters are upper + 0x20.
-std::string ChangeCaseIn(uint8_t mode, std::string_view in, unsigned char upperFirst,
-                         unsigned char upperLast) {
-  const unsigned char lowerFirst = upperFirst + 0x20;
-  const unsigned char lowerLast = upperLast + 0x20;
-  auto isUpper = [&](unsigned char c) { return InRange(c, upperFirst, upperLast); };
-  auto isLower = [&](unsigned char c) { return InRange(c, lowerFirst, lowerLast); };
-  std::string s = Cut(std::string(in));
-  auto capitalize = [&] {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      bool starts = i == 0;
-      if (i > 0) {
-        unsigned char prev = static_cast<unsigned char>(s[i - 1]);
-        starts = prev == 0x20 || InRange(prev, '0', '9');
-      }
-      if (starts && isLower(c)) s[i] = static_cast<char>(c - 0x20);
-    }
-  };
-  switch (mode) {
-    case CaseUpper:
-      for (char& ch : s)
-        if (isLower(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch - 0x20);
-      break;
-    case CaseLower:
-      for (char& ch : s)
-        if (isUpper(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch + 0x20);
-      break;
-    case CaseCapitalize:
-      capitalize();
-      break;
-    case CaseProper:
-      for (char& ch : s)
-        if (isUpper(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch + 0x20);
-      capitalize();
-      break;
-    case CaseFlip:
-      for (char& ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (isLower(c))
-          ch = static_cast<char>(c - 0x20);
-        else if (isUpper(c))
-          ch = static_cast<char>(c + 0x20);
-      }
-      break;
-    default:
-      break;
+// An alphabet whose lower-case letters are its upper-case ones + 0x20.
+struct Alphabet {
+  unsigned char UpperFirst, UpperLast;
+  bool IsUpper(unsigned char c) const { return InRange(c, UpperFirst, UpperLast); }
+  bool IsLower(unsigned char c) const {
+    return InRange(c, static_cast<unsigned char>(UpperFirst + 0x20),
+                   static_cast<unsigned char>(UpperLast + 0x20));
   }
+};
+
+void ToUpper(std::string& s, Alphabet a) {
+  for (char& ch : s)
+    if (a.IsLower(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch - 0x20);
+}
+
+void ToLower(std::string& s, Alphabet a) {
+  for (char& ch : s)
+    if (a.IsUpper(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch + 0x20);
+}
+
+// The first letter of each word upper case: a word starts the text or
+// follows a blank or a digit.
+void Capitalize(std::string& s, Alphabet a) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool starts = i == 0 || s[i - 1] == ' ' || InRange(static_cast<unsigned char>(s[i - 1]), '0', '9');
+    if (starts && a.IsLower(static_cast<unsigned char>(s[i]))) s[i] = static_cast<char>(s[i] - 0x20);
+  }
+}
+
+void Flip(std::string& s, Alphabet a) {
+  for (char& ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (a.IsLower(c)) {
+      ch = static_cast<char>(c - 0x20);
+    } else if (a.IsUpper(c)) {
+      ch = static_cast<char>(c + 0x20);
+    }
+  }
+}
+
+// One case change over the letters of one alphabet; Proper is Lower, then
+// Capitalize.
+std::string ChangeCaseIn(uint8_t mode, std::string_view in, Alphabet a) {
+  std::string s = Cut(std::string(in));
+  if (mode == CaseUpper) ToUpper(s, a);
+  if (mode == CaseLower || mode == CaseProper) ToLower(s, a);
+  if (mode == CaseCapitalize || mode == CaseProper) Capitalize(s, a);
+  if (mode == CaseFlip) Flip(s, a);
   return s;
+}
+
+// A number's text: its sign, its base and its digits.
+struct NumberParts {
+  bool Negative = false;
+  bool Hex = false;  // written with a leading '$'
+  std::string_view Digits;
+};
+
+NumberParts SplitNumber(std::string_view s) {
+  NumberParts n;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    n.Negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  n.Hex = !s.empty() && s.front() == '$';
+  if (n.Hex) s.remove_prefix(1);
+  n.Digits = s;
+  return n;
+}
+
+// The value of one digit in the number's base; -1 for a character that is none.
+int DigitValue(unsigned char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The digits' value; none for no digits, a character that is no digit, or
+// a value past 32 bits.
+std::optional<uint64_t> DigitsValue(std::string_view digits, bool hex) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char ch : digits) {
+    const int digit = DigitValue(static_cast<unsigned char>(ch), hex);
+    if (digit < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
@@ -89,9 +132,9 @@ std::string CenterText(std::string_view s, uint8_t width, char fill) {
   return std::string(s.substr((s.size() - width) / 2, width));
 }
 
-std::string ChangeCase(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, 0x41, 0x5A); }
+std::string ChangeCase(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, {0x41, 0x5A}); }
 
-std::string ChangeCaseHigh(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, 0x80, 0x9F); }
+std::string ChangeCaseHigh(uint8_t mode, std::string_view s) { return ChangeCaseIn(mode, s, {0x80, 0x9F}); }
 
 std::string TrimLeft(std::string_view s, char ch) {
   while (!s.empty() && s.front() == ch) s.remove_prefix(1);
@@ -173,34 +216,15 @@ std::string IntToStrSep(int64_t n) {
 }
 
 int32_t StrToInt(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  bool hex = i < s.size() && s[i] == '$';
-  if (hex) ++i;
-  if (i == s.size()) return 0;
-  uint64_t value = 0;
-  for (; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      return 0;
-    value = value * (hex ? 16 : 10) + digit;
-    if (value > 0xFFFFFFFFull) return 0;
+  const NumberParts n = SplitNumber(s);
+  const std::optional<uint64_t> value = DigitsValue(n.Digits, n.Hex);
+  if (!value) return 0;
+  if (n.Hex) {  // a hexadecimal number is a 32-bit pattern
+    const auto pattern = static_cast<uint32_t>(*value);
+    return static_cast<int32_t>(n.Negative ? 0u - pattern : pattern);
   }
-  if (hex) {
-    auto pattern = static_cast<int32_t>(static_cast<uint32_t>(value));
-    return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(pattern)) : pattern;
-  }
-  if (negative) return value > 2147483648ull ? 0 : static_cast<int32_t>(-static_cast<int64_t>(value));
-  return value > 2147483647ull ? 0 : static_cast<int32_t>(value);
+  if (n.Negative) return *value > 2147483648ull ? 0 : static_cast<int32_t>(-static_cast<int64_t>(*value));
+  return *value > 2147483647ull ? 0 : static_cast<int32_t>(*value);
 }
 
 std::string HexStr(uint32_t v) {

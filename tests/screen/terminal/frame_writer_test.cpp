@@ -471,13 +471,53 @@ TEST(FrameWriter, LargerTerminalCentresTheScreen) {
   EXPECT_EQ(p.vt.Cursor().Column, 10);
 }
 
+// A terminal one row short shows every row but the title, one row up: the
+// cells, the cursor, the mouse's cells and a scrolling list alike.
+TEST(FrameWriter, ATerminalOneRowShortLeavesOutTheTitle) {
+  const TerminalSize size{80, 24};
+  Presented p(FrameOptions{.Colours = ColourTrue, .Scroll = ScrollBySuSd}, size);
+  Fill(p.display, "Title", 0, 37, 0x0A);
+  DrawList(p.display, 100, 114, 3);
+  Fill(p.display, "Bottom", 24, 5, 0x19);
+  p.display.SetCursorShape(6, 7);
+  p.display.SetCursorPosition(0, 18, 9);
+  p.Show();
+  EXPECT_EQ(p.vt.Text(0), std::string(80, '='));
+  EXPECT_EQ(p.vt.Text(17, 2, 11), "Name: F1114");
+  EXPECT_EQ(p.vt.Text(23, 5, 6), "Bottom");
+  EXPECT_EQ(p.vt.AllText().find("Title"), std::string::npos);
+  EXPECT_EQ(p.vt.AllText().find("TELVO needs"), std::string::npos);
+  EXPECT_EQ(p.vt.Cursor().Row, 17);
+  EXPECT_EQ(p.vt.Cursor().Column, 9);
+  p.display.SetCursorPosition(0, 0, 9);
+  p.Show();
+  EXPECT_FALSE(p.vt.Cursor().Visible) << "on the title row";
+  int column = 3, row = 1;
+  EXPECT_TRUE(FrameWriter::ScreenCell(p.display, size, column, row));
+  EXPECT_EQ(row, 2) << "the terminal's first row is the frame's";
+  column = 3, row = 24;
+  EXPECT_TRUE(FrameWriter::ScreenCell(p.display, size, column, row));
+  EXPECT_EQ(row, 25);
+  // Down at the list's bottom: the terminal scrolls the list's rows only.
+  DrawList(p.display, 101, 115, 4);
+  EXPECT_NE(p.Show().find("\x1b[S"), std::string::npos);
+  for (int r = 1; r < 25; ++r) {
+    std::string text;
+    for (int c = 0; c < 80; ++c)
+      text += static_cast<char>(p.display.ReadCell(static_cast<std::size_t>(r * 80 + c)).Char);
+    std::size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    ASSERT_EQ(p.vt.Text(r - 1), Cp437ToUtf8(text)) << "row " << r;
+  }
+}
+
 TEST(FrameWriter, SmallerTerminalShowsWhatFitsAndANotice) {
   Presented p(FrameOptions{ColourTrue, false, false}, TerminalSize{70, 20});
   Fill(p.display, "Top left", 0, 0, 0x1F);
   Fill(p.display, "Row 25", 24, 0, 0x1F);
   p.Show();
   EXPECT_EQ(p.vt.Text(0, 0, 8), "Top left");
-  EXPECT_EQ(p.vt.Text(19), "TELVO needs a terminal of 80x25; this one is 70x20");
+  EXPECT_EQ(p.vt.Text(19), "TELVO needs a terminal of 80x24; this one is 70x20");
   // The whole screen comes back when the terminal grows.
   p.size = TerminalSize{80, 25};
   p.vt.Resize(25, 80);

@@ -694,5 +694,46 @@ TEST(KeyDecoder, TheTerminalsNameAndColoursAreReplies) {
   EXPECT_EQ(Show(Decode({{"\x1b]4;1;rgb:cdcd", 0}, {"a", 600}})), Show({K('a', 0x1E)}));
 }
 
+// The cursor style the terminal names (DECRQSS " q"), whichever flag its
+// reply carries; a reply with no style, or of another setting, names none,
+// and Alt+P typed before a digit stays Alt+P.
+TEST(KeyDecoder, TheCursorStyleIsAReply) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, uint64_t>> Reads;
+    int Style;  // -1: none named
+    std::string Keys;
+  };
+  const Case cases[] = {
+      {"xterm's steady block", {{"\x1bP1$r2 q\x1b\\", 0}}, 2, ""},
+      {"DEC's flag for a valid one", {{"\x1bP0$r4 q\x1b\\", 0}}, 4, ""},
+      {"ended by BEL, a key after", {{"\x1bP1$r6 q\aa", 0}}, 6, Show({K('a', 0x1E)})},
+      {"no number: the default", {{"\x1bP1$r q\x1b\\", 0}}, 0, ""},
+      {"cut between reads", {{"\x1bP", 0}, {"1$r", 1}, {"3 q\x1b", 2}, {"\\", 3}}, 3, ""},
+      {"xterm's answer for a setting it has not", {{"\x1bP0$r\x1b\\", 0}}, -1, ""},
+      {"a style past 6", {{"\x1bP1$r7 q\x1b\\", 0}}, -1, ""},
+      {"another setting", {{"\x1bP1$r0m\x1b\\", 0}}, -1, ""},
+      {"Alt+P, then 1", {{"\x1bP1", 0}}, -1, Show({KA(0, 0x19), K('1', 0x02)})},
+      {"Alt+P and 1 in one read, then x",
+       {{"\x1bP1x", 0}},
+       -1,
+       Show({KA(0, 0x19), K('1', 0x02), K('x', 0x2D)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeyDecoder d;
+    for (const auto& [bytes, at] : c.Reads) d.Feed(bytes, at);
+    d.Advance(1000);
+    int style = -1;
+    std::vector<KeyEvent> keys;
+    while (auto e = d.NextEvent()) {
+      if (e->Kind == DecodedCursorStyle) style = e->Value;
+      if (e->Kind == DecodedKey) keys.push_back(e->Key);
+    }
+    EXPECT_EQ(style, c.Style);
+    EXPECT_EQ(Show(keys), c.Keys);
+  }
+}
+
 }  // namespace
 }  // namespace telvo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/text_output.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/form_dialog.h"
 #include "ui/dialogs/hotkeys.h"
@@ -112,49 +113,49 @@ TEST_F(ButtonBarTest, PressMovesTheFaceOverItsShadowAndBack) {
   EXPECT_EQ(Attrs(20, 10, 21, 10), "7171\n");
 }
 
-TEST_F(ButtonBarTest, ThreeButtonBarAnswersKeys) {
-  struct Case {
-    const char* name;
-    std::vector<KeyCode> keys;
-    uint8_t selected;
-    KeyCode lastKey;
-    int presses;
-  };
-  const std::vector<Case> cases = {
-      {"Enter presses the default", {KeyEnter}, 1, KeyEnter, 1},
-      {"Esc chooses Cancel without a press", {KeyEsc}, 3, KeyEsc, 0},
-      {"Up on the first wraps to the last", {KeyUp, KeyEnter}, 3, KeyEnter, 1},
-      {"Left is Up", {KeyLeft, KeyLeft, KeyEnter}, 2, KeyEnter, 1},
-      {"Down on the last wraps to the first", {KeyEnd, KeyDown, KeyEnter}, 1, KeyEnter, 1},
-      {"Right is Down", {KeyRight, KeyEnter}, 2, KeyEnter, 1},
-      {"Home and PgUp", {KeyEnd, KeyHome, KeyEnter}, 1, KeyEnter, 1},
-      {"PgUp", {KeyEnd, KeyPgUp, KeyEnter}, 1, KeyEnter, 1},
-      {"End", {KeyEnd, KeyEnter}, 3, KeyEnter, 1},
-      {"PgDn", {KeyPgDn, KeyEnter}, 3, KeyEnter, 1},
-      {"lower-case hot letter", {'n'}, 2, KeyEnter, 1},
-      {"upper-case hot letter", {'N'}, 2, KeyEnter, 1},
-      {"Alt hot key", {KeyAltN}, 2, KeyEnter, 1},
-      {"hot letter of Cancel", {'c'}, 3, KeyEnter, 1},
-      {"Tab and Shift+Tab do nothing standalone", {KeyTab, KeyShiftTab, KeyEnter}, 1, KeyEnter, 1},
-      {"other keys do nothing", {'x', KeyF1, KeyCtrlBackspace, KeyEnter}, 1, KeyEnter, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    ButtonBar bar;
-    bar.AddButton("    ~Y~es    ", KeyAltY, 20, 10, ButtonDefault);
-    bar.AddButton("    ~N~o    ", KeyAltN, 36, 10, ButtonNormal);
-    bar.AddButton("  ~C~ancel  ", KeyAltC, 51, 10, ButtonCancel);
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    bar.Run();
-    EXPECT_EQ(bar.Selected, c.selected);
-    EXPECT_EQ(bar.LastKey, c.lastKey);
-    EXPECT_EQ(Presses(), c.presses);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
-    TearDown();
-  }
+struct BarKeyCase {
+  const char* name;
+  std::vector<KeyCode> keys;
+  uint8_t selected;
+  KeyCode lastKey;
+  int presses;
+};
+const std::vector<BarKeyCase> BarKeyCases = {
+    {"Enter presses the default", {KeyEnter}, 1, KeyEnter, 1},
+    {"Esc chooses Cancel without a press", {KeyEsc}, 3, KeyEsc, 0},
+    {"Up on the first wraps to the last", {KeyUp, KeyEnter}, 3, KeyEnter, 1},
+    {"Left is Up", {KeyLeft, KeyLeft, KeyEnter}, 2, KeyEnter, 1},
+    {"Down on the last wraps to the first", {KeyEnd, KeyDown, KeyEnter}, 1, KeyEnter, 1},
+    {"Right is Down", {KeyRight, KeyEnter}, 2, KeyEnter, 1},
+    {"Home and PgUp", {KeyEnd, KeyHome, KeyEnter}, 1, KeyEnter, 1},
+    {"PgUp", {KeyEnd, KeyPgUp, KeyEnter}, 1, KeyEnter, 1},
+    {"End", {KeyEnd, KeyEnter}, 3, KeyEnter, 1},
+    {"PgDn", {KeyPgDn, KeyEnter}, 3, KeyEnter, 1},
+    {"lower-case hot letter", {'n'}, 2, KeyEnter, 1},
+    {"upper-case hot letter", {'N'}, 2, KeyEnter, 1},
+    {"Alt hot key", {KeyAltN}, 2, KeyEnter, 1},
+    {"hot letter of Cancel", {'c'}, 3, KeyEnter, 1},
+    {"Tab and Shift+Tab do nothing standalone", {KeyTab, KeyShiftTab, KeyEnter}, 1, KeyEnter, 1},
+    {"other keys do nothing", {'x', KeyF1, KeyCtrlBackspace, KeyEnter}, 1, KeyEnter, 1},
+};
+
+class BarKeys : public ButtonBarTest, public ::testing::WithParamInterface<BarKeyCase> {};
+
+TEST_P(BarKeys, ThreeButtonBarAnswersKeys) {
+  const BarKeyCase& c = GetParam();
+  ButtonBar bar;
+  bar.AddButton("    ~Y~es    ", KeyAltY, 20, 10, ButtonDefault);
+  bar.AddButton("    ~N~o    ", KeyAltN, 36, 10, ButtonNormal);
+  bar.AddButton("  ~C~ancel  ", KeyAltC, 51, 10, ButtonCancel);
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  bar.Run();
+  EXPECT_EQ(bar.Selected, c.selected);
+  EXPECT_EQ(bar.LastKey, c.lastKey);
+  EXPECT_EQ(Presses(), c.presses);
+  EXPECT_TRUE(keyboard->ScriptDone());
+  EXPECT_EQ(keyboard->FallbacksUsed(), 0);
 }
+INSTANTIATE_TEST_SUITE_P(, BarKeys, ::testing::ValuesIn(BarKeyCases), testing::RowName());
 
 TEST_F(ButtonBarTest, OkOnlyBarEndsOnEscWithoutAPress) {
   ButtonBar bar;
@@ -228,41 +229,41 @@ TEST_F(ButtonBarTest, StandaloneBarIgnoresCodesOtherDialogsRegistered) {
   EXPECT_TRUE(keyboard->ScriptDone());
 }
 
-TEST_F(ButtonBarTest, FormRowHandsTheFocusBack) {
-  struct Case {
-    const char* name;
-    std::vector<KeyCode> keys;
-    uint8_t selected;
-    KeyCode lastKey;
-    bool foreign;
-    int presses;
-  };
-  const std::vector<Case> cases = {
-      {"Tab on OK moves to Cancel, Tab on Cancel leaves", {KeyTab, KeyTab}, 1, KeyTab, false, 0},
-      {"Shift+Tab on OK leaves", {KeyShiftTab}, 1, KeyShiftTab, false, 0},
-      {"Tab then Shift+Tab moves back", {KeyTab, KeyShiftTab, KeyEnter}, 1, KeyEnter, false, 1},
-      {"Tab then Enter presses Cancel", {KeyTab, KeyEnter}, 2, KeyEnter, false, 1},
-      {"another control's key leaves as Enter", {KeyTab, KeyAltF}, 1, KeyEnter, true, 0},
-      {"a button's own key presses it", {KeyAltC}, 2, KeyEnter, false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    RegisterHotkey(KeyAltF);
-    ButtonBar bar(true);
-    bar.TabLeaves = true;
-    EXPECT_EQ(bar.Selected, 1);
-    AddOkCancel(bar);
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    bar.Run();
-    EXPECT_EQ(bar.Selected, c.selected);
-    EXPECT_EQ(bar.LastKey, c.lastKey);
-    EXPECT_EQ(HotkeyRegistry.ForeignHotkey, c.foreign);
-    EXPECT_EQ(Presses(), c.presses);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    TearDown();
-  }
+struct FormRowCase {
+  const char* name;
+  std::vector<KeyCode> keys;
+  uint8_t selected;
+  KeyCode lastKey;
+  bool foreign;
+  int presses;
+};
+const std::vector<FormRowCase> FormRowCases = {
+    {"Tab on OK moves to Cancel, Tab on Cancel leaves", {KeyTab, KeyTab}, 1, KeyTab, false, 0},
+    {"Shift+Tab on OK leaves", {KeyShiftTab}, 1, KeyShiftTab, false, 0},
+    {"Tab then Shift+Tab moves back", {KeyTab, KeyShiftTab, KeyEnter}, 1, KeyEnter, false, 1},
+    {"Tab then Enter presses Cancel", {KeyTab, KeyEnter}, 2, KeyEnter, false, 1},
+    {"another control's key leaves as Enter", {KeyTab, KeyAltF}, 1, KeyEnter, true, 0},
+    {"a button's own key presses it", {KeyAltC}, 2, KeyEnter, false, 1},
+};
+
+class FormRowKeys : public ButtonBarTest, public ::testing::WithParamInterface<FormRowCase> {};
+
+TEST_P(FormRowKeys, FormRowHandsTheFocusBack) {
+  const FormRowCase& c = GetParam();
+  RegisterHotkey(KeyAltF);
+  ButtonBar bar(true);
+  bar.TabLeaves = true;
+  EXPECT_EQ(bar.Selected, 1);
+  AddOkCancel(bar);
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  bar.Run();
+  EXPECT_EQ(bar.Selected, c.selected);
+  EXPECT_EQ(bar.LastKey, c.lastKey);
+  EXPECT_EQ(HotkeyRegistry.ForeignHotkey, c.foreign);
+  EXPECT_EQ(Presses(), c.presses);
+  EXPECT_TRUE(keyboard->ScriptDone());
 }
+INSTANTIATE_TEST_SUITE_P(, FormRowKeys, ::testing::ValuesIn(FormRowCases), testing::RowName());
 
 TEST_F(ButtonBarTest, PressAtOnceReadsNoKeyAndIsClearedAfterwards) {
   ButtonBar bar(true);

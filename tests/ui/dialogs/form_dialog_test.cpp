@@ -10,6 +10,7 @@
 
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 #include "ui/ui_fixture.h"
@@ -75,66 +76,60 @@ const char* const RenameAttrs =
     "07070808080808080808080808080808080808080808080808080808080808080808080808080808080808080808080808080808"
     "08\n";
 
-TEST_F(FormDialogTest, RenameDialogStandsWhereTheFilePanelPutsIt) {
-  for (int rows : {25, 50}) {
-    SCOPED_TRACE(rows);
-    SetUp();
-    if (rows == 50) CondensedScreen();
-    const int top = rows / 2 - 4;
-    std::string name = "OLD.TXT";
-    Type({KeyEsc});
-    EXPECT_EQ(Rename(name), 2);
-    const testing::Frame& open = keyboard->frames.at(0);
-    EXPECT_EQ(open.Text(16, top, 68, top + 9), RenameText);
-    EXPECT_EQ(open.Attrs(16, top, 68, top + 9), RenameAttrs);
-    EXPECT_EQ(open.Cursor.Column, 41);  // after the name, column 42
-    EXPECT_EQ(open.Cursor.Row, top + 3 - 1);
-    EXPECT_EQ(registered, (std::vector<KeyCode>{KeyAltF, 0, KeyAltO, KeyAltC}));
-    TearDown();
-  }
-}
+class RenameDialogScreens : public FormDialogTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(FormDialogTest, EndingsAndFocusMoves) {
-  struct Case {
-    const char* name;
-    std::vector<KeyCode> keys;
-    uint16_t answer;
-    std::string result;
-    int presses;
-  };
-  const std::vector<Case> cases = {
-      {"Enter in the field stores and presses OK", {'x', KeyEnter}, 1, "OLD.TXTX", 1},
-      {"Esc in the field is Cancel and keeps the name", {'x', KeyEsc}, 2, "OLD.TXT", 0},
-      {"Tab to the row, Enter on OK", {KeyTab, KeyEnter}, 1, "OLD.TXT", 1},
-      {"Tab, Tab selects Cancel", {KeyTab, KeyTab, KeyEnter}, 2, "OLD.TXT", 1},
-      {"Tab on Cancel returns to the field", {KeyTab, KeyTab, KeyTab, 'y', KeyEnter}, 1, "OLD.TXTY", 1},
-      {"Shift+Tab in the field goes to the row", {KeyShiftTab, KeyEnter}, 1, "OLD.TXT", 1},
-      {"Shift+Tab on OK returns to the field", {KeyShiftTab, KeyShiftTab, KeyEsc}, 2, "OLD.TXT", 0},
-      {"Alt+O in the field stores and presses OK", {KeyBackspace, KeyAltO}, 1, "OLD.TX", 1},
-      {"Alt+C in the field stores and presses Cancel", {KeyBackspace, KeyAltC}, 2, "OLD.TX", 1},
-      {"Alt+F in the row gives the field back", {KeyTab, KeyAltF, 'z', KeyEnter}, 1, "OLD.TXTZ", 1},
-      {"c in the field is text", {'c', KeyEnter}, 1, "OLD.TXTC", 1},
-      {"c in the row chooses Cancel", {KeyTab, 'c'}, 2, "OLD.TXT", 1},
-      {"Esc in the row is Cancel", {KeyTab, KeyEsc}, 2, "OLD.TXT", 0},
-      {"the edit typed before Tab is kept by a later Esc in the row",
-       {'q', KeyTab, KeyEsc},
-       2,
-       "OLD.TXTQ",
-       0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    std::string name = "OLD.TXT";
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    EXPECT_EQ(Rename(name), c.answer);
-    EXPECT_EQ(name, c.result);
-    EXPECT_EQ(Presses(), c.presses);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
-    TearDown();
-  }
+TEST_P(RenameDialogScreens, RenameDialogStandsWhereTheFilePanelPutsIt) {
+  const int rows = GetParam();
+  if (rows == 50) CondensedScreen();
+  const int top = rows / 2 - 4;
+  std::string name = "OLD.TXT";
+  Type({KeyEsc});
+  EXPECT_EQ(Rename(name), 2);
+  const testing::Frame& open = keyboard->frames.at(0);
+  EXPECT_EQ(open.Text(16, top, 68, top + 9), RenameText);
+  EXPECT_EQ(open.Attrs(16, top, 68, top + 9), RenameAttrs);
+  EXPECT_EQ(open.Cursor.Column, 41);  // after the name, column 42
+  EXPECT_EQ(open.Cursor.Row, top + 3 - 1);
+  EXPECT_EQ(registered, (std::vector<KeyCode>{KeyAltF, 0, KeyAltO, KeyAltC}));
 }
+INSTANTIATE_TEST_SUITE_P(, RenameDialogScreens, ::testing::Values(25, 50), testing::ScreenRowsName());
+
+struct FormKeyCase {
+  const char* name;
+  std::vector<KeyCode> keys;
+  uint16_t answer;
+  std::string result;
+  int presses;
+};
+const std::vector<FormKeyCase> FormKeyCases = {
+    {"Enter in the field stores and presses OK", {'x', KeyEnter}, 1, "OLD.TXTX", 1},
+    {"Esc in the field is Cancel and keeps the name", {'x', KeyEsc}, 2, "OLD.TXT", 0},
+    {"Tab to the row, Enter on OK", {KeyTab, KeyEnter}, 1, "OLD.TXT", 1},
+    {"Tab, Tab selects Cancel", {KeyTab, KeyTab, KeyEnter}, 2, "OLD.TXT", 1},
+    {"Tab on Cancel returns to the field", {KeyTab, KeyTab, KeyTab, 'y', KeyEnter}, 1, "OLD.TXTY", 1},
+    {"Shift+Tab in the field goes to the row", {KeyShiftTab, KeyEnter}, 1, "OLD.TXT", 1},
+    {"Shift+Tab on OK returns to the field", {KeyShiftTab, KeyShiftTab, KeyEsc}, 2, "OLD.TXT", 0},
+    {"Alt+O in the field stores and presses OK", {KeyBackspace, KeyAltO}, 1, "OLD.TX", 1},
+    {"Alt+C in the field stores and presses Cancel", {KeyBackspace, KeyAltC}, 2, "OLD.TX", 1},
+    {"Alt+F in the row gives the field back", {KeyTab, KeyAltF, 'z', KeyEnter}, 1, "OLD.TXTZ", 1},
+    {"c in the field is text", {'c', KeyEnter}, 1, "OLD.TXTC", 1},
+    {"c in the row chooses Cancel", {KeyTab, 'c'}, 2, "OLD.TXT", 1},
+    {"Esc in the row is Cancel", {KeyTab, KeyEsc}, 2, "OLD.TXT", 0},
+    {"the edit typed before Tab is kept by a later Esc in the row", {'q', KeyTab, KeyEsc}, 2, "OLD.TXTQ", 0},
+};
+class FormKeys : public FormDialogTest, public ::testing::WithParamInterface<FormKeyCase> {};
+
+TEST_P(FormKeys, EndingsAndFocusMoves) {
+  const FormKeyCase& c = GetParam();
+  std::string name = "OLD.TXT";
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  EXPECT_EQ(Rename(name), c.answer);
+  EXPECT_EQ(name, c.result);
+  EXPECT_EQ(Presses(), c.presses);
+  EXPECT_TRUE(keyboard->ScriptDone());
+  EXPECT_EQ(keyboard->FallbacksUsed(), 0);
+}
+INSTANTIATE_TEST_SUITE_P(, FormKeys, ::testing::ValuesIn(FormKeyCases), testing::RowName());
 
 TEST_F(FormDialogTest, RowShowsOkAsTheDefaultAgainAfterTabbingBackToTheField) {
   std::string name = "OLD.TXT";

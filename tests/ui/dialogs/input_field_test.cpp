@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/video.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 #include "ui/ui_fixture.h"
@@ -53,157 +54,159 @@ struct EditCase {
   KeyCode lastKey;
 };
 
-TEST_F(InputFieldTest, EditingKeys) {
-  const std::vector<EditCase> cases = {
-      {"full field ignores a typed character",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {'z', KeyEnter},
-       "ABCDEFGH.TXT",
-       KeyEnter},
-      {"overwrite at the end of a full field ignores it",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {KeyInsert, 'z', KeyEnter},
-       "ABCDEFGH.TXT",
-       KeyEnter},
-      {"overwrite inside replaces",
-       FieldFileName,
-       "ABCDEFGH.TXT",
-       {KeyLeft, KeyInsert, 'z', KeyEnter},
-       "ABCDEFGH.TXZ",
-       KeyEnter},
-      {"overwrite at the end appends", FieldFileName, "AB", {KeyInsert, 'c', KeyEnter}, "ABC", KeyEnter},
-      {"insert in the middle", FieldPlain, "ac", {KeyLeft, 'b', KeyEnter}, "abc", KeyEnter},
-      {"refused file-name characters",
-       FieldFileName,
-       "A",
-       {' ', '*', '+', ',', '/', ';', '<', '=', '>', '?', '[', ']', '|', KeyEnter},
-       "A",
-       KeyEnter},
-      {"accepted file-name characters",
-       FieldFileName,
-       "",
-       {'c', ':', '\\', '.', '"', 0x82, KeyEnter},
-       "C:\\.\"\xC3\x89",
-       KeyEnter},
-      {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
-      {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
-      {"Ctrl+Z brings the value back",
-       FieldFileName,
-       "NAME.TXT",
-       {KeyCtrlBackspace, 'x', KeyCtrlZ, 'y', KeyEnter},
-       "NAME.TXTY",
-       KeyEnter},
-      {"Esc drops the edit", FieldFileName, "NAME.TXT", {KeyBackspace, 'q', KeyEsc}, "NAME.TXT", KeyEsc},
-      {"Backspace at the start does nothing",
-       FieldPlain,
-       "abc",
-       {KeyHome, KeyBackspace, KeyEnter},
-       "abc",
-       KeyEnter},
-      {"Backspace deletes left of the cursor",
-       FieldPlain,
-       "abc",
-       {KeyLeft, KeyBackspace, KeyEnter},
-       "ac",
-       KeyEnter},
-      {"Del at the end does nothing", FieldPlain, "abc", {KeyDelete, KeyEnter}, "abc", KeyEnter},
-      {"Del deletes right of the cursor", FieldPlain, "abc", {KeyHome, KeyDelete, KeyEnter}, "bc", KeyEnter},
-      {"Home and End", FieldPlain, "bc", {KeyHome, 'a', KeyEnd, 'd', KeyEnter}, "abcd", KeyEnter},
-      {"Right stops at the end",
-       FieldPlain,
-       "ab",
-       {KeyHome, KeyRight, KeyRight, KeyRight, 'c', KeyEnter},
-       "abc",
-       KeyEnter},
-      {"Left stops at the start", FieldPlain, "ab", {KeyHome, KeyLeft, 'c', KeyEnter}, "cab", KeyEnter},
-      {"Tab is ignored unless the form lets it leave",
-       FieldPlain,
-       "a",
-       {KeyTab, KeyShiftTab, 'b', KeyEnter},
-       "ab",
-       KeyEnter},
-      {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
-      {"lower-case rule on every letter",
-       FieldLower,
-       "AbC\xC3\x87\xC5\x81",
-       {'D', KeyEnter},
-       "abc\xC3\xA7\xC5\x82"
-       "d",
-       KeyEnter},
-      {"a code-page byte types the character the screen shows for it",
-       FieldUpper,
-       "ab",
-       {0xA1, KeyEnter},
-       "AB\xC3\x8D",
-       KeyEnter},
-      {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
-      {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
-  };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    std::string variable = c.initial;
-    InputField field(33, 11, 12, c.type, variable, 12);
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    field.EditField();
-    EXPECT_EQ(variable, c.result);
-    EXPECT_EQ(field.LastKey, c.lastKey);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
-    TearDown();
-  }
+const std::vector<EditCase> EditCases = {
+    {"full field ignores a typed character",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {'z', KeyEnter},
+     "ABCDEFGH.TXT",
+     KeyEnter},
+    {"overwrite at the end of a full field ignores it",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {KeyInsert, 'z', KeyEnter},
+     "ABCDEFGH.TXT",
+     KeyEnter},
+    {"overwrite inside replaces",
+     FieldFileName,
+     "ABCDEFGH.TXT",
+     {KeyLeft, KeyInsert, 'z', KeyEnter},
+     "ABCDEFGH.TXZ",
+     KeyEnter},
+    {"overwrite at the end appends", FieldFileName, "AB", {KeyInsert, 'c', KeyEnter}, "ABC", KeyEnter},
+    {"insert in the middle", FieldPlain, "ac", {KeyLeft, 'b', KeyEnter}, "abc", KeyEnter},
+    {"refused file-name characters",
+     FieldFileName,
+     "A",
+     {' ', '*', '+', ',', '/', ';', '<', '=', '>', '?', '[', ']', '|', KeyEnter},
+     "A",
+     KeyEnter},
+    {"accepted file-name characters",
+     FieldFileName,
+     "",
+     {'c', ':', '\\', '.', '"', 0x82, KeyEnter},
+     "C:\\.\"\xC3\x89",
+     KeyEnter},
+    {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
+    {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
+    {"Ctrl+Z brings the value back",
+     FieldFileName,
+     "NAME.TXT",
+     {KeyCtrlBackspace, 'x', KeyCtrlZ, 'y', KeyEnter},
+     "NAME.TXTY",
+     KeyEnter},
+    {"Esc drops the edit", FieldFileName, "NAME.TXT", {KeyBackspace, 'q', KeyEsc}, "NAME.TXT", KeyEsc},
+    {"Backspace at the start does nothing",
+     FieldPlain,
+     "abc",
+     {KeyHome, KeyBackspace, KeyEnter},
+     "abc",
+     KeyEnter},
+    {"Backspace deletes left of the cursor",
+     FieldPlain,
+     "abc",
+     {KeyLeft, KeyBackspace, KeyEnter},
+     "ac",
+     KeyEnter},
+    {"Del at the end does nothing", FieldPlain, "abc", {KeyDelete, KeyEnter}, "abc", KeyEnter},
+    {"Del deletes right of the cursor", FieldPlain, "abc", {KeyHome, KeyDelete, KeyEnter}, "bc", KeyEnter},
+    {"Home and End", FieldPlain, "bc", {KeyHome, 'a', KeyEnd, 'd', KeyEnter}, "abcd", KeyEnter},
+    {"Right stops at the end",
+     FieldPlain,
+     "ab",
+     {KeyHome, KeyRight, KeyRight, KeyRight, 'c', KeyEnter},
+     "abc",
+     KeyEnter},
+    {"Left stops at the start", FieldPlain, "ab", {KeyHome, KeyLeft, 'c', KeyEnter}, "cab", KeyEnter},
+    {"Tab is ignored unless the form lets it leave",
+     FieldPlain,
+     "a",
+     {KeyTab, KeyShiftTab, 'b', KeyEnter},
+     "ab",
+     KeyEnter},
+    {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
+    {"lower-case rule on every letter",
+     FieldLower,
+     "AbC\xC3\x87\xC5\x81",
+     {'D', KeyEnter},
+     "abc\xC3\xA7\xC5\x82"
+     "d",
+     KeyEnter},
+    {"a code-page byte types the character the screen shows for it",
+     FieldUpper,
+     "ab",
+     {0xA1, KeyEnter},
+     "AB\xC3\x8D",
+     KeyEnter},
+    {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
+    {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
+};
+class FieldEdits : public InputFieldTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(FieldEdits, EditingKeys) {
+  const EditCase& c = GetParam();
+  std::string variable = c.initial;
+  InputField field(33, 11, 12, c.type, variable, 12);
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  field.EditField();
+  EXPECT_EQ(variable, c.result);
+  EXPECT_EQ(field.LastKey, c.lastKey);
+  EXPECT_TRUE(keyboard->ScriptDone());
+  EXPECT_EQ(keyboard->FallbacksUsed(), 0);
 }
+INSTANTIATE_TEST_SUITE_P(, FieldEdits, ::testing::ValuesIn(EditCases), testing::RowName());
 
 // A field takes any character a user types and works on characters as the
 // user sees them: a wide one takes two of its columns and goes in only
 // whole, a letter with its marks is one, and the cursor never stands inside
 // either.
-TEST_F(InputFieldTest, TypedCharactersGoInWholeAndCountTheirColumns) {
-  const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京, four columns
-  const std::string eAcute = "e\xCC\x81";                // e and a combining acute
-  auto keys = [](std::initializer_list<KeyCode> codes) { return testing::Keys(codes); };
-  auto utf8 = [](const std::string& text) { return testing::Utf8Keys(text); };
-  auto join = [](std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const struct {
-    const char* name;
-    std::string initial;
-    std::vector<KeyEvent> typed;  // then Enter
-    std::string result;
-    std::string shown;  // the field on the screen after the last key
-    int cursorColumn;   // 0-based, after the last key
-  } cases[] = {
-      {"CJK to the width", "", utf8(tokyo + ".txt"), tokyo + ".t", "[ " + tokyo + ".t ]", 11},
-      {"a wide character that does not fit", "abcde", utf8(tokyo), "abcde", "[ abcde  ]", 10},
-      {"Backspace takes a whole character", "a" + eAcute, keys({KeyBackspace}), "a", "[ a      ]", 6},
-      {"a mark typed after a letter joins it", "", utf8("e\xCC\x81x"), eAcute + "x", "[ \xC3\xA9x     ]", 7},
-      {"the cursor steps over a wide character", "a" + tokyo,
-       join(keys({KeyHome, KeyRight, KeyRight}), utf8("x")), "a\xE6\x9D\xB1x\xE4\xBA\xAC",
-       "[ a\xE6\x9D\xB1x\xE4\xBA\xAC ]", 9},
-      {"overwrite puts a letter in a wide character's place", tokyo,
-       join(keys({KeyHome, KeyInsert}), utf8("a")), "a\xE4\xBA\xAC", "[ a\xE4\xBA\xAC    ]", 6},
-      {"an emoji and a Polish letter", "", utf8("\xF0\x9F\x99\x82\xC5\x82"), "\xF0\x9F\x99\x82\xC5\x82",
-       "[ \xF0\x9F\x99\x82\xC5\x82    ]", 8},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    std::string variable = c.initial;
-    InputField field(4, 5, 6, FieldPlain, variable, 40);
-    for (const KeyEvent& k : c.typed) keyboard->Type({k});
-    keyboard->Type({testing::Key(KeyEnter)});
-    field.EditField();
-    EXPECT_EQ(variable, c.result);
-    const testing::Frame& last = keyboard->frames.at(c.typed.size());
-    EXPECT_EQ(last.Text(4, 5, 13, 5), c.shown + "\n");
-    EXPECT_EQ(last.Cursor.Column, c.cursorColumn);
-    TearDown();
-  }
+const std::string Tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京, four columns
+const std::string EAcute = "e\xCC\x81";                // e and a combining acute
+
+std::vector<KeyEvent> Then(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
+
+struct TypedCase {
+  const char* name;
+  std::string initial;
+  std::vector<KeyEvent> typed;  // then Enter
+  std::string result;
+  std::string shown;  // the field on the screen after the last key
+  int cursorColumn;   // 0-based, after the last key
+};
+
+const std::vector<TypedCase> TypedCases = {
+    {"CJK to the width", "", testing::Utf8Keys(Tokyo + ".txt"), Tokyo + ".t", "[ " + Tokyo + ".t ]", 11},
+    {"a wide character that does not fit", "abcde", testing::Utf8Keys(Tokyo), "abcde", "[ abcde  ]", 10},
+    {"Backspace takes a whole character", "a" + EAcute, testing::Keys({KeyBackspace}), "a", "[ a      ]", 6},
+    {"a mark typed after a letter joins it", "", testing::Utf8Keys("e\xCC\x81x"), EAcute + "x",
+     "[ \xC3\xA9x     ]", 7},
+    {"the cursor steps over a wide character", "a" + Tokyo,
+     Then(testing::Keys({KeyHome, KeyRight, KeyRight}), testing::Utf8Keys("x")), "a\xE6\x9D\xB1x\xE4\xBA\xAC",
+     "[ a\xE6\x9D\xB1x\xE4\xBA\xAC ]", 9},
+    {"overwrite puts a letter in a wide character's place", Tokyo,
+     Then(testing::Keys({KeyHome, KeyInsert}), testing::Utf8Keys("a")), "a\xE4\xBA\xAC",
+     "[ a\xE4\xBA\xAC    ]", 6},
+    {"an emoji and a Polish letter", "", testing::Utf8Keys("\xF0\x9F\x99\x82\xC5\x82"),
+     "\xF0\x9F\x99\x82\xC5\x82", "[ \xF0\x9F\x99\x82\xC5\x82    ]", 8},
+};
+class TypedText : public InputFieldTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedText, GoesInWholeAndCountsItsColumns) {
+  const TypedCase& c = GetParam();
+  std::string variable = c.initial;
+  InputField field(4, 5, 6, FieldPlain, variable, 40);
+  for (const KeyEvent& k : c.typed) keyboard->Type({k});
+  keyboard->Type({testing::Key(KeyEnter)});
+  field.EditField();
+  EXPECT_EQ(variable, c.result);
+  const testing::Frame& last = keyboard->frames.at(c.typed.size());
+  EXPECT_EQ(last.Text(4, 5, 13, 5), c.shown + "\n");
+  EXPECT_EQ(last.Cursor.Column, c.cursorColumn);
+}
+INSTANTIATE_TEST_SUITE_P(, TypedText, ::testing::ValuesIn(TypedCases), testing::RowName());
 
 // A field that scrolls holds its maximum of bytes and shows its width in
 // columns; the character under the cursor always shows whole.

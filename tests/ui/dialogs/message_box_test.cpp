@@ -11,6 +11,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "testing/table_rows.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/form_dialog.h"
 #include "ui/dialogs/hotkeys.h"
@@ -66,23 +67,22 @@ const char* const InfoBoxAttrs =
     "07070808080808080808080808080808080808080808080808080808080808080808080808080808080808080808080808080808"
     "080808\n";
 
-TEST_F(MessageBoxTest, InfoBoxIsCentredVerticallyOn25And50Rows) {
-  for (int rows : {25, 50}) {
-    SCOPED_TRACE(rows);
-    SetUp();
-    if (rows == 50) CondensedScreen();
-    ASSERT_EQ(ScreenRows(), rows);
-    const int top = rows == 25 ? 8 : 21;
-    Type({KeyEnter});
-    InfoBox("Error deleting README.TXT", true);
-    ASSERT_FALSE(keyboard->frames.empty());
-    const testing::Frame& open = keyboard->frames[0];
-    EXPECT_EQ(open.Text(15, top, 69, top + 9), InfoBoxText);
-    EXPECT_EQ(open.Attrs(15, top, 69, top + 9), InfoBoxAttrs);
-    EXPECT_EQ(Presses(), 1);
-    TearDown();
-  }
+class InfoBoxScreens : public MessageBoxTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InfoBoxScreens, InfoBoxIsCentredVerticallyOn25And50Rows) {
+  const int rows = GetParam();
+  if (rows == 50) CondensedScreen();
+  ASSERT_EQ(ScreenRows(), rows);
+  const int top = rows == 25 ? 8 : 21;
+  Type({KeyEnter});
+  InfoBox("Error deleting README.TXT", true);
+  ASSERT_FALSE(keyboard->frames.empty());
+  const testing::Frame& open = keyboard->frames[0];
+  EXPECT_EQ(open.Text(15, top, 69, top + 9), InfoBoxText);
+  EXPECT_EQ(open.Attrs(15, top, 69, top + 9), InfoBoxAttrs);
+  EXPECT_EQ(Presses(), 1);
 }
+INSTANTIATE_TEST_SUITE_P(, InfoBoxScreens, ::testing::Values(25, 50), testing::ScreenRowsName());
 
 TEST_F(MessageBoxTest, ButtonRowsOfTheTwoAndThreeButtonBoxes) {
   Type({KeyEsc});
@@ -135,42 +135,41 @@ TEST_F(MessageBoxTest, MagentaWhenNotRed) {
   EXPECT_EQ(open.Attrs(46, 14, 46, 14), "50\n");  // the shadow takes the scheme's background
 }
 
-TEST_F(MessageBoxTest, AnswersToKeys) {
-  struct Case {
-    const char* name;
-    int box;  // 1 confirm, 3 yes/no/cancel
-    std::vector<KeyCode> keys;
-    int answer;
-    int presses;
-  };
-  const std::vector<Case> cases = {
-      {"confirm: Enter at once is OK", 1, {KeyEnter}, 1, 1},
-      {"confirm: Right, Enter is Cancel", 1, {KeyRight, KeyEnter}, 0, 1},
-      {"confirm: Esc is Cancel", 1, {KeyEsc}, 0, 0},
-      {"confirm: c is Cancel", 1, {'c'}, 0, 1},
-      {"confirm: o is OK", 1, {'o'}, 1, 1},
-      {"confirm: Tab does nothing", 1, {KeyTab, KeyEnter}, 1, 1},
-      {"yes/no/cancel: y", 3, {'y'}, 1, 1},
-      {"yes/no/cancel: Y", 3, {'Y'}, 1, 1},
-      {"yes/no/cancel: Alt+Y", 3, {KeyAltY}, 1, 1},
-      {"yes/no/cancel: n", 3, {'n'}, 2, 1},
-      {"yes/no/cancel: c", 3, {'c'}, 3, 1},
-      {"yes/no/cancel: Esc", 3, {KeyEsc}, 3, 0},
-      {"yes/no/cancel: Tab does nothing", 3, {KeyTab, KeyShiftTab, KeyEsc}, 3, 0},
-      {"yes/no/cancel: Left wraps to Cancel", 3, {KeyLeft, KeyEnter}, 3, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    const int answer = c.box == 1 ? ConfirmBox("Sure?", true) : YesNoCancelBox("Save DESCRIPT.ION?", true);
-    EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(Presses(), c.presses);
-    EXPECT_TRUE(keyboard->ScriptDone());
-    EXPECT_EQ(keyboard->FallbacksUsed(), 0);
-    TearDown();
-  }
+struct BoxKeyCase {
+  const char* name;
+  int box;  // 1 confirm, 3 yes/no/cancel
+  std::vector<KeyCode> keys;
+  int answer;
+  int presses;
+};
+const std::vector<BoxKeyCase> BoxKeyCases = {
+    {"confirm: Enter at once is OK", 1, {KeyEnter}, 1, 1},
+    {"confirm: Right, Enter is Cancel", 1, {KeyRight, KeyEnter}, 0, 1},
+    {"confirm: Esc is Cancel", 1, {KeyEsc}, 0, 0},
+    {"confirm: c is Cancel", 1, {'c'}, 0, 1},
+    {"confirm: o is OK", 1, {'o'}, 1, 1},
+    {"confirm: Tab does nothing", 1, {KeyTab, KeyEnter}, 1, 1},
+    {"yes/no/cancel: lower-case y", 3, {'y'}, 1, 1},
+    {"yes/no/cancel: upper-case Y", 3, {'Y'}, 1, 1},
+    {"yes/no/cancel: Alt+Y", 3, {KeyAltY}, 1, 1},
+    {"yes/no/cancel: n", 3, {'n'}, 2, 1},
+    {"yes/no/cancel: c", 3, {'c'}, 3, 1},
+    {"yes/no/cancel: Esc", 3, {KeyEsc}, 3, 0},
+    {"yes/no/cancel: Tab does nothing", 3, {KeyTab, KeyShiftTab, KeyEsc}, 3, 0},
+    {"yes/no/cancel: Left wraps to Cancel", 3, {KeyLeft, KeyEnter}, 3, 1},
+};
+class MessageBoxKeys : public MessageBoxTest, public ::testing::WithParamInterface<BoxKeyCase> {};
+
+TEST_P(MessageBoxKeys, AnswersToKeys) {
+  const BoxKeyCase& c = GetParam();
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  const int answer = c.box == 1 ? ConfirmBox("Sure?", true) : YesNoCancelBox("Save DESCRIPT.ION?", true);
+  EXPECT_EQ(answer, c.answer);
+  EXPECT_EQ(Presses(), c.presses);
+  EXPECT_TRUE(keyboard->ScriptDone());
+  EXPECT_EQ(keyboard->FallbacksUsed(), 0);
 }
+INSTANTIATE_TEST_SUITE_P(, MessageBoxKeys, ::testing::ValuesIn(BoxKeyCases), testing::RowName());
 
 TEST_F(MessageBoxTest, InfoBoxEndsOnEscLikeOk) {
   Type({KeyTab, KeyEsc});

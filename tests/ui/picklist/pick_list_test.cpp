@@ -13,6 +13,7 @@
 
 #include "screen/text/cp437.h"
 #include "screen/text_output.h"
+#include "testing/table_rows.h"
 #include "ui/ui_fixture.h"
 
 namespace telvo {
@@ -140,45 +141,44 @@ struct MoveCase {
   int first;  // item shown on window row 1
 };
 
-TEST_F(PickListTest, NavigationKeepsTheBarAndTheWindowInStep) {
-  const std::vector<MoveCase> cases = {
-      {"Up, PgUp, Home on item 1", {KeyUp, KeyPgUp, KeyHome}, 1, 1, 1},
-      {"Down within the window", {KeyDown, KeyDown}, 3, 3, 1},
-      {"Down on the last row scrolls by one", {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown}, 6, 5, 2},
-      {"PgDn from the top", {KeyPgDn}, 5, 5, 1},
-      {"PgDn twice", {KeyPgDn, KeyPgDn}, 9, 5, 5},
-      {"End", {KeyEnd}, 30, 5, 26},
-      {"Ctrl+PgDn", {KeyCtrlPgDn}, 30, 5, 26},
-      {"PgDn near the end is clamped", {KeyEnd, KeyUp, KeyUp, KeyPgDn}, 30, 5, 26},
-      {"PgUp from the end", {KeyEnd, KeyPgUp}, 26, 1, 26},
-      {"Up on the first row scrolls back", {KeyEnd, KeyPgUp, KeyUp}, 25, 1, 25},
-      {"Home from the middle", {KeyPgDn, KeyPgDn, KeyDown, KeyHome}, 1, 1, 1},
-      {"Ctrl+PgUp from the middle", {KeyPgDn, KeyDown, KeyCtrlPgUp}, 1, 1, 1},
-      {"Down and End on the last item", {KeyEnd, KeyDown, KeyPgDn, KeyEnd}, 30, 5, 26},
-      {"a filtered key", {'j', 'j'}, 3, 3, 1},
-  };
-  for (const MoveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    TestList list(Numbered(30), 5);
-    for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
-    list.Run();
-    EXPECT_EQ(list.Current, c.current);
-    EXPECT_EQ(list.CursorRow, c.cursorRow);
-    std::string expected;
-    for (int i = 0; i < 5; ++i) {
-      std::string line = "Item " + std::to_string(c.first + i);
-      expected += line + std::string(12 - line.size(), ' ') + "\n";
-    }
-    EXPECT_EQ(Window(5), expected);
-    // Only the bar's row is in the current-item colour.
-    for (int row = 1; row <= 5; ++row)
-      EXPECT_EQ(display->ReadCell(static_cast<std::size_t>((3 + row - 2) * 80 + 1)).Attr,
-                row == c.cursorRow ? 0x30 : 0x17)
-          << "window row " << row;
-    TearDown();
+const std::vector<MoveCase> MoveCases = {
+    {"Up, PgUp, Home on item 1", {KeyUp, KeyPgUp, KeyHome}, 1, 1, 1},
+    {"Down within the window", {KeyDown, KeyDown}, 3, 3, 1},
+    {"Down on the last row scrolls by one", {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown}, 6, 5, 2},
+    {"PgDn from the top", {KeyPgDn}, 5, 5, 1},
+    {"PgDn twice", {KeyPgDn, KeyPgDn}, 9, 5, 5},
+    {"End", {KeyEnd}, 30, 5, 26},
+    {"Ctrl+PgDn", {KeyCtrlPgDn}, 30, 5, 26},
+    {"PgDn near the end is clamped", {KeyEnd, KeyUp, KeyUp, KeyPgDn}, 30, 5, 26},
+    {"PgUp from the end", {KeyEnd, KeyPgUp}, 26, 1, 26},
+    {"Up on the first row scrolls back", {KeyEnd, KeyPgUp, KeyUp}, 25, 1, 25},
+    {"Home from the middle", {KeyPgDn, KeyPgDn, KeyDown, KeyHome}, 1, 1, 1},
+    {"Ctrl+PgUp from the middle", {KeyPgDn, KeyDown, KeyCtrlPgUp}, 1, 1, 1},
+    {"Down and End on the last item", {KeyEnd, KeyDown, KeyPgDn, KeyEnd}, 30, 5, 26},
+    {"a filtered key", {'j', 'j'}, 3, 3, 1},
+};
+class ListMoves : public PickListTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ListMoves, NavigationKeepsTheBarAndTheWindowInStep) {
+  const MoveCase& c = GetParam();
+  TestList list(Numbered(30), 5);
+  for (KeyCode k : c.keys) keyboard->Type({testing::Key(k)});
+  list.Run();
+  EXPECT_EQ(list.Current, c.current);
+  EXPECT_EQ(list.CursorRow, c.cursorRow);
+  std::string expected;
+  for (int i = 0; i < 5; ++i) {
+    std::string line = "Item " + std::to_string(c.first + i);
+    expected += line + std::string(12 - line.size(), ' ') + "\n";
   }
+  EXPECT_EQ(Window(5), expected);
+  // Only the bar's row is in the current-item colour.
+  for (int row = 1; row <= 5; ++row)
+    EXPECT_EQ(display->ReadCell(static_cast<std::size_t>((3 + row - 2) * 80 + 1)).Attr,
+              row == c.cursorRow ? 0x30 : 0x17)
+        << "window row " << row;
 }
+INSTANTIATE_TEST_SUITE_P(, ListMoves, ::testing::ValuesIn(MoveCases), testing::RowName());
 
 TEST_F(PickListTest, CtrlPgUpOnTheFirstItemRedrawsWhileHomeThereDoesNothing) {
   TestList list(Numbered(8), 4);
@@ -315,7 +315,9 @@ TEST_F(PickListTest, OwnerChangingCurrentAndRefreshingShowsItInTheWindow) {
 // Random keys, resizes and jumps on lists of many shapes: after every step
 // the bar stands on the current item inside the window and the window shows
 // consecutive items.
-TEST_F(PickListTest, NoKeySequenceLeavesTheWindowInconsistent) {
+class RandomKeys : public PickListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomKeys, NoKeySequenceLeavesTheWindowInconsistent) {
   class CheckedList : public TestList {
    public:
     CheckedList(std::vector<std::string> items, uint8_t rows, std::mt19937& rng)
@@ -365,21 +367,18 @@ TEST_F(PickListTest, NoKeySequenceLeavesTheWindowInconsistent) {
   const std::vector<KeyCode> keys = {KeyUp,  KeyDown, KeyPgUp,      KeyPgDn,      KeyHome,
                                      KeyEnd, KeyUp,   KeyDown,      KeyCtrlPgUp,  KeyCtrlPgDn,
                                      KeyF6,  KeyF7,   KeyCode{'i'}, KeyCode{'1'}, KeyCode{'2'}};
-  std::mt19937 rng(20261222);
-  for (int round = 0; round < 60; ++round) {
-    SCOPED_TRACE(round);
-    SetUp();
-    const int count = 1 + static_cast<int>(rng() % 30);
-    const uint8_t rows = static_cast<uint8_t>(1 + rng() % 10);
-    CheckedList list(Numbered(count), rows, rng);
-    std::vector<KeyEvent> script;
-    for (int i = 0; i < 40; ++i) script.push_back(testing::Key(keys[rng() % keys.size()]));
-    keyboard->Type(script);
-    list.Run();
-    list.Check();
-    TearDown();
-  }
+  // Each round its own seed, so that a failing round is run again by its name.
+  std::mt19937 rng(20261222u + static_cast<unsigned>(GetParam()));
+  const int count = 1 + static_cast<int>(rng() % 30);
+  const uint8_t rows = static_cast<uint8_t>(1 + rng() % 10);
+  CheckedList list(Numbered(count), rows, rng);
+  std::vector<KeyEvent> script;
+  for (int i = 0; i < 40; ++i) script.push_back(testing::Key(keys[rng() % keys.size()]));
+  keyboard->Type(script);
+  list.Run();
+  list.Check();
 }
+INSTANTIATE_TEST_SUITE_P(, RandomKeys, ::testing::Range(0, 60), testing::RoundName());
 
 class SearchTest : public PickListTest {
  protected:
@@ -400,59 +399,68 @@ TEST_F(SearchTest, TypedLettersFindTheFirstItemFromTheTopInEitherCase) {
   EXPECT_EQ(SearchField(), "....................\n");
 }
 
-TEST_F(SearchTest, SearchCases) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> items;
-    std::string typed;
-    int16_t current;
-    std::string field;
-  };
-  const std::string nat = "ÇÜ national";
-  const std::vector<Case> cases = {
-      {"leading blanks are ignored", {"zzz", "   apple"}, "ap", 2, "AP.................."},
-      {"no match keeps text and position", {"abc", "abd", "xyz"}, "abx", 1, "AB.................."},
-      {"a later letter still extends", {"abc", "abd", "xyz"}, "abxd", 2, "ABD................."},
-      {"no match at all leaves the screen alone", {"abc"}, "q", 1, std::string(20, '~')},
-      {"the 21st character is ignored",
-       {"x", std::string(25, 'A')},
-       std::string(21, 'a'),
-       2,
-       std::string(20, 'A')},
-      {"national lower case finds upper case", {"abc", nat}, "\x87\x81", 2, "\x80\x9A.................."},
-      {"digits and punctuation", {"a", "1-2"}, "1-", 2, "1-.................."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    TestList list(c.items, 5);
-    keyboard->Type(testing::TextKeys(c.typed));
-    keyboard->Type({testing::Key(KeyAltX)});
-    list.Run();
-    EXPECT_EQ(list.Current, c.current);
-    // The field as it stood before the last key, which ends the search.
-    EXPECT_EQ(keyboard->frames.back().Text(40, 20, 59, 20), Cp437ToUtf8(c.field) + "\n");
-    EXPECT_EQ(SearchField(), "....................\n");
-    TearDown();
-  }
-}
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> items;
+  std::string typed;
+  int16_t current;
+  std::string field;
+};
+const std::string NationalItem = "ÇÜ national";
+const std::vector<SearchCase> SearchCases = {
+    {"leading blanks are ignored", {"zzz", "   apple"}, "ap", 2, "AP.................."},
+    {"no match keeps text and position", {"abc", "abd", "xyz"}, "abx", 1, "AB.................."},
+    {"a later letter still extends", {"abc", "abd", "xyz"}, "abxd", 2, "ABD................."},
+    {"no match at all leaves the screen alone", {"abc"}, "q", 1, std::string(20, '~')},
+    {"the 21st character is ignored",
+     {"x", std::string(25, 'A')},
+     std::string(21, 'a'),
+     2,
+     std::string(20, 'A')},
+    {"national lower case finds upper case",
+     {"abc", NationalItem},
+     "\x87\x81",
+     2,
+     "\x80\x9A.................."},
+    {"digits and punctuation", {"a", "1-2"}, "1-", 2, "1-.................."},
+};
+class Searches : public SearchTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_F(SearchTest, AnyOtherKeyEndsTheSearch) {
-  const std::vector<KeyCode> enders = {KeyDown, KeyEnter, KeyF5 /* swallowed */, ' ', KeyHome};
-  for (KeyCode ender : enders) {
-    SCOPED_TRACE(ender);
-    SetUp();
-    TestList list({"abc", "abd", "b"}, 5);
-    Type({'a', 'b'});
-    Type({ender});
-    Type({'d', KeyAltX});
-    list.Run();
-    // After the ender, "d" starts a new search that finds nothing.
-    EXPECT_EQ(SearchField(), "....................\n");
-    EXPECT_TRUE(list.SearchText.empty());
-    TearDown();
-  }
+TEST_P(Searches, SearchCases) {
+  const SearchCase& c = GetParam();
+  TestList list(c.items, 5);
+  keyboard->Type(testing::TextKeys(c.typed));
+  keyboard->Type({testing::Key(KeyAltX)});
+  list.Run();
+  EXPECT_EQ(list.Current, c.current);
+  // The field as it stood before the last key, which ends the search.
+  EXPECT_EQ(keyboard->frames.back().Text(40, 20, 59, 20), Cp437ToUtf8(c.field) + "\n");
+  EXPECT_EQ(SearchField(), "....................\n");
 }
+INSTANTIATE_TEST_SUITE_P(, Searches, ::testing::ValuesIn(SearchCases), testing::RowName());
+
+struct EnderCase {
+  const char* name;
+  KeyCode key;
+};
+const std::vector<EnderCase> EnderCases = {{"Down", KeyDown},
+                                           {"Enter", KeyEnter},
+                                           {"F5, which is swallowed", KeyF5},
+                                           {"Space", ' '},
+                                           {"Home", KeyHome}};
+class SearchEnders : public SearchTest, public ::testing::WithParamInterface<EnderCase> {};
+
+TEST_P(SearchEnders, AnyOtherKeyEndsTheSearch) {
+  TestList list({"abc", "abd", "b"}, 5);
+  Type({'a', 'b'});
+  Type({GetParam().key});
+  Type({'d', KeyAltX});
+  list.Run();
+  // After the ender, "d" starts a new search that finds nothing.
+  EXPECT_EQ(SearchField(), "....................\n");
+  EXPECT_TRUE(list.SearchText.empty());
+}
+INSTANTIATE_TEST_SUITE_P(, SearchEnders, ::testing::ValuesIn(EnderCases), testing::RowName());
 
 TEST_F(SearchTest, AJumpFarDownPlacesTheWindowAroundTheFoundItem) {
   std::vector<std::string> items = Numbered(30);
