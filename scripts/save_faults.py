@@ -10,6 +10,12 @@ fault strikes: a file-size limit (ulimit -f, SIGXFSZ at its default from the
 shell), a small tmpfs in a user namespace (unshare -Urm), failing system calls
 (fiu-run), or a signal at a random moment or in the middle of the write.
 
+Run as root, it also races a few hundred saves against another user (65534,
+through setpriv) who keeps swapping descript.ion, in a directory anyone may
+write in, between a link to a private file of root's, a link to a file of
+their own and a file of their own: no save may put a line of root's file
+into a file that anyone but root can read.
+
 What must hold after every run: DESCRIPT.ION is byte for byte the old file
 (the save said it failed) or the complete new one, and no temporary file is
 left, except after a kill nothing can catch, whose file the next save must
@@ -19,6 +25,7 @@ import os
 import random
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -89,6 +96,76 @@ def judge(family, d, old, new, rc, killed=False):
         broken.append("%s: %s" % (family, err))
 
 
+SWAPPER = r'''
+import os, sys
+shared, secret, theirs = sys.argv[1:4]
+name, temp = os.path.join(shared, "descript.ion"), os.path.join(shared, ".swap")
+while True:
+    for step in range(3):
+        try:
+            if step < 2:
+                os.symlink(secret if step == 0 else theirs, temp)
+            else:
+                with open(temp, "wb") as f:
+                    f.write(b"F0 their own line\r\n")
+                os.chmod(temp, 0o666)
+            os.rename(temp, name)
+        except OSError:
+            pass
+'''
+
+
+def swap_race(count):
+    """Root's saves against user 65534's swaps of descript.ion; see the top."""
+    family = "a link swapped by another user"
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        print("%s: skipped, needs root and setpriv to act as two users" % family)
+        return
+    as_other = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    os.chmod(work, 0o755)
+    if subprocess.run(as_other + ["test", "-x", work]).returncode != 0:
+        print("%s: skipped, user 65534 cannot reach %s (a private TMPDIR)" % (family, work))
+        return
+    shared, private = os.path.join(work, "shared"), os.path.join(work, "private")
+    os.makedirs(shared)
+    os.makedirs(private, mode=0o700)
+    os.chmod(shared, 0o777)
+    secret = os.path.join(private, "notes")
+    lines = b"F0 root's secret line\r\nSECRET.TXT more of root's secret\r\n"
+    with open(secret, "wb") as f:
+        f.write(lines)
+    os.chmod(secret, 0o600)
+    open(os.path.join(shared, "f0"), "wb").close()
+    theirs = os.path.join(shared, "theirs")
+    subprocess.run(as_other + ["sh", "-c", 'printf "F0 theirs\\r\\n" > "$0" && chmod 666 "$0"', theirs], check=True)
+    swapper = subprocess.Popen(as_other + [sys.executable, "-c", SWAPPER, shared, secret, theirs])
+    try:
+        for _ in range(count):
+            runs[family] = runs.get(family, 0) + 1
+            rc = probe(shared)
+            err = "" if rc in (0, 10) else "the probe ended with %d" % rc
+            for n in os.listdir(shared):
+                path = os.path.join(shared, n)
+                try:
+                    st = os.lstat(path)
+                    if not stat.S_ISREG(st.st_mode):
+                        continue
+                    with open(path, "rb") as f:
+                        leaked = b"root's secret" in f.read()
+                except OSError:
+                    continue  # swapped away meanwhile
+                if leaked and (st.st_uid != 0 or st.st_mode & 0o077):
+                    err = "%s (uid %d, mode %o) holds root's lines" % (n, st.st_uid, st.st_mode & 0o7777)
+            with open(secret, "rb") as f:
+                if f.read() != lines:
+                    err = "root's file changed"
+            if err:
+                broken.append("%s: %s" % (family, err))
+    finally:
+        swapper.kill()
+        swapper.wait()
+
+
 def main():
     ref = os.path.join(work, "ref")
     old, big = old_content(120), old_content(200000)
@@ -155,6 +232,8 @@ mkdir -p "{d}" && rm -rf "{d}"/* "{d}"/.[!.]* && cp -a . "{d}"/; exit $rc'''
             rc = proc.wait()
             judge("killed by %s, then saved again" % signal.Signals(sig).name, d, big, newbig, rc,
                   killed=True)
+
+    swap_race(300)
 
     for family, n in runs.items():
         print("%-38s %4d runs" % (family, n))

@@ -4,7 +4,8 @@
 // /dev/shm, or /tmp) into a fixed set of entries plus the names the input
 // itself uses (as host names, so that both ways of matching run), written
 // back, and read and written once more. What must hold:
-// no crash or sanitizer report, no description longer than 240 characters,
+// no crash or sanitizer report, no description wider than its six lines of
+// 40 columns,
 // no written line holding CR, LF or 0x1A, and the second write equal to the
 // first (a save of a file TELVO wrote changes nothing).
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/text/unicode.h"
 #include "store/app_state.h"
 #include "store/descript_encoding.h"
 #include "store/descript_file.h"
@@ -116,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file[0].Kind != DescriptFileContents::Read) return 0;  // UTF-16: not read, never written
   const DescriptEncoding encoding = file[0].Detected.Encoding;
   for (std::size_t i = 0; i < file[0].Lines.size(); ++i)
-    Check(ParseDescriptLine(file[0].Line(i), encoding).Text.size() <= 240,
+    Check(TextColumns(ParseDescriptLine(file[0].Line(i), encoding).Text) <= DescriptionColumns,
           "a parsed description is too long");
   auto first = MakeList(file[0]);
   AttachDescriptions(*first, file);
   for (int i = 0; i < first->Count(); ++i)
-    Check(first->At(i).Description.size() <= 240, "description too long");
+    Check(TextColumns(first->At(i).Description) <= DescriptionColumns, "description too long");
   std::vector<std::string> written;
   std::string once = Compose(*first, file, encoding, written);
   if (encoding == EncodingUtf8 && IsValidUtf8(input))
