@@ -35,24 +35,18 @@ Cell GetCell(std::size_t index) {
   return Display().ReadCell(index);
 }
 
-void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
-  std::size_t index = CellIndex(column, row);
+void WriteCellsAt(std::size_t index, uint8_t attr, std::string_view s) {
   if (Snow()) {
     for (char ch : s) PutCell(index++, Cell{static_cast<uint8_t>(ch), attr});
     return;
   }
   // Without snow nothing between two cells can change where they go.
-  Display().WriteGlyphs(index, s, attr);
+  DisplayServices& d = Display();
+  for (char ch : s) d.WriteCell(index++, Cell{static_cast<uint8_t>(ch), attr});
 }
 
-// How many bytes from the start of s are each a cluster of one ASCII
-// character (one cell showing its own byte): up to the first byte that is
-// not ASCII, or is a CR, but for the last one before a byte that may join it.
-std::size_t AsciiRun(std::string_view s) {
-  std::size_t n = 0;
-  while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80 && s[n] != '\r') ++n;
-  if (n > 0 && n < s.size() && s[n] != '\r') --n;
-  return n;
+void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
+  WriteCellsAt(CellIndex(column, row), attr, s);
 }
 
 // Walks a rectangle's cells row after row, handing visit each cell's index
@@ -74,63 +68,37 @@ void WriteStr(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
   WriteCellsFrom(column, row, attr, s);
 }
 
-namespace {
-
-// Text written cell by cell from one place, up to a width (-1: none).
-class TextWriter {
- public:
-  TextWriter(std::size_t index, uint8_t attr, int width)
-      : index_(index), attr_(attr), width_(width), snow_(Snow()), d_(Display()) {}
-
-  // Writes what starts utf8 (a run of ASCII characters, or one cluster);
-  // answers the bytes it took, 0 once the width is full.
-  std::size_t Next(std::string_view utf8) {
-    // ASCII characters alone show as their own bytes, as ClusterCell gives them.
-    if (std::size_t run = AsciiRun(utf8); run > 0 && !snow_) {
-      if (width_ >= 0) run = std::min(run, static_cast<std::size_t>(std::max(width_ - used_, 0)));
-      d_.WriteGlyphs(index_, utf8.substr(0, run), attr_);
-      index_ += run;
-      used_ += static_cast<int>(run);
-      return run;
-    }
-    const bool ascii = AsciiAlone(utf8);
-    const std::size_t n = ascii ? 1 : GraphemeLength(utf8);
-    const Cell cell =
-        ascii ? Cell{static_cast<uint8_t>(utf8[0]), attr_} : ClusterCell(utf8.substr(0, n), attr_);
-    const int columns = cell.Width == CellWide ? 2 : 1;
-    if (width_ >= 0 && used_ + columns > width_) {
-      // A wide character that does not fit leaves a blank.
-      if (used_ < width_) Put(Cell{' ', attr_});
-      return 0;
-    }
-    Put(cell);
-    if (columns == 2) Put(RightHalfOf(cell));
-    return n;
-  }
-  int Used() const { return used_; }
-
- private:
-  void Put(Cell cell) {
-    if (snow_) AwaitRetrace();
-    d_.WriteCell(index_++, cell);
-    ++used_;
-  }
-
-  std::size_t index_;
-  uint8_t attr_;
-  int width_;
-  int used_ = 0;
-  bool snow_;
-  DisplayServices& d_;
-};
-
-}  // namespace
-
 int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, int width) {
-  TextWriter out(CellIndex(column, row), attr, width);
-  for (std::size_t at = 0, n = 0; at < utf8.size(); at += n)
-    if ((n = out.Next(utf8.substr(at))) == 0) break;
-  return out.Used();
+  std::size_t index = CellIndex(column, row);
+  int used = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    // A run of ASCII characters is its bytes, as the byte writers write them.
+    // (Looked for only as far as the width, and one byte more to see what
+    // follows its last character.)
+    const std::size_t room = width < 0 ? utf8.size() : static_cast<std::size_t>(width - used);
+    if (const std::size_t run = std::min(AsciiRun(utf8.substr(at, room + 1)), room); run > 0) {
+      WriteCellsAt(index, attr, utf8.substr(at, run));
+      index += run;
+      used += static_cast<int>(run);
+      at += run;
+      continue;
+    }
+    const std::size_t n = GraphemeLength(utf8.substr(at));
+    const Cell cell = ClusterCell(utf8.substr(at, n), attr);
+    const int columns = cell.Width == CellWide ? 2 : 1;
+    if (width >= 0 && used + columns > width) {
+      if (used < width) {
+        PutCell(index, Cell{' ', attr});
+        ++used;
+      }
+      break;
+    }
+    PutCell(index++, cell);
+    if (columns == 2) PutCell(index++, RightHalfOf(cell));
+    used += columns;
+    at += n;
+  }
+  return used;
 }
 
 void WriteChars(uint8_t column, uint8_t row, std::string_view s) {

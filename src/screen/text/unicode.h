@@ -23,15 +23,16 @@ inline constexpr char32_t SubstituteGlyph = 0x25A0;
 // The mark at the end of a text cut to its room (►), in UTF-8.
 inline constexpr std::string_view MoreTextMarkUtf8 = "\xE2\x96\xBA";
 
-// Whether s starts with an ASCII character that is a cluster by itself:
-// nothing that joins it follows (a mark, or LF after CR).
-bool AsciiAlone(std::string_view s);
 // Bytes of the grapheme cluster at the start of s (an invalid byte: 1); 0 for "".
 std::size_t GraphemeLength(std::string_view s);
 // Columns of one cluster on the screen: 2 for East Asian wide/full-width and
 // emoji presentation (also with U+FE0F, and a flag's pair of regional
 // indicators), else 1. Never 0.
 int GraphemeColumns(std::string_view cluster);
+// Bytes at the start of s that are each a character of their own, one
+// column wide: ASCII, each before another ASCII byte or the end (a CR
+// before its LF is not). Most text is such a run; it needs no table.
+std::size_t AsciiRun(std::string_view s);
 // Columns of a whole text, cluster by cluster.
 int TextColumns(std::string_view s);
 // Bytes of the longest prefix of whole clusters that fits in `columns`.
