@@ -92,6 +92,8 @@ uint8_t SubstituteByte() {
 }
 
 Cell ClusterCell(std::string_view cluster, uint8_t attr) {
+  if (cluster.size() == 1 && cluster[0] >= 0x20 && cluster[0] < 0x7F)
+    return GlyphCell(static_cast<uint8_t>(cluster[0]), attr);
   std::size_t length = 0;
   const char32_t first = DecodeScalar(cluster, length);
   if (length == 1 && static_cast<unsigned char>(cluster[0]) >= 0x80) return GlyphCell(SubstituteByte(), attr);

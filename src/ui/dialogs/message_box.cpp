@@ -1,6 +1,8 @@
 #include "ui/dialogs/message_box.h"
 
-#include "screen/text/text_helpers.h"
+#include <algorithm>
+
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -62,12 +64,15 @@ class MessageBox {
   static int LineRoom() { return MessageBoxSettings.Width - 3; }
 
  private:
-  // One line centred in the box; a longer one than the box holds is cut,
-  // with the mark of more text at its end, and never reaches the frame.
+  // One line of UTF-8 centred in the box by its columns, the smaller half of
+  // the spare room on the left; a longer one than the box holds is cut at a
+  // whole character, with the mark of more text at its end, and never
+  // reaches the frame.
   void WriteLine(int row, std::string_view line) {
-    const std::string shown = CutBytesWithMark(line, static_cast<std::size_t>(LineRoom()));
-    WriteCentered(Left, static_cast<uint8_t>(Left + MessageBoxSettings.Width), static_cast<uint8_t>(row),
-                  DialogColors.TextAttr, shown);
+    const std::string shown = CutWithMark(line, LineRoom());
+    const int room = MessageBoxSettings.Width + 1;
+    const int column = Left + std::max(room - TextColumns(shown), 0) / 2;
+    WriteText(static_cast<uint8_t>(column), static_cast<uint8_t>(row), DialogColors.TextAttr, shown);
   }
 
   uint8_t Left = 0;
