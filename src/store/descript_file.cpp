@@ -178,7 +178,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       if (exact[k] && !m.ByHost) continue;
       exact[k] = exact[k] || m.ByHost;
       FileEntry& e = list.At(m.Id);
-      SetDescription(e, l.Text);
+      e.Description.AssignLaidOut(l.Text);
       NoteOrigin(e, l.Cut);
     }
   }
