@@ -3,6 +3,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "screen/text/cp437.h"
 #include "screen/text/text_helpers.h"
@@ -93,6 +95,15 @@ std::string Capitalized(std::string_view s) {
 std::size_t AsciiRun(std::string_view s) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t n = 0;
+  // Eight bytes at a time while none of them is above 0x7F or a CR: a byte
+  // of x is zero where the word has a CR, and the high bit of each byte of
+  // that test is set exactly there.
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+  for (uint64_t w; n + 8 <= s.size(); n += 8) {
+    std::memcpy(&w, bytes + n, 8);
+    const uint64_t x = w ^ (Ones * '\r');
+    if ((w & Highs) != 0 || ((x - Ones) & ~x & Highs) != 0) break;
+  }
   while (n < s.size() && bytes[n] < 0x80 && bytes[n] != '\r') ++n;
   // A CR (which may begin CR LF) ends the run; before a byte that is not
   // ASCII, the last ASCII one may begin a character with the marks or
