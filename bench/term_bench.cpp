@@ -16,7 +16,10 @@
 //
 //   term_bench --telvo PATH --floor PATH --big DIR --small DIR --huge DIR
 //              [--giant DIR] [--growth DIR] [--nnn PATH] [--mc PATH
-//              --mcedit PATH --empty DIR] [--runs N]
+//              --mcedit PATH --empty DIR] [--runs N] [--only NAME,...]
+//
+// --only runs just the programs named (TELVO, nnn, mc, floor), for a look
+// at a few figures while working; the others' figures are missing then.
 //
 // --big: 16,380 files; --small: 1,000; --huge: 100,000; --giant: 1,000,000;
 // --growth: the trees of the growth table, growth/N for each size N (N
@@ -897,9 +900,17 @@ int main(int argc, char** argv) {
   const Mode modes[] = {{"256 colours", {}}, {"24-bit", {"COLORTERM=truecolor"}}};
   std::map<std::string, ModeFigures> figures;
   KeyFigures mcedit;
+  const std::string only = Arg(argc, argv, "--only");
+  auto chosen = [&](std::vector<Contender> all) {
+    if (!only.empty())
+      std::erase_if(all, [&](const Contender& c) {
+        return ("," + only + ",").find("," + c.Name + ",") == std::string::npos;
+      });
+    return all;
+  };
   for (const Mode& mode : modes) {
     ModeFigures& m = figures[mode.Name];
-    const std::vector<Contender> all = Contenders(p, mode.Env);
+    const std::vector<Contender> all = chosen(Contenders(p, mode.Env));
     // The programs take turns, so that all see the same machine.
     for (int i = 0; i < runs; ++i)
       for (const Contender& c : all) m.Runs[c.Name].push_back(MeasureRun(c, p));
@@ -910,7 +921,7 @@ int main(int argc, char** argv) {
 
   std::vector<GrowthRow> growth;
   std::vector<std::string> peers;
-  for (const Contender& c : Contenders(p, {}))
+  for (const Contender& c : chosen(Contenders(p, {})))
     if (c.Moves && c.Name != "TELVO") peers.push_back(c.Name);
   if (!p.Growth.empty()) {
     for (int size : {100, 1000, 10000, 16380, 100000, 1000000}) {
@@ -919,7 +930,7 @@ int main(int argc, char** argv) {
       GrowthRow row;
       row.Size = size;
       for (int i = 0; i < runs; ++i)
-        for (const Contender& c : Contenders(p, {}))
+        for (const Contender& c : chosen(Contenders(p, {})))
           if (c.Moves) MeasureGrowth(c, tree, row);
       growth.push_back(row);
     }

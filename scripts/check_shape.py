@@ -57,7 +57,7 @@ def tidy(binary, build, source):
 def tidy_findings(build, sources):
     binary = tidy_binary()
     found = set()
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as pool:
         for result in pool.map(lambda s: tidy(binary, build, s), sources):
             found |= result
     return found

@@ -11,11 +11,11 @@
 #include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "store/app_state.h"
-#include "store/descript_encoding.h"
 #include "store/descript_file.h"
 #include "store/directory_scan.h"
 #include "store/dos_names.h"
@@ -43,25 +43,6 @@ struct DrivePrompt {
   DrivePrompt& operator=(const DrivePrompt&) = delete;
 };
 
-// The rename field edits a host name: each UTF-8 character as the screen
-// shows it, and one the screen cannot show as the substitute glyph with its
-// bytes kept, so that the name changes only where the user changed it.
-const FieldCodec HostNameCodec{
-    .Split =
-        [](std::string_view host) {
-          std::vector<FieldChar> chars;
-          for (std::size_t i = 0; i < host.size();) {
-            const std::size_t n = std::max<std::size_t>(Utf8SequenceLength(host.substr(i)), 1);
-            const std::string_view bytes = host.substr(i, n);
-            const std::string shown = DecodeText(bytes, EncodingUtf8);
-            chars.push_back(FieldChar{shown.empty() ? '?' : shown[0], std::string(bytes)});
-            i += n;
-          }
-          return chars;
-        },
-    .Bytes = [](uint8_t typed) { return EncodeText(std::string(1, static_cast<char>(typed)), EncodingUtf8); },
-};
-
 // The dialog's field: from two columns inside the frame to two columns
 // before its right side, 38 columns of text, scrolling sideways; a Linux
 // name holds up to 255 bytes.
@@ -73,35 +54,34 @@ bool AskNewName(std::string& name) {
   FormDialog form(16, static_cast<uint8_t>(r / 2 - 4), 50, 8, SchemeMagenta, FrameSingle, "Rename file");
   InputField& field = form.AddInputField(RenameLabelColumn, 3, "~F~ile", KeyAltF, RenameFieldColumn, 3,
                                          RenameFieldWidth, FieldPlain, name, HostNameMax);
-  field.Codec = &HostNameCodec;
+  field.Scrolls = true;
   form.AddButtonRow();
   form.AddFormButton("    ~O~K    ", KeyAltO, 11, 6, ButtonDefault);
   form.AddFormButton("  ~C~ancel  ", KeyAltC, 30, 6, ButtonCancel);
   return form.RunForm(1) == 1;
 }
 
-// An entry's shown name as a message names it: whole, as the screen shows it.
-std::string MessageName(const FileEntry& entry) { return ShownName(ShownNameOf(entry)); }
+// An entry's shown name as a message names it: whole, in UTF-8 as it is.
+const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry); }
 
 // The delete question on one line where it fits, else with the name on a
 // line of its own, so that a long name is seen whole (or cut with the mark
 // only past the box's width).
 std::string DeleteQuestion(const std::string& name) {
   const std::string start = "Are you sure you want to delete";
-  const auto room = static_cast<std::size_t>(MessageLineRoom());
-  if (start.size() + name.size() + 2 <= room) return start + " " + name + "?";
-  return start + "\n" + CutBytesWithMark(name, room - 1) + "?";
+  const int room = MessageLineRoom();
+  if (static_cast<int>(start.size()) + TextColumns(name) + 2 <= room) return start + " " + name + "?";
+  return start + "\n" + CutWithMark(name, room - 1) + "?";
 }
 
-// "Error renaming A to B" with both names as the screen shows them, each cut
-// with the mark of more text where the line would not fit in the box.
-std::string RenameErrorText(const std::string& a, const std::string& to) {
-  const std::string b = ShownName(to);
+// "Error renaming A to B" with both names as they are, each cut with the
+// mark of more text where the line would not fit in the box.
+std::string RenameErrorText(const std::string& a, const std::string& b) {
   const std::string start = "Error renaming ", middle = " to ";
-  const std::size_t room = static_cast<std::size_t>(MessageLineRoom()) - start.size() - middle.size();
-  std::size_t roomA = a.size(), roomB = b.size();
+  const int room = MessageLineRoom() - static_cast<int>(start.size() + middle.size());
+  int roomA = TextColumns(a), roomB = TextColumns(b);
   if (roomA + roomB > room) {
-    const std::size_t half = room / 2;
+    const int half = room / 2;
     if (roomA <= half)
       roomB = room - roomA;
     else if (roomB <= room - half)
@@ -109,7 +89,7 @@ std::string RenameErrorText(const std::string& a, const std::string& to) {
     else
       roomA = half, roomB = room - half;
   }
-  return start + CutBytesWithMark(a, roomA) + middle + CutBytesWithMark(b, roomB);
+  return start + CutWithMark(a, roomA) + middle + CutWithMark(b, roomB);
 }
 
 }  // namespace
@@ -151,7 +131,7 @@ void RenameEntry() {
   // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
   // without changing bytes the user never saw.
   if (!IsValidUtf8(oldHost)) {
-    InfoBox(WithReason(CutBytesWithMark("Error renaming " + MessageName(*entry), MessageLineRoom()),
+    InfoBox(WithReason(CutWithMark("Error renaming " + MessageName(*entry), MessageLineRoom()),
                        ReasonNameNotUtf8),
             true);
     return;

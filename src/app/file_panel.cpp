@@ -182,7 +182,25 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
   if (PanelCommand command = BoundCommand(PanelKeys, key)) command(k);
 }
 
-std::string FilePanel::GetItemText(int16_t index) { return FileItemText(index); }
+bool FilePanel::ItemLine::Shows(int16_t index, const FileEntry& e) const {
+  return Index == index && DosNames == AppState.DosNames && IsDir == e.IsDir && Size == e.Size &&
+         Name == e.Name.str() && Host == e.HostName && Description == e.Description.str();
+}
+
+std::string FilePanel::GetItemText(int16_t index) {
+  ItemLine& line = lines_[static_cast<std::size_t>(index) % lines_.size()];
+  const FileEntry& e = AppState.EntryList->At(index - 1);
+  if (!line.Shows(index, e))
+    line = {index,
+            AppState.DosNames,
+            e.IsDir,
+            e.Size,
+            e.Name.str(),
+            e.HostName,
+            e.Description.str(),
+            FileItemText(index)};
+  return line.Text;
+}
 KeyCode FilePanel::DoubleClickKey(int16_t index) {
   return AppState.EntryList->At(index - 1).IsDir ? KeyEnter : KeyTab;
 }

@@ -7,6 +7,7 @@
 // empty directory holds the "No files" placeholder.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,17 @@ class FilePanel : public PickList {
   int16_t FirstByWalking(int16_t from, std::string_view wanted) const;
   std::vector<std::string> searchKeys_;
   std::vector<int16_t> searchOrder_;
+  // The lines last composed, a slot each by item number: a page that
+  // scrolls by a row composes one line, not fifteen. A line is taken again
+  // only while everything it is made of is as it was.
+  struct ItemLine {
+    int16_t Index = 0;
+    bool DosNames = false, IsDir = false;
+    int64_t Size = 0;
+    std::string Name, Host, Description, Text;
+    bool Shows(int16_t index, const FileEntry& e) const;
+  };
+  std::array<ItemLine, 64> lines_;
 };
 
 // The panel that RunFilePanel runs, for the commands and the reload of the

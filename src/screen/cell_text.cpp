@@ -92,6 +92,8 @@ uint8_t SubstituteByte() {
 }
 
 Cell ClusterCell(std::string_view cluster, uint8_t attr) {
+  if (cluster.size() == 1 && cluster[0] >= 0x20 && cluster[0] < 0x7F)
+    return GlyphCell(static_cast<uint8_t>(cluster[0]), attr);
   std::size_t length = 0;
   const char32_t first = DecodeScalar(cluster, length);
   if (length == 1 && static_cast<unsigned char>(cluster[0]) >= 0x80) return GlyphCell(SubstituteByte(), attr);
@@ -108,7 +110,13 @@ Cell ClusterCell(std::string_view cluster, uint8_t attr) {
   return TextCell(ClusterId(composed), attr, columns);
 }
 
-bool WidthVariesByTerminal(const Cell& cell) { return cell.Width == CellWide || cell.Text >= FirstClusterId; }
+bool WidthVariesByTerminal(const Cell& cell) {
+  if (cell.Text == 0) return false;
+  if (cell.Text >= FirstClusterId) return true;
+  const int boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cell.Text))->boundclass;
+  return boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC ||
+         boundClass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR;
+}
 
 void AppendCellText(std::string& out, const Cell& cell) {
   if (cell.Width == CellRightHalf) return;

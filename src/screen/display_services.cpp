@@ -6,10 +6,10 @@
 
 namespace telvo {
 
-Cell ShownCell(std::span<const Cell> row, int column) {
+// ShownCell for a half of a wide character.
+Cell ShownHalf(std::span<const Cell> row, int column) {
   const auto at = static_cast<std::size_t>(column);
   const Cell cell = row[at];
-  if (cell.Width == CellNarrow) return cell;
   const bool whole =
       cell.Width == CellWide
           ? at + 1 < row.size() && row[at + 1].Width == CellRightHalf && row[at + 1].Text == cell.Text
@@ -25,24 +25,6 @@ DisplayServices::DisplayServices(AdapterKind adapter, uint8_t initialMode)
     : adapter_(adapter), palette_(StandardPalette), dac_(ProgramColourTable) {
   if (adapter_ == AdapterMonochrome) initialMode = 7;
   SetMode(initialMode);
-}
-
-Cell DisplayServices::ReadCell(std::size_t index) const {
-  return index < BufferCells ? cells_[index] : Cell{0xFF, 0xFF};
-}
-
-void DisplayServices::WriteCell(std::size_t index, Cell cell) {
-  if (index < BufferCells) cells_[index] = cell;
-}
-
-void DisplayServices::WriteChar(std::size_t index, uint8_t ch) {
-  if (index >= BufferCells) return;
-  Cell& cell = cells_[index];
-  cell = Cell{ch, cell.Attr};
-}
-
-void DisplayServices::WriteAttr(std::size_t index, uint8_t attr) {
-  if (index < BufferCells) cells_[index].Attr = attr;
 }
 
 uint8_t DisplayServices::BiosByte(uint16_t offset) const { return offset < bios_.size() ? bios_[offset] : 0; }

@@ -45,7 +45,11 @@ static_assert(sizeof(Cell) == 8);
 // the row (written over, or cut off by the row's end), as a blank in its own
 // attribute. A whole character's right half takes its left half's attribute,
 // which is the one it shows in.
-Cell ShownCell(std::span<const Cell> row, int column);
+Cell ShownHalf(std::span<const Cell> row, int column);
+inline Cell ShownCell(std::span<const Cell> row, int column) {
+  const Cell cell = row[static_cast<std::size_t>(column)];
+  return cell.Width == CellNarrow ? cell : ShownHalf(row, column);
+}
 
 // The registers a video BIOS query takes and gives back.
 struct Registers {
@@ -95,10 +99,17 @@ class DisplayServices {
   virtual ~DisplayServices() = default;
 
   // Text buffer.
-  Cell ReadCell(std::size_t index) const;
-  void WriteCell(std::size_t index, Cell cell);
-  void WriteChar(std::size_t index, uint8_t ch);
-  void WriteAttr(std::size_t index, uint8_t attr);
+  Cell ReadCell(std::size_t index) const { return index < BufferCells ? cells_[index] : Cell{0xFF, 0xFF}; }
+  void WriteCell(std::size_t index, Cell cell) {
+    if (index < BufferCells) cells_[index] = cell;
+  }
+  // A code-page byte in place of what the cell held; its attribute stays.
+  void WriteChar(std::size_t index, uint8_t ch) {
+    if (index < BufferCells) cells_[index] = Cell{ch, cells_[index].Attr};
+  }
+  void WriteAttr(std::size_t index, uint8_t attr) {
+    if (index < BufferCells) cells_[index].Attr = attr;
+  }
   std::span<const Cell> Cells() const { return cells_; }
 
   // BIOS data area.

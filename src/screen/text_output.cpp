@@ -1,5 +1,7 @@
 #include "screen/text_output.h"
 
+#include <algorithm>
+
 #include "screen/cell_text.h"
 #include "screen/services.h"
 #include "screen/text/text_helpers.h"
@@ -33,8 +35,7 @@ Cell GetCell(std::size_t index) {
   return Display().ReadCell(index);
 }
 
-void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
-  std::size_t index = CellIndex(column, row);
+void WriteCellsAt(std::size_t index, uint8_t attr, std::string_view s) {
   if (Snow()) {
     for (char ch : s) PutCell(index++, Cell{static_cast<uint8_t>(ch), attr});
     return;
@@ -42,6 +43,10 @@ void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
   // Without snow nothing between two cells can change where they go.
   DisplayServices& d = Display();
   for (char ch : s) d.WriteCell(index++, Cell{static_cast<uint8_t>(ch), attr});
+}
+
+void WriteCellsFrom(int column, int row, uint8_t attr, std::string_view s) {
+  WriteCellsAt(CellIndex(column, row), attr, s);
 }
 
 // Walks a rectangle's cells row after row, handing visit each cell's index
@@ -67,6 +72,17 @@ int WriteText(uint8_t column, uint8_t row, uint8_t attr, std::string_view utf8, 
   std::size_t index = CellIndex(column, row);
   int used = 0;
   for (std::size_t at = 0; at < utf8.size();) {
+    // A run of ASCII characters is its bytes, as the byte writers write them.
+    // (Looked for only as far as the width, and one byte more to see what
+    // follows its last character.)
+    const std::size_t room = width < 0 ? utf8.size() : static_cast<std::size_t>(width - used);
+    if (const std::size_t run = std::min(AsciiRun(utf8.substr(at, room + 1)), room); run > 0) {
+      WriteCellsAt(index, attr, utf8.substr(at, run));
+      index += run;
+      used += static_cast<int>(run);
+      at += run;
+      continue;
+    }
     const std::size_t n = GraphemeLength(utf8.substr(at));
     const Cell cell = ClusterCell(utf8.substr(at, n), attr);
     const int columns = cell.Width == CellWide ? 2 : 1;

@@ -29,15 +29,6 @@ std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool ren
   return found.back();
 }
 
-// The entry is as the description file knows it now. Field by field, so
-// that the strings keep their storage.
-void NoteOrigin(FileEntry& e, bool cut) {
-  e.ReadFrom.Name = e.Name.str();
-  e.ReadFrom.Host = e.HostName;
-  e.ReadFrom.Description = e.Description.str();
-  e.ReadFrom.Cut = cut;
-}
-
 // ---- Reading a spelling of the file
 
 // UTF-16 by its byte-order mark, or by its NUL bytes with or without one:
@@ -179,7 +170,7 @@ void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>
       exact[k] = exact[k] || m.ByHost;
       FileEntry& e = list.At(m.Id);
       e.Description.AssignLaidOut(l.Text);
-      NoteOrigin(e, l.Cut);
+      e.NoteOrigin(l.Cut);
     }
   }
 }
@@ -246,8 +237,7 @@ struct SaveNames {
   std::vector<NameClaim> Claims;
   std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
   EntryNameIndex Index;
-  bool ListedAsNow = false;  // the list's ListedNames are its entries' names and host names
-  bool UniqueHosts = true;   // no two entries have the same host name now
+  bool UniqueHosts = true;  // no two entries have the same host name now
 
   // What Index.Match answers, asked first whether the name is the host
   // name of entry guess: a file written by a save names the entries in
@@ -287,29 +277,23 @@ class ListedNow {
 };
 
 // Every entry under its name now; the old name of a renamed entry where no
-// entry has that name now; the names listed at the scan or the last save
-// that no entry has any more.
+// entry has that name now; the names of the entries taken out of the list
+// that no entry has now.
 void ClaimNames(const EntryList& list, SaveNames& names) {
   const int count = list.Count();
   names.Edits.reserve(static_cast<std::size_t>(count));
   names.Hosts.reserve(static_cast<std::size_t>(count));
-  // One pass over the entries finds what each needs.
-  names.ListedAsNow = list.ListedNames.size() == static_cast<std::size_t>(count);
-  // The entries under their names now: ids 0 to count - 1, their DOS names
-  // looked up in the list itself.
+  // One pass over the entries finds what each needs. The entries under their names now: ids 0 to count - 1,
+  // their DOS names looked up in the list itself.
   names.Index = EntryNameIndex(list, static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const FileEntry& e = list.At(i);
     const bool renamed = Renamed(e);
     const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
     names.Edits.push_back(
-        {renamed, renamed || e.Description.str() != e.ReadFrom.Description, Differs(host, e.HostName)});
+        {renamed, renamed || e.Description.str() != e.OriginDescription(), Differs(host, e.HostName)});
     names.Hosts.push_back(host);
     names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
-    if (names.ListedAsNow) {
-      const EntryList::ListedName& n = list.ListedNames[static_cast<std::size_t>(i)];
-      names.ListedAsNow = n.Name == e.Name.str() && n.Host == e.HostName;
-    }
   }
   names.Claims.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
@@ -325,13 +309,8 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
       names.OldNameOf.push_back(i);
     }
   }
-  // With every listed name an entry's own still, none is gone.
-  for (std::size_t k = 0; !names.ListedAsNow && k < list.ListedNames.size(); ++k) {
-    const EntryList::ListedName& n = list.ListedNames[k];
-    const bool stillThere =
-        k < static_cast<std::size_t>(count) && list.At(static_cast<int>(k)).Name.str() == n.Name;
-    if (!stillThere && !listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone});
-  }
+  for (const EntryList::ListedName& n : list.Removed)
+    if (!listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone});
 }
 
 // ---- Phase 2: index the files' lines.
@@ -633,7 +612,7 @@ class Composer {
     EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
-    parts.DescriptionChanged = e.Description.str() != e.ReadFrom.Description || !pick.Found;
+    parts.DescriptionChanged = e.Description.str() != e.OriginDescription() || !pick.Found;
     const bool emptied = parts.DescriptionChanged && e.Description.empty();
     std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
     // The entry shows what the file gives back: a UTF-8 file drops the
@@ -664,17 +643,13 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   ClaimNames(list, names);
   const LineIndex index = IndexLines(onDisk, list, names);
   DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
-  merge.ListedAsNow = names.ListedAsNow;
   return merge;
 }
 
 std::string_view ReadDescriptions() {
   EntryList* list = AppState.EntryList.get();
   if (!list) return {};
-  list->ListedNames.clear();
-  list->ListedNames.reserve(static_cast<std::size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i)
-    list->ListedNames.push_back(EntryList::ListedName{list->At(i).Name.str(), list->At(i).HostName});
+  list->Removed.clear();
   // The scan has just read the directory.
   std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
   list->DescriptHosts = spellings;
@@ -856,21 +831,13 @@ bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileCont
 void TakeMerge(EntryList& list, DescriptMerge& merge) {
   for (DescriptMerge::EntryAfter& after : merge.Changes) {
     FileEntry& e = list.At(after.Entry);
-    if (after.Description) SetDescription(e, *after.Description);
-    if (after.Host) {
-      e.HostName = std::move(*after.Host);
-      if (merge.ListedAsNow) list.ListedNames[static_cast<std::size_t>(after.Entry)].Host = e.HostName;
-    }
-    NoteOrigin(e, after.Cut);
+    if (after.Description) e.Description = *after.Description;
+    if (after.Host) e.HostName = std::move(*after.Host);
+    e.NoteOrigin(after.Cut);
   }
-  // Listed as they were, the names changed only where a host name did.
-  if (merge.ListedAsNow) return;
-  list.ListedNames.resize(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    list.ListedNames[k].Name = list.At(i).Name.str();
-    list.ListedNames[k].Host = list.At(i).HostName;
-  }
+  // The lines of the entries taken out are gone with this save; every
+  // renamed entry was among the changes.
+  list.Removed.clear();
 }
 
 struct Attempt {

@@ -145,9 +145,6 @@ struct DescriptMerge {
     bool Cut = false;                        // the line's description goes on past it
   };
   std::vector<EntryAfter> Changes;
-  // The list's ListedNames were its entries' names and host names at the
-  // merge: after the save only the host names in Changes differ.
-  bool ListedAsNow = false;
 };
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
                                  const DescriptFormat& format);

@@ -352,7 +352,7 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
 }
 
 bool HoldsCutDescription(const FileEntry& entry) {
-  return entry.ReadFrom.Cut && entry.Description.str() == entry.ReadFrom.Description;
+  return entry.ReadFrom.Cut && entry.Description.str() == entry.OriginDescription();
 }
 
 void NameTable::Reserve(std::size_t n) {

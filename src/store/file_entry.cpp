@@ -10,6 +10,17 @@ namespace telvo {
 
 FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
 
+void FileEntry::NoteOrigin(bool cut) {
+  ReadFrom.Name = Name.str();
+  ReadFrom.Host = HostName;
+  ReadFrom.Cut = cut;
+  originText_.reset();
+}
+
+void FileEntry::SetOriginDescription(std::string_view text) {
+  originText_ = std::make_unique<std::string>(text);
+}
+
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
   auto e = std::make_unique<FileEntry>();
   e->Name = name;
@@ -22,17 +33,30 @@ std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint
   return e;
 }
 
+void EntryList::FreeItem(int index) {
+  const FileEntry& e = At(index);
+  // The placeholder has no line of its own.
+  if (!(e.Name.str() == PlaceholderName && e.HostName.empty()))
+    Removed.push_back({e.ReadFrom.Name, e.ReadFrom.Host});
+  ObjectList<FileEntry>::FreeItem(index);
+}
+
 bool Renamed(const FileEntry& entry) {
   return entry.Name.str() != entry.ReadFrom.Name || entry.HostName != entry.ReadFrom.Host;
 }
 
 bool ChangedInSession(const FileEntry& entry) {
-  return Renamed(entry) || entry.Description.str() != entry.ReadFrom.Description;
+  return Renamed(entry) || entry.Description.str() != entry.OriginDescription();
 }
 
 const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
 
-void SetDescription(FileEntry& entry, std::string_view text) { entry.Description = text; }
+void SetDescription(FileEntry& entry, std::string_view text) {
+  DescriptionText next = text;
+  if (next == entry.Description) return;
+  if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.str());
+  entry.Description = std::move(next);
+}
 
 std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }
 

@@ -44,9 +44,20 @@ class FileEntry : public Object {
   struct Origin {
     std::string Name;
     std::string Host;  // the host name it had then
-    std::string Description;
-    bool Cut = false;  // the line's description is longer than Description
+    bool Cut = false;  // the line's description is longer than the one it gave
   } ReadFrom;
+  // The description the file gave. Until the description changes it is
+  // Description itself, and takes no room: SetDescription keeps it first.
+  const std::string& OriginDescription() const { return originText_ ? *originText_ : Description.str(); }
+  // The entry's names and description are as the file knows them now (its
+  // line gave the description, or a save wrote it), with this mark.
+  void NoteOrigin(bool cut);
+  // The file gave the entry another description than the one it has (a test's).
+  void SetOriginDescription(std::string_view text);
+
+ private:
+  friend void SetDescription(FileEntry&, std::string_view);
+  std::unique_ptr<std::string> originText_;
 };
 
 // True when the entry has another name (DOS or host) than when it was listed
@@ -64,13 +75,17 @@ class EntryList : public ObjectList<FileEntry> {
   // How its description file is written: the encoding it had at the scan
   // or the last save, or a new file's.
   DescriptEncoding Encoding = EncodingCp437;
-  // The names listed at the scan or the last save: a line of one that is no
-  // longer listed (deleted or renamed in TELVO) goes with the next save.
+  // The names, as the scan or the last save listed them, of the entries
+  // taken out of the list since (deleted in TELVO): a line of one goes with
+  // the next save, unless another entry has that name by then. A renamed
+  // entry's old name is its ReadFrom.
   struct ListedName {
     std::string Name;  // DOS name
     std::string Host;  // host name
   };
-  std::vector<ListedName> ListedNames;
+  std::vector<ListedName> Removed;
+  // Takes the entry out and destroys it, noting its names in Removed.
+  void FreeItem(int index) override;
   // The spellings (host names) of the description file as the scan or the
   // last save found them: the files a save reads. Its check just before it
   // replaces them reads the directory, and a save that finds them otherwise
@@ -83,6 +98,8 @@ class EntryList : public ObjectList<FileEntry> {
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
 const DescriptionText& GetDescription(const FileEntry& entry);
+// A change of the description (keeping its origin); the reader of the file
+// sets Description and notes the origin at once instead.
 void SetDescription(FileEntry& entry, std::string_view text);
 // A host name as the screen shows it: each character of its UTF-8 as the
 // byte of the screen's code page that shows it, the substitute glyph for one

@@ -235,17 +235,27 @@ INSTANTIATE_TEST_SUITE_P(, RefusedRenames, ::testing::ValuesIn(RefusedRenameCase
 struct HostRenameCase {
   const char* name;
   std::string from;
-  std::vector<KeyCode> keys;  // in the field
-  std::string to;             // the host name afterwards
-  std::string line;           // its line after F2
+  std::vector<KeyEvent> keys;  // in the field
+  std::string to;              // the host name afterwards
+  std::string line;            // its line after F2
   std::string dosName;
 };
 std::vector<HostRenameCase> HostRenameCases() {
   const std::string snow = "snow\xE2\x98\x83.txt";  // U+2603, which code page 437 lacks
   const std::string longName = std::string(60, 'n') + " and a tail.txt";
+  const std::string mixed =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA \xF0\x9F\x99\x82 e\xCC\x81.txt";  // Łódź 🙂 é.txt
+  // Code-page bytes as keys (as the ASCII table gives them), or UTF-8 as a
+  // terminal types it.
   auto typed = [](const std::string& text) {
-    std::vector<KeyCode> keys{KeyCtrlBackspace};
-    for (unsigned char c : text) keys.push_back(c);
+    std::vector<KeyEvent> keys{testing::Key(KeyCtrlBackspace)};
+    for (unsigned char c : text) keys.push_back(testing::Key(c));
+    return keys;
+  };
+  auto typedUtf8 = [](const std::string& text) {
+    std::vector<KeyEvent> keys = testing::Utf8Keys(text);
+    keys.insert(keys.begin(), testing::Key(KeyCtrlBackspace));
     return keys;
   };
   return {
@@ -256,12 +266,14 @@ std::vector<HostRenameCase> HostRenameCases() {
        "README.TXT"},
       {"a character of the screen's code page", "IMG_003.JPG", typed("caf\x82.jpg"), "caf\xC3\xA9.jpg",
        "caf\xC3\xA9.jpg a day out", ShortAlias("caf\xC3\xA9.jpg")},
-      {"a character the screen cannot show is kept",
-       snow,
-       {KeyBackspace, KeyBackspace, KeyBackspace, KeyCode{'m'}, KeyCode{'d'}},
-       "snow\xE2\x98\x83.md",
-       "snow\xE2\x98\x83.md a day out",
-       ShortAlias("snow\xE2\x98\x83.md")},
+      {"CJK typed into the field", "b.txt", typedUtf8("\xE6\x9D\xB1\xE4\xBA\xAC.txt"),
+       "\xE6\x9D\xB1\xE4\xBA\xAC.txt", "\xE6\x9D\xB1\xE4\xBA\xAC.txt a day out",
+       ShortAlias("\xE6\x9D\xB1\xE4\xBA\xAC.txt")},
+      {"Polish, an emoji and a decomposed letter", "b.txt", typedUtf8(mixed), mixed,
+       "\"" + mixed + "\" a day out", ShortAlias(mixed)},
+      {"a character the screen cannot show is kept", snow,
+       testing::Keys({KeyBackspace, KeyBackspace, KeyBackspace, KeyCode{'m'}, KeyCode{'d'}}),
+       "snow\xE2\x98\x83.md", "snow\xE2\x98\x83.md a day out", ShortAlias("snow\xE2\x98\x83.md")},
       {"a name longer than the field", "IMG_003.JPG", typed(longName), longName,
        "\"" + longName + "\" a day out", ShortAlias(longName)},
       {"a name stops at 255 bytes", "IMG_003.JPG", typed(std::string(300, 'z')), std::string(255, 'z'),
@@ -279,7 +291,7 @@ TEST_P(HostRenames, RenameGivesTheHostNameAsTyped) {
   File("DESCRIPT.ION", Header + c.from + " a day out\r\nOTHER.TXT stays, caf\xC3\xA9\r\n");
   keyboard->Text(c.from.substr(0, 3));
   keyboard->Keys({KeyF6});
-  for (KeyCode k : c.keys) keyboard->Keys({k});
+  for (const KeyEvent& k : c.keys) keyboard->Type({k});
   keyboard->Keys({KeyEnter, KeyF2});
   Leave();
   Run();
@@ -293,7 +305,10 @@ TEST_P(HostRenames, RenameGivesTheHostNameAsTyped) {
   const Moment& last = moments.back();
   EXPECT_EQ(last.Entry, c.dosName);
   EXPECT_FALSE(last.Modified);
-  EXPECT_NE(last.Screen.find("Name: " + CutWithMark(c.to, 20)), std::string::npos) << last.Screen;
+  // The screen shows a letter and its mark as the one character they make.
+  std::string shown = CutWithMark(c.to, 20);
+  if (const std::size_t e = shown.find("e\xCC\x81"); e != std::string::npos) shown.replace(e, 3, "\xC3\xA9");
+  EXPECT_NE(last.Screen.find("Name: " + shown), std::string::npos) << last.Screen;
 }
 INSTANTIATE_TEST_SUITE_P(, HostRenames, ::testing::ValuesIn(HostRenameCases()), testing::RowName());
 
@@ -312,7 +327,7 @@ TEST_F(FileCommandsTest, TheRenameFieldShowsTheHostNameAndScrolls) {
   const std::size_t end = longName.size();
   EXPECT_TRUE(Shown("File [ " + longName.substr(end - 38) + " ]")) << "the end, with the cursor after it";
   EXPECT_TRUE(Shown("File [ " + longName.substr(0, 38) + " ]")) << "Home scrolls back to the start";
-  EXPECT_TRUE(Shown("File [ snow■.txt "));
+  EXPECT_TRUE(Shown("File [ snow\xE2\x98\x83.txt "));
   for (const Moment& m : moments) {
     if (m.Screen.find("File [ " + longName.substr(end - 38)) == std::string::npos) continue;
     EXPECT_EQ(m.Cursor.Column, 24 + 38) << "after the last character shown";

@@ -150,6 +150,7 @@ TEST_F(NamesSession, AnEightyByTwentyFourTerminalShowsAllButTheTitle) {
   ASSERT_TRUE(Started(full)) << full.Screen().AllText();
   ASSERT_TRUE(Started(short1)) << short1.Screen().AllText();
   auto same = [&] {
+    full.Poll();
     for (int r = 0; r < 24; ++r)
       if (short1.Screen().Text(r) != full.Screen().Text(r + 1)) return false;
     return true;

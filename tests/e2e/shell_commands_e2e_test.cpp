@@ -627,8 +627,11 @@ TEST(ShellCommands, AMoveWhoseDescriptionCannotFollowGoesBack) {
     // Root reads every file: the move runs as user 65534.
     as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     for (const char* dir : {"", "SUB"}) chmod(d.Host(dir).c_str(), 0777);
-    if (std::system((as + "test -r " + ShellQuote(d.Host("README.TXT")) + " 2>/dev/null").c_str()) != 0)
-      GTEST_SKIP() << "user 65534 cannot reach " << d.Path() << " (a private TMPDIR?) or setpriv is missing";
+    const std::string reach =
+        "test -x " + ShellQuote(TelvoBinary()) + " && test -r " + ShellQuote(d.Host("README.TXT"));
+    if (std::system((as + "sh -c " + ShellQuote(reach) + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "user 65534 cannot reach the built telvo or " << d.Path()
+                   << " (a directory above admits its owner only?) or setpriv is missing";
   }
   const Outcome o =
       Shell(d.Path(), as + "env LC_ALL=C.UTF-8 " + ShellQuote(TelvoBinary()) + " mv README.TXT SUB");

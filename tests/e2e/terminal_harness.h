@@ -94,6 +94,10 @@ class PtyTerminal {
   // read every byte sent and no update is half received, so that what the
   // condition saw is a whole frame, not the start of one.
   bool WaitForFrame(const std::function<bool()>& condition, int timeoutMs = DefaultWaitMs);
+  // Takes the output that has come and sends the answers due, without
+  // waiting: a condition on two terminals, waited for on one, polls the
+  // other this way, or it would judge that one's screen as it stood.
+  void Poll() { Pump(0); }
   bool WaitForExit(int timeoutMs = DefaultWaitMs);
   bool Exited() const { return exited_; }
   int ExitCode() const;    // -1 when ended by a signal

@@ -337,7 +337,8 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseSomethingIsAskedFirst) {
     AppState.Modified = false;
     keyboard->Moments.clear();
     SetDescription(*entry, c.description);
-    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.description, c.cut};
+    entry->ReadFrom = FileEntry::Origin{"NOTES.TXT", "notes.txt", c.cut};
+    entry->SetOriginDescription(c.description);
     for (KeyCode k : c.keys) keyboard->Type({Key(k)});
     keyboard->Type({Key(KeyEsc)});
     for (KeyCode k : c.answer) keyboard->Type({Key(k)});

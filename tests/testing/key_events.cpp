@@ -1,5 +1,7 @@
 #include "testing/key_events.h"
 
+#include "screen/text/unicode.h"
+
 namespace telvo::testing {
 namespace {
 
@@ -67,6 +69,17 @@ std::vector<KeyEvent> Keys(std::initializer_list<KeyCode> keys) {
 std::vector<KeyEvent> TextKeys(std::string_view text) {
   std::vector<KeyEvent> out;
   for (char c : text) out.push_back(Key(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::vector<KeyEvent> Utf8Keys(std::string_view utf8) {
+  std::vector<KeyEvent> out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t n = GraphemeLength(utf8.substr(at));
+    const auto c = static_cast<unsigned char>(utf8[at]);
+    out.push_back(n == 1 && c >= 0x20 && c < 0x7F ? Key(c) : TextKey(std::string(utf8.substr(at, n))));
+    at += n;
+  }
   return out;
 }
 

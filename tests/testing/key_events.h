@@ -22,5 +22,8 @@ KeyEvent Key(KeyCode key);
 std::vector<KeyEvent> Keys(std::initializer_list<KeyCode> keys);
 // One event per character of text (code-page-437 bytes).
 std::vector<KeyEvent> TextKeys(std::string_view text);
+// One event per character of UTF-8 text, as a terminal types it: printable
+// ASCII as its key, any other character (a grapheme cluster) as KeyText's.
+std::vector<KeyEvent> Utf8Keys(std::string_view utf8);
 
 }  // namespace telvo::testing

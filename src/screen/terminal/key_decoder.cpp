@@ -414,38 +414,60 @@ std::size_t KeyDecoder::DecodeOne(std::string_view s, bool flush) {
   return DecodeText(s, 0, 0, flush, false);
 }
 
+namespace {
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// starts none.
+std::size_t Utf8Length(uint8_t b) {
+  if (b < 0x80) return 1;
+  if ((b & 0xE0) == 0xC0) return 2;
+  if ((b & 0xF0) == 0xE0) return 3;
+  if ((b & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
 // UTF-8 text at `at`: one character, typed with mods. Answers the bytes used
 // counted from the start of s, 0 when the character is not complete yet.
 // Bytes that are not UTF-8 (a terminal set to another encoding, a sequence
 // cut short) are no character: they are reported as unreadable, so that the
 // user hears the bell instead of losing them without a sign.
 std::size_t KeyDecoder::DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted) {
-  uint8_t b = static_cast<uint8_t>(s[at]);
-  std::size_t len = b < 0x80             ? 1
-                    : (b & 0xE0) == 0xC0 ? 2
-                    : (b & 0xF0) == 0xE0 ? 3
-                    : (b & 0xF8) == 0xF0 ? 4
-                                         : 0;
+  const std::size_t len = Utf8Length(static_cast<uint8_t>(s[at]));
   if (len == 0) return Unreadable(at + 1);  // a stray continuation byte or invalid lead
-  if (s.size() - at < len) {
-    for (std::size_t i = at + 1; i < s.size(); ++i)
-      if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return Unreadable(i);  // cut short
-    return flush ? Unreadable(s.size()) : 0;
-  }
+  if (s.size() - at < len) return TextCutShort(s, at, flush);
   std::size_t used = 0;
   const char32_t cp = DecodeScalar(s.substr(at), used);
   if (used != len) {  // invalid (overlong, a surrogate, past Unicode, cut by a new character): all of it
     std::size_t end = at + 1;
-    while (end < at + len && (static_cast<uint8_t>(s[end]) & 0xC0) == 0x80) ++end;
+    while (end < at + len && IsContinuation(s[end])) ++end;
     return Unreadable(end);
   }
   if (pasted && (cp < 0x20 || cp == 0x7F)) return at + len;  // pasted line ends and tabs are not keys
-  // The marks and joiners that came with it make one character with it.
-  const std::size_t cluster = cp < 0x20 || cp == 0x7F ? len : GraphemeLength(s.substr(at));
-  if (cluster > len)
+  return EmitCharacter(s, at, len, cp, mods);
+}
+
+// A character whose bytes have not all come: it waits for the rest, unless
+// a byte that cannot continue it has come or nothing more will.
+std::size_t KeyDecoder::TextCutShort(std::string_view s, std::size_t at, bool flush) {
+  for (std::size_t i = at + 1; i < s.size(); ++i)
+    if (!IsContinuation(s[i])) return Unreadable(i);  // cut short
+  return flush ? Unreadable(s.size()) : 0;
+}
+
+// The character cp of `length` bytes at `at`, with the marks and joiners
+// that came with it, which make one character with it.
+std::size_t KeyDecoder::EmitCharacter(std::string_view s, std::size_t at, std::size_t length, char32_t cp,
+                                      int mods) {
+  const std::size_t cluster = cp < 0x20 || cp == 0x7F ? length : GraphemeLength(s.substr(at));
+  if (cluster > length) {
     Key(TextKey(std::string(s.substr(at, cluster)), IsCtrl(mods), IsAlt(mods)));
-  else
+  } else {
     EmitCodePoint(cp, mods);
+  }
   return at + cluster;
 }
 
@@ -461,35 +483,47 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, std::size_t at, bool al
     Key(PcNamedKey(NamedEsc, alt ? ModAlt : 0));
     return at + 1;
   }
-  uint8_t next = static_cast<uint8_t>(s[at + 1]);
+  const uint8_t next = static_cast<uint8_t>(s[at + 1]);
   if (next == 'P' || next == ']') {
-    // A reply string (DCS > |, DCS 0/1 $ r, OSC digits), or Alt+P and Alt+] once nothing follows.
-    if (s.size() == at + 2 && !flush) return 0;
-    const char after = s.size() > at + 2 ? s[at + 2] : '\0';
-    // DCS 0/1 $ r is a DECRQSS reply; ESC P 1 and anything else are Alt+P and 1.
-    const bool status = (after == '0' || after == '1') && (s.size() > at + 3 ? s[at + 3] == '$' : !flush);
-    if (status && s.size() == at + 3) return 0;
-    if (next == 'P' ? after == '>' || status : (after >= '0' && after <= '9'))
-      return DecodeString(s, at, flush);
+    if (std::optional<std::size_t> used = DecodeReplyString(s, at, flush)) return *used;
   }
   if (next == '[') return DecodeCsi(s, at + 2, alt, flush);
   if (next == 'O') return DecodeSs3(s, at + 2, alt, flush);
-  if (next == EscByte) {
-    if (s.size() == at + 2 && !flush) return 0;
-    if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
-      return DecodeEscape(s, at + 1, true, flush);
-    if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
-      Key(PcNamedKey(NamedEsc, ModAlt));
-      return at + 2;
-    }
-    Key(PcNamedKey(NamedEsc, 0));
-    return at + 1;
-  }
+  if (next == EscByte) return DecodeEscapeEscape(s, at, flush);
   if (next < 0x20 || next == 0x7F) {
     EmitControl(next, ModAlt);
     return at + 2;
   }
   return DecodeText(s, at + 1, ModAlt, flush, false);
+}
+
+// ESC P or ESC ] at `at`: a reply string (DCS > |, DCS 0/1 $ r, OSC digits)
+// decoded, or 0 while what it is cannot be told yet; none when it is Alt+P
+// or Alt+] and what follows.
+std::optional<std::size_t> KeyDecoder::DecodeReplyString(std::string_view s, std::size_t at, bool flush) {
+  const char next = s[at + 1];
+  if (s.size() == at + 2 && !flush) return 0;
+  const char after = s.size() > at + 2 ? s[at + 2] : '\0';
+  // DCS 0/1 $ r is a DECRQSS reply; ESC P 1 and anything else are Alt+P and 1.
+  const bool status = (after == '0' || after == '1') && (s.size() > at + 3 ? s[at + 3] == '$' : !flush);
+  if (status && s.size() == at + 3) return 0;
+  if (next == 'P' ? after == '>' || status : (after >= '0' && after <= '9'))
+    return DecodeString(s, at, flush);
+  return std::nullopt;
+}
+
+// ESC ESC at `at`: the Esc key, and Alt with the sequence after it (ESC ESC
+// [ ...); Alt+Esc when nothing follows.
+std::size_t KeyDecoder::DecodeEscapeEscape(std::string_view s, std::size_t at, bool flush) {
+  if (s.size() == at + 2 && !flush) return 0;
+  if (s.size() > at + 2 && (s[at + 2] == '[' || s[at + 2] == 'O'))
+    return DecodeEscape(s, at + 1, true, flush);
+  if (s.size() == at + 2) {  // ESC ESC with nothing after: Alt+Esc
+    Key(PcNamedKey(NamedEsc, ModAlt));
+    return at + 2;
+  }
+  Key(PcNamedKey(NamedEsc, 0));
+  return at + 1;
 }
 
 namespace {
@@ -566,24 +600,35 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view s, std::size_t at, bool alt, 
 }
 
 std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush) {
-  // The Linux console's F1..F5: ESC [ [ A .. E.
-  if (at < s.size() && s[at] == '[') {
-    if (at + 1 >= s.size()) return flush ? s.size() : 0;
-    char f = s[at + 1];
-    if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(NamedF1 + (f - 'A')), alt ? ModAlt : 0));
-    return at + 2;
-  }
+  if (at < s.size() && s[at] == '[') return DecodeConsoleFunctionKey(s, at, alt, flush);
   CsiToken t = TokenizeCsi(s.substr(at));
   if (t.Status == CsiBroken) return at + t.Length;
-  if (t.Status == CsiIncomplete) {
-    if (!flush) return 0;
-    if (t.Length == 0) {  // ESC [ and nothing: Alt+[
-      Key(PcCharKey('[', ModAlt));
-      return at;
-    }
-    return s.size();
+  if (t.Status == CsiIncomplete) return IncompleteCsi(t.Length, at, s.size(), flush);
+  DecodeCsiSequence(t.Sequence, alt);
+  return at + t.Length;
+}
+
+// The Linux console's F1..F5: ESC [ [ A .. E, the second '[' at `at`.
+std::size_t KeyDecoder::DecodeConsoleFunctionKey(std::string_view s, std::size_t at, bool alt, bool flush) {
+  if (at + 1 >= s.size()) return flush ? s.size() : 0;
+  const char f = s[at + 1];
+  if (f >= 'A' && f <= 'E') Key(PcNamedKey(static_cast<NamedKey>(NamedF1 + (f - 'A')), alt ? ModAlt : 0));
+  return at + 2;
+}
+
+// A sequence whose end has not come (`length` bytes of it from `at`, the
+// bytes ending at `end`): it waits, unless nothing more will come.
+std::size_t KeyDecoder::IncompleteCsi(std::size_t length, std::size_t at, std::size_t end, bool flush) {
+  if (!flush) return 0;
+  if (length == 0) {  // ESC [ and nothing: Alt+[
+    Key(PcCharKey('[', ModAlt));
+    return at;
   }
-  const CsiSequence& seq = t.Sequence;
+  return end;
+}
+
+// A whole sequence: a reply, a mouse report or a key.
+void KeyDecoder::DecodeCsiSequence(const CsiSequence& seq, bool alt) {
   if (seq.Marker == '?') {
     DecodeReply(seq, alt);
   } else if (seq.Marker == '<') {
@@ -595,7 +640,6 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view s, std::size_t at, bool alt, 
     DecodeCsiKey(seq, alt);
   }
   // Other markers and intermediates are replies TELVO did not ask for.
-  return at + t.Length;
 }
 
 void KeyDecoder::DecodeReply(const CsiSequence& seq, bool alt) {

@@ -157,12 +157,19 @@ class KeyDecoder {
   uint32_t WaitLimitMs() const { return pasting_ ? options_.PasteQuietMs : options_.EscDelayMs; }
   std::size_t DecodeOne(std::string_view s, bool flush);
   std::size_t DecodeEscape(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::optional<std::size_t> DecodeReplyString(std::string_view s, std::size_t at, bool flush);
+  std::size_t DecodeEscapeEscape(std::string_view s, std::size_t at, bool flush);
   std::size_t DecodeString(std::string_view s, std::size_t at, bool flush);
   std::size_t DecodeCsi(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t DecodeConsoleFunctionKey(std::string_view s, std::size_t at, bool alt, bool flush);
+  std::size_t IncompleteCsi(std::size_t length, std::size_t at, std::size_t end, bool flush);
+  void DecodeCsiSequence(const CsiSequence& seq, bool alt);
   void DecodeReply(const CsiSequence& seq, bool alt);
   void DecodeCsiKey(const CsiSequence& seq, bool alt);
   std::size_t DecodeSs3(std::string_view s, std::size_t at, bool alt, bool flush);
   std::size_t DecodeText(std::string_view s, std::size_t at, int mods, bool flush, bool pasted);
+  std::size_t TextCutShort(std::string_view s, std::size_t at, bool flush);
+  std::size_t EmitCharacter(std::string_view s, std::size_t at, std::size_t length, char32_t cp, int mods);
   std::size_t DecodePaste(std::string_view s, bool flush);
   void EmitControl(uint8_t b, int mods);
   void EmitCodePoint(uint32_t cp, int mods);

@@ -117,43 +117,53 @@ void TerminalKeyboard::Present() {
 }
 
 void TerminalKeyboard::Pump(int timeoutMs) {
-  uint64_t now = MonotonicMs();
+  const uint64_t now = MonotonicMs();
   // Whatever TELVO did since the last pump was not waiting for input.
   decoder_.Resume(now);
-  if (auto deadline = decoder_.Deadline()) {
-    int untilDeadline = *deadline > now ? static_cast<int>(*deadline - now) : 0;
-    if (timeoutMs < 0 || untilDeadline < timeoutMs) timeoutMs = untilDeadline;
-  }
   pollfd fds[2] = {{in_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  int count = wake_ >= 0 ? 2 : 1;
-  int r = ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
-  if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) {
-    char reasons[64];
-    ssize_t n;
-    bool resized = false, continued = false;
-    while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
-      for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
-    if (continued && lateAnswer_) Ask();
-    if (display_) {
-      // After a stop the size may have changed too; either way repaint all.
-      if (resized || continued) display_->Resize(QueryTerminalSize(out_));
-      display_->Present();
-    }
-  }
-  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    char buffer[4096];
-    ssize_t n = ::read(in_, buffer, sizeof buffer);
-    bool hungUp = fds[0].revents & (POLLHUP | POLLERR);
-    if (n > 0) {
-      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
-    } else if (n == 0 ? hungUp : errno != EINTR && errno != EAGAIN) {
-      // The terminal hung up: end as on SIGHUP, restoring what can be restored.
-      // (Nothing to read and no hang-up: a stop's restore took what there was.)
-      ::raise(SIGHUP);
-    }
-  }
+  const int count = wake_ >= 0 ? 2 : 1;
+  const int r = ::poll(fds, static_cast<nfds_t>(count), PollTimeout(timeoutMs, now));
+  if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) Woken();
+  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+    ReadInput(fds[0].revents & (POLLHUP | POLLERR));
   decoder_.Advance(MonotonicMs());
   Collect();
+}
+
+// How long a pump may wait (-1: for ever): no longer than the decoder may
+// wait for the rest of what it holds.
+int TerminalKeyboard::PollTimeout(int timeoutMs, uint64_t now) const {
+  if (std::optional<uint64_t> deadline = decoder_.Deadline()) {
+    const int untilDeadline = *deadline > now ? static_cast<int>(*deadline - now) : 0;
+    if (timeoutMs < 0 || untilDeadline < timeoutMs) return untilDeadline;
+  }
+  return timeoutMs;
+}
+
+// The signal handlers' wake-up: a resize or a continue after a stop.
+void TerminalKeyboard::Woken() {
+  char reasons[64];
+  ssize_t n;
+  bool resized = false, continued = false;
+  while ((n = ::read(wake_, reasons, sizeof reasons)) > 0)
+    for (ssize_t i = 0; i < n; ++i) (reasons[i] == WakeResize ? resized : continued) = true;
+  if (continued && lateAnswer_) Ask();
+  if (!display_) return;
+  // After a stop the size may have changed too; either way repaint all.
+  if (resized || continued) display_->Resize(QueryTerminalSize(out_));
+  display_->Present();
+}
+
+void TerminalKeyboard::ReadInput(bool hungUp) {
+  char buffer[4096];
+  const ssize_t n = ::read(in_, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
+  } else if (n == 0 ? hungUp : errno != EINTR && errno != EAGAIN) {
+    // The terminal hung up: end as on SIGHUP, restoring what can be restored.
+    // (Nothing to read and no hang-up: a stop's restore took what there was.)
+    ::raise(SIGHUP);
+  }
 }
 
 KeyEvent TerminalKeyboard::WaitKey() {

@@ -65,6 +65,9 @@ class TerminalKeyboard : public KeyboardServices {
  private:
   void Ask();
   void Pump(int timeoutMs);
+  int PollTimeout(int timeoutMs, uint64_t now) const;
+  void Woken();
+  void ReadInput(bool hungUp);
   void Collect();
   void Present();
   void TakeMouse(MouseEvent m);

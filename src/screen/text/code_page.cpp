@@ -119,7 +119,15 @@ std::string GlyphsToUtf8(std::string_view bytes) {
   const auto& glyphs = ScreenGlyphs();
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (unsigned char b : bytes) AppendUtf8(out, glyphs[b]);
+  // Printable ASCII shows as itself in every code page: copied in runs.
+  auto printable = [](unsigned char b) { return b >= 0x20 && b < 0x7F; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t j = i;
+    while (j < bytes.size() && printable(static_cast<unsigned char>(bytes[j]))) ++j;
+    out.append(bytes.substr(i, j - i));
+    if (j < bytes.size()) AppendUtf8(out, glyphs[static_cast<unsigned char>(bytes[j++])]);
+    i = j;
+  }
   return out;
 }
 

@@ -2,6 +2,10 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "screen/text/cp437.h"
 #include "screen/text/text_helpers.h"
 
@@ -88,7 +92,30 @@ std::string Capitalized(std::string_view s) {
 
 }  // namespace
 
+std::size_t AsciiRun(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = 0;
+  // Eight bytes at a time while none of them is above 0x7F or a CR: a byte
+  // of x is zero where the word has a CR, and the high bit of each byte of
+  // that test is set exactly there.
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+  for (uint64_t w; n + 8 <= s.size(); n += 8) {
+    std::memcpy(&w, bytes + n, 8);
+    const uint64_t x = w ^ (Ones * '\r');
+    if ((w & Highs) != 0 || ((x - Ones) & ~x & Highs) != 0) break;
+  }
+  while (n < s.size() && bytes[n] < 0x80 && bytes[n] != '\r') ++n;
+  // A CR (which may begin CR LF) ends the run; before a byte that is not
+  // ASCII, the last ASCII one may begin a character with the marks or
+  // joiners that follow it.
+  return n < s.size() && bytes[n] != '\r' && n > 0 ? n - 1 : n;
+}
+
 std::size_t GraphemeLength(std::string_view s) {
+  // ASCII before ASCII (but CR before LF) is a character of its own: most text.
+  if (!s.empty() && static_cast<unsigned char>(s[0]) < 0x80 &&
+      (s.size() == 1 || (static_cast<unsigned char>(s[1]) < 0x80 && !(s[0] == '\r' && s[1] == '\n'))))
+    return 1;
   const Scalar first = ScalarAt(s, 0);
   if (!first.Valid) return first.Length;
   utf8proc_int32_t state = 0;
@@ -107,6 +134,7 @@ std::size_t GraphemeLength(std::string_view s) {
 }
 
 int GraphemeColumns(std::string_view cluster) {
+  if (cluster.size() == 1) return 1;
   const Scalar first = ScalarAt(cluster, 0);
   if (!first.Valid) return 1;
   if (utf8proc_charwidth(static_cast<utf8proc_int32_t>(first.Code)) >= 2) return 2;
@@ -116,6 +144,11 @@ int GraphemeColumns(std::string_view cluster) {
 int TextColumns(std::string_view s) {
   int columns = 0;
   for (std::size_t at = 0; at < s.size();) {
+    if (const std::size_t run = AsciiRun(s.substr(at)); run > 0) {
+      columns += static_cast<int>(run);
+      at += run;
+      continue;
+    }
     const std::size_t n = GraphemeLength(s.substr(at));
     columns += GraphemeColumns(s.substr(at, n));
     at += n;
@@ -127,6 +160,14 @@ std::size_t PrefixFitting(std::string_view s, int columns) {
   std::size_t at = 0;
   int used = 0;
   while (at < s.size()) {
+    // The run is looked for only as far as the room (and one byte more, to
+    // see what follows its last character).
+    const auto room = static_cast<std::size_t>(std::max(columns - used, 0));
+    if (const std::size_t run = std::min(AsciiRun(s.substr(at, room + 1)), room); run > 0) {
+      used += static_cast<int>(run);
+      at += run;
+      continue;
+    }
     const std::size_t n = GraphemeLength(s.substr(at));
     const int width = GraphemeColumns(s.substr(at, n));
     if (used + width > columns) break;

@@ -29,6 +29,10 @@ std::size_t GraphemeLength(std::string_view s);
 // emoji presentation (also with U+FE0F, and a flag's pair of regional
 // indicators), else 1. Never 0.
 int GraphemeColumns(std::string_view cluster);
+// Bytes at the start of s that are each a character of their own, one
+// column wide: ASCII, each before another ASCII byte or the end (a CR
+// before its LF is not). Most text is such a run; it needs no table.
+std::size_t AsciiRun(std::string_view s);
 // Columns of a whole text, cluster by cluster.
 int TextColumns(std::string_view s);
 // Bytes of the longest prefix of whole clusters that fits in `columns`.

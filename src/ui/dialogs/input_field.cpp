@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "screen/key_bindings.h"
+#include "screen/text/code_page.h"
 #include "screen/text/text_helpers.h"
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -15,44 +18,48 @@
 namespace telvo {
 namespace {
 
-bool Refused(uint8_t type, uint8_t c) {
-  return type == FieldFileName && FileNameRefused.find(static_cast<char>(c)) != std::string_view::npos;
+// The most bytes a field's text holds.
+constexpr std::size_t MaxTextBytes = 255;
+
+bool Refused(uint8_t type, const std::string& typed) {
+  return type == FieldFileName && typed.size() == 1 &&
+         FileNameRefused.find(typed[0]) != std::string_view::npos;
+}
+
+// Where each character of text starts, and last the text's end.
+std::vector<std::size_t> Starts(std::string_view text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = 0; at < text.size();) starts.push_back(at += GraphemeLength(text.substr(at)));
+  return starts;
+}
+
+// The number of characters before the first character boundary at or after byte.
+std::size_t CharIndexAt(std::string_view text, std::size_t byte) {
+  const std::vector<std::size_t> starts = Starts(text);
+  return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin());
+}
+
+// The longest start of text made of whole characters within maxBytes and,
+// unless columns is negative, within columns.
+std::string_view WholePrefix(std::string_view text, std::size_t maxBytes, int columns) {
+  if (columns >= 0) text = text.substr(0, PrefixFitting(text, columns));
+  std::size_t end = 0;
+  for (std::size_t at : Starts(text))
+    if (at <= maxBytes) end = at;
+  return text.substr(0, end);
+}
+
+// The text a key types: a printable ASCII character as itself, a typed
+// character's text, and for a code-page byte (the ASCII table gives them)
+// the character the screen shows for it; "" for a key that types nothing.
+std::string TypedText(KeyCode k) {
+  if (k >= 0x20 && k < 0x7F) return std::string(1, static_cast<char>(k));
+  if (k == KeyText) return LastText();
+  if (k >= 0x7F && k <= 0xFF) return GlyphsToUtf8(std::string(1, static_cast<char>(k)));
+  return "";
 }
 
 }  // namespace
-
-FieldText::FieldText(std::string shown, std::vector<std::string> bytes)
-    : shown_(std::move(shown)), bytes_(std::move(bytes)) {
-  if (bytes_.size() == shown_.size()) return;
-  bytes_.clear();
-  for (char c : shown_) bytes_.emplace_back(1, c);
-}
-
-std::size_t FieldText::ByteCount() const {
-  std::size_t n = 0;
-  for (const std::string& b : bytes_) n += b.size();
-  return n;
-}
-
-void FieldText::Erase(std::size_t at) {
-  shown_.erase(at, 1);
-  bytes_.erase(bytes_.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-void FieldText::Clear() {
-  shown_.clear();
-  bytes_.clear();
-}
-
-void FieldText::Insert(std::size_t at, char shown, std::string bytes) {
-  shown_.insert(at, 1, shown);
-  bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at), std::move(bytes));
-}
-
-void FieldText::Replace(std::size_t at, char shown, std::string bytes) {
-  shown_[at] = shown;
-  bytes_[at] = std::move(bytes);
-}
 
 InputField::InputField(uint8_t column, uint8_t row, uint8_t width, uint8_t type, std::string& variable,
                        uint8_t maxLen)
@@ -62,32 +69,25 @@ InputField::InputField(uint8_t column, uint8_t row, uint8_t width, uint8_t type,
       Type(type),
       Variable(variable),
       MaxLen(maxLen) {
-  if (Type == FieldFileName) Variable = RemoveChar(Variable, ' ').substr(0, MaxLen);
+  if (Type == FieldFileName) {
+    std::string name = Variable;
+    std::erase(name, ' ');
+    Variable = WholePrefix(name, MaxLen, -1);
+  }
   LoadText();
 }
 
 void InputField::LoadText() {
-  bytes_.clear();
-  if (!Codec) {
-    Text = std::string_view(Variable).substr(0, Width);
-    return;
-  }
-  std::string shown;
-  for (FieldChar& c : Codec->Split(Variable)) {
-    if (shown.size() == Text.MaxLength) break;
-    shown += c.Shown;
-    bytes_.push_back(std::move(c.Bytes));
-  }
-  Text = shown;
+  Text = WholePrefix(Variable, MaxTextBytes, Scrolls ? -1 : Width);
+  cursor_ = std::min(cursor_, Starts(Text).size() - 1);
 }
 
-void InputField::Store() {
-  if (!Codec) {
-    Variable = Text.str().substr(0, MaxLen);
-    return;
-  }
-  Variable.clear();
-  for (const std::string& b : bytes_) Variable += b;
+void InputField::Store() { Variable = WholePrefix(Text, MaxLen, -1); }
+
+// Whether the field can hold text: its bytes, and unless it scrolls its columns.
+bool InputField::Holds(const std::string& text) const {
+  if (text.size() > MaxTextBytes) return false;
+  return Scrolls ? text.size() <= MaxLen : TextColumns(text) <= Width;
 }
 
 void InputField::NormalizeFieldText() {
@@ -96,40 +96,45 @@ void InputField::NormalizeFieldText() {
                                            CaseProper, CaseUpper, -1};
   const int mode = Type < CaseRule.size() ? CaseRule[Type] : -1;
   if (mode < 0) return;
-  Text = ChangeCaseHigh(static_cast<uint8_t>(mode), ChangeCase(static_cast<uint8_t>(mode), Text.str()));
+  // A letter's other case may take more bytes; the text stays within its room.
+  Text = WholePrefix(ChangeTextCase(static_cast<uint8_t>(mode), Text), MaxTextBytes, -1);
 }
 
 void InputField::DrawField(uint8_t attr) {
   NormalizeFieldText();
-  scroll_ = std::min(scroll_, Text.size());
-  const std::string visible = Text.str().substr(scroll_, Width);
-  const std::size_t len = visible.size();
-  const std::string shown = Type == FieldPassword ? RepeatChar(static_cast<uint8_t>(len), '*') : visible;
+  const std::vector<std::size_t> starts = Starts(Text);
+  const std::size_t chars = starts.size() - 1;
+  scroll_ = std::min(scroll_, chars);
+  const std::string shown =
+      Type == FieldPassword ? std::string(chars - scroll_, '*') : Text.substr(starts[scroll_]);
   const uint8_t frame = DialogColors.FieldAttr;
   WriteStr(static_cast<uint8_t>(Column - 2), Row, frame, "[ ");
-  WriteStr(Column, Row, attr, shown);
-  const int blanks = std::max<int>(Width - static_cast<int>(len) + 1, 0);
-  WriteStr(static_cast<uint8_t>(Column + len), Row, frame,
-           RepeatChar(static_cast<uint8_t>(blanks), ' ') + "]");
+  const int used = WriteText(Column, Row, attr, shown, Width);
+  WriteStr(static_cast<uint8_t>(Column + used), Row, frame,
+           RepeatChar(static_cast<uint8_t>(Width - used + 1), ' ') + "]");
 }
 
 void InputField::CursorLeft() {
   if (cursor_ > 0) --cursor_;
 }
 void InputField::CursorRight() {
-  if (cursor_ < working_.size()) ++cursor_;
+  if (cursor_ + 1 < Starts(Text).size()) ++cursor_;
 }
 void InputField::CursorHome() { cursor_ = 0; }
-void InputField::CursorEnd() { cursor_ = working_.size(); }
+void InputField::CursorEnd() { cursor_ = Starts(Text).size() - 1; }
 void InputField::DeleteLeft() {
-  if (cursor_ > 0) working_.Erase(--cursor_);
+  if (cursor_ == 0) return;
+  const std::vector<std::size_t> starts = Starts(Text);
+  Text.erase(starts[cursor_ - 1], starts[cursor_] - starts[cursor_ - 1]);
+  --cursor_;
 }
 void InputField::DeleteAll() {
-  working_.Clear();
+  Text.clear();
   cursor_ = 0;
 }
 void InputField::DeleteRight() {
-  if (cursor_ < working_.size()) working_.Erase(cursor_);
+  const std::vector<std::size_t> starts = Starts(Text);
+  if (cursor_ + 1 < starts.size()) Text.erase(starts[cursor_], starts[cursor_ + 1] - starts[cursor_]);
 }
 void InputField::ToggleInsert() {
   insert_ = !insert_;
@@ -138,31 +143,34 @@ void InputField::ToggleInsert() {
 // Back to the variable's value, as when the field took the focus.
 void InputField::Undo() {
   LoadText();
-  working_ = FieldText(Text.str(), bytes_);
-  cursor_ = working_.size();
+  CursorEnd();
 }
 
 // A typed character goes in at the cursor (over the one there in overstrike),
-// unless the field is full or its type refuses it. With a codec the field is
-// full when the character's bytes would pass its maximum.
-void InputField::TypeChar(uint8_t c) {
-  if (Refused(Type, c)) return;
-  std::string bytes = Codec ? Codec->Bytes(c) : std::string(1, static_cast<char>(c));
-  const bool adds = insert_ || cursor_ == working_.size();
-  if (adds) {
-    const bool fits = Codec
-                          ? working_.ByteCount() + bytes.size() <= MaxLen && working_.size() < Text.MaxLength
-                          : working_.size() < Width;
-    if (fits) working_.Insert(cursor_++, static_cast<char>(c), std::move(bytes));
-    return;
-  }
-  if (Codec && working_.ByteCount() - working_.Bytes()[cursor_].size() + bytes.size() > MaxLen) return;
-  working_.Replace(cursor_++, static_cast<char>(c), std::move(bytes));
+// unless the field cannot hold the result or its type refuses it. A mark
+// typed after a letter joins it: the cursor then stands after the two.
+void InputField::TypeText(const std::string& typed) {
+  if (typed.empty() || Refused(Type, typed)) return;
+  const std::vector<std::size_t> starts = Starts(Text);
+  const std::size_t at = starts[cursor_];
+  const bool adds = insert_ || cursor_ + 1 == starts.size();
+  const std::size_t end = adds ? at : starts[cursor_ + 1];
+  std::string changed = Text.substr(0, at) + typed + Text.substr(end);
+  if (!Holds(changed)) return;
+  Text = std::move(changed);
+  cursor_ = CharIndexAt(Text, at + typed.size());
 }
 
 void InputField::ScrollToCursor() {
+  const std::vector<std::size_t> starts = Starts(Text);
   if (cursor_ < scroll_) scroll_ = cursor_;
-  if (cursor_ > scroll_ + Width) scroll_ = cursor_ - Width;
+  // The character under the cursor shows whole; at the end, the blank cell after the text.
+  const std::size_t through = std::min(cursor_ + 1, starts.size() - 1);
+  auto columns = [&] {
+    if (Type == FieldPassword) return static_cast<int>(through - scroll_);
+    return TextColumns(std::string_view(Text).substr(starts[scroll_], starts[through] - starts[scroll_]));
+  };
+  while (scroll_ < cursor_ && columns() > Width) ++scroll_;
 }
 
 // The field's keys while it has the focus; typed characters go into the text.
@@ -181,8 +189,8 @@ const std::array<KeyBinding<void (InputField::*)()>, 9> InputField::Bindings{{
 void InputField::EditField() {
   LoadText();
   NormalizeFieldText();
-  working_ = FieldText(Text.str(), bytes_);
-  cursor_ = working_.size();
+  CursorEnd();
+  scroll_ = 0;
   insert_ = true;
   SetCursorType(CursorNormal);
   ShowEdit();
@@ -194,18 +202,11 @@ void InputField::EditField() {
     // Another control's hot key ends the edit as Enter does; the form takes it.
     HotkeyRegistry.ForeignHotkey = IsRegisteredHotkey(k);
     if (HotkeyRegistry.ForeignHotkey) k = KeyEnter;
-    if (auto command = BoundCommand(Bindings, k)) {
+    if (auto command = BoundCommand(Bindings, k))
       (this->*command)();
-    } else if (k >= 0x20 && k <= 0xFF) {
-      TypeChar(static_cast<uint8_t>(k));
-    }
-    Text = working_.Shown();
-    if (Codec) {
-      bytes_ = working_.Bytes();
-    } else {
-      NormalizeFieldText();
-      working_ = FieldText(Text.str(), {});
-    }
+    else
+      TypeText(TypedText(k));
+    NormalizeFieldText();
     ShowEdit();
     if (EndsEdit(k)) return EndEdit(k);
   }
@@ -213,7 +214,12 @@ void InputField::EditField() {
 
 void InputField::ShowEdit() {
   ScrollToCursor();
-  GotoXY(static_cast<uint8_t>(Column + cursor_ - scroll_), Row);
+  const std::vector<std::size_t> starts = Starts(Text);
+  const int before =
+      Type == FieldPassword
+          ? static_cast<int>(cursor_ - scroll_)
+          : TextColumns(std::string_view(Text).substr(starts[scroll_], starts[cursor_] - starts[scroll_]));
+  GotoXY(static_cast<uint8_t>(Column + before), Row);
   DrawField(DialogColors.FieldEditAttr);
 }
 

@@ -1,6 +1,9 @@
 // The one-line text entry of a form dialog, bound to a string variable of its
-// caller. While it has the focus it edits a working copy (Text) that is never
-// longer than Width, or with a codec never more bytes than its maximum;
+// caller. The variable and the working copy (Text) are UTF-8; a character is
+// what the user sees as one (a letter with its marks, a wide CJK character or
+// emoji in two columns), never split, and any typed character goes in. While
+// it has the focus the field edits Text, which never takes more than Width
+// columns (or, when the field scrolls, more than its maximum of bytes);
 // Enter, Tab and Shift+Tab store the copy into the variable, Esc drops it. On
 // screen a field takes Width + 4 cells: "[ ", the text, blanks up to one
 // cell past Width, and "]".
@@ -9,15 +12,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/object.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
-#include "screen/text/bounded_text.h"
 
 namespace telvo {
 
@@ -34,50 +34,13 @@ enum FieldType : uint8_t {
 // Characters a file-name field refuses when typed.
 inline constexpr std::string_view FileNameRefused = " *+,/;<=>?[]|";
 
-// One character of a field: the byte the screen shows for it, and the bytes
-// it stands for in the variable.
-struct FieldChar {
-  char Shown;
-  std::string Bytes;
-};
-
-// How the variable of a field is its characters when a character is not one
-// byte of it (a host name in UTF-8, whose characters the screen may not all
-// have). A field with a codec holds up to its maximum in bytes, shows Width
-// columns of its text and scrolls sideways to keep the cursor in view.
-struct FieldCodec {
-  std::function<std::vector<FieldChar>(std::string_view variable)> Split;
-  std::function<std::string(uint8_t typed)> Bytes;  // of a typed character
-};
-
-// The text being edited: the characters shown and the bytes each stands for,
-// which are the character itself unless the field has a codec.
-class FieldText {
- public:
-  FieldText() = default;
-  // bytes empty: each character stands for itself.
-  FieldText(std::string shown, std::vector<std::string> bytes);
-  std::size_t size() const { return shown_.size(); }
-  const std::string& Shown() const { return shown_; }
-  const std::vector<std::string>& Bytes() const { return bytes_; }
-  std::size_t ByteCount() const;
-  void Erase(std::size_t at);
-  void Clear();
-  void Insert(std::size_t at, char shown, std::string bytes);
-  void Replace(std::size_t at, char shown, std::string bytes);
-
- private:
-  std::string shown_;
-  std::vector<std::string> bytes_;  // one per character of shown_
-};
-
 class InputField : public Object {
  public:
   // column is where "[" goes; the text starts two columns to its right. A
   // file-name field first removes every blank from the variable.
   InputField(uint8_t column, uint8_t row, uint8_t width, uint8_t type, std::string& variable, uint8_t maxLen);
 
-  // Applies the type's case rule to Text, in both alphabets.
+  // Applies the type's case rule to Text, to every letter that has one.
   void NormalizeFieldText();
   void DrawField(uint8_t attr);
   // The modal edit; afterwards LastKey is Enter, Esc, Tab or Shift+Tab.
@@ -86,19 +49,22 @@ class InputField : public Object {
   uint8_t Column;
   uint8_t Row;
   KeyCode LastKey = 0;
-  uint8_t Width;
+  uint8_t Width;  // columns of the text area
   uint8_t Type;
   std::string& Variable;
-  uint8_t MaxLen;
+  uint8_t MaxLen;  // bytes of the variable
   bool TabLeaves = false;
-  BoundedText<255> Text;
-  // Null: each character is one byte of the variable, and Width the most.
-  const FieldCodec* Codec = nullptr;
+  // The working copy, UTF-8 of at most 255 bytes; at most Width columns
+  // unless the field scrolls.
+  std::string Text;
+  // The field holds up to MaxLen bytes, shows Width columns of them and
+  // scrolls sideways to keep the cursor in view (a host name).
+  bool Scrolls = false;
 
  private:
   static const std::array<KeyBinding<void (InputField::*)()>, 9> Bindings;
 
-  // The variable's value as a working copy, cut to the field's width.
+  // The variable's value as a working copy, cut to what the field holds.
   void LoadText();
   void Store();
   void ShowEdit();
@@ -113,17 +79,16 @@ class InputField : public Object {
   void DeleteRight();
   void ToggleInsert();
   void Undo();
-  void TypeChar(uint8_t c);
-  // Keeps the cursor inside the columns shown.
+  void TypeText(const std::string& typed);
+  bool Holds(const std::string& text) const;
+  // Keeps the cursor and the character under it inside the columns shown.
   void ScrollToCursor();
 
-  // While the field has the focus: the text being edited (Text as typed,
-  // before its case rule), the cursor's offset in it and the insert mode.
-  FieldText working_;
+  // While the field has the focus: the cursor, in characters from the
+  // text's start (each a grapheme cluster), and the insert mode.
   std::size_t cursor_ = 0;
   bool insert_ = true;
-  std::vector<std::string> bytes_;  // with a codec: the bytes of each character of Text
-  std::size_t scroll_ = 0;          // the first character shown
+  std::size_t scroll_ = 0;  // the first character shown
 };
 
 }  // namespace telvo

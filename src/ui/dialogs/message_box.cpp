@@ -1,6 +1,8 @@
 #include "ui/dialogs/message_box.h"
 
-#include "screen/text/text_helpers.h"
+#include <algorithm>
+
+#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -29,16 +31,16 @@ class MessageBox {
     const MessageBoxSettingsRecord& s = MessageBoxSettings;
     PushCursor();
     SetCursorType(CursorHidden);
-    Left = s.CenterHorizontally ? static_cast<uint8_t>(ScreenColumns() / 2 - s.Width / 2) : s.Column;
-    Top = s.CenterVertically ? static_cast<uint8_t>(ScreenRows() / 2 - s.Height / 2) : s.Row;
+    left_ = s.CenterHorizontally ? static_cast<uint8_t>(ScreenColumns() / 2 - s.Width / 2) : s.Column;
+    top_ = s.CenterVertically ? static_cast<uint8_t>(ScreenRows() / 2 - s.Height / 2) : s.Row;
     if (!s.KeepColors) SetDialogColors(red ? SchemeRed : SchemeMagenta);
-    OpenTitledWindow(Left, Top, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr,
+    OpenTitledWindow(left_, top_, s.Width, s.Height, DialogColors.FrameAttr, DialogColors.TitleAttr,
                      s.FrameStyle, "Information");
     // The text's first line, and what follows a line break (the reason of
     // an error) on the line under it.
     const std::size_t lineBreak = text.find('\n');
-    WriteLine(Top + 3, text.substr(0, lineBreak));
-    if (lineBreak != std::string_view::npos) WriteLine(Top + 4, text.substr(lineBreak + 1));
+    WriteLine(top_ + 3, text.substr(0, lineBreak));
+    if (lineBreak != std::string_view::npos) WriteLine(top_ + 4, text.substr(lineBreak + 1));
   }
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
@@ -49,30 +51,33 @@ class MessageBox {
 
   // A button at offset dx from the box's middle column, on the button row.
   void Add(const char* face, KeyCode key, int dx, ButtonKind kind) {
-    const int c = Left + MessageBoxSettings.Width / 2;
-    Bar.AddButton(face, key, static_cast<uint8_t>(c + dx), static_cast<uint8_t>(Top + 6), kind);
+    const int c = left_ + MessageBoxSettings.Width / 2;
+    bar_.AddButton(face, key, static_cast<uint8_t>(c + dx), static_cast<uint8_t>(top_ + 6), kind);
   }
 
   uint8_t Run() {
-    Bar.Run();
-    return Bar.Selected;
+    bar_.Run();
+    return bar_.Selected;
   }
 
   // The widest line that keeps a blank inside each side of the frame.
   static int LineRoom() { return MessageBoxSettings.Width - 3; }
 
  private:
-  // One line centred in the box; a longer one than the box holds is cut,
-  // with the mark of more text at its end, and never reaches the frame.
+  // One line of UTF-8 centred in the box by its columns, the smaller half of
+  // the spare room on the left; a longer one than the box holds is cut at a
+  // whole character, with the mark of more text at its end, and never
+  // reaches the frame.
   void WriteLine(int row, std::string_view line) {
-    const std::string shown = CutBytesWithMark(line, static_cast<std::size_t>(LineRoom()));
-    WriteCentered(Left, static_cast<uint8_t>(Left + MessageBoxSettings.Width), static_cast<uint8_t>(row),
-                  DialogColors.TextAttr, shown);
+    const std::string shown = CutWithMark(line, LineRoom());
+    const int room = MessageBoxSettings.Width + 1;
+    const int column = left_ + std::max(room - TextColumns(shown), 0) / 2;
+    WriteText(static_cast<uint8_t>(column), static_cast<uint8_t>(row), DialogColors.TextAttr, shown);
   }
 
-  uint8_t Left = 0;
-  uint8_t Top = 0;
-  ButtonBar Bar;
+  uint8_t left_ = 0;
+  uint8_t top_ = 0;
+  ButtonBar bar_;
 };
 
 }  // namespace

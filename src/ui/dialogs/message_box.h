@@ -1,6 +1,7 @@
 // The three ready-made message boxes: a line of text and OK, OK/Cancel or
-// Yes/No/Cancel, all titled "Information". A text with a line break shows
-// what follows it (an error's reason) on a second line under the first. Each box is modal and complete: it
+// Yes/No/Cancel, all titled "Information". A text is UTF-8 (a name in it
+// shows as it is); one with a line break shows what follows it (an error's
+// reason) on a second line under the first. Each box is modal and complete: it
 // saves the screen and the cursor, runs, and gives both back before it
 // returns, so the caller's screen is unchanged.
 #pragma once
@@ -28,7 +29,7 @@ extern MessageBoxSettingsRecord MessageBoxSettings;
 // Start-up step after InitDialogToolkit.
 void InitMessageBoxSettings();
 
-// The widest line a message box shows whole.
+// The widest line, in columns, that a message box shows whole.
 int MessageLineRoom();
 
 // red draws the box on the red scheme, otherwise on the magenta one.

@@ -45,6 +45,8 @@ TEST(UnicodeText, ClustersAndTheirColumns) {
       {"lone combining mark is never 0 wide", "\xCC\x81", 2, 1, 1},
       {"Hangul jamo syllable", "\xE1\x84\x80\xE1\x85\xA1", 6, 2, 2},
       {"CR LF is one character", "\r\nx", 2, 1, 2},
+      {"CR LF inside ASCII", "ab\r\ncd", 1, 1, 5},
+      {"a mark after ASCII joins its last letter", "abe\xCC\x81x", 1, 1, 4},
       {"invalid byte alone",
        "\xFF"
        "a",
@@ -97,6 +99,7 @@ TEST(UnicodeText, CutsAtWholeCharacters) {
       {"wide fits exactly", tokyo, 4, 6, tokyo},
       {"wide split leaves a blank", tokyo + "x", 4, 6, "\xE6\x9D\xB1 " + mark},
       {"wide half does not fit", "a" + tokyo, 2, 1, "a" + mark},
+      {"ASCII before a mark", "abe\xCC\x81x", 3, 5, "ab" + mark},
       {"a letter keeps its marks",
        "e\xCC\x81"
        "e\xCC\x81"

@@ -84,8 +84,8 @@ const std::vector<EditCase> EditCases = {
     {"accepted file-name characters",
      FieldFileName,
      "",
-     {'c', ':', '\\', '.', '"', 0xE1, KeyEnter},
-     "C:\\.\"\xE1",
+     {'c', ':', '\\', '.', '"', 0x82, KeyEnter},
+     "C:\\.\"\xC3\x89",
      KeyEnter},
     {"a plain field takes blanks", FieldPlain, "a", {' ', '*', KeyEnter}, "a *", KeyEnter},
     {"Ctrl+Backspace empties", FieldFileName, "NAME.TXT", {KeyCtrlBackspace, KeyEnter}, "", KeyEnter},
@@ -125,14 +125,19 @@ const std::vector<EditCase> EditCases = {
      "ab",
      KeyEnter},
     {"other keys do not edit", FieldPlain, "a", {KeyF1, KeyUp, KeyCtrlC, KeyEnter}, "a", KeyEnter},
-    {"lower-case rule in both alphabets",
+    {"lower-case rule on every letter",
      FieldLower,
-     "AbC\x80",
+     "AbC\xC3\x87\xC5\x81",
      {'D', KeyEnter},
-     "abc\xA0"
+     "abc\xC3\xA7\xC5\x82"
      "d",
      KeyEnter},
-    {"upper-case rule in both alphabets", FieldUpper, "ab", {0xA1, KeyEnter}, "AB\x81", KeyEnter},
+    {"a code-page byte types the character the screen shows for it",
+     FieldUpper,
+     "ab",
+     {0xA1, KeyEnter},
+     "AB\xC3\x8D",
+     KeyEnter},
     {"capitalized", FieldCapitalized, "", {'h', 'e', ' ', 'w', 'o', KeyEnter}, "He Wo", KeyEnter},
     {"file-name blanks go at creation", FieldFileName, "my file.txt", {KeyEnter}, "MYFILE.TXT", KeyEnter},
 };
@@ -150,6 +155,73 @@ TEST_P(FieldEdits, EditingKeys) {
   EXPECT_EQ(keyboard->FallbacksUsed(), 0);
 }
 INSTANTIATE_TEST_SUITE_P(, FieldEdits, ::testing::ValuesIn(EditCases), testing::RowName());
+
+// A field takes any character a user types and works on characters as the
+// user sees them: a wide one takes two of its columns and goes in only
+// whole, a letter with its marks is one, and the cursor never stands inside
+// either.
+const std::string Tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京, four columns
+const std::string EAcute = "e\xCC\x81";                // e and a combining acute
+
+std::vector<KeyEvent> Then(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct TypedCase {
+  const char* name;
+  std::string initial;
+  std::vector<KeyEvent> typed;  // then Enter
+  std::string result;
+  std::string shown;  // the field on the screen after the last key
+  int cursorColumn;   // 0-based, after the last key
+};
+
+const std::vector<TypedCase> TypedCases = {
+    {"CJK to the width", "", testing::Utf8Keys(Tokyo + ".txt"), Tokyo + ".t", "[ " + Tokyo + ".t ]", 11},
+    {"a wide character that does not fit", "abcde", testing::Utf8Keys(Tokyo), "abcde", "[ abcde  ]", 10},
+    {"Backspace takes a whole character", "a" + EAcute, testing::Keys({KeyBackspace}), "a", "[ a      ]", 6},
+    {"a mark typed after a letter joins it", "", testing::Utf8Keys("e\xCC\x81x"), EAcute + "x",
+     "[ \xC3\xA9x     ]", 7},
+    {"the cursor steps over a wide character", "a" + Tokyo,
+     Then(testing::Keys({KeyHome, KeyRight, KeyRight}), testing::Utf8Keys("x")), "a\xE6\x9D\xB1x\xE4\xBA\xAC",
+     "[ a\xE6\x9D\xB1x\xE4\xBA\xAC ]", 9},
+    {"overwrite puts a letter in a wide character's place", Tokyo,
+     Then(testing::Keys({KeyHome, KeyInsert}), testing::Utf8Keys("a")), "a\xE4\xBA\xAC",
+     "[ a\xE4\xBA\xAC    ]", 6},
+    {"an emoji and a Polish letter", "", testing::Utf8Keys("\xF0\x9F\x99\x82\xC5\x82"),
+     "\xF0\x9F\x99\x82\xC5\x82", "[ \xF0\x9F\x99\x82\xC5\x82    ]", 8},
+};
+class TypedText : public InputFieldTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedText, GoesInWholeAndCountsItsColumns) {
+  const TypedCase& c = GetParam();
+  std::string variable = c.initial;
+  InputField field(4, 5, 6, FieldPlain, variable, 40);
+  for (const KeyEvent& k : c.typed) keyboard->Type({k});
+  keyboard->Type({testing::Key(KeyEnter)});
+  field.EditField();
+  EXPECT_EQ(variable, c.result);
+  const testing::Frame& last = keyboard->frames.at(c.typed.size());
+  EXPECT_EQ(last.Text(4, 5, 13, 5), c.shown + "\n");
+  EXPECT_EQ(last.Cursor.Column, c.cursorColumn);
+}
+INSTANTIATE_TEST_SUITE_P(, TypedText, ::testing::ValuesIn(TypedCases), testing::RowName());
+
+// A field that scrolls holds its maximum of bytes and shows its width in
+// columns; the character under the cursor always shows whole.
+TEST_F(InputFieldTest, AScrollingFieldKeepsWholeCharactersInView) {
+  std::string name = "ab\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x97\xA5";  // ab東京日
+  InputField field(4, 5, 4, FieldPlain, name, 255);
+  field.Scrolls = true;
+  keyboard->Type({testing::Key(KeyHome)});
+  keyboard->Type({testing::Key(KeyEnter)});
+  field.EditField();
+  EXPECT_EQ(keyboard->frames.at(0).Text(4, 5, 11, 5), "[ \xE4\xBA\xAC\xE6\x97\xA5 ]\n") << "the end";
+  EXPECT_EQ(keyboard->frames.at(0).Cursor.Column, 9);
+  EXPECT_EQ(keyboard->frames.at(1).Text(4, 5, 11, 5), "[ ab\xE6\x9D\xB1 ]\n") << "Home";
+  EXPECT_EQ(name, "ab\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x97\xA5");
+}
 
 TEST_F(InputFieldTest, EscShowsTheVariableAgain) {
   std::string name = "OLD.TXT";
