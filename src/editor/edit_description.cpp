@@ -209,6 +209,7 @@ void PlaceCursor(DescriptionEditor& editor, uint8_t row, uint8_t column) {
   const uint8_t end = editor.Column;
   editor.MoveEnd();
   if (end < editor.Column) editor.Column = end;
+  editor.SnapToCharacter();
 }
 
 }  // namespace

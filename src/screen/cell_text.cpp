@@ -110,7 +110,13 @@ Cell ClusterCell(std::string_view cluster, uint8_t attr) {
   return TextCell(ClusterId(composed), attr, columns);
 }
 
-bool WidthVariesByTerminal(const Cell& cell) { return cell.Width == CellWide || cell.Text >= FirstClusterId; }
+bool WidthVariesByTerminal(const Cell& cell) {
+  if (cell.Text == 0) return false;
+  if (cell.Text >= FirstClusterId) return true;
+  const int boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cell.Text))->boundclass;
+  return boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC ||
+         boundClass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR;
+}
 
 void AppendCellText(std::string& out, const Cell& cell) {
   if (cell.Width == CellRightHalf) return;

@@ -28,8 +28,10 @@ inline Cell RightHalfOf(Cell left) {
   return left;
 }
 // Whether terminals may count the columns of the cell's character otherwise
-// than TELVO does: a wide character, or a cluster of several scalars. The
-// terminal's cursor is placed explicitly for the cell after such a one.
+// than TELVO does: a cluster of several scalars (an emoji sequence, a letter
+// with marks that compose to none), or an emoji, which one terminal draws in
+// one column and another in two. The frame writer erases the cells such a
+// character covers before it, so none is left showing what it held.
 bool WidthVariesByTerminal(const Cell& cell);
 // Appends the UTF-8 of what the cell shows; nothing for a right half.
 void AppendCellText(std::string& out, const Cell& cell);

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "screen/services.h"
-#include "screen/text/code_page.h"
-#include "screen/text/unicode.h"
 
 namespace telvo {
 
@@ -13,13 +11,6 @@ KeyDetailsRecord KeyDetails;
 const MouseEvent& LastMouse() { return KeyDetails.Mouse; }
 
 const std::string& LastText() { return KeyDetails.Text; }
-
-KeyCode CodePageKey(std::string_view text) {
-  std::size_t length = 0;
-  const char32_t c = DecodeScalar(text, length);
-  const int byte = length == text.size() && length > 0 ? ByteOfGlyph(c) : -1;
-  return byte >= 0x80 ? static_cast<KeyCode>(byte) : KeyCode{0};
-}
 
 bool LeftPressed() {
   return KeyDetails.FromMouse && KeyDetails.Mouse.Action == MousePress && KeyDetails.Mouse.Button == 0;

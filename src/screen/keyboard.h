@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "screen/keyboard_services.h"
 
@@ -143,10 +142,6 @@ inline constexpr KeyCode KeyText = 0xFE00;
 // The UTF-8 of the last key when it was KeyText, else "". Always valid
 // UTF-8: bytes a terminal sends that are not become no key.
 const std::string& LastText();
-// The key of the code page's byte (0x80 and up) that shows text, when text
-// is one character the code page has; else 0. For code that still takes the
-// code page's characters as keys.
-KeyCode CodePageKey(std::string_view text);
 // A mouse event (no PC key has scan code 0xFF): LastMouse tells what it was.
 inline constexpr KeyCode KeyMouse = 0xFF00;
 // The mouse event of the last key when it was KeyMouse, else none.

@@ -193,7 +193,7 @@ struct Attacher {
     if (Exact[k] && !m.ByHost) return;
     Exact[k] = Exact[k] || m.ByHost;
     FileEntry& e = List.At(m.Id);
-    e.Description = Parsed.Text;
+    e.Description.AssignLaidOut(Parsed.Text);
     e.NoteOrigin(Parsed.Cut);
     e.ReadFrom.File = file.ListedAs;
     e.ReadFrom.Line = static_cast<uint32_t>(n + 1);

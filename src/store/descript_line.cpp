@@ -24,13 +24,13 @@ constexpr std::size_t LineWidth = DescriptionLineWidth;
 
 // Bytes of the character at the start of s in a file of the encoding.
 std::size_t CharacterLength(std::string_view s, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437 || static_cast<unsigned char>(s[0]) < 0x80) return 1;
-  return GraphemeLength(s);
+  return encoding == EncodingCp437 ? 1 : NextCluster(s).Length;
 }
 
 // Bytes of the first `count` characters of s (all of s when it has fewer).
 std::size_t CharactersPrefix(std::string_view s, std::size_t count, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437 || IsAscii(s)) return std::min(count, s.size());
+  // No more characters than bytes.
+  if (encoding == EncodingCp437 || s.size() <= count || IsAscii(s)) return std::min(count, s.size());
   std::size_t at = 0;
   for (std::size_t n = 0; n < count && at < s.size(); ++n) at += CharacterLength(s.substr(at), encoding);
   return at;
@@ -119,7 +119,7 @@ void ReadEightBitText(std::string_view body, std::size_t room, DescriptLine& out
 // Whether the rest of a UTF-8 description holds only blanks and breaks.
 bool OnlyBlanksAndBreaks(std::string_view rest) {
   for (std::size_t n = 0; !rest.empty(); rest.remove_prefix(n)) {
-    n = GraphemeLength(rest);
+    n = NextCluster(rest).Length;
     if (rest.substr(0, n) != " " && rest.substr(0, n) != NoBreakSpace) return false;
   }
   return true;
@@ -141,10 +141,10 @@ void ReadUtf8Text(std::string_view body, std::size_t room, DescriptLine& out) {
   }
   LineLayout layout;
   std::size_t at = 0;
-  for (std::size_t n = 0; at < text.size(); at += n) {
-    n = GraphemeLength(text.substr(at));
-    const std::string_view cluster = text.substr(at, n);
-    if (!(cluster == NoBreakSpace ? layout.Break() : layout.Add(cluster, GraphemeColumns(cluster)))) break;
+  for (TextCluster c; at < text.size(); at += c.Length) {
+    c = NextCluster(text.substr(at));
+    const std::string_view cluster = text.substr(at, c.Length);
+    if (!(cluster == NoBreakSpace ? layout.Break() : layout.Add(cluster, c.Columns))) break;
   }
   out.Text = layout.Joined();
   out.Cut = windowCut || !OnlyBlanksAndBreaks(text.substr(at));
@@ -189,9 +189,18 @@ std::string EightBitLines(const DescriptionLineTexts& lines) {
   return out;
 }
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
+// Every `what` in text as a blank.
+void BlankEach(std::string& text, std::string_view what) {
+  if (text.find(what) == std::string::npos) return;
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+    out.append(text, from, at - from);
+    out += ' ';
+    from = at + what.size();
+  }
+  out.append(text, from);
+  text = std::move(out);
 }
 
 // The part of an 8-bit line after its name as a UTF-8 file holds it. A
@@ -257,10 +266,10 @@ std::string AsStored(std::string_view text, DescriptEncoding encoding) {
     if (ch == '\r' || ch == '\n' || ch == 0x1A || ch == OtherProgramsMark) ch = ' ';
   if (IsAscii(out)) return out;
   if (encoding == EncodingUtf8) {
-    ReplaceAll(out, NoBreakSpace, " ");
+    BlankEach(out, NoBreakSpace);
     return out;
   }
-  for (unsigned char b : {'\r', '\n', '\x1A', '\x04'}) ReplaceAll(out, GlyphsToUtf8(std::string(1, b)), " ");
+  for (unsigned char b : {'\r', '\n', '\x1A', '\x04'}) BlankEach(out, GlyphsToUtf8(std::string(1, b)));
   return out;
 }
 

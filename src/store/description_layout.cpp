@@ -7,19 +7,6 @@ namespace {
 
 constexpr char Blank = ' ';
 
-// The bytes of the cluster at the start of s. An ASCII byte followed by
-// another is a cluster of its own (CR LF aside): most descriptions are
-// measured without the Unicode tables.
-std::size_t ClusterLength(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (b(0) < 0x80 && (s.size() == 1 || (b(1) < 0x80 && !(b(0) == '\r' && b(1) == '\n')))) return 1;
-  return GraphemeLength(s);
-}
-
-int ClusterColumns(std::string_view cluster) {
-  return cluster.size() == 1 && static_cast<unsigned char>(cluster[0]) < 0x80 ? 1 : GraphemeColumns(cluster);
-}
-
 bool IsAsciiText(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
@@ -27,6 +14,13 @@ bool IsAsciiText(std::string_view s) {
 }
 
 }  // namespace
+
+TextCluster NextCluster(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (b(0) < 0x80 && (s.size() == 1 || (b(1) < 0x80 && !(b(0) == '\r' && b(1) == '\n')))) return {1, 1};
+  const std::size_t n = GraphemeLength(s);
+  return {n, GraphemeColumns(s.substr(0, n))};
+}
 
 bool LineLayout::Add(std::string_view cluster, int columns) {
   if (columns_[line_] + columns > DescriptionLineWidth) {
@@ -46,9 +40,9 @@ bool LineLayout::Break() {
 
 bool LineLayout::AddText(std::string_view text) {
   while (!text.empty()) {
-    const std::size_t n = ClusterLength(text);
-    if (!Add(text.substr(0, n), ClusterColumns(text.substr(0, n)))) return false;
-    text.remove_prefix(n);
+    const TextCluster c = NextCluster(text);
+    if (!Add(text.substr(0, c.Length), c.Columns)) return false;
+    text.remove_prefix(c.Length);
   }
   return true;
 }

@@ -28,6 +28,15 @@ inline constexpr int DescriptionColumns = DescriptionLineCount * DescriptionLine
 
 using DescriptionLineTexts = std::array<std::string, DescriptionLineCount>;
 
+// The character (grapheme cluster) at the start of a non-empty text: its
+// bytes and its columns. An ASCII byte that another follows is one of its own
+// (CR LF aside), found without the Unicode tables.
+struct TextCluster {
+  std::size_t Length = 0;
+  int Columns = 0;
+};
+TextCluster NextCluster(std::string_view text);
+
 // The lines built cluster by cluster, as a description or a file's line is
 // read.
 class LineLayout {
@@ -80,6 +89,9 @@ class DescriptionText {
   }
   DescriptionText& operator=(const std::string& s) { return *this = std::string_view(s); }
   DescriptionText& operator=(const char* s) { return *this = std::string_view(s); }
+
+  // A text laid out already (as ParseDescriptLine's Text is), kept as it is.
+  void AssignLaidOut(std::string_view laidOut) { text_.assign(laidOut); }
 
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }  // NOLINT: reads like a plain text

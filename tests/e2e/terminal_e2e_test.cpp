@@ -128,7 +128,8 @@ const std::vector<KeyCase> LegacyKeys = {
     {"e acute", "\xc3\xa9", "FE00 \xc3\xa9"},
     {"a letter code page 437 lacks", "\xc5\x82", "FE00 \xc5\x82"},
     {"CJK", "\xe6\x9d\xb1", "FE00 \xe6\x9d\xb1"},
-    {"emoji with U+FE0F", "\xe2\x9d\xa4\xef\xb8\x8f", "FE00 \xe2\x9d\xa4\xef\xb8\x8f"},
+    // Two columns for TELVO, one for libvterm: the second shows a blank.
+    {"emoji with U+FE0F", "\xe2\x9d\xa4\xef\xb8\x8f", "FE00 \xe2\x9d\xa4\xef\xb8\x8f "},
     {"Shift+Tab", "\x1b[Z", "0F00"},
     {"Alt+A",
      "\x1b"

@@ -47,7 +47,8 @@ class UnicodeDescriptions : public ::testing::Test {
   }
   // Opens the editor on the only file and waits for its status line.
   static bool OpenEditor(PtyTerminal& t) {
-    if (!t.WaitForText("Name: NOTE.TXT")) {
+    if (!t.WaitForText("Name: ")) return false;
+    if (t.Screen().AllText().find("Name: NOTE.TXT") == std::string::npos) {
       t.Send(Down);
       if (!t.WaitForText("Name: NOTE.TXT")) return false;
     }
@@ -219,8 +220,8 @@ TEST_F(UnicodeDescriptions, AnEightBitFileAsksBeforeItWritesTheSubstitute) {
   ASSERT_TRUE(t.WaitUntil([&] { return Line(t) == "old \xC5\x82" && Status(t).find(" 06/01 ") == 0; }))
       << t.Screen().AllText();
   t.Send(Esc);
-  ASSERT_TRUE(t.WaitForText("DESCRIPT.ION's code page has no ")) << t.Screen().AllText();
-  EXPECT_TRUE(t.WaitForText(" instead?"));
+  ASSERT_TRUE(t.WaitForText("DESCRIPT.ION's code page has no \xC5\x82.")) << t.Screen().AllText();
+  EXPECT_TRUE(t.WaitForText("Write ■ instead?"));
   t.Send(Esc);  // Cancel
   ASSERT_TRUE(
       t.WaitUntil([&] { return t.Screen().AllText().find("code page has no") == std::string::npos; }));

@@ -32,6 +32,7 @@ class UnicodeSession : public ::testing::Test {
     PtyOptions o;
     o.Cwd = dir.Path();
     o.Env = {"LC_ALL=C.UTF-8"};
+    o.Synchronized = true;  // the checks below read whole frames only
     return o;
   }
   // The list row that shows name, or -1.
@@ -48,8 +49,8 @@ TEST_F(UnicodeSession, WideCharactersInTheListKeepEveryFrameCellInPlace) {
        {Tokyo + ".txt", Smile + " smile.txt", Zazolc + ".txt", Decomposed, std::string("README.TXT")})
     dir.Write(name, "x");
   PtyTerminal t(Options());
-  ASSERT_TRUE(t.WaitForText("README")) << t.Screen().AllText();
-  ASSERT_TRUE(t.WaitUntil([&] { return RowOf(t, Tokyo) >= 0; })) << t.Screen().AllText();
+  ASSERT_TRUE(t.WaitForFrame([&] { return RowOf(t, Tokyo) >= 0 && RowOf(t, "README") >= 0; }))
+      << t.Screen().AllText();
 
   const int tokyoRow = RowOf(t, Tokyo);
   EXPECT_EQ(t.Screen().Cell(tokyoRow, 2).Glyph, "\xE6\x9D\xB1");

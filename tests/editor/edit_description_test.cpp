@@ -258,7 +258,7 @@ TEST_F(EditDescriptionTest, AChangeThatWouldLoseSomethingIsAskedFirst) {
     std::string after;
     bool modified;
   };
-  const std::string lacks = "DESCRIPT.ION's code page has no ";
+  const std::string lacks = "DESCRIPT.ION's code page has no \xC5\x81 \xC5\xBA.";
   const std::string shorten = "Cut the description to 240 columns?";
   const std::string substituted = "\xE2\x96\xA0\xC3\xB3\x64\xE2\x96\xA0";
   const std::vector<Case> cases = {

@@ -380,9 +380,9 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
 }
 
 // The changed cells of the display's row r. A wide character is sent from
-// its left half and covers both; after it, and after a cluster of several
-// scalars, the next cell sent is placed explicitly, so a terminal that
-// counts its width otherwise cannot shift the rest of the row.
+// its left half and covers both; after it, and after a character whose width
+// terminals count differently, the next cell sent is placed explicitly, so a
+// terminal that counts otherwise cannot shift the rest of the row.
 void FrameWriter::SendRow(const DisplayServices& display, const Placement& at, int r, CellPass& pass,
                           std::string& out) {
   const std::span<const Cell> row = RowCells(display, r, at.Columns);
@@ -394,11 +394,14 @@ void FrameWriter::SendRow(const DisplayServices& display, const Placement& at, i
     const int termRow = at.Top + r, termColumn = at.Left + c;
     MoveTo(display, index, termRow, termColumn, pass, out);
     SendStyle(cell.Attr, pass.Drawing, out);
+    // ECH: blanks in the cell's colours, the cursor staying, under a
+    // character the terminal may draw narrower than it takes.
+    if (WidthVariesByTerminal(cell)) out += cell.Width == CellWide ? "\x1b[2X" : "\x1b[X";
     AppendCellText(out, cell);
     Remember(index, cell);
     ++pass.Cells;
     pass.AtRow = termRow;
-    pass.AtColumn = WidthVariesByTerminal(cell) ? -1 : termColumn + 1;
+    pass.AtColumn = cell.Width == CellWide || WidthVariesByTerminal(cell) ? -1 : termColumn + 1;
     // At the margin terminals differ on the column (not on the row).
     if (pass.AtColumn >= size_.Columns) pass.AtColumn = -1;
   }

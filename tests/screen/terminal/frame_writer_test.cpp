@@ -88,6 +88,8 @@ void PutText(DisplayServices& d, std::string_view text, int row, int column, uin
 TEST(FrameWriter, WideCharactersKeepEveryCellOfTheRowInPlace) {
   Presented p(FrameOptions{ColourTrue, false, false});
   const std::string border = Cp437ToUtf8("\xBA");
+  Fill(p.display, std::string(20, 'X'), 2, 0, 0x07);  // what the row showed before
+  p.Show();
   PutText(p.display,
           border + "\xE6\x9D\xB1\xE4\xBA\xAC|\xF0\x9F\x98\x80|\xE2\x9D\xA4\xEF\xB8\x8F|e\xCC\x81|\xC5\xBC", 2,
           0, 0x1F);
@@ -103,11 +105,12 @@ TEST(FrameWriter, WideCharactersKeepEveryCellOfTheRowInPlace) {
                {5, "|"},
                {6, "\xF0\x9F\x98\x80"},
                {8, "|"},
+               {10, " "},  // the half libvterm does not draw the emoji in: blank, not an old X
                {11, "|"},
                {12, "\xC3\xA9"},
                {13, "|"},
                {14, "\xC5\xBC"},
-               {15, " "},
+               {15, "X"},
                {79, "\xE2\x95\x91"}};
   for (const auto& c : cells) {
     SCOPED_TRACE(c.column);
@@ -115,6 +118,7 @@ TEST(FrameWriter, WideCharactersKeepEveryCellOfTheRowInPlace) {
   }
   EXPECT_EQ(p.vt.Cell(2, 1).Width, 2);
   EXPECT_EQ(p.vt.Cell(2, 9).Glyph.substr(0, 3), "\xE2\x9D\xA4");
+  EXPECT_EQ(p.vt.Cell(2, 10).Bg.B, 170) << "in the row's own colours";
   // A change after the wide characters lands in its own cell too.
   p.display.WriteChar(2 * 80 + 15, 'x');
   p.Show();
