@@ -123,7 +123,7 @@ struct EntryLineParts {
 // gets the name of LineNameFor.
 std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
 // True while the entry's description is the start of a longer one from its
-// line (another program wrote more than 240 characters): a change to it keeps
+// line (another program wrote more than 240 columns): a change to it keeps
 // only what TELVO shows.
 bool HoldsCutDescription(const FileEntry& entry);
 
