@@ -5,18 +5,18 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
+#include "descript/descript_file.h"
+#include "descript/directory_scan.h"
+#include "descript/file_entry.h"
+#include "dos/dos_services.h"
 #include "editor/clipboard.h"
 #include "editor/edit_description.h"
 #include "popups/help_window.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
-#include "store/app_state.h"
-#include "store/descript_file.h"
-#include "store/directory_scan.h"
-#include "store/dos_services.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "descript/directory_scan.h"
+#include "descript/store_hooks.h"
+#include "dos/failure_reason.h"
+#include "dos/host_entries.h"
 #include "errors/run_time_error.h"
-#include "store/app_state.h"
-#include "store/directory_scan.h"
-#include "store/failure_reason.h"
-#include "store/host_entries.h"
-#include "store/store_hooks.h"
+#include "state/app_state.h"
 
 namespace telvo {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "store/descript_file.h"
-#include "store/descript_line.h"
-#include "store/dos_services.h"
-#include "store/file_entry.h"
+#include "descript/descript_file.h"
+#include "descript/descript_line.h"
+#include "descript/file_entry.h"
+#include "dos/dos_services.h"
 
 namespace telvo {
 

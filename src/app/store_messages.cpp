@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "app/file_panel.h"
+#include "descript/store_hooks.h"
 #include "screen/video.h"
-#include "store/app_state.h"
-#include "store/store_hooks.h"
+#include "state/app_state.h"
 #include "ui/dialogs/message_box.h"
 
 namespace telvo {

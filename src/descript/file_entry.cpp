@@ -1,0 +1,86 @@
+#include "descript/file_entry.h"
+
+#include "descript/descript_encoding.h"
+#include "dos/dos_names.h"
+#include "dos/dos_services.h"
+#include "state/app_state.h"
+#include "text/text_helpers.h"
+
+namespace telvo {
+
+FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
+
+void FileEntry::NoteOrigin(bool cut) {
+  ReadFrom.Name = Name.str();
+  ReadFrom.Host = HostName;
+  ReadFrom.Cut = cut;
+  originText_.reset();
+}
+
+void FileEntry::SetOriginDescription(std::string_view text) {
+  originText_ = std::make_unique<std::string>(text);
+}
+
+std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
+  auto e = std::make_unique<FileEntry>();
+  e->Name = name;
+  e->ReadFrom.Name = e->Name.str();
+  e->Size = size;
+  e->Attr = attr;
+  e->Time = time;
+  e->IsDir = (attr & AttrDirectory) != 0;
+  AppState.TotalSize += size;
+  return e;
+}
+
+void EntryList::FreeItem(int index) {
+  const FileEntry& e = At(index);
+  // The placeholder has no line of its own.
+  if (!(e.Name.str() == PlaceholderName && e.HostName.empty()))
+    Removed.push_back({e.ReadFrom.Name, e.ReadFrom.Host});
+  ObjectList<FileEntry>::FreeItem(index);
+}
+
+bool Renamed(const FileEntry& entry) {
+  return entry.Name.str() != entry.ReadFrom.Name || entry.HostName != entry.ReadFrom.Host;
+}
+
+bool ChangedInSession(const FileEntry& entry) {
+  return Renamed(entry) || entry.Description.str() != entry.OriginDescription();
+}
+
+const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
+
+void SetDescription(FileEntry& entry, std::string_view text) {
+  DescriptionText next = text;
+  if (next == entry.Description) return;
+  if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.str());
+  entry.Description = std::move(next);
+}
+
+std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }
+
+const std::string& HostNameOf(const FileEntry& entry) {
+  return entry.HostName.empty() ? entry.Name.str() : entry.HostName;
+}
+
+std::string ShownHostName(const FileEntry& entry) {
+  if (entry.HostName.empty() || entry.HostName == entry.Name.str()) return entry.Name.str();
+  return ShownName(entry.HostName);
+}
+
+bool ShowsDosName(const FileEntry& entry) {
+  if (AppState.DosNames || entry.HostName.empty()) return true;
+  return KnownByDosName(entry.HostName, entry.Name.str());
+}
+
+const std::string& ShownNameOf(const FileEntry& entry) {
+  return ShowsDosName(entry) ? entry.Name.str() : entry.HostName;
+}
+
+std::string DisplayName(std::string_view name) {
+  if (name == "..") return ".." + std::string(10, ' ');
+  return PadRight(FileNameOnly(name), 8, ' ') + " " + PadRight(FileExtOnly(name), 3, ' ');
+}
+
+}  // namespace telvo

@@ -1,0 +1,7 @@
+#include "descript/store_hooks.h"
+
+namespace telvo {
+
+StoreHooksRecord StoreHooks;
+
+}  // namespace telvo
