@@ -167,8 +167,15 @@ std::string TextFromFile(std::string_view bytes, DescriptEncoding encoding) {
 
 int CodePageByteOf(std::string_view cluster) {
   std::size_t length = 0;
-  const char32_t c = DecodeScalar(cluster, length);
-  if (length != cluster.size() || length == 0) return -1;
+  char32_t c = DecodeScalar(cluster, length);
+  if (length == 0) return -1;
+  if (length != cluster.size()) {
+    // A letter with marks is the code page's letter where it composes to one
+    // (e and U+0301 as é, 0x82 in code page 437), as the screen shows it.
+    const std::string composed = ComposedText(cluster);
+    c = DecodeScalar(composed, length);
+    if (length != composed.size()) return -1;
+  }
   // A control character (from a UTF-8 file) is the byte of its own code.
   if (c < 0x20 || c == 0x7F) return static_cast<int>(c);
   // A byte that is no UTF-8 decodes as U+FFFD, which no code page has.

@@ -154,24 +154,61 @@ std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
   return out;
 }
 
-void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>& files) {
-  EntryNameIndex index(list);
-  std::vector<bool> exact(static_cast<std::size_t>(list.Count()));
-  for (const DescriptFileContents& file : files) {
-    for (std::size_t n = 0; n < file.Lines.size(); ++n) {
-      DescriptLine l = ParseDescriptLine(file.Line(n), file.Detected.Encoding);
-      if (l.Kind != LineNamed) continue;
-      const EntryNameIndex::NameMatch m = index.Match(l.Name, file.Detected.Encoding);
-      if (m.Id < 0) continue;
-      // A line that names the host name exactly is not undone by one that
-      // only matches by the DOS rule, wherever that one stands.
-      const auto k = static_cast<std::size_t>(m.Id);
-      if (exact[k] && !m.ByHost) continue;
-      exact[k] = exact[k] || m.ByHost;
-      FileEntry& e = list.At(m.Id);
-      e.Description.AssignLaidOut(l.Text);
-      e.NoteOrigin(l.Cut);
+namespace {
+
+// The reading of the list's lines: the index of its names, which entries
+// have a line that names them exactly, and a line's parse in turn.
+struct Attacher {
+  explicit Attacher(EntryList& list)
+      : List(list), Index(list), Exact(static_cast<std::size_t>(list.Count())) {}
+  EntryList& List;
+  EntryNameIndex Index;
+  std::vector<bool> Exact;
+  DescriptLine Parsed;
+
+  // Line n of file: its head noted, and its description given to the entry
+  // it names. Only a line whose name names a listed entry is parsed whole.
+  void Attach(DescriptFileContents& file, std::size_t n) {
+    using Contents = DescriptFileContents;
+    const std::string_view raw = file.Line(n);
+    const DescriptLineHead head = ReadLineHead(raw);
+    Contents::LineHead& noted = file.Heads[n];
+    noted.NameStart = static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data());
+    noted.NameSize = static_cast<uint32_t>(head.Name.size());
+    if (head.Kind != LineNamed) {
+      noted.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
+                   : raw == DescriptHeader ? Contents::HeadHeader
+                                           : Contents::HeadComment;
+      return;
     }
+    const EntryNameIndex::NameMatch m = Index.Match(head.Name, file.Detected.Encoding);
+    noted.Kind = Contents::HeadUnparsed;
+    if (m.Id < 0) return;
+    ParseDescriptLine(raw, file.Detected.Encoding, Parsed);
+    noted.Kind = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
+    if (Parsed.Kind != LineNamed) return;
+    // A line that names the host name exactly is not undone by one that
+    // only matches by the DOS rule, wherever that one stands.
+    const auto k = static_cast<std::size_t>(m.Id);
+    if (Exact[k] && !m.ByHost) return;
+    Exact[k] = Exact[k] || m.ByHost;
+    FileEntry& e = List.At(m.Id);
+    e.Description.AssignLaidOut(Parsed.Text);
+    e.NoteOrigin(Parsed.Cut);
+    e.ReadFrom.File = file.ListedAs;
+    e.ReadFrom.Line = static_cast<uint32_t>(n + 1);
+  }
+};
+
+}  // namespace
+
+void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& files) {
+  Attacher attacher(list);
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    DescriptFileContents& file = files[f];
+    file.ListedAs = static_cast<uint16_t>(f < 0xFFFF ? f + 1 : 0);
+    file.Heads.resize(file.Lines.size());
+    for (std::size_t n = 0; n < file.Lines.size(); ++n) attacher.Attach(file, n);
   }
 }
 
@@ -347,19 +384,47 @@ struct LineRole {
   bool AsListed = false;  // a Current line that says what its entry holds now
 };
 
-LineRole ClassifyLine(std::string_view raw, DescriptEncoding from, const EntryList& list,
+// A line's head: from what the listing noted of it, or read now.
+DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::size_t i) {
+  using Contents = DescriptFileContents;
+  if (file.Heads.size() == file.Lines.size()) return file.Heads[i];
+  const std::string_view raw = file.Line(i);
+  const DescriptLineHead head = ReadLineHead(raw);
+  Contents::LineHead out{static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data()),
+                         static_cast<uint32_t>(head.Name.size()), Contents::HeadUnparsed};
+  if (head.Kind != LineNamed)
+    out.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
+               : raw == DescriptHeader ? Contents::HeadHeader
+                                       : Contents::HeadComment;
+  return out;
+}
+
+// What line i of file is to the save. A line is parsed whole only where its
+// name is one the save claims, and then only when the listing did not parse
+// it, or when it may say otherwise than its entry holds: the line that gave
+// an unchanged entry its description says what the entry holds.
+LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const EntryList& list,
                       const SaveNames& names, DescriptLine& l, int guess) {
-  ParseDescriptLine(raw, from, l);
-  if (l.Kind == LineEmpty) return {LineRole::Blank};
-  if (l.Kind == LineComment && raw == DescriptHeader) return {};
-  if (l.Kind != LineNamed) return {LineRole::Kept};
-  const EntryNameIndex::NameMatch m = names.Match(l.Name, from, guess);
+  using Contents = DescriptFileContents;
+  const Contents::LineHead head = HeadOf(file, i);
+  if (head.Kind == Contents::HeadBlank) return {LineRole::Blank};
+  if (head.Kind == Contents::HeadHeader) return {};
+  if (head.Kind == Contents::HeadComment || head.Kind == Contents::HeadNameOnly) return {LineRole::Kept};
+  const std::string_view raw = file.Line(i);
+  const DescriptEncoding from = file.Detected.Encoding;
+  const EntryNameIndex::NameMatch m = names.Match(raw.substr(head.NameStart, head.NameSize), from, guess);
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
+  const FileEntry* e = claim.Kind == NameClaim::Listed ? &list.At(claim.Entry) : nullptr;
+  const bool givesEntry =
+      e && file.ListedAs != 0 && e->ReadFrom.File == file.ListedAs && e->ReadFrom.Line == i + 1;
+  const bool parse = head.Kind == Contents::HeadUnparsed || (e && !givesEntry);
+  if (parse) ParseDescriptLine(raw, from, l);
+  if (parse && l.Kind != LineNamed) return {LineRole::Kept};
   switch (claim.Kind) {
     case NameClaim::Listed: {
-      const FileEntry& e = list.At(claim.Entry);
-      const bool asListed = l.Text == e.Description.str() && l.Cut == e.ReadFrom.Cut;
+      const bool asListed = givesEntry ? e->Description.str() == e->OriginDescription()
+                                       : l.Text == e->Description.str() && l.Cut == e->ReadFrom.Cut;
       return {LineRole::Current, claim.Entry, m.ByHost, asListed};
     }
     case NameClaim::OldName:
@@ -441,7 +506,7 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const Entry
     BlankPlace place;
     for (std::size_t i = 0; i < file.Lines.size(); ++i) {
       const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
-      const LineRole role = ClassifyLine(file.Line(i), file.Detected.Encoding, list, names, parsed, guess);
+      const LineRole role = ClassifyLine(file, i, list, names, parsed, guess);
       if (role.Kind == LineRole::Blank) {
         index.Blanks.emplace_back(place, at);
         continue;
@@ -655,7 +720,7 @@ std::string_view ReadDescriptions() {
   list->DescriptHosts = spellings;
   auto hostDir = HostDirectory(list->Directory);
   if (!hostDir) return {};
-  const std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
+  std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
   // A damaged disk under the listing ends the program through the error
   // report (a save, which has the user's work to keep, fails instead).
   for (const DescriptFileContents& file : files)
@@ -664,9 +729,11 @@ std::string_view ReadDescriptions() {
   AttachDescriptions(*list, files);
   // A file that cannot be opened is one without lines, as on DOS; one that
   // TELVO does not read says so.
+  std::string_view words;
   for (const DescriptFileContents& file : files)
-    if (const std::string_view words = NotReadWords(file.Kind); !words.empty()) return words;
-  return {};
+    if (words.empty()) words = NotReadWords(file.Kind);
+  list->Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
+  return words;
 }
 
 namespace {
@@ -845,10 +912,31 @@ struct Attempt {
   bool Retry = false;  // the files changed under the save: it may start again
 };
 
+// The files a save starts from, as they are on disk now: those the listing
+// read and that are still as it read them come from its snapshot, which the
+// save uses up; the others are read.
+std::vector<DescriptFileContents> FilesForSave(EntryList& list, const std::string& hostDir) {
+  std::vector<std::string> spellings = SaveSpellings(list);
+  std::stable_partition(spellings.begin(), spellings.end(),
+                        [](const std::string& h) { return h != LowerName; });
+  std::shared_ptr<DescriptSnapshot> snapshot = std::move(list.Snapshot);
+  std::vector<DescriptFileContents> out;
+  out.reserve(spellings.size());
+  for (const std::string& host : spellings) {
+    auto kept = snapshot ? std::find_if(snapshot->Files.begin(), snapshot->Files.end(),
+                                        [&](const DescriptFileContents& f) { return f.Host == host; })
+                         : std::vector<DescriptFileContents>::iterator{};
+    const bool same = snapshot && kept != snapshot->Files.end() && kept->Kind == DescriptFileContents::Read &&
+                      StampOfHostFile(JoinHost(hostDir, host)) == kept->Image.Stamp;
+    out.push_back(same ? std::move(*kept) : ReadSpelling(hostDir, host));
+  }
+  return out;
+}
+
 Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   // The save starts from the files as they are now: what another program
   // wrote since the scan stays, but for the entries the user changed here.
-  const std::vector<DescriptFileContents> files = ReadDescriptFiles(hostDir, SaveSpellings(list));
+  const std::vector<DescriptFileContents> files = FilesForSave(list, hostDir);
   if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
   if (SaveResult barred = MayMergeTwins(hostDir, files); !barred.Saved) return {barred};
   const DescriptFormat format = FormatOf(files);

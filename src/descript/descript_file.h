@@ -89,6 +89,24 @@ struct DescriptFileContents {
   // (the first after the byte-order mark).
   std::vector<TextLineSpan> Lines;
   DetectedEncoding Detected;
+  // How the listing found each line, when the file is one the listing read
+  // and kept for the save (see DescriptSnapshot): a save parses only the
+  // lines whose names it finds among its claims and whose whole line the
+  // listing did not parse.
+  enum HeadKind : uint8_t {
+    HeadBlank = 0,     // blanks only
+    HeadComment = 1,   // a comment, not TELVO's header
+    HeadHeader = 2,    // TELVO's header
+    HeadNamed = 3,     // parsed: a name and a description
+    HeadNameOnly = 4,  // parsed: a name only
+    HeadUnparsed = 5,  // a name that named no listed entry: the rest not looked at
+  };
+  struct LineHead {
+    uint32_t NameStart = 0, NameSize = 0;  // the name in the line, without quotes
+    HeadKind Kind = HeadBlank;
+  };
+  std::vector<LineHead> Heads;  // one a line, or none
+  uint16_t ListedAs = 0;        // its place among the files the listing read, from 1 (0: none)
 
   std::string_view Line(std::size_t i) const;
   std::string_view LineEnd(std::size_t i) const;
@@ -104,8 +122,19 @@ std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
                                                     std::vector<std::string> spellings);
 // Attaches the lines of the files read (ReadDescriptFiles) to the list's
 // entries: a line that names an entry's host name exactly wins over one that
-// names it by the DOS rule only, and among those the last wins.
-void AttachDescriptions(EntryList& list, const std::vector<DescriptFileContents>& files);
+// names it by the DOS rule only, and among those the last wins. A line whose
+// name names no listed entry is not parsed further; each file's Heads note
+// what was found, and each entry's ReadFrom the line that gave it its
+// description.
+void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& files);
+
+// The files the listing read, kept in the entry list for its next save,
+// which takes each one that is still as it was read (its stamp) instead of
+// reading and parsing it again. The first save uses them up: a save writes
+// the file anew.
+struct DescriptSnapshot {
+  std::vector<DescriptFileContents> Files;
+};
 
 // How the lines of those files are written back into one: UTF-8 when one
 // of them is, code page 437 when one has bytes above 0x7F, else as a new

@@ -55,25 +55,31 @@ void ResetLine(DescriptLine& out) {
   out.NameStart = out.NameEnd = 0;
 }
 
-// The name from start on, bare up to the first blank or between double
-// quotes that a blank or the line's end follows.
-void ReadName(std::string_view raw, std::size_t start, DescriptLine& out) {
-  std::size_t nameEnd = std::string_view::npos;
+// Where the name from start on is: bare up to the first blank, or between
+// double quotes that a blank or the line's end follows.
+struct NamePlace {
+  std::string_view Name;  // without its quotes
+  std::size_t End = 0;    // past the name, its quotes included
+  bool Quoted = false;
+};
+
+NamePlace FindName(std::string_view raw, std::size_t start) {
   if (raw[start] == '"') {
     const std::size_t close = raw.find('"', start + 1);
     if (close != std::string_view::npos && close > start + 1 &&
-        (close + 1 == raw.size() || raw[close + 1] == ' ')) {
-      out.Name.assign(raw.substr(start + 1, close - start - 1));
-      out.Quoted = true;
-      nameEnd = close + 1;
-    }
+        (close + 1 == raw.size() || raw[close + 1] == ' '))
+      return {raw.substr(start + 1, close - start - 1), close + 1, true};
   }
-  if (!out.Quoted) {
-    nameEnd = std::min(raw.find(' ', start), raw.size());
-    out.Name.assign(raw.substr(start, nameEnd - start));
-  }
+  const std::size_t end = std::min(raw.find(' ', start), raw.size());
+  return {raw.substr(start, end - start), end, false};
+}
+
+void ReadName(std::string_view raw, std::size_t start, DescriptLine& out) {
+  const NamePlace place = FindName(raw, start);
+  out.Name.assign(place.Name);
+  out.Quoted = place.Quoted;
   out.NameStart = start;
-  out.NameEnd = nameEnd;
+  out.NameEnd = place.End;
 }
 
 // Where the description ends: at the other programs' mark, whose bytes are
@@ -212,6 +218,13 @@ std::string MovedToUtf8(std::string_view part) {
 }
 
 }  // namespace
+
+DescriptLineHead ReadLineHead(std::string_view raw) {
+  if (!raw.empty() && raw[0] == ';') return {LineComment, {}};
+  const std::size_t start = raw.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return {LineNamed, FindName(raw, start).Name};
+}
 
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding) {
   DescriptLine out;

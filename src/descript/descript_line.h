@@ -54,6 +54,17 @@ struct DescriptLine {
 
 inline constexpr char OtherProgramsMark = 0x04;
 
+// The start of a line, as far as it says which entry the line names: a
+// comment, blanks only, or a name (where ParseDescriptLine finds it), the
+// description not yet looked at. Kind is LineEmpty, LineComment or, for a
+// line with a name, LineNamed (which the whole line may still prove only
+// LineNameOnly).
+struct DescriptLineHead {
+  DescriptLineKind Kind = LineEmpty;
+  std::string_view Name;  // a view into the line, without quotes
+};
+DescriptLineHead ReadLineHead(std::string_view raw);
+
 // One line of a file in the given encoding (the byte-order mark removed).
 DescriptLine ParseDescriptLine(std::string_view raw, DescriptEncoding encoding = EncodingCp437);
 // The same into out, whose strings keep their storage: a loop over many
@@ -112,7 +123,7 @@ struct EntryLineParts {
 // gets the name of LineNameFor.
 std::string ComposeEntryLine(const EntryLineParts& parts, DescriptEncoding encoding);
 // True while the entry's description is the start of a longer one from its
-// line (another program wrote more than 240 characters): a change to it keeps
+// line (another program wrote more than 240 columns): a change to it keeps
 // only what TELVO shows.
 bool HoldsCutDescription(const FileEntry& entry);
 

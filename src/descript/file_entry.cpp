@@ -14,6 +14,8 @@ void FileEntry::NoteOrigin(bool cut) {
   ReadFrom.Name = Name.str();
   ReadFrom.Host = HostName;
   ReadFrom.Cut = cut;
+  ReadFrom.File = 0;
+  ReadFrom.Line = 0;
   originText_.reset();
 }
 

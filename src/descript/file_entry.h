@@ -22,6 +22,8 @@ namespace telvo {
 
 inline constexpr char PlaceholderName[] = "No files";
 
+struct DescriptSnapshot;
+
 class FileEntry : public Object {
  public:
   ~FileEntry() override;
@@ -45,6 +47,11 @@ class FileEntry : public Object {
     std::string Name;
     std::string Host;  // the host name it had then
     bool Cut = false;  // the line's description is longer than the one it gave
+    // The line that gave the description, in the description files the
+    // listing read and kept (DescriptSnapshot): the file's place among them
+    // and its line number from 1; 0 for none.
+    uint16_t File = 0;
+    uint32_t Line = 0;
   } ReadFrom;
   // The description the file gave. Until the description changes it is
   // Description itself, and takes no room: SetDescription keeps it first.
@@ -86,6 +93,8 @@ class EntryList : public ObjectList<FileEntry> {
   std::vector<ListedName> Removed;
   // Takes the entry out and destroys it, noting its names in Removed.
   void FreeItem(int index) override;
+  // The description files as the listing read them, for the next save.
+  std::shared_ptr<DescriptSnapshot> Snapshot;
   // The spellings (host names) of the description file as the scan or the
   // last save found them: the files a save reads. Its check just before it
   // replaces them reads the directory, and a save that finds them otherwise

@@ -25,7 +25,7 @@ constexpr Reason Reasons[] = {
     {ReasonNoSuchFile, "No such file or directory"},
     {ReasonNotListed, "TELVO does not list it"},
     {ReasonTooManyLines, "The description has more than six lines"},
-    {ReasonDescriptionTooLong, "The description is longer than 240 characters"},
+    {ReasonDescriptionTooLong, "The description is wider than 240 columns"},
     {ReasonNotInCodePage, "The 8-bit description file's code page lacks a character"},
     {ReasonTextNotUtf8, "The text is not valid UTF-8"},
     {ReasonSameFile, "It is the same file"},

@@ -24,28 +24,6 @@ void CloseUpFrom(uint8_t from) {
 
 std::string Blanks(int columns) { return std::string(static_cast<std::size_t>(std::max(columns, 0)), Blank); }
 
-// A CaseMode on every letter with a simple other case, character by
-// character: capitalizing makes the first one and each after a blank or a
-// digit upper case, flipping swaps the case of each.
-std::string ChangeUnicodeCase(uint8_t mode, std::string_view line) {
-  if (mode == CaseUpper) return UpperText(line);
-  if (mode == CaseLower) return LowerText(line);
-  std::string out;
-  bool startsWord = true;
-  for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
-    n = GraphemeLength(line.substr(at));
-    const std::string_view c = line.substr(at, n);
-    if (mode == CaseCapitalize) {
-      out += startsWord ? UpperText(c) : std::string(c);
-    } else {
-      const std::string upper = UpperText(c);
-      out += upper != c ? upper : LowerText(c);
-    }
-    startsWord = c == " " || (c.size() == 1 && c[0] >= '0' && c[0] <= '9');
-  }
-  return out;
-}
-
 // The column after the characters that begin before byte `end` of line.
 int ColumnAfter(std::string_view line, std::size_t end) {
   int column = 1;
@@ -220,7 +198,7 @@ void DescriptionEditor::CenterLine() {
 
 void DescriptionEditor::ChangeLineCase(uint8_t mode) {
   const std::string line = GetLine(Row);
-  SetLine(Row, UnicodeCase ? ChangeUnicodeCase(mode, line) : ChangeCase(mode, line));
+  SetLine(Row, UnicodeCase ? ChangeTextCase(mode, line) : ChangeCase(mode, line));
   SnapToCharacter();
 }
 

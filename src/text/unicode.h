@@ -55,5 +55,8 @@ std::string ChangeTextCase(uint8_t mode, std::string_view s);
 char32_t DecodeScalar(std::string_view s, std::size_t& length);
 // Whether s is valid UTF-8 throughout.
 bool IsUtf8(std::string_view s);
+// s in its composed form (NFC): e and U+0301 as é. A text that is no valid
+// UTF-8 comes back as it is.
+std::string ComposedText(std::string_view s);
 
 }  // namespace telvo

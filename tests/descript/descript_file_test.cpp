@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "descript/directory_scan.h"
@@ -195,6 +196,65 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   Scan();
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_EQ(Read("descript.ion"), expected());
+}
+
+// The first save after the scan takes the files the scan read and parsed
+// as they were kept, while they are as they were: it writes the same bytes,
+// and gives the entries the same descriptions, as a save that reads and
+// parses them anew. A line the scan did not parse (its name named no
+// listed entry then) may name one by the save: a rename onto its name.
+TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
+  struct Case {
+    const char* what;
+    std::string file, twin;                // DESCRIPT.ION, and descript.ion ("" for none)
+    std::function<void(EntryList&)> edit;  // what the user does before F2
+  };
+  auto set = [this](const char* name, const char* text) {
+    return [=, this](EntryList&) { SetDescription(*Entry(name), text); };
+  };
+  const std::string lines =
+      "; a comment\r\nA.TXT first of a\r\n\r\nb.txt b by the DOS rule\r\nC.TXT\r\n"
+      "GONE.TXT unlisted\r\nNEW.TXT waits for a rename\r\nA.TXT second of a\r\n";
+  const Case cases[] = {
+      {"an edit", lines, "", set("C.TXT", "c now")},
+      {"an edit of a duplicated entry", lines, "", set("A.TXT", "a now")},
+      {"nothing changed", lines, "", [](EntryList&) {}},
+      {"a delete", lines, "",
+       [](EntryList& l) {
+         for (int i = 0; i < l.Count(); ++i)
+           if (l.At(i).Name.str() == "B.TXT") l.FreeItem(i);
+       }},
+      {"a rename onto an unlisted line's name", lines, "",
+       [this](EntryList&) {
+         ASSERT_TRUE(RenameFile(ListedPath("C.TXT"), "NEW.TXT"));
+         Entry("C.TXT")->HostName = "NEW.TXT";
+         Entry("C.TXT")->Name = "NEW.TXT";
+       }},
+      {"twins", lines, "a.txt the lower-case twin's\nd.txt d\n", set("D.TXT", "d now")},
+  };
+  auto remove = [this](const char* rel) { std::filesystem::remove(root + "/" + rel); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string written[2], descriptions[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+      for (const char* f : {"NEW.TXT", "DESCRIPT.ION", "descript.ion"}) remove(f);
+      for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) File(f);
+      File("DESCRIPT.ION", c.file);
+      if (!c.twin.empty()) File("descript.ion", c.twin);
+      Scan();
+      c.edit(*AppState.EntryList);
+      if (fresh) AppState.EntryList->Snapshot.reset();
+      AppState.Modified = true;
+      ASSERT_TRUE(WriteDescriptions());
+      written[fresh] =
+          Read(std::filesystem::exists(root + "/DESCRIPT.ION") ? "DESCRIPT.ION" : "descript.ion");
+      for (int i = 0; i < AppState.EntryList->Count(); ++i)
+        descriptions[fresh] +=
+            AppState.EntryList->At(i).Name.str() + "=" + AppState.EntryList->At(i).Description.str() + ";";
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(descriptions[0], descriptions[1]);
+  }
 }
 
 // Another program writes DESCRIPT.ION while TELVO shows the directory. The

@@ -266,7 +266,7 @@ TEST(ShellCommands, Set) {
        std::nullopt},
       {"241 columns",
        {"set", "README.TXT", std::string(241, 'y')},
-       "telvo: README.TXT: The description is longer than 240 characters\n",
+       "telvo: README.TXT: The description is wider than 240 columns\n",
        1,
        std::nullopt},
       {"a character the 8-bit file's code page lacks",
@@ -323,7 +323,7 @@ TEST(ShellCommands, SetInAUtf8File) {
        "DASH.TXT " + times(times(wide, 20) + "\xC2\xA0", 5) + times(wide, 20),
        times(times(wide, 20) + "\n", 6), "", 0},
       {"242 columns", times(wide, 121), "DASH.TXT em \xE2\x80\x94 dash", "em \xE2\x80\x94 dash\n",
-       "telvo: UTF/DASH.TXT: The description is longer than 240 characters\n", 1},
+       "telvo: UTF/DASH.TXT: The description is wider than 240 columns\n", 1},
       {"a TAB", "tab\there", "DASH.TXT tab\xE2\x97\x8Bhere", "tab\xE2\x97\x8Bhere\n", "", 0},
   };
   for (const Case& c : cases) {
