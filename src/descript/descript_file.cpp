@@ -275,6 +275,10 @@ struct SaveNames {
   std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
   EntryNameIndex Index;
   bool UniqueHosts = true;  // no two entries have the same host name now
+  // Some entry has a name now that the scan did not list (a rename, or an
+  // entry made since): only then may a line whose name named no listed
+  // entry at the scan name one now.
+  bool NewNames = false;
 
   // What Index.Match answers, asked first whether the name is the host
   // name of entry guess: a file written by a save names the entries in
@@ -329,6 +333,7 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
     names.Edits.push_back(
         {renamed, renamed || e.Description.str() != e.OriginDescription(), Differs(host, e.HostName)});
+    names.NewNames = names.NewNames || renamed || names.Edits.back().HostChanged || !e.ReadFrom.Listed;
     names.Hosts.push_back(host);
     names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
   }
@@ -410,6 +415,7 @@ LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const Ent
   if (head.Kind == Contents::HeadBlank) return {LineRole::Blank};
   if (head.Kind == Contents::HeadHeader) return {};
   if (head.Kind == Contents::HeadComment || head.Kind == Contents::HeadNameOnly) return {LineRole::Kept};
+  if (head.Kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
   const std::string_view raw = file.Line(i);
   const DescriptEncoding from = file.Detected.Encoding;
   const EntryNameIndex::NameMatch m = names.Match(raw.substr(head.NameStart, head.NameSize), from, guess);

@@ -28,6 +28,7 @@ int AddEntries(EntryList& list, ScanLimits& limits, const std::string& path) {
   const DirectoryListing listed = ListDirectory(path, passes, MaxCollectionSize, [&](const ListedFacts& f) {
     auto e = CreateEntry(f.Name, f.Size, f.Attr, f.Time);
     e->HostName = f.HostName;
+    e->ReadFrom.Listed = true;
     e->ReadFrom.Host = e->HostName;
     list.Insert(std::move(e));
   });

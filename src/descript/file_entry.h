@@ -52,6 +52,7 @@ class FileEntry : public Object {
     // and its line number from 1; 0 for none.
     uint16_t File = 0;
     uint32_t Line = 0;
+    bool Listed = false;  // the scan that read those files listed the entry
   } ReadFrom;
   // The description the file gave. Until the description changes it is
   // Description itself, and takes no room: SetDescription keeps it first.
