@@ -4,12 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
 #include "dos/failure_reason.h"
 #include "errors/run_time_error.h"
-#include "state/app_state.h"
 
 namespace telvo {
 namespace {
@@ -717,28 +716,26 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   return merge;
 }
 
-std::string_view ReadDescriptions() {
-  EntryList* list = AppState.EntryList.get();
-  if (!list) return {};
-  list->Removed.clear();
+std::string_view ReadDescriptions(EntryList& list) {
+  list.Removed.clear();
   // The scan has just read the directory.
-  std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
-  list->DescriptHosts = spellings;
-  auto hostDir = HostDirectory(list->Directory);
+  std::vector<std::string> spellings = FindCaseTwins(list.Directory + DescriptFileName);
+  list.DescriptHosts = spellings;
+  auto hostDir = HostDirectory(list.Directory);
   if (!hostDir) return {};
   std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
   // A damaged disk under the listing ends the program through the error
   // report (a save, which has the user's work to keep, fails instead).
   for (const DescriptFileContents& file : files)
     if (file.Kind == DescriptFileContents::ReadError) RunError(ErrorDiskRead);
-  list->Encoding = FormatOf(files).Encoding;
-  AttachDescriptions(*list, files);
+  list.Encoding = FormatOf(files).Encoding;
+  AttachDescriptions(list, files);
   // A file that cannot be opened is one without lines, as on DOS; one that
   // TELVO does not read says so.
   std::string_view words;
   for (const DescriptFileContents& file : files)
     if (words.empty()) words = NotReadWords(file.Kind);
-  list->Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
+  list.Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
   return words;
 }
 
@@ -963,42 +960,27 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   list.DescriptHosts = plan.After;
   if (!removed.Saved) return {removed};
   TakeMerge(list, merge);
-  AppState.Modified = false;
   return {{true, {}, 0}};
 }
 
 }  // namespace
 
-SaveResult WriteDescriptionFile() {
-  EntryList* list = AppState.EntryList.get();
-  if (!list) return {true, {}, 0};
-  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return {true, {}, 0};
+bool HoldsOnlyThePlaceholder(const EntryList& list) {
+  return list.Count() > 0 && list.At(0).Name.str() == PlaceholderName;
+}
+
+SaveResult WriteDescriptionFile(EntryList& list) {
+  if (HoldsOnlyThePlaceholder(list)) return {true, {}, 0};
   // A file that another program keeps writing makes the save start again
   // from what it wrote, a few times; then the save fails and may be retried.
   Attempt attempt{Failed(0)};
   for (int n = 0; n < 3; ++n) {
-    auto hostDir = HostDirectory(list->Directory);
+    auto hostDir = HostDirectory(list.Directory);
     if (!hostDir) return Failed(ENOENT);
-    attempt = SaveOnce(*list, *hostDir);
+    attempt = SaveOnce(list, *hostDir);
     if (!attempt.Retry) break;
   }
   return attempt.Result;
-}
-
-bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
-
-bool SaveDescriptions() {
-  const SaveResult result = WriteDescriptionFile();
-  if (result.Saved) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(WithReason(std::string(result.Message), result.Errno), true);
-  return false;
-}
-
-bool AskToSave() {
-  if (!AppState.Modified) return true;
-  int answer = StoreHooks.AskYesNoCancel ? StoreHooks.AskYesNoCancel(SaveQuestionText) : AnswerCancel;
-  if (answer == AnswerYes) return SaveDescriptions();
-  return answer != AnswerCancel;
 }
 
 }  // namespace telvo
