@@ -22,6 +22,7 @@
 
 #include "app/program.h"
 #include "app/store_messages.h"
+#include "dos/dos_services.h"
 #include "figure_reporter.h"
 #include "screen/display_services.h"
 #include "screen/keyboard.h"
@@ -29,8 +30,7 @@
 #include "screen/services.h"
 #include "screen/terminal/terminal_display.h"
 #include "screen/video.h"
-#include "store/app_state.h"
-#include "store/dos_services.h"
+#include "state/app_state.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 

@@ -37,12 +37,12 @@
 #include <string>
 #include <vector>
 
+#include "descript/descript_file.h"
+#include "dos/dos_services.h"
 #include "figure_reporter.h"
 #include "load_floor.h"
-#include "store/app_state.h"
-#include "store/descript_file.h"
-#include "store/directory_scan.h"
-#include "store/dos_services.h"
+#include "state/app_state.h"
+#include "state/current_directory.h"
 
 namespace {
 

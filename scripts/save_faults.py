@@ -3,7 +3,7 @@
 
     scripts/save_faults.py [BUILD_DIR]
 
-Each run lets the store's save probe (tests/store/tools/save_probe.cpp) list
+Each run lets the store's save probe (tests/descript/tools/save_probe.cpp) list
 a directory, change one description and save over a DESCRIPT.ION holding
 lines of unlisted files, a 70,000-byte line and bytes after a 0x1A, while a
 fault strikes: a file-size limit (ulimit -f, SIGXFSZ at its default from the
@@ -32,7 +32,7 @@ import tempfile
 import time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
-PROBE = os.path.abspath(os.path.join(build, "tests/store/store_save_probe"))
+PROBE = os.path.abspath(os.path.join(build, "tests/descript/save_probe"))
 if not os.access(PROBE, os.X_OK):
     sys.exit("save_faults: %s is missing (make build first)" % PROBE)
 random.seed(11)

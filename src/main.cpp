@@ -3,8 +3,8 @@
 
 #include "app/app_main.h"
 #include "app/program.h"
+#include "dos/text_file.h"
 #include "screen/terminal/terminal_session.h"
-#include "store/text_file.h"
 
 int main(int argc, char** argv) {
   // Under a file-size limit (ulimit -f) a save's write must fail with EFBIG,

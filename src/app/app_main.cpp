@@ -8,8 +8,8 @@
 
 #include "app/command_line.h"
 #include "app/shell_commands.h"
-#include "screen/text/code_page.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
+#include "text/code_page.h"
 
 namespace telvo {
 namespace {

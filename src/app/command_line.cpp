@@ -12,7 +12,7 @@
 
 #include "app/shell_commands.h"
 #include "screen/terminal/posix_io.h"
-#include "screen/text/code_page.h"
+#include "text/code_page.h"
 
 namespace telvo {
 namespace {

@@ -8,20 +8,20 @@
 
 #include "app/file_panel.h"
 #include "app/panel_windows.h"
+#include "descript/descript_file.h"
+#include "descript/file_entry.h"
+#include "dos/dos_names.h"
+#include "dos/dos_services.h"
+#include "dos/failure_reason.h"
 #include "screen/colour_roles.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "store/app_state.h"
-#include "store/descript_file.h"
-#include "store/directory_scan.h"
-#include "store/dos_names.h"
-#include "store/dos_services.h"
-#include "store/failure_reason.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
+#include "state/current_directory.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/form_dialog.h"
 #include "ui/dialogs/message_box.h"
@@ -62,7 +62,7 @@ bool AskNewName(std::string& name) {
 }
 
 // An entry's shown name as a message names it: whole, in UTF-8 as it is.
-const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry); }
+const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry, AppState.DosNames); }
 
 // The delete question on one line where it fits, else with the name on a
 // line of its own, so that a long name is seen whole (or cut with the mark

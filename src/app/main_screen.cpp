@@ -1,17 +1,17 @@
 #include "app/main_screen.h"
 
 #include "app/file_panel.h"
+#include "dos/dos_services.h"
 #include "editor/description_lines.h"
 #include "editor/edit_description.h"
 #include "screen/colour_roles.h"
 #include "screen/colours.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "store/app_state.h"
-#include "store/dos_services.h"
+#include "state/app_state.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {
@@ -136,7 +136,7 @@ void ShowInfo(int16_t index) {
   std::string size = entry.Size == 0 ? Dash : IntToStrSep(entry.Size);
   std::string dateTime = DateTimeText(entry.Time);
   std::string files = IntToStrSep(AppState.EntryList->Count());
-  std::string sizes = IntToStrSep(AppState.TotalSize);
+  std::string sizes = IntToStrSep(AppState.TotalSize());
   if (!IsPlaceholder(entry)) {
     for (const Flag& f : Flags) {
       const bool set = (entry.Attr & f.Bit) != 0;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/shell_run.h"
-#include "store/failure_reason.h"
+#include "dos/failure_reason.h"
 
 namespace telvo {
 namespace {

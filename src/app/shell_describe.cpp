@@ -9,8 +9,8 @@
 #include "app/shell_records.h"
 #include "app/shell_run.h"
 #include "app/shell_text.h"
-#include "store/failure_reason.h"
-#include "store/host_entries.h"
+#include "dos/failure_reason.h"
+#include "dos/host_entries.h"
 
 namespace telvo {
 namespace {

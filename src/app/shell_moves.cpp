@@ -11,10 +11,10 @@
 #include "app/shell_listing.h"
 #include "app/shell_run.h"
 #include "app/shell_text.h"
-#include "store/dos_names.h"
-#include "store/failure_reason.h"
-#include "store/host_entries.h"
-#include "store/text_file.h"
+#include "dos/dos_names.h"
+#include "dos/failure_reason.h"
+#include "dos/host_entries.h"
+#include "dos/text_file.h"
 
 namespace telvo {
 namespace {

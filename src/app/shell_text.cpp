@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "screen/text/code_page.h"
-#include "screen/text/unicode.h"
-#include "store/descript_line.h"
-#include "store/description_layout.h"
+#include "descript/descript_line.h"
+#include "descript/description_layout.h"
+#include "text/code_page.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/descript_encoding.h"
-#include "store/failure_reason.h"
-#include "store/file_entry.h"
+#include "descript/descript_encoding.h"
+#include "descript/file_entry.h"
+#include "dos/failure_reason.h"
 
 namespace telvo {
 

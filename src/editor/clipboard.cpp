@@ -1,13 +1,13 @@
 #include "editor/clipboard.h"
 
+#include "descript/file_entry.h"
 #include "editor/description_lines.h"
 #include "editor/edit_description.h"
 #include "screen/colour_roles.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "store/app_state.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
 
 namespace telvo {
 

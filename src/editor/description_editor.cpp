@@ -4,10 +4,10 @@
 #include <string>
 
 #include "editor/description_lines.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/video.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -1,7 +1,7 @@
 #include "editor/description_lines.h"
 
-#include "screen/text/unicode.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

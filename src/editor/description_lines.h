@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/description_layout.h"
+#include "descript/description_layout.h"
 
 namespace telvo {
 

@@ -3,20 +3,20 @@
 #include <array>
 #include <string>
 
+#include "descript/descript_line.h"
+#include "descript/file_entry.h"
 #include "editor/clipboard.h"
 #include "editor/description_lines.h"
 #include "popups/ascii_tables.h"
 #include "popups/help_window.h"
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
-#include "screen/text/code_page.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
-#include "store/app_state.h"
-#include "store/descript_line.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
+#include "text/code_page.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 #include "ui/dialogs/message_box.h"
 
 namespace telvo {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "descript/descript_encoding.h"
 #include "editor/description_editor.h"
 #include "screen/keyboard.h"
-#include "store/descript_encoding.h"
 
 namespace telvo {
 

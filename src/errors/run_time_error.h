@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace telvo {
 

@@ -8,10 +8,10 @@
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/text_helpers.h"
 
 namespace telvo {
 namespace {

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen/text/code_page.h"
-#include "screen/text/cp437.h"
-#include "screen/text/unicode.h"
+#include "text/code_page.h"
+#include "text/cp437.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

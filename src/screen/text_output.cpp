@@ -4,9 +4,9 @@
 
 #include "screen/cell_text.h"
 #include "screen/services.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/video.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "errors/run_time_error.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
+#include "text/text_helpers.h"
 
 namespace telvo {
 

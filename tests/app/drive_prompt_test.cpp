@@ -6,7 +6,7 @@
 #include "app/panel_windows.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "testing/table_rows.h"
 #include "ui/ui_fixture.h"
 

@@ -7,13 +7,13 @@
 
 #include "app/file_panel.h"
 #include "app/main_screen.h"
-#include "screen/text/unicode.h"
+#include "descript/file_entry.h"
+#include "dos/dos_names.h"
 #include "screen/text_output.h"
-#include "store/app_state.h"
-#include "store/dos_names.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
 #include "testing/screen_snapshot.h"
 #include "testing/services_fixture.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "descript/file_entry.h"
+#include "dos/dos_names.h"
 #include "e2e/terminal_harness.h"
-#include "store/dos_names.h"
-#include "store/file_entry.h"
 #include "testing/temp_dir.h"
 
 namespace telvo::e2e {

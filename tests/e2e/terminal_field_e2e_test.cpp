@@ -10,8 +10,8 @@
 
 #include "app/closing_image.h"
 #include "e2e/terminal_harness.h"
-#include "screen/text/cp437.h"
 #include "testing/temp_dir.h"
+#include "text/cp437.h"
 
 namespace telvo::e2e {
 namespace {

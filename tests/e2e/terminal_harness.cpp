@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "screen/text/cp437.h"
 #include "testing/shell_quote.h"
+#include "text/cp437.h"
 
 namespace telvo::e2e {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "e2e/terminal_harness.h"
-#include "screen/text/cp437.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_dir.h"
+#include "text/cp437.h"
 
 namespace telvo::e2e {
 namespace {

@@ -15,10 +15,10 @@
 #include "editor/description_lines.h"
 #include "editor/edit_description.h"
 #include "screen/keyboard.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "testing/services_fixture.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

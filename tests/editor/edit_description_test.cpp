@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "descript/descript_line.h"
+#include "descript/file_entry.h"
 #include "editor/clipboard.h"
 #include "editor/description_lines.h"
 #include "screen/keyboard.h"
@@ -20,9 +22,7 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "store/app_state.h"
-#include "store/descript_line.h"
-#include "store/file_entry.h"
+#include "state/app_state.h"
 #include "testing/key_events.h"
 #include "testing/program_records.h"
 #include "testing/screen_snapshot.h"

@@ -1,6 +1,6 @@
 #include "testing/key_events.h"
 
-#include "screen/text/unicode.h"
+#include "text/unicode.h"
 
 namespace telvo::testing {
 namespace {

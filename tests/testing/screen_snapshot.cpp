@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screen/cell_text.h"
-#include "screen/text/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace telvo::testing {
 namespace {

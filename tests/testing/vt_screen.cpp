@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/text/cp437.h"
+#include "text/cp437.h"
 
 namespace telvo::testing {
 

@@ -13,13 +13,13 @@
 
 #include "screen/keyboard.h"
 #include "screen/services.h"
-#include "screen/text/text_helpers.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "testing/key_events.h"
 #include "testing/screen_snapshot.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/services_fixture.h"
+#include "text/text_helpers.h"
 
 namespace telvo::testing {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "screen/cell_text.h"
-#include "screen/text/code_page.h"
-#include "screen/text/cp437.h"
+#include "text/code_page.h"
+#include "text/cp437.h"
 
 namespace telvo {
 namespace {

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "screen/terminal/csi_tokenizer.h"
-#include "screen/text/code_page.h"
-#include "screen/text/cp437.h"
-#include "screen/text/unicode.h"
+#include "text/code_page.h"
+#include "text/cp437.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

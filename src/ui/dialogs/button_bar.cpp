@@ -3,10 +3,10 @@
 #include <array>
 #include <memory>
 
-#include "screen/text/text_helpers.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/text_helpers.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"
 

@@ -15,7 +15,7 @@
 
 #include "base/object_list.h"
 #include "screen/keyboard.h"
-#include "screen/text/bounded_text.h"
+#include "text/bounded_text.h"
 #include "ui/dialogs/button_bar.h"
 #include "ui/dialogs/input_field.h"
 

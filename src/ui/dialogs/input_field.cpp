@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "screen/key_bindings.h"
-#include "screen/text/code_page.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/code_page.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 #include "ui/dialogs/button_bar.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "text/unicode.h"
 #include "ui/dialogs/button_bar.h"
 #include "ui/dialogs/dialog_colors.h"
 

@@ -5,11 +5,11 @@
 
 #include "screen/colour_roles.h"
 #include "screen/key_bindings.h"
-#include "screen/text/code_page.h"
-#include "screen/text/text_helpers.h"
-#include "screen/text/unicode.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
+#include "text/code_page.h"
+#include "text/text_helpers.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -11,9 +11,9 @@
 #include <tuple>
 
 #include "screen/cell_text.h"
-#include "screen/text/cp437.h"
-#include "screen/text/unicode.h"
 #include "testing/vt_screen.h"
+#include "text/cp437.h"
+#include "text/unicode.h"
 
 namespace telvo {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/text/cp437.h"
 #include "screen/text_output.h"
 #include "testing/table_rows.h"
+#include "text/cp437.h"
 #include "ui/ui_fixture.h"
 
 namespace telvo {

@@ -1,0 +1,986 @@
+#include "descript/descript_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "descript/descript_messages.h"
+#include "dos/dos_names.h"
+#include "dos/dos_services.h"
+#include "dos/failure_reason.h"
+#include "errors/run_time_error.h"
+
+namespace telvo {
+namespace {
+
+constexpr char LowerName[] = "descript.ion";
+
+// The host name an entry has now: a rename in TELVO changed it. One looked
+// up anew is kept in found.
+std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool renamed,
+                             std::deque<std::string>& found) {
+  if (e.HostName.empty()) return e.Name.str();
+  if (!renamed || e.HostName == e.Name.str()) return e.HostName;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
+  auto loc = LocateHost(list.Directory + e.Name.str());
+  if (!loc || !loc->Exists) return e.Name.str();
+  found.push_back(loc->Name);
+  return found.back();
+}
+
+// ---- Reading a spelling of the file
+
+// UTF-16 by its byte-order mark, or by its NUL bytes with or without one:
+// every other byte zero over the first 256 bytes (over the whole file when
+// it is shorter), as text in the Latin letters is in UTF-16. Read as 8-bit
+// text, such a file would be rewritten into bytes that are UTF-16 no more.
+bool IsUtf16(std::string_view bytes) {
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return true;
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 256);
+  bool evenZero = n >= 2, oddZero = n >= 2;
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != '\0') (i % 2 ? oddZero : evenZero) = false;
+  return evenZero || oddZero;
+}
+
+// The LF bytes of text, eight at a time: a byte of x is zero where text
+// has an LF, and y has the high bit of exactly those bytes.
+std::size_t CountLineFeeds(std::string_view text) {
+  constexpr uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7FULL, LowBitOfEachByte = 0x0101010101010101ULL;
+  std::size_t n = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t x = word ^ (LowBitOfEachByte * '\n');
+    const uint64_t y = ~(((x & LowSevenBits) + LowSevenBits) | x | LowSevenBits);
+    n += static_cast<std::size_t>(((y >> 7) * LowBitOfEachByte) >> 56);
+  }
+  for (; i < text.size(); ++i) n += text[i] == '\n';
+  return n;
+}
+
+// False for a file of more lines than a save can hold in little memory
+// (each line costs some 40 bytes on the way, a blank one too).
+bool SplitLines(DescriptFileContents& file) {
+  const std::string_view text = file.Image.Text();
+  const std::size_t breaks = CountLineFeeds(text);
+  file.Lines.reserve(std::min(breaks, DescriptLineLimit) + 1);
+  TextLines lines(text, file.Detected.ByteOrderMark ? 3 : 0);
+  TextLineSpan line;
+  while (lines.Next(line)) {
+    if (file.Lines.size() == DescriptLineLimit) return false;
+    file.Lines.push_back(line);
+  }
+  return true;
+}
+
+DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string& host) {
+  using Kind = DescriptFileContents::State;
+  // What each answer of the reader makes of the spelling.
+  constexpr Kind KindOfAnswer[] = {Kind::Read,      Kind::Absent,   Kind::NotRegular, Kind::Unreadable,
+                                   Kind::ReadError, Kind::TooLarge, Kind::Link};
+  DescriptFileContents file;
+  file.Host = host;
+  const TextImageResult read =
+      ReadTextImage(HostLocation{hostDir, host, true}, DescriptSizeLimit, file.Image);
+  file.Kind = KindOfAnswer[read];
+  if (read == ImageUnreadable || read == ImageReadError) file.Errno = errno;
+  if (read != ImageRead) return file;
+  if (IsUtf16(file.Image.Bytes)) {
+    file.Kind = DescriptFileContents::Utf16;
+    file.Image.Bytes = std::string();
+    return file;
+  }
+  file.Detected = DetectTextEncoding(file.Image.Text());
+  if (!SplitLines(file)) {
+    file.Kind = Kind::TooLarge;
+    file.Lines = {};
+    file.Image.Bytes = std::string();
+  }
+  return file;
+}
+
+// The words for a spelling that TELVO does not read ("" for one it reads,
+// and for one that is not there or cannot be opened).
+std::string_view NotReadWords(DescriptFileContents::State kind) {
+  switch (kind) {
+    case DescriptFileContents::TooLarge:
+      return TooLargeText;
+    case DescriptFileContents::Utf16:
+      return Utf16Text;
+    case DescriptFileContents::Link:
+      return LinkText;
+    case DescriptFileContents::NotRegular:
+      return NotRegularText;
+    default:
+      return {};
+  }
+}
+
+// Why a save may not go on from these files: the words and the errno.
+SaveResult RefusalOf(const std::vector<DescriptFileContents>& files) {
+  for (const DescriptFileContents& f : files) {
+    if (const std::string_view words = NotReadWords(f.Kind); !words.empty()) return {false, words, 0};
+    // A file that is there but cannot be read must not be replaced by a save
+    // that never saw its lines.
+    if (f.Kind == DescriptFileContents::Unreadable || f.Kind == DescriptFileContents::ReadError)
+      return {false, WriteErrorText, f.Errno};
+  }
+  return {true, {}, 0};
+}
+
+}  // namespace
+
+std::string_view DescriptFileContents::Line(std::size_t i) const {
+  return std::string_view(Image.Bytes).substr(Lines[i].Start, Lines[i].Size);
+}
+
+std::string_view DescriptFileContents::LineEnd(std::size_t i) const {
+  return std::string_view(Image.Bytes).substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
+}
+
+std::string_view DescriptFileContents::FirstLineEnd() const { return Lines.empty() ? "" : LineEnd(0); }
+
+std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
+                                                    std::vector<std::string> spellings) {
+  std::stable_partition(spellings.begin(), spellings.end(),
+                        [](const std::string& h) { return h != LowerName; });
+  std::vector<DescriptFileContents> out;
+  out.reserve(spellings.size());
+  for (const std::string& host : spellings) out.push_back(ReadSpelling(hostDir, host));
+  return out;
+}
+
+namespace {
+
+// The reading of the list's lines: the index of its names, which entries
+// have a line that names them exactly, and a line's parse in turn.
+struct Attacher {
+  explicit Attacher(EntryList& list)
+      : List(list), Index(list), Exact(static_cast<std::size_t>(list.Count())) {}
+  EntryList& List;
+  EntryNameIndex Index;
+  std::vector<bool> Exact;
+  DescriptLine Parsed;
+
+  // Line n of file: its head noted, and its description given to the entry
+  // it names. Only a line whose name names a listed entry is parsed whole.
+  void Attach(DescriptFileContents& file, std::size_t n) {
+    using Contents = DescriptFileContents;
+    const std::string_view raw = file.Line(n);
+    const DescriptLineHead head = ReadLineHead(raw);
+    Contents::LineHead& noted = file.Heads[n];
+    noted.NameStart = static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data());
+    noted.NameSize = static_cast<uint32_t>(head.Name.size());
+    if (head.Kind != LineNamed) {
+      noted.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
+                   : raw == DescriptHeader ? Contents::HeadHeader
+                                           : Contents::HeadComment;
+      return;
+    }
+    const EntryNameIndex::NameMatch m = Index.Match(head.Name, file.Detected.Encoding);
+    noted.Kind = Contents::HeadUnparsed;
+    if (m.Id < 0) return;
+    ParseDescriptLine(raw, file.Detected.Encoding, Parsed);
+    noted.Kind = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
+    if (Parsed.Kind != LineNamed) return;
+    // A line that names the host name exactly is not undone by one that
+    // only matches by the DOS rule, wherever that one stands.
+    const auto k = static_cast<std::size_t>(m.Id);
+    if (Exact[k] && !m.ByHost) return;
+    Exact[k] = Exact[k] || m.ByHost;
+    FileEntry& e = List.At(m.Id);
+    e.Description.AssignLaidOut(Parsed.Text);
+    e.NoteOrigin(Parsed.Cut);
+    e.ReadFrom.File = file.ListedAs;
+    e.ReadFrom.Line = static_cast<uint32_t>(n + 1);
+  }
+};
+
+}  // namespace
+
+void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& files) {
+  Attacher attacher(list);
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    DescriptFileContents& file = files[f];
+    file.ListedAs = static_cast<uint16_t>(f < 0xFFFF ? f + 1 : 0);
+    file.Heads.resize(file.Lines.size());
+    for (std::size_t n = 0; n < file.Lines.size(); ++n) attacher.Attach(file, n);
+  }
+}
+
+DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
+  DescriptFormat f = NewDescriptFormat();
+  bool utf8 = false, cp437 = false;
+  for (const DescriptFileContents& file : files) {
+    if (file.Kind != DescriptFileContents::Read) continue;
+    utf8 = utf8 || file.Detected.Encoding == EncodingUtf8;
+    cp437 = cp437 || (file.Detected.Encoding == EncodingCp437 && file.Detected.HighBytes);
+    f.ByteOrderMark = f.ByteOrderMark || file.Detected.ByteOrderMark;
+  }
+  // Code page 437 moves into UTF-8 without a loss; the other way would lose
+  // every character that code page 437 lacks.
+  if (utf8) {
+    f.Encoding = EncodingUtf8;
+  } else if (cp437) {
+    f.Encoding = EncodingCp437;
+  }
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    if (!it->FirstLineEnd().empty()) {
+      f.LineEnd = it->FirstLineEnd();
+      break;
+    }
+  }
+  return f;
+}
+
+namespace {
+
+// ---- The merge, phase 1: the names a save looks for in the files.
+
+// Whom a name in the file speaks for.
+struct NameClaim {
+  enum Kind : uint8_t {
+    Listed = 0,   // a listed entry, under its name now
+    OldName = 1,  // a listed entry, under the name the user renamed it from
+    Gone = 2,     // an entry the user deleted or renamed away: its lines go
+  } Kind = Listed;
+  int Entry = -1;  // the entry's index in the list (none for Gone)
+  int Slot = -1;   // an old name's place among the old names
+};
+
+// The ids the index gives are places in Claims. The index looks at the
+// names where they are: in the list, and in Hosts, which is not resized
+// while it lives.
+// What the user did to an entry in this session.
+struct EntryEdit {
+  bool Renamed = false;
+  bool Changed = false;      // renamed, or its description changed
+  bool HostChanged = false;  // its host name now is not its HostName
+};
+
+// Whether view, which most often looks at s itself, says something else.
+bool Differs(std::string_view view, const std::string& s) {
+  return (view.data() != s.data() || view.size() != s.size()) && view != s;
+}
+
+struct SaveNames {
+  std::vector<EntryEdit> Edits;         // each entry's
+  std::vector<std::string_view> Hosts;  // each entry's host name now
+  std::deque<std::string> FoundHosts;   // those of renamed entries, looked up
+  std::vector<NameClaim> Claims;
+  std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
+  EntryNameIndex Index;
+  bool UniqueHosts = true;  // no two entries have the same host name now
+  // Some entry has a name now that the scan did not list (a rename, or an
+  // entry made since): only then may a line whose name named no listed
+  // entry at the scan name one now.
+  bool NewNames = false;
+
+  // What Index.Match answers, asked first whether the name is the host
+  // name of entry guess: a file written by a save names the entries in
+  // list order, so that most lines are found without the table. (An 8-bit
+  // file's name beyond ASCII is read in its code page first: the table.)
+  EntryNameIndex::NameMatch Match(std::string_view name, DescriptEncoding encoding, int guess) const {
+    if (UniqueHosts && guess >= 0 && static_cast<std::size_t>(guess) < Hosts.size() &&
+        name == Hosts[static_cast<std::size_t>(guess)] && (encoding != EncodingCp437 || IsAscii(name)))
+      return {guess, true};
+    return Index.Match(name, encoding);
+  }
+
+  void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
+    Claims.push_back(claim);
+    Index.Add(dosName, hostName, static_cast<int>(Claims.size() - 1));
+  }
+};
+
+// Whether a DOS name is some entry's name now. The table of the names is
+// made at the first question, which most saves never ask.
+class ListedNow {
+ public:
+  explicit ListedNow(const EntryList& list) : list_(list) {}
+  bool Has(std::string_view name) {
+    if (!built_) {
+      table_.Reserve(static_cast<std::size_t>(list_.Count()));
+      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.str(), i);
+      built_ = true;
+    }
+    return table_.Find(name) >= 0;
+  }
+
+ private:
+  const EntryList& list_;
+  NameTable table_;
+  bool built_ = false;
+};
+
+// Every entry under its name now; the old name of a renamed entry where no
+// entry has that name now; the names of the entries taken out of the list
+// that no entry has now.
+void ClaimNames(const EntryList& list, SaveNames& names) {
+  const int count = list.Count();
+  names.Edits.reserve(static_cast<std::size_t>(count));
+  names.Hosts.reserve(static_cast<std::size_t>(count));
+  // One pass over the entries finds what each needs. The entries under their names now: ids 0 to count - 1,
+  // their DOS names looked up in the list itself.
+  names.Index = EntryNameIndex(list, static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    const bool renamed = Renamed(e);
+    const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
+    names.Edits.push_back(
+        {renamed, renamed || e.Description.str() != e.OriginDescription(), Differs(host, e.HostName)});
+    names.NewNames = names.NewNames || renamed || names.Edits.back().HostChanged || !e.ReadFrom.Listed;
+    names.Hosts.push_back(host);
+    names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
+  }
+  names.Claims.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
+  ListedNow listed(list);
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    // After a rename that changed only the case, the old line's DOS name is
+    // the entry's own still: its old host name tells the line apart.
+    if (names.Edits[static_cast<std::size_t>(i)].Renamed &&
+        (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+      names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
+                  {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
+      names.OldNameOf.push_back(i);
+    }
+  }
+  for (const EntryList::ListedName& n : list.Removed)
+    if (!listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone});
+}
+
+// ---- Phase 2: index the files' lines.
+
+struct LineRef {
+  uint32_t File = 0, Line = 0;
+};
+
+// The line that gives an entry its description, as the reader chooses it:
+// the last that names the host name exactly, else the last.
+struct Pick {
+  bool Found = false, Exact = false;
+  LineRef At;
+  // Whether the line gives the entry the description, the substitutes and
+  // the cut mark it holds now: then nothing of the entry changes.
+  bool AsListed = false;
+  void Offer(const Pick& line) {
+    if (Found && Exact && !line.Exact) return;
+    *this = line;
+  }
+};
+
+// What one line is to the save.
+struct LineRole {
+  enum Kind : uint8_t {
+    Dropped = 0,  // the header, or a line of a name gone
+    Kept = 1,     // names no listed entry: stays as it is
+    Current = 2,  // an entry's line under its name now
+    Old = 3,      // an entry's line under its name before a rename
+    Blank = 4,    // empty, or blanks only: stays as it is, where it stood
+  } Kind = Dropped;
+  int Entry = -1;  // for Current the entry, for Old the old name's slot
+  bool Exact = false;
+  bool AsListed = false;  // a Current line that says what its entry holds now
+};
+
+// A line's head: from what the listing noted of it, or read now.
+DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::size_t i) {
+  using Contents = DescriptFileContents;
+  if (file.Heads.size() == file.Lines.size()) return file.Heads[i];
+  const std::string_view raw = file.Line(i);
+  const DescriptLineHead head = ReadLineHead(raw);
+  Contents::LineHead out{static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data()),
+                         static_cast<uint32_t>(head.Name.size()), Contents::HeadUnparsed};
+  if (head.Kind != LineNamed)
+    out.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
+               : raw == DescriptHeader ? Contents::HeadHeader
+                                       : Contents::HeadComment;
+  return out;
+}
+
+// What line i of file is to the save. A line is parsed whole only where its
+// name is one the save claims, and then only when the listing did not parse
+// it, or when it may say otherwise than its entry holds: the line that gave
+// an unchanged entry its description says what the entry holds.
+LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const EntryList& list,
+                      const SaveNames& names, DescriptLine& l, int guess) {
+  using Contents = DescriptFileContents;
+  const Contents::LineHead head = HeadOf(file, i);
+  if (head.Kind == Contents::HeadBlank) return {LineRole::Blank};
+  if (head.Kind == Contents::HeadHeader) return {};
+  if (head.Kind == Contents::HeadComment || head.Kind == Contents::HeadNameOnly) return {LineRole::Kept};
+  if (head.Kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
+  const std::string_view raw = file.Line(i);
+  const DescriptEncoding from = file.Detected.Encoding;
+  const EntryNameIndex::NameMatch m = names.Match(raw.substr(head.NameStart, head.NameSize), from, guess);
+  if (m.Id < 0) return {LineRole::Kept};
+  const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
+  const FileEntry* e = claim.Kind == NameClaim::Listed ? &list.At(claim.Entry) : nullptr;
+  const bool givesEntry =
+      e && file.ListedAs != 0 && e->ReadFrom.File == file.ListedAs && e->ReadFrom.Line == i + 1;
+  const bool parse = head.Kind == Contents::HeadUnparsed || (e && !givesEntry);
+  if (parse) ParseDescriptLine(raw, from, l);
+  if (parse && l.Kind != LineNamed) return {LineRole::Kept};
+  switch (claim.Kind) {
+    case NameClaim::Listed: {
+      const bool asListed = givesEntry ? e->Description.str() == e->OriginDescription()
+                                       : l.Text == e->Description.str() && l.Cut == e->ReadFrom.Cut;
+      return {LineRole::Current, claim.Entry, m.ByHost, asListed};
+    }
+    case NameClaim::OldName:
+      return {LineRole::Old, claim.Slot, m.ByHost};
+    case NameClaim::Gone:
+      break;
+  }
+  return {};
+}
+
+// Where a blank line goes in the new file: after the line that stood before
+// it in its file, or, where that was the line of an entry the user changed,
+// after that entry's new line; after the header when none stood before it.
+// Lines that go (the header, a gone name's) do not count as standing there.
+struct BlankPlace {
+  enum Kind : uint8_t { AfterHeader = 0, AfterLine = 1, AfterEntry = 2 } Kind = AfterHeader;
+  uint32_t A = 0, B = 0;  // the line's file and number, or the entry
+  auto operator<=>(const BlankPlace&) const = default;
+};
+
+// Where the blank lines after a line of that role go; place for a line
+// that goes.
+BlankPlace PlaceAfter(const LineRole& role, LineRef at, const SaveNames& names, BlankPlace place) {
+  const auto entry = static_cast<std::size_t>(role.Entry);
+  switch (role.Kind) {
+    case LineRole::Kept:
+      return {BlankPlace::AfterLine, at.File, at.Line};
+    case LineRole::Current:
+      if (!names.Edits[entry].Changed) return {BlankPlace::AfterLine, at.File, at.Line};
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(role.Entry), 0};
+    case LineRole::Old:
+      return {BlankPlace::AfterEntry, static_cast<uint32_t>(names.OldNameOf[entry]), 0};
+    default:
+      return place;
+  }
+}
+
+// The files' lines by what they are to the save.
+struct LineIndex {
+  std::vector<LineRef> Kept;  // in the files' order
+  // The blank lines by where they go, and in the files' order there.
+  std::vector<std::pair<BlankPlace, LineRef>> Blanks;
+  // Each entry's lines under its name now, in the files' order: entry i's
+  // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
+  std::vector<LineRef> EntryLines;
+  std::vector<uint32_t> FirstLine;
+  std::vector<Pick> Current;  // per entry
+  std::vector<Pick> Old;      // per old name, in the order of its entry
+};
+
+// Each entry's lines in the files' order, by a counting sort of the lines
+// found (FirstLine holds each entry's count); the blank lines by place.
+void SortIndex(LineIndex& index, const std::vector<std::pair<int, LineRef>>& entryLines) {
+  const std::size_t n = index.FirstLine.size() - 1;
+  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
+  index.EntryLines.resize(entryLines.size());
+  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
+  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
+  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
+                     const SaveNames& names) {
+  LineIndex index;
+  const auto n = static_cast<std::size_t>(list.Count());
+  index.Current.resize(n);
+  index.Old.resize(names.OldNameOf.size());
+  index.FirstLine.assign(n + 1, 0);
+  std::vector<std::pair<int, LineRef>> entryLines;
+  std::size_t lines = 0;
+  for (const DescriptFileContents& file : files) lines += file.Lines.size();
+  // Most entries have one line; a file of many unlisted ones needs no more.
+  entryLines.reserve(std::min(lines, n));
+  DescriptLine parsed;  // each line's in turn
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const DescriptFileContents& file = files[f];
+    int guess = 0;  // the entry after the last one found
+    BlankPlace place;
+    for (std::size_t i = 0; i < file.Lines.size(); ++i) {
+      const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
+      const LineRole role = ClassifyLine(file, i, list, names, parsed, guess);
+      if (role.Kind == LineRole::Blank) {
+        index.Blanks.emplace_back(place, at);
+        continue;
+      }
+      place = PlaceAfter(role, at, names, place);
+      const auto k = static_cast<std::size_t>(role.Entry);
+      if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
+      if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
+      if (role.Kind != LineRole::Current) continue;
+      guess = role.Entry + 1;
+      index.Current[k].Offer({true, role.Exact, at, role.AsListed});
+      entryLines.emplace_back(role.Entry, at);
+      ++index.FirstLine[k + 1];
+    }
+  }
+  SortIndex(index, entryLines);
+  return index;
+}
+
+// ---- Phase 3: compose the new text.
+
+class Composer {
+ public:
+  Composer(const EntryList& list, const std::vector<DescriptFileContents>& files, const SaveNames& names,
+           const LineIndex& index, const DescriptFormat& format)
+      : list_(list),
+        files_(files),
+        names_(names),
+        index_(index),
+        encoding_(format.Encoding),
+        lineEnd_(format.LineEnd) {}
+
+  DescriptMerge Compose() {
+    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + index_.Blanks.size() + 1);
+    out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
+    KeepBlanks({});
+    for (int i = 0; i < list_.Count(); ++i) {
+      if (names_.Edits[static_cast<std::size_t>(i)].Changed) {
+        RewriteEntry(i);
+      } else {
+        KeepEntry(i);
+      }
+    }
+    for (const LineRef& at : index_.Kept) {
+      KeepLine(at);
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
+    }
+    return std::move(out_);
+  }
+
+ private:
+  const DescriptFileContents& FileOf(LineRef at) const { return files_[at.File]; }
+  std::string_view LineOf(LineRef at) const { return FileOf(at).Line(at.Line); }
+  // A line keeps its own end in a file whose lines end as the new file's
+  // do; the lines of a twin that ends them otherwise take the new file's.
+  std::string_view EndOf(LineRef at) const {
+    const DescriptFileContents& file = FileOf(at);
+    return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
+  }
+
+  // Whether a line's bytes mean the same in the new file: its file's
+  // encoding is the new file's, or the line (or the whole file) is ASCII.
+  bool SameInNewFile(LineRef at) const {
+    const DescriptFileContents& file = FileOf(at);
+    return file.Detected.Encoding == encoding_ || !file.Detected.HighBytes || IsAscii(LineOf(at));
+  }
+
+  // A line of a file as it stands, with its end where it keeps it.
+  void Keep(LineRef at) { out_.Lines.push_back(DescriptMerge::Line::Of(LineOf(at), EndOf(at).size())); }
+  void Add(std::string&& composed, std::string_view end) {
+    composed += end;
+    out_.Composed.push_back(std::move(composed));
+    const std::string& line = out_.Composed.back();
+    out_.Lines.push_back(
+        DescriptMerge::Line::Of(std::string_view(line).substr(0, line.size() - end.size()), end.size()));
+  }
+
+  // The blank lines that go at place, each as it is.
+  void KeepBlanks(const BlankPlace& place) {
+    const auto [from, to] =
+        std::equal_range(index_.Blanks.begin(), index_.Blanks.end(), std::pair{place, LineRef{}},
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = from; it != to; ++it) KeepLine(it->second);
+    out_.BlankLines += static_cast<int>(to - from);
+  }
+
+  // A line that names no listed entry: as it is, in the new file's encoding.
+  void KeepLine(LineRef at) {
+    if (SameInNewFile(at)) {
+      Keep(at);
+    } else {
+      Add(MovedLine(LineOf(at), FileOf(at).Detected.Encoding, encoding_), EndOf(at));
+    }
+  }
+
+  EntryLineParts PartsOf(int i, const Pick& previous) const {
+    const FileEntry& e = list_.At(i);
+    EntryLineParts parts{.DosName = e.Name.str(),
+                         .HostName = names_.Hosts[static_cast<std::size_t>(i)],
+                         .Description = e.Description.str(),
+                         .DescriptionChanged = true,
+                         .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
+                         .Previous = std::nullopt,
+                         .PreviousEncoding = EncodingCp437};
+    if (previous.Found) {
+      parts.Previous = LineOf(previous.At);
+      parts.PreviousEncoding = FileOf(previous.At).Detected.Encoding;
+    }
+    return parts;
+  }
+
+  // What the entry is after the save, noted where the save changes it.
+  void Settle(int i, std::string text, bool cut = false) {
+    const FileEntry& e = list_.At(i);
+    const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
+    DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
+    if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
+    if (text != e.Description.str()) after.Description = std::move(text);
+    out_.Changes.push_back(std::move(after));
+  }
+
+  // An entry the user did not change: every line the files have for it,
+  // byte for byte, and the description the reader takes from them.
+  void KeepEntry(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    const Pick& pick = index_.Current[k];
+    if (!pick.Found) {
+      // No line on disk (any more): no description.
+      if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
+      return;
+    }
+    // The winning line moved into the other encoding gives what it gives there.
+    std::optional<std::string_view> moved;
+    for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
+      const LineRef at = index_.EntryLines[n];
+      if (SameInNewFile(at)) {
+        Keep(at);
+      } else {
+        EntryLineParts parts = PartsOf(i, Pick{true, false, at});
+        parts.DescriptionChanged = false;
+        Add(ComposeEntryLine(parts, encoding_), EndOf(at));
+        if (at.File == pick.At.File && at.Line == pick.At.Line) moved = out_.Lines.back().Bytes();
+      }
+      ++out_.EntryLines;
+      KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
+    }
+    // Most often the line says what the entry holds already.
+    if (pick.AsListed && !names_.Edits[k].HostChanged && !moved) return;
+    DescriptLine winner = moved ? ParseDescriptLine(*moved, encoding_)
+                                : ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
+    Settle(i, std::move(winner.Text), winner.Cut);
+  }
+
+  // The line an entry's old name had, after a rename.
+  Pick OldLineOf(int i) const {
+    const std::vector<int>& of = names_.OldNameOf;
+    auto slot = std::lower_bound(of.begin(), of.end(), i);
+    return slot != of.end() && *slot == i ? index_.Old[static_cast<std::size_t>(slot - of.begin())] : Pick{};
+  }
+
+  // An entry the user changed or renamed: one line, from the line that gave
+  // it its description (under its old name after a rename), and none else.
+  void RewriteEntry(int i) {
+    const FileEntry& e = list_.At(i);
+    const Pick pick = names_.Edits[static_cast<std::size_t>(i)].Renamed
+                          ? OldLineOf(i)
+                          : index_.Current[static_cast<std::size_t>(i)];
+    EntryLineParts parts = PartsOf(i, pick);
+    // The user's text wins over whatever the file says now; a renamed entry
+    // whose old line is gone from the disk has only its text.
+    parts.DescriptionChanged = e.Description.str() != e.OriginDescription() || !pick.Found;
+    const bool emptied = parts.DescriptionChanged && e.Description.empty();
+    std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
+    // The entry shows what the file gives back: a UTF-8 file drops the
+    // blanks that start a description, an 8-bit one what its code page lacks.
+    DescriptLine written = ParseDescriptLine(line, encoding_);
+    if (written.Kind == LineNamed) {
+      Add(std::move(line), {});
+      ++out_.EntryLines;
+    }
+    KeepBlanks({BlankPlace::AfterEntry, static_cast<uint32_t>(i), 0});
+    Settle(i, std::move(written.Text), written.Cut);
+  }
+
+  const EntryList& list_;
+  const std::vector<DescriptFileContents>& files_;
+  const SaveNames& names_;
+  const LineIndex& index_;
+  const DescriptEncoding encoding_;
+  const std::string_view lineEnd_;
+  DescriptMerge out_;
+};
+
+}  // namespace
+
+DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
+                                 const DescriptFormat& format) {
+  SaveNames names;
+  ClaimNames(list, names);
+  const LineIndex index = IndexLines(onDisk, list, names);
+  DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
+  return merge;
+}
+
+std::string_view ReadDescriptions(EntryList& list) {
+  list.Removed.clear();
+  // The scan has just read the directory.
+  std::vector<std::string> spellings = FindCaseTwins(list.Directory + DescriptFileName);
+  list.DescriptHosts = spellings;
+  auto hostDir = HostDirectory(list.Directory);
+  if (!hostDir) return {};
+  std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
+  // A damaged disk under the listing ends the program through the error
+  // report (a save, which has the user's work to keep, fails instead).
+  for (const DescriptFileContents& file : files)
+    if (file.Kind == DescriptFileContents::ReadError) RunError(ErrorDiskRead);
+  list.Encoding = FormatOf(files).Encoding;
+  AttachDescriptions(list, files);
+  // A file that cannot be opened is one without lines, as on DOS; one that
+  // TELVO does not read says so.
+  std::string_view words;
+  for (const DescriptFileContents& file : files)
+    if (words.empty()) words = NotReadWords(file.Kind);
+  list.Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
+  return words;
+}
+
+namespace {
+
+// ---- Phase 4: write.
+
+// The spellings a save reads: those the scan or the last save found, and
+// the two plain ones, whether found or not. A twin in another spelling that
+// appeared since is left for the next scan: it is neither read, written nor
+// removed.
+std::vector<std::string> SaveSpellings(const EntryList& list) {
+  std::vector<std::string> spellings = list.DescriptHosts.value_or(std::vector<std::string>{});
+  for (const char* plain : {DescriptFileName, LowerName})
+    if (std::find(spellings.begin(), spellings.end(), plain) == spellings.end())
+      spellings.emplace_back(plain);
+  return spellings;
+}
+
+// The files are still as the save read them: another program's write in
+// between, or a spelling that came or went, would be lost.
+bool StillAsRead(const std::string& hostDir, const std::vector<DescriptFileContents>& files) {
+  for (const DescriptFileContents& f : files) {
+    const std::string path = JoinHost(hostDir, f.Host);
+    if (HostPathExists(path) != f.Present()) return false;
+    if (f.Kind == DescriptFileContents::Read && StampOfHostFile(path) != f.Image.Stamp) return false;
+  }
+  return true;
+}
+
+// Which name the save writes, and which it removes.
+struct Replacement {
+  std::string Target;
+  std::vector<std::string> Removed;  // the other spellings whose lines the new file takes
+  std::vector<std::string> After;    // the spellings there after the save
+};
+
+Replacement PlanReplacement(const std::vector<DescriptFileContents>& files, bool writing) {
+  Replacement plan;
+  std::vector<std::string> present;
+  for (const DescriptFileContents& f : files)
+    if (f.Present()) present.push_back(f.Host);
+  // One file remains: an upper-case DESCRIPT.ION alone keeps its name; any
+  // other spelling, and several, become the lower-case descript.ion.
+  plan.Target = present.size() == 1 && present[0] == DescriptFileName ? DescriptFileName : LowerName;
+  for (const DescriptFileContents& f : files) {
+    const bool target = f.Host == plan.Target;
+    // Nothing to keep: the target goes as well, whatever is there.
+    const bool goes = f.Kind == DescriptFileContents::Read || (target && f.Present());
+    if (goes && (!target || !writing)) {
+      plan.Removed.push_back(f.Host);
+    } else if (f.Present() && !target) {
+      plan.After.push_back(f.Host);
+    }
+  }
+  if (writing) plan.After.push_back(plan.Target);
+  return plan;
+}
+
+SaveResult Failed(int error) { return {false, WriteErrorText, error}; }
+
+// In a sticky directory (/tmp) another user's spelling is theirs: a save
+// that would merge it with another into one file, removing it or taking its
+// name, stops before anything changes, whoever saves (root too, whom the
+// system would let). A lone file of another user's is replaced as any is.
+SaveResult MayMergeTwins(const std::string& hostDir, const std::vector<DescriptFileContents>& files) {
+  const auto present = std::count_if(files.begin(), files.end(), [](const auto& f) { return f.Present(); });
+  if (present < 2) return {true, {}, 0};
+  for (const DescriptFileContents& f : files)
+    if (f.Kind == DescriptFileContents::Read && IsOthersInStickyDirectory(hostDir, f.Image.Owner))
+      return Failed(EPERM);
+  return {true, {}, 0};
+}
+
+// Before anything changes: the save may remove each name it removes.
+SaveResult MayRemoveAll(const std::string& hostDir, const Replacement& plan) {
+  for (const std::string& host : plan.Removed)
+    if (!MayRemoveTextFile(HostLocation{hostDir, host, true})) return Failed(errno);
+  return {true, {}, 0};
+}
+
+SaveResult RemoveAll(const std::string& hostDir, const std::vector<std::string>& hosts) {
+  SaveResult result{true, {}, 0};
+  for (const std::string& host : hosts)
+    if (!RemoveTextFile(HostLocation{hostDir, host, true}) && result.Saved) result = Failed(errno);
+  return result;
+}
+
+// The file whose mode and owner the new one takes (as CreateTextForWriting
+// opened it) is the one the save read under that name, or there was none.
+bool TakesFactsOfWhatWasRead(const TextFile& f, const std::vector<DescriptFileContents>& files,
+                             const std::string& target) {
+  for (const DescriptFileContents& file : files)
+    if (file.Host == target && file.Kind == DescriptFileContents::Read)
+      return TargetStamp(f) == file.Image.Stamp;
+  return !TargetStamp(f).Exists;
+}
+
+SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
+                       const std::vector<DescriptFileContents>& files, const DescriptMerge& merge,
+                       const DescriptFormat& format) {
+  TextFile f;
+  if (!CreateTextForWriting(f, HostLocation{hostDir, plan.Target, false})) return Failed(TextError(f));
+  if (!TakesFactsOfWhatWasRead(f, files, plan.Target)) return Failed(0);
+  CheckBeforeReplace(f, [&hostDir, &files] { return StillAsRead(hostDir, files); });
+  for (const DescriptFileContents& file : files) {
+    if (file.Kind != DescriptFileContents::Read) continue;
+    // The lines of another user's file make the new file the saver's; those
+    // of the other spellings are no more open to others than they were.
+    ShareOwnerOnClose(f, file.Image.Owner, file.Image.Group);
+    if (file.Host != plan.Target) LimitModeOnClose(f, file.Image.Mode);
+  }
+  if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
+  // Lines that follow each other in a file's buffer, each with its own end,
+  // go out as one piece: after one edit, the file is a few writes.
+  const char* runStart = nullptr;
+  const char* runEnd = nullptr;
+  for (const DescriptMerge::Line& line : merge.Lines) {
+    if (line.EndSize > 0) {
+      if (line.Data != runEnd) {
+        WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+        runStart = line.Data;
+      }
+      runEnd = line.Data + line.Size + line.EndSize;
+      continue;
+    }
+    WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+    runStart = runEnd = nullptr;
+    WriteText(f, line.Bytes());
+    WriteText(f, format.LineEnd);
+  }
+  WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+  // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
+  for (const DescriptFileContents& file : files) WriteText(f, file.Image.PastEndMark());
+  SetAttrOnClose(f, AttrHidden | AttrArchive);
+  if (!CloseText(f)) return Failed(TextError(f));
+  return {true, {}, 0};
+}
+
+// Whether TELVO would read the file the merge makes: no more bytes than
+// DescriptSizeLimit and no more lines than DescriptLineLimit. A save that
+// wrote more would leave the directory without descriptions at the next
+// listing.
+bool WithinReadLimits(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
+                      const DescriptFormat& format) {
+  if (merge.Lines.size() > DescriptLineLimit) return false;
+  std::size_t bytes = format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0;
+  for (const DescriptMerge::Line& line : merge.Lines)
+    bytes += line.Size + (line.EndSize > 0 ? line.EndSize : format.LineEnd.size());
+  for (const DescriptFileContents& file : files) bytes += file.Image.PastEndMark().size();
+  return bytes <= DescriptSizeLimit;
+}
+
+// Nothing but the header and blank lines: no file is left.
+bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
+  if (merge.Lines.size() > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
+  for (const DescriptFileContents& file : files)
+    if (!file.Image.PastEndMark().empty()) return false;
+  return true;
+}
+
+// The list now shows what the file holds.
+void TakeMerge(EntryList& list, DescriptMerge& merge) {
+  for (DescriptMerge::EntryAfter& after : merge.Changes) {
+    FileEntry& e = list.At(after.Entry);
+    if (after.Description) e.Description = *after.Description;
+    if (after.Host) e.HostName = std::move(*after.Host);
+    e.NoteOrigin(after.Cut);
+  }
+  // The lines of the entries taken out are gone with this save; every
+  // renamed entry was among the changes.
+  list.Removed.clear();
+}
+
+struct Attempt {
+  SaveResult Result;
+  bool Retry = false;  // the files changed under the save: it may start again
+};
+
+// The files a save starts from, as they are on disk now: those the listing
+// read and that are still as it read them come from its snapshot, which the
+// save uses up; the others are read.
+std::vector<DescriptFileContents> FilesForSave(EntryList& list, const std::string& hostDir) {
+  std::vector<std::string> spellings = SaveSpellings(list);
+  std::stable_partition(spellings.begin(), spellings.end(),
+                        [](const std::string& h) { return h != LowerName; });
+  std::shared_ptr<DescriptSnapshot> snapshot = std::move(list.Snapshot);
+  std::vector<DescriptFileContents> out;
+  out.reserve(spellings.size());
+  for (const std::string& host : spellings) {
+    auto kept = snapshot ? std::find_if(snapshot->Files.begin(), snapshot->Files.end(),
+                                        [&](const DescriptFileContents& f) { return f.Host == host; })
+                         : std::vector<DescriptFileContents>::iterator{};
+    const bool same = snapshot && kept != snapshot->Files.end() && kept->Kind == DescriptFileContents::Read &&
+                      StampOfHostFile(JoinHost(hostDir, host)) == kept->Image.Stamp;
+    out.push_back(same ? std::move(*kept) : ReadSpelling(hostDir, host));
+  }
+  return out;
+}
+
+Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
+  // The save starts from the files as they are now: what another program
+  // wrote since the scan stays, but for the entries the user changed here.
+  const std::vector<DescriptFileContents> files = FilesForSave(list, hostDir);
+  if (SaveResult refused = RefusalOf(files); !refused.Saved) return {refused};
+  if (SaveResult barred = MayMergeTwins(hostDir, files); !barred.Saved) return {barred};
+  const DescriptFormat format = FormatOf(files);
+  list.Encoding = format.Encoding;
+  DescriptMerge merge = MergeDescriptLines(list, files, format);
+  const bool writing = !HoldsNothing(merge, files);
+  if (writing && !WithinReadLimits(merge, files, format)) return {{false, TooLargeText, 0}};
+  const Replacement plan = PlanReplacement(files, writing);
+  if (SaveResult barred = MayRemoveAll(hostDir, plan); !barred.Saved) return {barred};
+  if (writing) {
+    if (SaveResult written = WriteMerged(hostDir, plan, files, merge, format); !written.Saved)
+      return {written, !StillAsRead(hostDir, files)};
+  } else if (!StillAsRead(hostDir, files)) {
+    return {Failed(0), true};
+  }
+  // Only now, with their lines in the new file, do the other spellings go.
+  SaveResult removed = RemoveAll(hostDir, plan.Removed);
+  list.DescriptHosts = plan.After;
+  if (!removed.Saved) return {removed};
+  TakeMerge(list, merge);
+  return {{true, {}, 0}};
+}
+
+}  // namespace
+
+bool HoldsOnlyThePlaceholder(const EntryList& list) {
+  return list.Count() > 0 && list.At(0).Name.str() == PlaceholderName;
+}
+
+SaveResult WriteDescriptionFile(EntryList& list) {
+  if (HoldsOnlyThePlaceholder(list)) return {true, {}, 0};
+  // A file that another program keeps writing makes the save start again
+  // from what it wrote, a few times; then the save fails and may be retried.
+  Attempt attempt{Failed(0)};
+  for (int n = 0; n < 3; ++n) {
+    auto hostDir = HostDirectory(list.Directory);
+    if (!hostDir) return Failed(ENOENT);
+    attempt = SaveOnce(list, *hostDir);
+    if (!attempt.Retry) break;
+  }
+  return attempt.Result;
+}
+
+}  // namespace telvo

@@ -1,0 +1,7 @@
+#include "state/app_state.h"
+
+namespace telvo {
+
+AppStateRecord AppState;
+
+}  // namespace telvo

@@ -1,0 +1,7 @@
+#include "state/store_hooks.h"
+
+namespace telvo {
+
+StoreHooksRecord StoreHooks;
+
+}  // namespace telvo

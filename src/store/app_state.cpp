@@ -1,7 +1,0 @@
-#include "store/app_state.h"
-
-namespace telvo {
-
-AppStateRecord AppState;
-
-}  // namespace telvo

@@ -1,7 +1,0 @@
-#include "store/store_hooks.h"
-
-namespace telvo {
-
-StoreHooksRecord StoreHooks;
-
-}  // namespace telvo
