@@ -155,6 +155,14 @@ std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
 
 namespace {
 
+// What a line's head says of it before its description is looked at.
+DescriptFileContents::HeadKind HeadKindOf(const DescriptLineHead& head, std::string_view raw) {
+  using Contents = DescriptFileContents;
+  if (head.Kind == LineNamed) return Contents::HeadUnparsed;
+  if (head.Kind == LineEmpty) return Contents::HeadBlank;
+  return raw == DescriptHeader ? Contents::HeadHeader : Contents::HeadComment;
+}
+
 // The reading of the list's lines: the index of its names, which entries
 // have a line that names them exactly, and a line's parse in turn.
 struct Attacher {
@@ -171,20 +179,13 @@ struct Attacher {
     using Contents = DescriptFileContents;
     const std::string_view raw = file.Line(n);
     const DescriptLineHead head = ReadLineHead(raw);
-    Contents::LineHead& noted = file.Heads[n];
-    noted.NameStart = static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data());
-    noted.NameSize = static_cast<uint32_t>(head.Name.size());
-    if (head.Kind != LineNamed) {
-      noted.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
-                   : raw == DescriptHeader ? Contents::HeadHeader
-                                           : Contents::HeadComment;
-      return;
-    }
+    Contents::HeadKind& noted = file.Heads[n];
+    noted = HeadKindOf(head, raw);
+    if (noted != Contents::HeadUnparsed) return;
     const EntryNameIndex::NameMatch m = Index.Match(head.Name, file.Detected.Encoding);
-    noted.Kind = Contents::HeadUnparsed;
     if (m.Id < 0) return;
     ParseDescriptLine(raw, file.Detected.Encoding, Parsed);
-    noted.Kind = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
+    noted = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
     if (Parsed.Kind != LineNamed) return;
     // A line that names the host name exactly is not undone by one that
     // only matches by the DOS rule, wherever that one stands.
@@ -388,19 +389,10 @@ struct LineRole {
   bool AsListed = false;  // a Current line that says what its entry holds now
 };
 
-// A line's head: from what the listing noted of it, or read now.
-DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::size_t i) {
-  using Contents = DescriptFileContents;
+// What the listing noted of a line, or what its head says now.
+DescriptFileContents::HeadKind KindOf(const DescriptFileContents& file, std::size_t i) {
   if (file.Heads.size() == file.Lines.size()) return file.Heads[i];
-  const std::string_view raw = file.Line(i);
-  const DescriptLineHead head = ReadLineHead(raw);
-  Contents::LineHead out{static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data()),
-                         static_cast<uint32_t>(head.Name.size()), Contents::HeadUnparsed};
-  if (head.Kind != LineNamed)
-    out.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
-               : raw == DescriptHeader ? Contents::HeadHeader
-                                       : Contents::HeadComment;
-  return out;
+  return HeadKindOf(ReadLineHead(file.Line(i)), file.Line(i));
 }
 
 // What line i of file is to the save. A line is parsed whole only where its
@@ -410,20 +402,20 @@ DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::siz
 LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const EntryList& list,
                       const SaveNames& names, DescriptLine& l, int guess) {
   using Contents = DescriptFileContents;
-  const Contents::LineHead head = HeadOf(file, i);
-  if (head.Kind == Contents::HeadBlank) return {LineRole::Blank};
-  if (head.Kind == Contents::HeadHeader) return {};
-  if (head.Kind == Contents::HeadComment || head.Kind == Contents::HeadNameOnly) return {LineRole::Kept};
-  if (head.Kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
+  const Contents::HeadKind kind = KindOf(file, i);
+  if (kind == Contents::HeadBlank) return {LineRole::Blank};
+  if (kind == Contents::HeadHeader) return {};
+  if (kind == Contents::HeadComment || kind == Contents::HeadNameOnly) return {LineRole::Kept};
+  if (kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
   const std::string_view raw = file.Line(i);
   const DescriptEncoding from = file.Detected.Encoding;
-  const EntryNameIndex::NameMatch m = names.Match(raw.substr(head.NameStart, head.NameSize), from, guess);
+  const EntryNameIndex::NameMatch m = names.Match(ReadLineHead(raw).Name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
   const FileEntry* e = claim.Kind == NameClaim::Listed ? &list.At(claim.Entry) : nullptr;
   const bool givesEntry =
       e && file.ListedAs != 0 && e->ReadFrom.File == file.ListedAs && e->ReadFrom.Line == i + 1;
-  const bool parse = head.Kind == Contents::HeadUnparsed || (e && !givesEntry);
+  const bool parse = kind == Contents::HeadUnparsed || (e && !givesEntry);
   if (parse) ParseDescriptLine(raw, from, l);
   if (parse && l.Kind != LineNamed) return {LineRole::Kept};
   switch (claim.Kind) {

@@ -109,11 +109,7 @@ struct DescriptFileContents {
     HeadNameOnly = 4,  // parsed: a name only
     HeadUnparsed = 5,  // a name that named no listed entry: the rest not looked at
   };
-  struct LineHead {
-    uint32_t NameStart = 0, NameSize = 0;  // the name in the line, without quotes
-    HeadKind Kind = HeadBlank;
-  };
-  std::vector<LineHead> Heads;  // one a line, or none
+  std::vector<HeadKind> Heads;  // one a line, or none
   uint16_t ListedAs = 0;        // its place among the files the listing read, from 1 (0: none)
 
   std::string_view Line(std::size_t i) const;
