@@ -25,6 +25,7 @@
 // --growth: the trees of the growth table, growth/N for each size N (N
 // entries: N - 1 files and the sub-directory SUB). Prints one FIGURE line
 // per figure, each with its target and whether it is met.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -401,11 +402,12 @@ double KeyBytes(Session& s, const std::string& key, int quietMs = KeyQuietMs) {
 }
 
 // Milliseconds from a key to the last byte of what it makes the program write.
-double KeyMs(Session& s, const std::string& key, int quietMs = KeyQuietMs) {
+// (A key that writes nothing is waited for up to maxMs.)
+double KeyMs(Session& s, const std::string& key, int quietMs = KeyQuietMs, int maxMs = 60000) {
   Clock::time_point sent = Clock::now();
   std::size_t before = s.Bytes();
   s.Send(key);
-  Clock::time_point last = s.Settle(quietMs, 60000, before + 1);
+  Clock::time_point last = s.Settle(quietMs, maxMs, before + 1);
   return s.Bytes() == before ? 0 : Ms(last - sent);
 }
 
@@ -618,12 +620,30 @@ struct GrowthRow {
   std::map<std::string, GrowthCells> By;  // by program
 };
 
+// Three names to search for that every program lists: files among the
+// first 16,380 the directory gives (TELVO lists those of a larger one), as
+// typed: the name before its extension.
+std::vector<std::string> SearchNames(const std::string& tree) {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(tree.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (e->d_type == DT_REG && name != "DESCRIPT.ION" && files.size() < 16379) files.push_back(name);
+    }
+    closedir(d);
+  }
+  std::vector<std::string> out;
+  for (std::size_t at : {3, 42, 77})
+    if (!files.empty()) out.push_back(files[at % files.size()].substr(0, files[at % files.size()].find('.')));
+  return out;
+}
+
 // One search letter: the median over three names typed letter by letter.
-double SearchLetterMs(Session& s, const Contender& c) {
+double SearchLetterMs(Session& s, const Contender& c, const std::vector<std::string>& names) {
   std::vector<double> letters;
-  for (const char* name : {"F0000003", "F0000042", "F0000077"}) {
+  for (const std::string& name : names) {
     if (!c.SearchStart.empty()) KeyBytes(s, c.SearchStart);
-    for (const char* ch = name; *ch; ++ch) letters.push_back(KeyMs(s, std::string(1, *ch)));
+    for (char ch : name) letters.push_back(KeyMs(s, std::string(1, ch), KeyQuietMs, 5000));
     KeyBytes(s, c.SearchEnd.empty() ? Home(s) : c.SearchEnd, 200);
   }
   return Median(letters);
@@ -639,7 +659,7 @@ void MeasureGrowth(const Contender& c, const std::string& tree, GrowthRow& row) 
     cells.FirstFrame.Add(StartUpMs(s, c));
     // Past the list's limit a notice comes first.
     if (c.Edits && row.Size > 16380) KeyBytes(s, "\r", 200);
-    cells.Letter.Add(SearchLetterMs(s, c));
+    cells.Letter.Add(SearchLetterMs(s, c, SearchNames(tree)));
     if (c.Edits) {
       KeyBytes(s, Tab);
       KeyBytes(s, "x");
@@ -829,7 +849,10 @@ void PrintGrowth(const std::vector<GrowthRow>& growth, int runs, const std::vect
     std::string s = Num(g.By.count("TELVO") ? (g.By.at("TELVO").*field).Mid() : 0, format);
     std::string others;
     for (const std::string& p : peers)
-      if (g.By.count(p)) others += (others.empty() ? "" : " / ") + Num((g.By.at(p).*field).Mid(), format);
+      if (g.By.count(p)) {
+        const double v = (g.By.at(p).*field).Mid();
+        others += (others.empty() ? "" : " / ") + (v > 0 ? Num(v, format) : std::string("-"));
+      }
     return others.empty() ? s : s + " (" + others + ")";
   };
   for (const GrowthRow& g : growth)
