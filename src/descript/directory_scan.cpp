@@ -45,6 +45,7 @@ void AddParent(EntryList& list, const std::string& dir) {
   }
   auto e = CreateEntry(rec.Name.str(), rec.Size, rec.Attr, rec.Time);
   e->HostName = rec.HostName;
+  e->ReadFrom.Listed = true;
   e->ReadFrom.Host = rec.HostName;
   list.Insert(std::move(e));
 }
