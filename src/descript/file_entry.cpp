@@ -30,10 +30,21 @@ std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint
   return e;
 }
 
-int64_t EntryList::TotalSize() const {
-  int64_t total = 0;
-  for (int i = 0; i < Count(); ++i) total += At(i).Size;
-  return total;
+void EntryList::Insert(std::unique_ptr<FileEntry> item) {
+  const int64_t size = item ? item->Size : 0;
+  ObjectList<FileEntry>::Insert(std::move(item));
+  totalSize_ += size;
+}
+
+std::unique_ptr<FileEntry> EntryList::AtDelete(int index) {
+  std::unique_ptr<FileEntry> item = ObjectList<FileEntry>::AtDelete(index);
+  totalSize_ -= item->Size;
+  return item;
+}
+
+void EntryList::FreeAll() {
+  ObjectList<FileEntry>::FreeAll();
+  totalSize_ = 0;
 }
 
 void EntryList::FreeItem(int index) {
@@ -41,6 +52,7 @@ void EntryList::FreeItem(int index) {
   // The placeholder has no line of its own.
   if (!(e.Name.str() == PlaceholderName && e.HostName.empty()))
     Removed.push_back({e.ReadFrom.Name, e.ReadFrom.Host});
+  totalSize_ -= e.Size;
   ObjectList<FileEntry>::FreeItem(index);
 }
 

@@ -90,6 +90,12 @@ class EntryList : public ObjectList<FileEntry> {
   std::vector<ListedName> Removed;
   // Takes the entry out and destroys it, noting its names in Removed.
   void FreeItem(int index) override;
+  // The list keeps the sum of its entries' sizes as they come and go (an
+  // entry's Size is set when it is made): the information panel shows it
+  // before every key.
+  void Insert(std::unique_ptr<FileEntry> item) override;
+  std::unique_ptr<FileEntry> AtDelete(int index);
+  void FreeAll();
   // The description files as the listing read them, for the next save.
   std::shared_ptr<DescriptSnapshot> Snapshot;
   // The spellings (host names) of the description file as the scan or the
@@ -99,9 +105,12 @@ class EntryList : public ObjectList<FileEntry> {
   std::optional<std::vector<std::string>> DescriptHosts;
   bool Incomplete = false;  // the scan could not list every entry
   // The sum of Size over the entries ("Total sizes").
-  int64_t TotalSize() const;
+  int64_t TotalSize() const { return totalSize_; }
   // Directory as the path line shows it (ShownPath), made at its first use.
   std::string ShownDirectory;
+
+ private:
+  int64_t totalSize_ = 0;
 };
 
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time);
