@@ -38,11 +38,11 @@
 #include <vector>
 
 #include "descript/descript_file.h"
-#include "descript/directory_scan.h"
 #include "dos/dos_services.h"
 #include "figure_reporter.h"
 #include "load_floor.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 
 namespace {
 

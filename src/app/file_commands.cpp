@@ -9,7 +9,6 @@
 #include "app/file_panel.h"
 #include "app/panel_windows.h"
 #include "descript/descript_file.h"
-#include "descript/directory_scan.h"
 #include "descript/file_entry.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
@@ -20,6 +19,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 #include "text/text_helpers.h"
 #include "text/unicode.h"
 #include "ui/dialogs/dialog_colors.h"
@@ -62,7 +62,7 @@ bool AskNewName(std::string& name) {
 }
 
 // An entry's shown name as a message names it: whole, in UTF-8 as it is.
-const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry); }
+const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry, AppState.DosNames); }
 
 // The delete question on one line where it fits, else with the name on a
 // line of its own, so that a long name is seen whole (or cut with the mark

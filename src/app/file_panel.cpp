@@ -5,8 +5,7 @@
 
 #include "app/main_screen.h"
 #include "app/panel_windows.h"
-#include "descript/descript_file.h"
-#include "descript/directory_scan.h"
+#include "app/save_question.h"
 #include "descript/file_entry.h"
 #include "dos/dos_services.h"
 #include "editor/clipboard.h"
@@ -15,6 +14,7 @@
 #include "screen/key_bindings.h"
 #include "screen/keyboard.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 #include "text/text_helpers.h"
 #include "text/unicode.h"
 
@@ -62,7 +62,7 @@ std::string PadColumns(std::string text, int columns) {
 // The shown name in the list's 12 name columns: a DOS name in its 8.3 form,
 // a host name as it is, a longer one as its first 11 columns and the mark.
 std::string ListName(const FileEntry& entry) {
-  if (ShowsDosName(entry)) return DisplayName(entry.Name);
+  if (ShowsDosName(entry, AppState.DosNames)) return DisplayName(entry.Name);
   return PadColumns(CutWithMark(entry.HostName, ListNameColumns), ListNameColumns);
 }
 
@@ -224,7 +224,7 @@ void FilePanel::ShowCurrent(int16_t index) { ShowInfo(index); }
 // (the placeholder's line as the list shows it).
 std::string SearchKeyOf(const FileEntry& entry) {
   if (IsPlaceholder(entry)) return PickSearchKey(PlaceholderLine);
-  return PickSearchKey(ShownNameOf(entry));
+  return PickSearchKey(ShownNameOf(entry, AppState.DosNames));
 }
 
 void FilePanel::MakeSearchKeys() {

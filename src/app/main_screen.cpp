@@ -136,7 +136,7 @@ void ShowInfo(int16_t index) {
   std::string size = entry.Size == 0 ? Dash : IntToStrSep(entry.Size);
   std::string dateTime = DateTimeText(entry.Time);
   std::string files = IntToStrSep(AppState.EntryList->Count());
-  std::string sizes = IntToStrSep(AppState.TotalSize);
+  std::string sizes = IntToStrSep(AppState.TotalSize());
   if (!IsPlaceholder(entry)) {
     for (const Flag& f : Flags) {
       const bool set = (entry.Attr & f.Bit) != 0;

@@ -9,8 +9,6 @@
 #include "app/file_panel.h"
 #include "app/main_screen.h"
 #include "app/store_messages.h"
-#include "descript/directory_scan.h"
-#include "descript/store_hooks.h"
 #include "dos/dos_services.h"
 #include "errors/error_report.h"
 #include "screen/colour_roles.h"
@@ -18,6 +16,8 @@
 #include "screen/text_output.h"
 #include "screen/video.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
+#include "state/store_hooks.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/message_box.h"
 

@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "descript/descript_messages.h"
 #include "descript/directory_scan.h"
-#include "descript/store_hooks.h"
 #include "dos/failure_reason.h"
 #include "dos/host_entries.h"
 #include "errors/run_time_error.h"
-#include "state/app_state.h"
 
 namespace telvo {
 
@@ -58,21 +57,17 @@ std::string SaveFailureText(const SaveResult& result) {
 }
 
 ListedDirectory::ListedDirectory(const std::string& dosDir) {
-  auto inform = std::move(StoreHooks.Inform);
-  StoreHooks.Inform = [this](std::string_view message, bool) {
-    notice_ += (notice_.empty() ? "" : "; ") + OnOneLine(message);
-    unwritable_ = unwritable_ || message == TooLargeText || message == Utf16Text;
-  };
+  list_ = std::make_unique<EntryList>();
   try {
-    ScanDirectory(dosDir);
+    for (const std::string& message : ScanEntries(*list_, dosDir)) {
+      notice_ += (notice_.empty() ? "" : "; ") + OnOneLine(message);
+      unwritable_ = unwritable_ || message == TooLargeText || message == Utf16Text;
+    }
   } catch (const RunTimeError&) {
     // A damaged disk under the description file: nothing may replace it.
     notice_ = FailureReason(EIO);
     unwritable_ = true;
   }
-  StoreHooks.Inform = std::move(inform);
-  list_ = std::move(AppState.EntryList);
-  if (!list_) list_ = std::make_unique<EntryList>();
 }
 
 FileEntry* ListedDirectory::Find(std::string_view name) {
@@ -86,11 +81,7 @@ FileEntry* ListedDirectory::Find(std::string_view name) {
 
 SaveResult ListedDirectory::Save() {
   index_.reset();
-  AppState.EntryList = std::move(list_);
-  AppState.Modified = true;
-  const SaveResult result = WriteDescriptionFile();
-  list_ = std::move(AppState.EntryList);
-  return result;
+  return WriteDescriptionFile(*list_);
 }
 
 void ListedDirectory::Remove(FileEntry& entry) {

@@ -1,5 +1,5 @@
 // Directories as TELVO's shell commands see them: listed as the screen lists
-// them (ScanDirectory), their entries found as the screen finds an entry,
+// them (ScanEntries), their entries found as the screen finds an entry,
 // and written back through the screen's own save, so that a command merges
 // with what other programs and a running TELVO wrote exactly as F2 does.
 #pragma once

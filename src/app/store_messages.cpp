@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "app/file_panel.h"
-#include "descript/store_hooks.h"
 #include "screen/video.h"
 #include "state/app_state.h"
+#include "state/store_hooks.h"
 #include "ui/dialogs/message_box.h"
 
 namespace telvo {
@@ -20,7 +20,6 @@ void ResetFilePanel(int count, int current) {
 }
 
 void InstallStoreMessages() {
-  StoreHooks.AskYesNoCancel = [](std::string_view question) -> int { return YesNoCancelBox(question, true); };
   StoreHooks.Inform = [](std::string_view message, bool red) { InfoBox(message, red); };
   StoreHooks.DirectoryReloaded = ResetFilePanel;
 }

@@ -1,5 +1,5 @@
 // The answers of a Yes/No/Cancel question: what the message box returns and
-// what the description store's save question expects back.
+// what the save question expects back.
 #pragma once
 
 #include <cstdint>

@@ -4,12 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
 #include "dos/failure_reason.h"
 #include "errors/run_time_error.h"
-#include "state/app_state.h"
 
 namespace telvo {
 namespace {
@@ -156,6 +155,14 @@ std::vector<DescriptFileContents> ReadDescriptFiles(const std::string& hostDir,
 
 namespace {
 
+// What a line's head says of it before its description is looked at.
+DescriptFileContents::HeadKind HeadKindOf(const DescriptLineHead& head, std::string_view raw) {
+  using Contents = DescriptFileContents;
+  if (head.Kind == LineNamed) return Contents::HeadUnparsed;
+  if (head.Kind == LineEmpty) return Contents::HeadBlank;
+  return raw == DescriptHeader ? Contents::HeadHeader : Contents::HeadComment;
+}
+
 // The reading of the list's lines: the index of its names, which entries
 // have a line that names them exactly, and a line's parse in turn.
 struct Attacher {
@@ -172,20 +179,13 @@ struct Attacher {
     using Contents = DescriptFileContents;
     const std::string_view raw = file.Line(n);
     const DescriptLineHead head = ReadLineHead(raw);
-    Contents::LineHead& noted = file.Heads[n];
-    noted.NameStart = static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data());
-    noted.NameSize = static_cast<uint32_t>(head.Name.size());
-    if (head.Kind != LineNamed) {
-      noted.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
-                   : raw == DescriptHeader ? Contents::HeadHeader
-                                           : Contents::HeadComment;
-      return;
-    }
+    Contents::HeadKind& noted = file.Heads[n];
+    noted = HeadKindOf(head, raw);
+    if (noted != Contents::HeadUnparsed) return;
     const EntryNameIndex::NameMatch m = Index.Match(head.Name, file.Detected.Encoding);
-    noted.Kind = Contents::HeadUnparsed;
     if (m.Id < 0) return;
     ParseDescriptLine(raw, file.Detected.Encoding, Parsed);
-    noted.Kind = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
+    noted = Parsed.Kind == LineNamed ? Contents::HeadNamed : Contents::HeadNameOnly;
     if (Parsed.Kind != LineNamed) return;
     // A line that names the host name exactly is not undone by one that
     // only matches by the DOS rule, wherever that one stands.
@@ -389,19 +389,10 @@ struct LineRole {
   bool AsListed = false;  // a Current line that says what its entry holds now
 };
 
-// A line's head: from what the listing noted of it, or read now.
-DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::size_t i) {
-  using Contents = DescriptFileContents;
+// What the listing noted of a line, or what its head says now.
+DescriptFileContents::HeadKind KindOf(const DescriptFileContents& file, std::size_t i) {
   if (file.Heads.size() == file.Lines.size()) return file.Heads[i];
-  const std::string_view raw = file.Line(i);
-  const DescriptLineHead head = ReadLineHead(raw);
-  Contents::LineHead out{static_cast<uint32_t>(head.Name.empty() ? 0 : head.Name.data() - raw.data()),
-                         static_cast<uint32_t>(head.Name.size()), Contents::HeadUnparsed};
-  if (head.Kind != LineNamed)
-    out.Kind = head.Kind == LineEmpty  ? Contents::HeadBlank
-               : raw == DescriptHeader ? Contents::HeadHeader
-                                       : Contents::HeadComment;
-  return out;
+  return HeadKindOf(ReadLineHead(file.Line(i)), file.Line(i));
 }
 
 // What line i of file is to the save. A line is parsed whole only where its
@@ -411,20 +402,20 @@ DescriptFileContents::LineHead HeadOf(const DescriptFileContents& file, std::siz
 LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const EntryList& list,
                       const SaveNames& names, DescriptLine& l, int guess) {
   using Contents = DescriptFileContents;
-  const Contents::LineHead head = HeadOf(file, i);
-  if (head.Kind == Contents::HeadBlank) return {LineRole::Blank};
-  if (head.Kind == Contents::HeadHeader) return {};
-  if (head.Kind == Contents::HeadComment || head.Kind == Contents::HeadNameOnly) return {LineRole::Kept};
-  if (head.Kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
+  const Contents::HeadKind kind = KindOf(file, i);
+  if (kind == Contents::HeadBlank) return {LineRole::Blank};
+  if (kind == Contents::HeadHeader) return {};
+  if (kind == Contents::HeadComment || kind == Contents::HeadNameOnly) return {LineRole::Kept};
+  if (kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
   const std::string_view raw = file.Line(i);
   const DescriptEncoding from = file.Detected.Encoding;
-  const EntryNameIndex::NameMatch m = names.Match(raw.substr(head.NameStart, head.NameSize), from, guess);
+  const EntryNameIndex::NameMatch m = names.Match(ReadLineHead(raw).Name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
   const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
   const FileEntry* e = claim.Kind == NameClaim::Listed ? &list.At(claim.Entry) : nullptr;
   const bool givesEntry =
       e && file.ListedAs != 0 && e->ReadFrom.File == file.ListedAs && e->ReadFrom.Line == i + 1;
-  const bool parse = head.Kind == Contents::HeadUnparsed || (e && !givesEntry);
+  const bool parse = kind == Contents::HeadUnparsed || (e && !givesEntry);
   if (parse) ParseDescriptLine(raw, from, l);
   if (parse && l.Kind != LineNamed) return {LineRole::Kept};
   switch (claim.Kind) {
@@ -717,28 +708,26 @@ DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<Descri
   return merge;
 }
 
-std::string_view ReadDescriptions() {
-  EntryList* list = AppState.EntryList.get();
-  if (!list) return {};
-  list->Removed.clear();
+std::string_view ReadDescriptions(EntryList& list) {
+  list.Removed.clear();
   // The scan has just read the directory.
-  std::vector<std::string> spellings = FindCaseTwins(list->Directory + DescriptFileName);
-  list->DescriptHosts = spellings;
-  auto hostDir = HostDirectory(list->Directory);
+  std::vector<std::string> spellings = FindCaseTwins(list.Directory + DescriptFileName);
+  list.DescriptHosts = spellings;
+  auto hostDir = HostDirectory(list.Directory);
   if (!hostDir) return {};
   std::vector<DescriptFileContents> files = ReadDescriptFiles(*hostDir, std::move(spellings));
   // A damaged disk under the listing ends the program through the error
   // report (a save, which has the user's work to keep, fails instead).
   for (const DescriptFileContents& file : files)
     if (file.Kind == DescriptFileContents::ReadError) RunError(ErrorDiskRead);
-  list->Encoding = FormatOf(files).Encoding;
-  AttachDescriptions(*list, files);
+  list.Encoding = FormatOf(files).Encoding;
+  AttachDescriptions(list, files);
   // A file that cannot be opened is one without lines, as on DOS; one that
   // TELVO does not read says so.
   std::string_view words;
   for (const DescriptFileContents& file : files)
     if (words.empty()) words = NotReadWords(file.Kind);
-  list->Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
+  list.Snapshot = std::make_shared<DescriptSnapshot>(DescriptSnapshot{std::move(files)});
   return words;
 }
 
@@ -963,42 +952,27 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
   list.DescriptHosts = plan.After;
   if (!removed.Saved) return {removed};
   TakeMerge(list, merge);
-  AppState.Modified = false;
   return {{true, {}, 0}};
 }
 
 }  // namespace
 
-SaveResult WriteDescriptionFile() {
-  EntryList* list = AppState.EntryList.get();
-  if (!list) return {true, {}, 0};
-  if (list->Count() > 0 && list->At(0).Name.str() == PlaceholderName) return {true, {}, 0};
+bool HoldsOnlyThePlaceholder(const EntryList& list) {
+  return list.Count() > 0 && list.At(0).Name.str() == PlaceholderName;
+}
+
+SaveResult WriteDescriptionFile(EntryList& list) {
+  if (HoldsOnlyThePlaceholder(list)) return {true, {}, 0};
   // A file that another program keeps writing makes the save start again
   // from what it wrote, a few times; then the save fails and may be retried.
   Attempt attempt{Failed(0)};
   for (int n = 0; n < 3; ++n) {
-    auto hostDir = HostDirectory(list->Directory);
+    auto hostDir = HostDirectory(list.Directory);
     if (!hostDir) return Failed(ENOENT);
-    attempt = SaveOnce(*list, *hostDir);
+    attempt = SaveOnce(list, *hostDir);
     if (!attempt.Retry) break;
   }
   return attempt.Result;
-}
-
-bool WriteDescriptions() { return WriteDescriptionFile().Saved; }
-
-bool SaveDescriptions() {
-  const SaveResult result = WriteDescriptionFile();
-  if (result.Saved) return true;
-  if (StoreHooks.Inform) StoreHooks.Inform(WithReason(std::string(result.Message), result.Errno), true);
-  return false;
-}
-
-bool AskToSave() {
-  if (!AppState.Modified) return true;
-  int answer = StoreHooks.AskYesNoCancel ? StoreHooks.AskYesNoCancel(SaveQuestionText) : AnswerCancel;
-  if (answer == AnswerYes) return SaveDescriptions();
-  return answer != AnswerCancel;
 }
 
 }  // namespace telvo

@@ -1,5 +1,13 @@
 // DESCRIPT.ION: a directory's descriptions, one line per described entry.
 //
+// This folder (src/descript) is the description file: reading and writing it
+// (here), its lines (descript_line.h), its encodings (descript_encoding.h),
+// a description's layout (description_layout.h), the directory scan
+// (directory_scan.h) and the file entries (file_entry.h). It stands on the
+// DOS layer and knows nothing of the program's state or of the screen: each
+// function takes the entry list it works on, and the list knows its
+// directory.
+//
 // A save starts from the file as it is on disk at that moment, so that what
 // another program wrote meanwhile is not lost. It writes the header comment;
 // then for each entry with a description (list order) either, when the user
@@ -101,11 +109,7 @@ struct DescriptFileContents {
     HeadNameOnly = 4,  // parsed: a name only
     HeadUnparsed = 5,  // a name that named no listed entry: the rest not looked at
   };
-  struct LineHead {
-    uint32_t NameStart = 0, NameSize = 0;  // the name in the line, without quotes
-    HeadKind Kind = HeadBlank;
-  };
-  std::vector<LineHead> Heads;  // one a line, or none
+  std::vector<HeadKind> Heads;  // one a line, or none
   uint16_t ListedAs = 0;        // its place among the files the listing read, from 1 (0: none)
 
   std::string_view Line(std::size_t i) const;
@@ -188,17 +192,15 @@ struct SaveResult {
   int Errno = 0;
 };
 
-// Reads the DESCRIPT.ION of AppState.EntryList's directory into its entries.
-// Answers the words to show when a spelling of it is not read ("" for none):
-// its entries stay without descriptions.
-std::string_view ReadDescriptions();
-// Writes (or, with nothing to keep, deletes) that file. Not saved: the old
-// file is as it was and AppState.Modified still set.
-SaveResult WriteDescriptionFile();
-bool WriteDescriptions();  // WriteDescriptionFile().Saved
-// WriteDescriptionFile, and on a failure its message box.
-bool SaveDescriptions();
-// Before leaving unsaved descriptions: true when the caller may go on.
-bool AskToSave();
+// Reads the DESCRIPT.ION of the list's directory (the one it was scanned
+// from) into its entries. Answers the words to show when a spelling of it is
+// not read ("" for none): its entries stay without descriptions.
+std::string_view ReadDescriptions(EntryList& list);
+// Whether the list holds nothing but the placeholder of a directory without
+// entries: it has no descriptions to save.
+bool HoldsOnlyThePlaceholder(const EntryList& list);
+// Writes (or, with nothing to keep, deletes) the description file of the
+// list's directory from the list. Not saved: the old file is as it was.
+SaveResult WriteDescriptionFile(EntryList& list);
 
 }  // namespace telvo

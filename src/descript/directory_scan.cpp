@@ -3,10 +3,9 @@
 #include <string>
 
 #include "descript/descript_file.h"
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
-#include "state/app_state.h"
 #include "text/text_helpers.h"
 
 namespace telvo {
@@ -52,11 +51,8 @@ void AddParent(EntryList& list, const std::string& dir) {
 
 }  // namespace
 
-void ScanDirectory(std::string_view path) {
-  std::string dir = AddBackslash(path);
-  AppState.CurrentEntry = nullptr;
-  AppState.EntryList = std::make_unique<EntryList>();
-  EntryList& list = *AppState.EntryList;
+std::vector<std::string> ScanEntries(EntryList& list, std::string_view path) {
+  const std::string dir = AddBackslash(path);
   list.Directory = dir;
   ScanLimits limits;
   // Memory is looked at once a scan: measuring it costs system calls, and
@@ -67,69 +63,16 @@ void ScanDirectory(std::string_view path) {
   const bool parentListed = list.Count() > 0 && list.At(0).Name.str() == "..";
   if (unreadable && dir.size() > 3 && !parentListed) AddParent(list, dir);
   list.Incomplete = limits.LowMemory || limits.Full || unreadable;
-  const std::string_view unread = ReadDescriptions();
+  const std::string_view unread = ReadDescriptions(list);
   if (list.Count() == 0) list.Insert(CreateEntry(PlaceholderName, 0, 0, 0));
-  AppState.Modified = false;
-  if (!StoreHooks.Inform) return;
   // An unreadable directory is told apart from an empty one.
+  std::vector<std::string> notices;
   if (unreadable)
-    StoreHooks.Inform(WithReason(UnreadableDirectoryText, unreadable), true);
+    notices.push_back(WithReason(UnreadableDirectoryText, unreadable));
   else if (list.Incomplete)
-    StoreHooks.Inform(limits.Full ? TooManyEntriesText : LowMemoryText, true);
-  if (!unread.empty()) StoreHooks.Inform(unread, true);
-}
-
-void ReloadDirectory(std::string_view path) {
-  std::string dir(path);  // path may be AppState.CurrentPath itself
-  AppState.CurrentEntry = nullptr;
-  AppState.EntryList.reset();
-  ScanDirectory(dir);
-  const EntryList& list = *AppState.EntryList;
-  int current = 1;
-  if (!AppState.ReselectName.empty()) {
-    for (int i = 0; i < list.Count(); ++i) {
-      if (list.At(i).Name.str() == AppState.ReselectName.str()) {
-        current = i + 1;
-        break;
-      }
-    }
-  }
-  if (StoreHooks.DirectoryReloaded) StoreHooks.DirectoryReloaded(list.Count(), current);
-}
-
-void EnterSelected() {
-  FileEntry* e = AppState.CurrentEntry;
-  if (!e || !e->IsDir) return;
-  if (e->Name.str() == "..") {
-    GoToParent();
-    return;
-  }
-  std::string path = AddBackslash(AppState.CurrentPath.str()) + e->Name.str();
-  // Cut to what CurrentPath holds, the path would name another directory.
-  if (path.size() > Text::MaxLength) return;
-  AppState.ReselectName = "";
-  AppState.CurrentPath = path;
-  ChangeDir(AppState.CurrentPath.str());
-  ReloadDirectory(AppState.CurrentPath.str());
-}
-
-void GoToParent() {
-  std::string path = AppState.CurrentPath.str();
-  if (path.size() <= 3) return;
-  uint8_t k = LastCharPos('\\', path);
-  if (k == 0) return;
-  AppState.ReselectName = path.substr(k);
-  std::string parent = path.substr(0, k - 1u);
-  if (parent.size() == 2) parent += '\\';
-  ChangeDir(parent);
-  AppState.CurrentPath = parent;
-  ReloadDirectory(AppState.CurrentPath.str());
-}
-
-std::string ListedPath(std::string_view name) {
-  std::string dir =
-      AppState.EntryList ? AppState.EntryList->Directory : AddBackslash(AppState.CurrentPath.str());
-  return dir + std::string(name);
+    notices.emplace_back(limits.Full ? TooManyEntriesText : LowMemoryText);
+  if (!unread.empty()) notices.emplace_back(unread);
+  return notices;
 }
 
 }  // namespace telvo

@@ -1,14 +1,10 @@
 #include "descript/file_entry.h"
 
-#include "descript/descript_encoding.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
-#include "state/app_state.h"
 #include "text/text_helpers.h"
 
 namespace telvo {
-
-FileEntry::~FileEntry() { AppState.TotalSize -= Size; }
 
 void FileEntry::NoteOrigin(bool cut) {
   ReadFrom.Name = Name.str();
@@ -31,8 +27,13 @@ std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint
   e->Attr = attr;
   e->Time = time;
   e->IsDir = (attr & AttrDirectory) != 0;
-  AppState.TotalSize += size;
   return e;
+}
+
+int64_t EntryList::TotalSize() const {
+  int64_t total = 0;
+  for (int i = 0; i < Count(); ++i) total += At(i).Size;
+  return total;
 }
 
 void EntryList::FreeItem(int index) {
@@ -60,24 +61,17 @@ void SetDescription(FileEntry& entry, std::string_view text) {
   entry.Description = std::move(next);
 }
 
-std::string ShownName(std::string_view hostName) { return DecodeText(hostName, EncodingUtf8); }
-
 const std::string& HostNameOf(const FileEntry& entry) {
   return entry.HostName.empty() ? entry.Name.str() : entry.HostName;
 }
 
-std::string ShownHostName(const FileEntry& entry) {
-  if (entry.HostName.empty() || entry.HostName == entry.Name.str()) return entry.Name.str();
-  return ShownName(entry.HostName);
-}
-
-bool ShowsDosName(const FileEntry& entry) {
-  if (AppState.DosNames || entry.HostName.empty()) return true;
+bool ShowsDosName(const FileEntry& entry, bool dosView) {
+  if (dosView || entry.HostName.empty()) return true;
   return KnownByDosName(entry.HostName, entry.Name.str());
 }
 
-const std::string& ShownNameOf(const FileEntry& entry) {
-  return ShowsDosName(entry) ? entry.Name.str() : entry.HostName;
+const std::string& ShownNameOf(const FileEntry& entry, bool dosView) {
+  return ShowsDosName(entry, dosView) ? entry.Name.str() : entry.HostName;
 }
 
 std::string DisplayName(std::string_view name) {

@@ -1,9 +1,7 @@
 // The entries of the directory shown and the list that owns them.
 //
-// Invariants: AppState.TotalSize is the sum of Size over every FileEntry
-// that exists (CreateEntry adds, the destructor subtracts). An EntryList
-// keeps the directory it was scanned from, so that its description file is
-// always the one of that directory.
+// Invariants: an EntryList keeps the directory it was scanned from, so that
+// its description file is always the one of that directory.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +24,6 @@ struct DescriptSnapshot;
 
 class FileEntry : public Object {
  public:
-  ~FileEntry() override;
-
   BoundedText<12> Name;
   // The name as the file system spells it ("" for the placeholder and for
   // entries made without a scan); Name is its DOS form, or its alias. A
@@ -102,6 +98,8 @@ class EntryList : public ObjectList<FileEntry> {
   // starts again from what it found.
   std::optional<std::vector<std::string>> DescriptHosts;
   bool Incomplete = false;  // the scan could not list every entry
+  // The sum of Size over the entries ("Total sizes").
+  int64_t TotalSize() const;
   // Directory as the path line shows it (ShownPath), made at its first use.
   std::string ShownDirectory;
 };
@@ -111,24 +109,19 @@ const DescriptionText& GetDescription(const FileEntry& entry);
 // A change of the description (keeping its origin); the reader of the file
 // sets Description and notes the origin at once instead.
 void SetDescription(FileEntry& entry, std::string_view text);
-// A host name as the screen shows it: each character of its UTF-8 as the
-// byte of the screen's code page that shows it, the substitute glyph for one
-// the screen cannot show and for a byte that is no UTF-8.
-std::string ShownName(std::string_view hostName);
 // The entry's name as the file system has it: its host name, or its Name
 // when it has none of its own.
 const std::string& HostNameOf(const FileEntry& entry);
-// HostNameOf the entry as the screen shows it.
-std::string ShownHostName(const FileEntry& entry);
 // Whether TELVO names the entry by its DOS name: when its host name is a
 // valid 8.3 name (in any case) whose DOS name is its own, not an alias
 // (README.TXT, zz.txt, but not readme.txt beside README.TXT); when it has
-// no host name of its own (the placeholder); and always in the DOS view.
-bool ShowsDosName(const FileEntry& entry);
+// no host name of its own (the placeholder); and always in the DOS view
+// (dosView: --dos-names).
+bool ShowsDosName(const FileEntry& entry, bool dosView);
 // The name a user knows the entry by, the one the list, the search, the
 // path line and the messages use: its DOS name where ShowsDosName, else its
 // host name as it is (UTF-8, every byte kept).
-const std::string& ShownNameOf(const FileEntry& entry);
+const std::string& ShownNameOf(const FileEntry& entry, bool dosView);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);
 

@@ -1,5 +1,11 @@
 // The DOS file, directory and memory services of TELVO on Linux.
 //
+// This folder (src/dos) is TELVO's DOS view of the Linux file system: paths
+// and drives, 8.3 names and their aliases (dos_names.h), attributes
+// (dos_attrib.h), the directory search, text files (text_file.h) and the
+// words for a failure (failure_reason.h). It knows nothing of descriptions,
+// of the program's state or of the screen.
+//
 // This layer is the only code of TELVO that calls the Linux file system.
 // Everything above it speaks drive letters, backslash paths, upper-case 8.3
 // names and attribute bytes:

@@ -1,6 +1,11 @@
 // AppState: the program-wide state of TELVO, one record for the whole run.
 // Every field starts at its documented value; tests reset the record by
 // assigning a fresh one.
+//
+// This folder (src/state) is the program's state, between the editor and
+// the description file: this record, the directory it shows and that
+// directory's save (current_directory.h), and what those need from the user
+// interface (store_hooks.h).
 #pragma once
 
 #include <array>
@@ -14,14 +19,10 @@
 namespace telvo {
 
 struct AppStateRecord {
-  AppStateRecord() = default;
-  AppStateRecord(AppStateRecord&&) = default;
-  AppStateRecord& operator=(AppStateRecord&&) = default;
-  // The entries go first, while TotalSize (which they count down) still exists.
-  ~AppStateRecord() { EntryList.reset(); }
-
   std::unique_ptr<telvo::EntryList> EntryList;
-  int64_t TotalSize = 0;
+  // The sum of Size over the entries listed ("Total sizes"): every entry
+  // that exists is one of EntryList's.
+  int64_t TotalSize() const { return EntryList ? EntryList->TotalSize() : 0; }
   DescriptionLineTexts DescriptionLines;  // UTF-8, each at most 40 columns
   DescriptionText Clipboard;
   bool Modified = false;

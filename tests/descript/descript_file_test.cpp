@@ -1,6 +1,6 @@
 // DESCRIPT.ION through real files: what a write and a read give back, the
 // lines of other programs and of unlisted files that must survive, the bytes
-// that must not cut the file, and the save question.
+// that must not cut the file.
 #include "descript/descript_file.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,11 @@
 #include <functional>
 #include <map>
 
-#include "descript/directory_scan.h"
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
+#include "state/store_hooks.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_tree.h"
 
@@ -631,54 +632,6 @@ TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
                  [](unsigned char ch) { return std::tolower(ch); });
   EXPECT_EQ(lower.find("descript.ion"), std::string::npos) << trace;
   EXPECT_EQ(lower.find("/dev/zero"), std::string::npos) << trace;
-}
-
-TEST_F(DescriptFile, AskToSaveAnswers) {
-  File("a.txt");
-  std::vector<std::string> shown;
-  int answer = AnswerCancel;
-  int asked = 0;
-  StoreHooks.AskYesNoCancel = [&](std::string_view q) {
-    ++asked;
-    EXPECT_EQ(q, "Save DESCRIPT.ION?");
-    return answer;
-  };
-  StoreHooks.Inform = [&](std::string_view m, bool red) {
-    EXPECT_TRUE(red);
-    shown.emplace_back(m);
-  };
-  struct Case {
-    const char* what;
-    bool modified;
-    int answer;
-    bool canWrite;
-    bool result;
-    bool modifiedAfter;
-    bool written;
-  } cases[] = {
-      {"nothing unsaved", false, AnswerYes, true, true, false, false},
-      {"yes", true, AnswerYes, true, true, false, true},
-      {"yes, but the save fails", true, AnswerYes, false, false, true, false},
-      {"no", true, AnswerNo, true, true, true, false},
-      {"cancel", true, AnswerCancel, true, false, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(Host("descript.ion"));
-    if (!c.canWrite) Dir("descript.ion");  // a directory where the file should go
-    Scan();
-    SetDescription(*Entry("A.TXT"), "text");
-    AppState.Modified = c.modified;
-    asked = 0;
-    shown.clear();
-    answer = c.answer;
-    EXPECT_EQ(AskToSave(), c.result);
-    EXPECT_EQ(asked, c.modified ? 1 : 0);
-    EXPECT_EQ(AppState.Modified, c.modifiedAfter);
-    EXPECT_EQ(std::filesystem::is_regular_file(Host("descript.ion")), c.written);
-    // What the save says of a directory in the file's place.
-    EXPECT_EQ(shown, c.canWrite ? std::vector<std::string>{} : std::vector<std::string>{NotRegularText});
-  }
 }
 
 // A save keeps every line it did not have to change, byte for byte with its

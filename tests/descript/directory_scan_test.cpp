@@ -1,8 +1,6 @@
 // Listing real directories into the entry list and moving between them:
 // order and masks, the placeholder, the parent with its reselection, the
 // directory that cannot be entered, and lists too long to hold.
-#include "descript/directory_scan.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,10 +11,12 @@
 #include <fstream>
 
 #include "descript/descript_file.h"
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
+#include "state/store_hooks.h"
 #include "testing/temp_tree.h"
 
 namespace telvo {
@@ -84,7 +84,7 @@ TEST_F(DirectoryScan, SubDirectoriesFirstThenFilesInTheDirectorysOrder) {
   for (const std::string& f : InHostOrder("a", false))
     if (f != "DESCRIPT.ION" && f != "FIFO" && f != "SYSFILE") expected.push_back(f);
   EXPECT_EQ(EntryNames(), expected);
-  EXPECT_EQ(AppState.TotalSize, 4 * 5) << "the four files listed";
+  EXPECT_EQ(AppState.TotalSize(), 4 * 5) << "the four files listed";
   EXPECT_FALSE(AppState.Modified);
   EXPECT_EQ(Entry(ShortAlias(".hidden"))->Attr, AttrHidden | AttrArchive);
   EXPECT_TRUE(Entry(ShortAlias(".hid"))->IsDir);
@@ -118,19 +118,19 @@ TEST_F(DirectoryScan, EnterAndGoToParentWithReselection) {
   File("top", std::string(50, 't'));
   AppState.CurrentPath = "T:\\";
   ReloadDirectory("T:\\");
-  EXPECT_EQ(AppState.TotalSize, 50);
+  EXPECT_EQ(AppState.TotalSize(), 50);
 
   Select("A");
   EnterSelected();
   EXPECT_EQ(AppState.CurrentPath.str(), "T:\\A");
   EXPECT_EQ(GetCurrentDir(), "T:\\A");
-  EXPECT_EQ(AppState.TotalSize, 300) << "the old list's sizes are gone";
+  EXPECT_EQ(AppState.TotalSize(), 300) << "the old list's sizes are gone";
   EXPECT_EQ(panelCurrent, 1);
   Select("B");
   EnterSelected();
   EXPECT_EQ(AppState.CurrentPath.str(), "T:\\A\\B");
   EXPECT_EQ(EntryNames(), (std::vector<std::string>{"..", "INSIDE"}));
-  EXPECT_EQ(AppState.TotalSize, 700);
+  EXPECT_EQ(AppState.TotalSize(), 700);
 
   GoToParent();
   EXPECT_EQ(AppState.CurrentPath.str(), "T:\\A");

@@ -13,10 +13,10 @@
 #include <map>
 
 #include "descript/descript_file.h"
-#include "descript/directory_scan.h"
 #include "dos/dos_names.h"
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 #include "testing/temp_tree.h"
 #include "text/code_page.h"
 

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "descript/descript_file.h"
-#include "descript/directory_scan.h"
-#include "descript/store_hooks.h"
+#include "descript/descript_messages.h"
 #include "dos/dos_services.h"
 #include "dos/text_file.h"
 #include "errors/run_time_error.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
+#include "state/store_hooks.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_tree.h"
 

@@ -17,10 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "descript/directory_scan.h"
 #include "dos/dos_names.h"
 #include "dos/file_helpers.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 #include "testing/temp_tree.h"
 #include "text/text_helpers.h"
 
@@ -130,8 +130,8 @@ TEST_F(DosServices, AttributesAndSizes) {
 
   // Sizes above 2 GiB count in full in the total too.
   ScanDirectory("T:\\");
-  EXPECT_EQ(AppState.TotalSize, 3221225472LL + 5 + 1);
-  EXPECT_EQ(IntToStrSep(AppState.TotalSize), "3,221,225,478");
+  EXPECT_EQ(AppState.TotalSize(), 3221225472LL + 5 + 1);
+  EXPECT_EQ(IntToStrSep(AppState.TotalSize()), "3,221,225,478");
 }
 
 TEST_F(DosServices, DosAttribMarksHiddenAndSystem) {

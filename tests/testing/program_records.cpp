@@ -1,6 +1,5 @@
 #include "testing/program_records.h"
 
-#include "descript/store_hooks.h"
 #include "dos/dos_services.h"
 #include "errors/error_report.h"
 #include "errors/run_time_error.h"
@@ -8,6 +7,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "state/app_state.h"
+#include "state/store_hooks.h"
 #include "text/code_page.h"
 #include "ui/dialogs/dialog_colors.h"
 #include "ui/dialogs/hotkeys.h"

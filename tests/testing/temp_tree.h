@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 
-#include "descript/store_hooks.h"
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/store_hooks.h"
 #include "testing/program_records.h"
 #include "testing/temp_dir.h"
 

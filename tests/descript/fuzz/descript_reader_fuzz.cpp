@@ -23,7 +23,6 @@
 #include "descript/file_entry.h"
 #include "dos/dos_services.h"
 #include "dos/text_file.h"
-#include "state/app_state.h"
 #include "text/unicode.h"
 
 namespace {

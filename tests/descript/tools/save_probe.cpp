@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "descript/descript_file.h"
-#include "descript/directory_scan.h"
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 
 int main(int argc, char** argv) {
   using namespace telvo;

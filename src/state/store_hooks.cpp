@@ -1,4 +1,4 @@
-#include "descript/store_hooks.h"
+#include "state/store_hooks.h"
 
 namespace telvo {
 
