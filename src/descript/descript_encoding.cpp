@@ -13,9 +13,6 @@
 namespace telvo {
 namespace {
 
-// The byte form of the screen shows a character it lacks as the small square.
-constexpr unsigned char ShownSubstitute = 0xFE;
-
 // The UTF-8 form of each byte of the active code page as a description
 // writes it; made again when the code page changes.
 const std::array<std::string, 256>& Utf8OfByte() {
@@ -209,42 +206,6 @@ std::vector<std::string> CharactersLacking(std::string_view text) {
     if (CodePageByteOf(cluster) < 0 && std::find(out.begin(), out.end(), cluster) == out.end())
       out.emplace_back(cluster);
     i += n;
-  }
-  return out;
-}
-
-std::string DecodeText(std::string_view bytes, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    int byte = -1;
-    if (c < 0x80) {
-      byte = c;
-      ++i;
-    } else if (std::size_t len = Utf8SequenceLength(bytes.substr(i))) {
-      byte = ByteOfGlyph(DecodeSequence(bytes.substr(i), len));
-      i += len;
-    } else {
-      ++i;
-    }
-    out += static_cast<char>(byte < 0 ? ShownSubstitute : byte);
-  }
-  return out;
-}
-
-std::string EncodeText(std::string_view bytes, DescriptEncoding encoding) {
-  if (encoding == EncodingCp437) return std::string(bytes);
-  const auto& table = Utf8OfByte();
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      out += table[c];
-    }
   }
   return out;
 }

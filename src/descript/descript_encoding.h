@@ -79,11 +79,6 @@ int CodePageByteOf(std::string_view cluster);
 unsigned char CodePageSubstitute();
 // The characters of text the code page lacks, each once, in their order.
 std::vector<std::string> CharactersLacking(std::string_view text);
-// A host name in the byte form of the screen: each character of its UTF-8
-// as the code page's byte, the substitute for one the code page lacks and
-// for a byte that is no UTF-8. EncodeText is the other way.
-std::string DecodeText(std::string_view bytes, DescriptEncoding encoding);
-std::string EncodeText(std::string_view bytes, DescriptEncoding encoding);
 // Bytes of one file made bytes of the other without a loss where that is
 // possible: from code page 437 each byte above 0x7F becomes its character and
 // the rest stay as they are (they mean the same in both); from UTF-8 each

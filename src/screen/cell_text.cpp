@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,19 @@ bool WidthVariesByTerminal(const Cell& cell) {
   const int boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cell.Text))->boundclass;
   return boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC ||
          boundClass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR;
+}
+
+int WidestColumns(const Cell& cell) {
+  const int own = cell.Width == CellWide ? 2 : 1;
+  if (cell.Text < FirstClusterId) return own;
+  std::string text;
+  AppendCellText(text, cell);
+  int columns = 0;
+  for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
+    const char32_t c = DecodeScalar(std::string_view(text).substr(at), length);
+    columns += std::max(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(c)));
+  }
+  return std::max(own, columns);
 }
 
 void AppendCellText(std::string& out, const Cell& cell) {

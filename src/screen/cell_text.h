@@ -33,6 +33,11 @@ inline Cell RightHalfOf(Cell left) {
 // one column and another in two. The frame writer erases the cells such a
 // character covers before it, so none is left showing what it held.
 bool WidthVariesByTerminal(const Cell& cell);
+// The most columns a terminal may draw the cell's character in: a cluster of
+// several scalars that it does not join (an emoji and its skin tone, emoji
+// joined by U+200D) as each scalar in its own columns, overwriting the cells
+// after it; else the cell's own width.
+int WidestColumns(const Cell& cell);
 // Appends the UTF-8 of what the cell shows; nothing for a right half.
 void AppendCellText(std::string& out, const Cell& cell);
 // The byte the code page has for the substitute glyph ■.

@@ -224,6 +224,7 @@ bool IsUtf8(std::string_view s) {
 }
 
 std::string ComposedText(std::string_view s) {
+  if (AsciiRun(s) == s.size()) return std::string(s);  // most names: nothing to compose
   utf8proc_uint8_t* composed = nullptr;
   const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
                                           static_cast<utf8proc_ssize_t>(s.size()), &composed,

@@ -48,11 +48,11 @@ class ScreensKeyboard : public ScriptedKeyboard {
 
 // A temporary directory tree that the test runs in; the working directory
 // is given back and the tree removed afterwards.
-class TempTree : public TempDir {
+class WorkingTree : public TempDir {
  public:
   // An 8.3 name, so that TELVO shows the directory under its own name.
-  TempTree() : TempDir("TV"), Root(Path()), Old(std::filesystem::current_path()) {}
-  ~TempTree() {
+  WorkingTree() : TempDir("TV"), Root(Path()), Old(std::filesystem::current_path()) {}
+  ~WorkingTree() {
     std::error_code ec;
     std::filesystem::current_path(Old, ec);
   }
@@ -99,7 +99,7 @@ class WholeProgramTest : public ::testing::Test {
     InstallServices(nullptr, nullptr);
   }
 
-  TempTree tree;
+  WorkingTree tree;
   std::unique_ptr<DisplayServices> display;
   std::unique_ptr<ScreensKeyboard> keyboard;
 };

@@ -20,16 +20,6 @@ namespace {
 
 class SaveQuestion : public testing::TempTree {
  protected:
-  void Scan() {
-    AppState.CurrentPath = "T:\\";
-    ScanDirectory("T:\\");
-  }
-  FileEntry* Entry(const std::string& name) {
-    for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
-    ADD_FAILURE() << "no entry " << name;
-    return nullptr;
-  }
 };
 
 TEST_F(SaveQuestion, AskToSaveAnswers) {

@@ -437,6 +437,8 @@ TEST(DescriptLineTest, DoubleCommandersCommentLines) {
       {"a full line runs on into the next only without a break", full + "next", full + "next", false, ""},
       {"an empty first line is one U+00A0", "\xC2\xA0" + full, std::string(40, ' ') + full, true, ""},
       {"blanks that start the first line go", "indented", " indented", true, "indented"},
+      {"DC's own leading blank, a second blank after the name, goes too", " indented", " indented", false,
+       "indented"},
       {"blanks after a break are plain blanks and stay", "first\xC2\xA0  indented",
        "first" + std::string(35, ' ') + "  indented", true, ""},
       {"an empty line in between and a blank after it",

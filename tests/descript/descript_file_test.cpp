@@ -26,16 +26,6 @@ namespace {
 
 class DescriptFile : public testing::TempTree {
  protected:
-  void Scan() {
-    AppState.CurrentPath = "T:\\";
-    ScanDirectory("T:\\");
-  }
-  FileEntry* Entry(const std::string& name) {
-    for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
-    ADD_FAILURE() << "no entry " << name;
-    return nullptr;
-  }
   std::string DescriptionOf(const std::string& name) { return Entry(name)->Description.str(); }
 };
 
@@ -236,7 +226,10 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
   auto remove = [this](const char* rel) { std::filesystem::remove(root + "/" + rel); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string written[2], descriptions[2];
+    // The entries' descriptions by name: each run makes the files anew,
+    // and a file system such as tmpfs may list them in another order.
+    std::string written[2];
+    std::map<std::string, std::string> descriptions[2];
     for (int fresh = 0; fresh < 2; ++fresh) {
       for (const char* f : {"NEW.TXT", "DESCRIPT.ION", "descript.ion"}) remove(f);
       for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) File(f);
@@ -250,8 +243,8 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
       written[fresh] =
           Read(std::filesystem::exists(root + "/DESCRIPT.ION") ? "DESCRIPT.ION" : "descript.ion");
       for (int i = 0; i < AppState.EntryList->Count(); ++i)
-        descriptions[fresh] +=
-            AppState.EntryList->At(i).Name.str() + "=" + AppState.EntryList->At(i).Description.str() + ";";
+        descriptions[fresh][AppState.EntryList->At(i).Name.str()] =
+            AppState.EntryList->At(i).Description.str();
     }
     EXPECT_EQ(written[0], written[1]);
     EXPECT_EQ(descriptions[0], descriptions[1]);

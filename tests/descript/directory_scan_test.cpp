@@ -28,7 +28,7 @@ std::vector<std::string> EntryNames() {
   return out;
 }
 
-FileEntry* Entry(const std::string& name) {
+FileEntry* FindEntry(const std::string& name) {
   for (int i = 0; i < AppState.EntryList->Count(); ++i)
     if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
   return nullptr;
@@ -59,7 +59,7 @@ class DirectoryScan : public testing::TempTree {
     return out;
   }
   void Select(const std::string& name) {
-    AppState.CurrentEntry = Entry(name);
+    AppState.CurrentEntry = FindEntry(name);
     ASSERT_NE(AppState.CurrentEntry, nullptr) << name;
   }
   int panelCount = 0, panelCurrent = 0, resets = 0;
@@ -86,11 +86,11 @@ TEST_F(DirectoryScan, SubDirectoriesFirstThenFilesInTheDirectorysOrder) {
   EXPECT_EQ(EntryNames(), expected);
   EXPECT_EQ(AppState.TotalSize(), 4 * 5) << "the four files listed";
   EXPECT_FALSE(AppState.Modified);
-  EXPECT_EQ(Entry(ShortAlias(".hidden"))->Attr, AttrHidden | AttrArchive);
-  EXPECT_TRUE(Entry(ShortAlias(".hid"))->IsDir);
-  EXPECT_TRUE(Entry("..")->IsDir);
+  EXPECT_EQ(FindEntry(ShortAlias(".hidden"))->Attr, AttrHidden | AttrArchive);
+  EXPECT_TRUE(FindEntry(ShortAlias(".hid"))->IsDir);
+  EXPECT_TRUE(FindEntry("..")->IsDir);
   if (xattrs) {
-    EXPECT_NE(Entry("SYSDIR"), nullptr) << "a system directory is listed";
+    EXPECT_NE(FindEntry("SYSDIR"), nullptr) << "a system directory is listed";
   }
 }
 
@@ -213,14 +213,14 @@ TEST_F(DirectoryScan, ADirectoryThatCannotBeEnteredGetsNoOtherDirectorysFile) {
     if (std::string e = testing::BecomeNobody(root); !e.empty()) return e;
     AppState.CurrentPath = "T:\\";
     ReloadDirectory("T:\\");
-    AppState.CurrentEntry = Entry("LOCKED");
+    AppState.CurrentEntry = FindEntry("LOCKED");
     if (!AppState.CurrentEntry) return "LOCKED not listed";
     EnterSelected();
     if (AppState.CurrentPath.str() != "T:\\LOCKED") return "CurrentPath " + AppState.CurrentPath.str();
     if (GetCurrentDir() != "T:\\") return "the current directory moved";
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
       if (!AppState.EntryList->At(i).Description.empty()) return "a description was attached";
-    if (FileEntry* x = Entry("X.TXT")) SetDescription(*x, "typed here");
+    if (FileEntry* x = FindEntry("X.TXT")) SetDescription(*x, "typed here");
     AppState.Modified = true;
     if (SaveDescriptions()) return "the save reported success";
     if (!AppState.Modified) return "Modified cleared";

@@ -24,7 +24,10 @@ const std::string Enter = "\r", Esc = "\x1b", F2 = "\x1bOQ", CtrlC = "\x03", Ctr
 const std::string CtrlR = "\x12", CtrlE = "\x05",
                   AltDigit1 =
                       "\x1b"
-                      "1";
+                      "1",
+                  AltA =
+                      "\x1b"
+                      "a";
 
 constexpr int LineRow = 18;  // 0-based row of the description's first line on 25 rows
 constexpr int LineColumn = 38;
@@ -106,6 +109,34 @@ TEST_F(UnicodeDescriptions, EveryCharacterShowsAsItselfInItsColumns) {
   ExpectFrameWhole(t, top, 18, 61, "│", "│");
   t.Send("q");
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().AllText().find("[ Clipboard ]") == std::string::npos; }));
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForExit());
+}
+
+// A terminal may draw an emoji sequence wider than the two cells it takes
+// (libvterm, like xterm, draws each emoji of a family on its own). When only
+// the sequence's own cells change, here as a window's shadow falls on it and
+// goes, the cells after it still show what they hold.
+TEST_F(UnicodeDescriptions, AnEmojiSequenceDrawnWiderLeavesTheCellsAfterItWhole) {
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  // The ASCII table's shadow covers columns 56 and 57 of the first line.
+  dir.Write("NOTE.TXT", "x");
+  dir.Write("descript.ion", "NOTE.TXT " + std::string(18, '-') + family + " x|\n");
+  PtyOptions o = Options("LC_ALL=C.UTF-8");
+  o.Synchronized = true;
+  PtyTerminal t(o);
+  ASSERT_TRUE(OpenEditor(t)) << t.Screen().AllText();
+  auto after = [&] { return t.Screen().Text(LineRow, 58, 3); };
+  auto table = [&] { return t.Screen().AllText().find("[ ASCII Table ]") != std::string::npos; };
+  ASSERT_TRUE(t.WaitForFrame([&] { return after() == " x|"; })) << t.Screen().AllText();
+  t.Send(AltA);
+  ASSERT_TRUE(t.WaitForFrame(table)) << t.Screen().AllText();
+  EXPECT_EQ(after(), " x|") << "beside the shadow\n" << t.Screen().AllText();
+  t.Send(Esc);
+  ASSERT_TRUE(t.WaitForFrame([&] { return !table(); })) << t.Screen().AllText();
+  EXPECT_EQ(after(), " x|") << "once the window has gone\n" << t.Screen().AllText();
+  t.Send(Esc);
+  ASSERT_TRUE(EditorClosed(t));
   t.Send(Esc);
   ASSERT_TRUE(t.WaitForExit());
 }

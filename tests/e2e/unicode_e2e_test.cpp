@@ -73,12 +73,13 @@ TEST_F(UnicodeSession, WideCharactersInTheListKeepEveryFrameCellInPlace) {
   EXPECT_EQ(t.Screen().Cell(DividerRow, 79).Glyph, "\xE2\x95\xA2");  // ╢
 
   // The decomposed name: its first letter and the mark in one cell, in the
-  // list and in Name:, and the search finds it by its first letter.
+  // list and in Name:, and the search finds it by its first letter as a
+  // keyboard types it, composed.
   const int decomposedRow = RowOf(t, "cole.txt");
   ASSERT_GE(decomposedRow, 0) << t.Screen().AllText();
   EXPECT_EQ(t.Screen().Cell(decomposedRow, 2).Glyph, "\xC3\xA9");
   EXPECT_EQ(t.Screen().Cell(decomposedRow, 3).Glyph, "c");
-  t.Send("e");
+  t.Send("\xC3\xA9");
   ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().Text(NameRow, NameColumn + 1, 8) == "cole.txt"; }))
       << t.Screen().AllText();
   EXPECT_EQ(t.Screen().Cell(NameRow, NameColumn).Glyph, "\xC3\xA9");

@@ -21,6 +21,7 @@
 
 #include "dos/dos_services.h"
 #include "state/app_state.h"
+#include "state/current_directory.h"
 #include "state/store_hooks.h"
 #include "testing/program_records.h"
 #include "testing/temp_dir.h"
@@ -136,6 +137,19 @@ class TempTree : public ::testing::Test {
   void File(const std::string& rel, std::string_view bytes = "") { dir->Write(rel, bytes); }
   void Dir(const std::string& rel) { ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel; }
   std::string Read(const std::string& rel) const { return dir->Read(rel); }
+
+  // The tree as TELVO lists it, as drive T:, and an entry of that list by
+  // its DOS name.
+  void Scan() {
+    AppState.CurrentPath = "T:\\";
+    ScanDirectory("T:\\");
+  }
+  FileEntry* Entry(const std::string& name) {
+    for (int i = 0; i < AppState.EntryList->Count(); ++i)
+      if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
+    ADD_FAILURE() << "no entry " << name;
+    return nullptr;
+  }
 
   // Whether this tree's file system keeps user extended attributes.
   bool HasUserXattrs() { return testing::KeepsUserXattrs(root); }

@@ -382,21 +382,26 @@ bool FrameWriter::SendCells(const DisplayServices& display, const Placement& at,
 // The changed cells of the display's row r. A wide character is sent from
 // its left half and covers both; after it, and after a character whose width
 // terminals count differently, the next cell sent is placed explicitly, so a
-// terminal that counts otherwise cannot shift the rest of the row.
+// terminal that counts otherwise cannot shift the rest of the row. The cells
+// a terminal may have drawn such a character over are sent again too.
 void FrameWriter::SendRow(const DisplayServices& display, const Placement& at, int r, CellPass& pass,
                           std::string& out) {
   const std::span<const Cell> row = RowCells(display, r, at.Columns);
   const auto first = static_cast<std::size_t>(r * display.Columns());
+  int overdrawnTo = -1;  // the last column the terminal may have drawn over
   for (int c = 0; c < at.Columns; ++c) {
     const Cell cell = ShownCell(row, c);
     const std::size_t index = first + static_cast<std::size_t>(c);
-    if (cell.Width == CellRightHalf || !Changed(index, cell)) continue;
+    if (cell.Width == CellRightHalf || (c > overdrawnTo && !Changed(index, cell))) continue;
     const int termRow = at.Top + r, termColumn = at.Left + c;
     MoveTo(display, index, termRow, termColumn, pass, out);
     SendStyle(cell.Attr, pass.Drawing, out);
     // ECH: blanks in the cell's colours, the cursor staying, under a
     // character the terminal may draw narrower than it takes.
-    if (WidthVariesByTerminal(cell)) out += cell.Width == CellWide ? "\x1b[2X" : "\x1b[X";
+    if (WidthVariesByTerminal(cell)) {
+      out += cell.Width == CellWide ? "\x1b[2X" : "\x1b[X";
+      overdrawnTo = std::max(overdrawnTo, c + WidestColumns(cell) - 1);
+    }
     AppendCellText(out, cell);
     Remember(index, cell);
     ++pass.Cells;

@@ -26,7 +26,7 @@ constexpr std::array<uint8_t, 7> MagentaSet{
 
 }  // namespace
 
-std::string PickSearchKey(std::string_view s) { return UpperText(s); }
+std::string PickSearchKey(std::string_view s) { return UpperText(ComposedText(s)); }
 
 // The printable ASCII characters come as themselves, any other typed
 // character as its text; a letter of the upper half of the code page as the
@@ -165,7 +165,8 @@ void PickList::ShowSearchText(std::string_view text) {
 void PickList::IncrementalSearch(KeyCode key) {
   const std::string typed = SearchCharOf(key);
   if (!SearchOn || typed.empty()) return;
-  const std::string wanted = SearchText + PickSearchKey(typed);
+  // Composed as a whole: a mark typed on its own joins the letter before it.
+  const std::string wanted = PickSearchKey(SearchText + typed);
   if (TextColumns(wanted) > SearchFieldWidth) return;
   // Every item before the shorter text's first match fails the longer text too.
   int from = searchMatch_ > 0 && searchCount_ == Count ? searchMatch_ : 1;

@@ -150,7 +150,9 @@ class PickList {
   int16_t searchCount_ = 0;
 };
 
-// The search's form of a text: every letter that has one in upper case.
+// The search's form of a text: composed (NFC), so that a letter with marks
+// matches however a name or the keyboard spells it, and every letter that
+// has one in upper case.
 std::string PickSearchKey(std::string_view s);
 // What a typed key adds to the search, in UTF-8: a printable character other
 // than the blank; "" for every other key.
