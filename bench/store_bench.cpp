@@ -330,9 +330,11 @@ int main(int argc, char** argv) {
     if (g_trees[i].Name == "1000000") continue;
     PrintSave("the first of a fresh process, taking turns with the floor's", g_trees[i], fresh[i].Ours,
               fresh[i].Floor, 3);
+    // Repeated, a save reads its file anew: the files the scan kept serve
+    // the first save only. Its target is the last round's.
     PrintSave("repeated in one process", g_trees[i],
               reporter.times["BM_WriteDescriptions/" + g_trees[i].Name],
-              reporter.times["BM_SaveFloor/" + g_trees[i].Name], 3);
+              reporter.times["BM_SaveFloor/" + g_trees[i].Name], 5);
   }
   // Linear whatever the line ends: CR-only lines cost what CR LF ones do.
   const double cr = reporter.times["BM_ReadCrOnly"], crlf = reporter.times["BM_ReadCrLf"];
