@@ -14,6 +14,20 @@
 namespace telvo {
 namespace {
 
+// A UTF-8 line whose description U+00A0 breaks into six lines, or seven,
+// and the six 40-column lines TELVO keeps of either.
+const std::string SixBrokenLines =
+    "A 1\xC2\xA0"
+    "2\xC2\xA0"
+    "3\xC2\xA0"
+    "4\xC2\xA0"
+    "5\xC2\xA0"
+    "6\xC2\xA0";
+const std::string SevenBrokenLines = SixBrokenLines + "7";
+const std::string SixLinesKept = "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" +
+                                 std::string(39, ' ') + "4" + std::string(39, ' ') + "5" +
+                                 std::string(39, ' ') + "6";
+
 TEST(DescriptEncodingTest, WhichFilesAreUtf8) {
   struct Case {
     const char* what;
@@ -267,18 +281,8 @@ TEST(DescriptLineTest, NamesDescriptionsAndOtherProgramsData) {
        std::string(39, 'x') + " \xE6\x97\xA5", ""},
       {"UTF-8: a break after the last line ends nothing more", "A x\xC2\xA0\xC2\xA0", EncodingUtf8, LineNamed,
        "A", false, "x", ""},
-      {"UTF-8: more than six lines: the first six",
-       "A 1\xC2\xA0"
-       "2\xC2\xA0"
-       "3\xC2\xA0"
-       "4\xC2\xA0"
-       "5\xC2\xA0"
-       "6\xC2\xA0"
-       "7",
-       EncodingUtf8, LineNamed, "A", false,
-       "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" + std::string(39, ' ') + "4" +
-           std::string(39, ' ') + "5" + std::string(39, ' ') + "6",
-       ""},
+      {"UTF-8: more than six lines: the first six", SevenBrokenLines, EncodingUtf8, LineNamed, "A", false,
+       SixLinesKept, ""},
       {"UTF-8 name", "caf\xC3\xA9.txt Caf\xC3\xA9 \xE2\x80\x94 ok", EncodingUtf8, LineNamed,
        "caf\xC3\xA9.txt", false, "Caf\xC3\xA9 \xE2\x80\x94 ok", ""},
       {"comment", ";x y", EncodingCp437, LineComment, "", false, "", ""},
@@ -331,29 +335,8 @@ TEST(DescriptLineTest, TheLineWindow) {
        times(120, "\xE6\x97\xA5"), true},
       {"other programs' data is no description", "A.TXT short \x04" + std::string(300, 'z'), EncodingCp437,
        "short", false},
-      {"six lines broken by U+00A0 are all there is",
-       "A 1\xC2\xA0"
-       "2\xC2\xA0"
-       "3\xC2\xA0"
-       "4\xC2\xA0"
-       "5\xC2\xA0"
-       "6\xC2\xA0",
-       EncodingUtf8,
-       "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" + std::string(39, ' ') + "4" +
-           std::string(39, ' ') + "5" + std::string(39, ' ') + "6",
-       false},
-      {"a seventh line goes on past what TELVO keeps",
-       "A 1\xC2\xA0"
-       "2\xC2\xA0"
-       "3\xC2\xA0"
-       "4\xC2\xA0"
-       "5\xC2\xA0"
-       "6\xC2\xA0"
-       "7",
-       EncodingUtf8,
-       "1" + std::string(39, ' ') + "2" + std::string(39, ' ') + "3" + std::string(39, ' ') + "4" +
-           std::string(39, ' ') + "5" + std::string(39, ' ') + "6",
-       true},
+      {"six lines broken by U+00A0 are all there is", SixBrokenLines, EncodingUtf8, SixLinesKept, false},
+      {"a seventh line goes on past what TELVO keeps", SevenBrokenLines, EncodingUtf8, SixLinesKept, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
