@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "descript/descript_messages.h"
 #include "dos/dos_names.h"
@@ -14,19 +15,6 @@ namespace telvo {
 namespace {
 
 constexpr char LowerName[] = "descript.ion";
-
-// The host name an entry has now: a rename in TELVO changed it. One looked
-// up anew is kept in found.
-std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool renamed,
-                             std::deque<std::string>& found) {
-  if (e.HostName.empty()) return e.Name.str();
-  if (!renamed || e.HostName == e.Name.str()) return e.HostName;
-  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
-  auto loc = LocateHost(list.Directory + e.Name.str());
-  if (!loc || !loc->Exists) return e.Name.str();
-  found.push_back(loc->Name);
-  return found.back();
-}
 
 // ---- Reading a spelling of the file
 
@@ -241,25 +229,26 @@ namespace {
 
 // ---- The merge, phase 1: the names a save looks for in the files.
 
-// Whom a name in the file speaks for.
-struct NameClaim {
-  enum Kind : uint8_t {
-    Listed = 0,   // a listed entry, under its name now
-    OldName = 1,  // a listed entry, under the name the user renamed it from
-    Gone = 2,     // an entry the user deleted or renamed away: its lines go
-  } Kind = Listed;
-  int Entry = -1;  // the entry's index in the list (none for Gone)
-  int Slot = -1;   // an old name's place among the old names
+// What the user did to an entry in this session, and where its host name
+// now is.
+enum EditBits : uint8_t {
+  EditRenamed = 1,
+  EditChanged = 2,      // renamed, or its description changed
+  EditHostChanged = 4,  // its host name now is not its HostName
+  HostIsDosName = 8,    // its host name now is its Name
+  HostLookedUp = 16,    // its host name now was looked up after a rename
 };
 
-// The ids the index gives are places in Claims. The index looks at the
-// names where they are: in the list, and in Hosts, which is not resized
-// while it lives.
-// What the user did to an entry in this session.
-struct EntryEdit {
-  bool Renamed = false;
-  bool Changed = false;      // renamed, or its description changed
-  bool HostChanged = false;  // its host name now is not its HostName
+// A name in the files that speaks for another than a listed entry under its
+// name now. The ids a save gives names are the entries' indexes, and past
+// the list's count, places in SaveNames::Claims.
+struct NameClaim {
+  enum Kind : uint8_t {
+    OldName = 1,  // a listed entry, under the name the user renamed it from
+    Gone = 2,     // an entry the user deleted or renamed away: its lines go
+  } Kind = Gone;
+  int Of = -1;    // the entry's index (OldName) or its place in the list's Removed (Gone)
+  int Slot = -1;  // an old name's place among the old names
 };
 
 // Whether view, which most often looks at s itself, says something else.
@@ -268,34 +257,49 @@ bool Differs(std::string_view view, const std::string& s) {
 }
 
 struct SaveNames {
-  std::vector<EntryEdit> Edits;         // each entry's
-  std::vector<std::string_view> Hosts;  // each entry's host name now
-  std::deque<std::string> FoundHosts;   // those of renamed entries, looked up
+  explicit SaveNames(const EntryList& list) : List(list) {}
+  const EntryList& List;
+  std::vector<uint8_t> Edits;                           // each entry's EditBits
+  std::vector<std::pair<int, std::string>> FoundHosts;  // the host names looked up, by entry
   std::vector<NameClaim> Claims;
   std::vector<int> OldNameOf;  // the entries whose old names are claimed, by slot
-  EntryNameIndex Index;
-  bool UniqueHosts = true;  // no two entries have the same host name now
   // Some entry has a name now that the scan did not list (a rename, or an
   // entry made since): only then may a line whose name named no listed
   // entry at the scan name one now.
   bool NewNames = false;
 
-  // What Index.Match answers, asked first whether the name is the host
-  // name of entry guess: a file written by a save names the entries in
-  // list order, so that most lines are found without the table. (An 8-bit
-  // file's name beyond ASCII is read in its code page first: the table.)
-  EntryNameIndex::NameMatch Match(std::string_view name, DescriptEncoding encoding, int guess) const {
-    if (UniqueHosts && guess >= 0 && static_cast<std::size_t>(guess) < Hosts.size() &&
-        name == Hosts[static_cast<std::size_t>(guess)] && (encoding != EncodingCp437 || IsAscii(name)))
-      return {guess, true};
-    return Index.Match(name, encoding);
+  bool Is(int i, EditBits bit) const { return (Edits[static_cast<std::size_t>(i)] & bit) != 0; }
+  // Entry i's host name now.
+  std::string_view HostNow(int i) const {
+    const FileEntry& e = List.At(i);
+    if (Is(i, HostIsDosName)) return e.Name.str();
+    if (!Is(i, HostLookedUp)) return e.HostName;
+    auto found = std::lower_bound(FoundHosts.begin(), FoundHosts.end(), std::pair{i, std::string()});
+    return found->second;
   }
-
-  void Claim(std::string_view dosName, std::string_view hostName, NameClaim claim) {
-    Claims.push_back(claim);
-    Index.Add(dosName, hostName, static_cast<int>(Claims.size() - 1));
+  std::string_view DosNameOf(const NameClaim& c) const {
+    return c.Kind == NameClaim::OldName ? std::string_view(List.At(c.Of).ReadFrom.Name)
+                                        : List.Removed[static_cast<std::size_t>(c.Of)].Name;
+  }
+  std::string_view HostNameOf(const NameClaim& c) const {
+    return c.Kind == NameClaim::OldName ? std::string_view(List.At(c.Of).ReadFrom.Host)
+                                        : List.Removed[static_cast<std::size_t>(c.Of)].Host;
   }
 };
+
+// Where the host name an entry has now is: a rename in TELVO changed it.
+// One looked up anew is kept in found.
+uint8_t HostNowOf(const EntryList& list, int i, bool renamed,
+                  std::vector<std::pair<int, std::string>>& found) {
+  const FileEntry& e = list.At(i);
+  if (e.HostName.empty()) return HostIsDosName;
+  if (!renamed || e.HostName == e.Name.str()) return 0;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return 0;
+  auto loc = LocateHost(list.Directory + e.Name.str());
+  if (!loc || !loc->Exists) return HostIsDosName;
+  found.emplace_back(i, loc->Name);
+  return HostLookedUp;
+}
 
 // Whether a DOS name is some entry's name now. The table of the names is
 // made at the first question, which most saves never ask.
@@ -317,48 +321,84 @@ class ListedNow {
   bool built_ = false;
 };
 
-// Every entry under its name now; the old name of a renamed entry where no
-// entry has that name now; the names of the entries taken out of the list
-// that no entry has now.
-void ClaimNames(const EntryList& list, SaveNames& names) {
-  const int count = list.Count();
-  names.Edits.reserve(static_cast<std::size_t>(count));
-  names.Hosts.reserve(static_cast<std::size_t>(count));
-  // One pass over the entries finds what each needs. The entries under their names now: ids 0 to count - 1,
-  // their DOS names looked up in the list itself.
-  names.Index = EntryNameIndex(list, static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const FileEntry& e = list.At(i);
-    const bool renamed = Renamed(e);
-    const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
-    names.Edits.push_back(
-        {renamed, renamed || e.Description.str() != e.OriginDescription(), Differs(host, e.HostName)});
-    names.NewNames = names.NewNames || renamed || names.Edits.back().HostChanged || !e.ReadFrom.Listed;
-    names.Hosts.push_back(host);
-    names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
-  }
-  names.Claims.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names.Claims.push_back({NameClaim::Listed, i});
+// The old name of a renamed entry where no entry has that name now; the
+// names of the entries taken out of the list that no entry has now.
+void ClaimOldNames(const EntryList& list, SaveNames& names) {
   ListedNow listed(list);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < list.Count(); ++i) {
     const FileEntry& e = list.At(i);
     // After a rename that changed only the case, the old line's DOS name is
     // the entry's own still: its old host name tells the line apart.
-    if (names.Edits[static_cast<std::size_t>(i)].Renamed &&
-        (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
-      names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
-                  {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
+    if (names.Is(i, EditRenamed) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+      names.Claims.push_back({NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
       names.OldNameOf.push_back(i);
     }
   }
-  for (const EntryList::ListedName& n : list.Removed)
-    if (!listed.Has(n.Name)) names.Claim(n.Name, n.Host, {NameClaim::Gone});
+  for (std::size_t k = 0; k < list.Removed.size(); ++k)
+    if (!listed.Has(list.Removed[k].Name)) names.Claims.push_back({NameClaim::Gone, static_cast<int>(k)});
 }
+
+// Every entry under its name now (its index is its id), and the names of
+// ClaimOldNames.
+void ClaimNames(const EntryList& list, SaveNames& names) {
+  const int count = list.Count();
+  names.Edits.assign(static_cast<std::size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    const FileEntry& e = list.At(i);
+    const bool renamed = Renamed(e);
+    uint8_t& bits = names.Edits[static_cast<std::size_t>(i)];
+    bits = HostNowOf(list, i, renamed, names.FoundHosts);
+    if (renamed) bits |= EditRenamed | EditChanged;
+    if (!renamed && e.Description.str() != e.OriginDescription()) bits |= EditChanged;
+    if (Differs(names.HostNow(i), e.HostName)) bits |= EditHostChanged;
+    names.NewNames = names.NewNames || (bits & (EditRenamed | EditHostChanged)) != 0 || !e.ReadFrom.Listed;
+  }
+  ClaimOldNames(list, names);
+}
+
+// Finds which id a line's name names. The table of the names is made at
+// the first line that needs it: a save from the files the listing kept,
+// with no name new since, finds most lines through what the listing found.
+class ClaimIndex {
+ public:
+  explicit ClaimIndex(const SaveNames& names) : names_(names) {}
+
+  // What EntryNameIndex::Match answers, asked first whether the name is the
+  // host name of entry guess: a file written by a save names the entries in
+  // list order, so that most lines are found without the table. (An 8-bit
+  // file's name beyond ASCII is read in its code page first: the table.)
+  EntryNameIndex::NameMatch Match(std::string_view name, DescriptEncoding encoding, int guess) {
+    if (!index_) Build();
+    if (uniqueHosts_ && guess >= 0 && guess < names_.List.Count() && name == names_.HostNow(guess) &&
+        (encoding != EncodingCp437 || IsAscii(name)))
+      return {guess, true};
+    return index_->Match(name, encoding);
+  }
+
+ private:
+  void Build() {
+    const EntryList& list = names_.List;
+    const int count = list.Count();
+    // The entries under their names now: their DOS names looked up in the
+    // list itself.
+    index_.emplace(list, static_cast<std::size_t>(count) + names_.Claims.size());
+    for (int i = 0; i < count; ++i) uniqueHosts_ = index_->AddHost(names_.HostNow(i), i) && uniqueHosts_;
+    for (std::size_t k = 0; k < names_.Claims.size(); ++k) {
+      const NameClaim& c = names_.Claims[k];
+      index_->Add(names_.DosNameOf(c), names_.HostNameOf(c), count + static_cast<int>(k));
+    }
+  }
+
+  const SaveNames& names_;
+  std::optional<EntryNameIndex> index_;
+  bool uniqueHosts_ = true;  // no two entries have the same host name now
+};
 
 // ---- Phase 2: index the files' lines.
 
 struct LineRef {
   uint32_t File = 0, Line = 0;
+  bool operator==(const LineRef&) const = default;
 };
 
 // The line that gives an entry its description, as the reader chooses it:
@@ -395,12 +435,44 @@ DescriptFileContents::HeadKind KindOf(const DescriptFileContents& file, std::siz
   return HeadKindOf(ReadLineHead(file.Line(i)), file.Line(i));
 }
 
+// The line that gave entry guess its description at the listing, where no
+// entry has a name the listing did not know: the entries are the listed
+// ones less those taken out, in the listed order, so that the line names
+// that entry still, exactly where it named the host name then, and says
+// what the entry held then. (An 8-bit file's name beyond ASCII: the table.)
+std::optional<LineRole> ListedTie(const DescriptFileContents& file, std::size_t i, const SaveNames& names,
+                                  std::string_view name, int guess) {
+  if (names.NewNames || file.ListedAs == 0 || guess < 0 || guess >= names.List.Count()) return std::nullopt;
+  if (file.Detected.Encoding == EncodingCp437 && !IsAscii(name)) return std::nullopt;
+  const FileEntry& e = names.List.At(guess);
+  if (e.ReadFrom.File != file.ListedAs || e.ReadFrom.Line != i + 1) return std::nullopt;
+  return LineRole{LineRole::Current, guess, name == names.HostNow(guess),
+                  e.Description.str() == e.OriginDescription()};
+}
+
+// The role of a line whose name names id m.Id; l holds its parse where the
+// line was parsed.
+LineRole RoleOf(const DescriptFileContents& file, std::size_t i, const SaveNames& names,
+                EntryNameIndex::NameMatch m, const DescriptLine& l) {
+  const int count = names.List.Count();
+  if (m.Id >= count) {
+    const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id - count)];
+    if (claim.Kind == NameClaim::OldName) return {LineRole::Old, claim.Slot, m.ByHost};
+    return {};
+  }
+  const FileEntry& e = names.List.At(m.Id);
+  const bool givesEntry = file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == i + 1;
+  const bool asListed = givesEntry ? e.Description.str() == e.OriginDescription()
+                                   : l.Text == e.Description.str() && l.Cut == e.ReadFrom.Cut;
+  return {LineRole::Current, m.Id, m.ByHost, asListed};
+}
+
 // What line i of file is to the save. A line is parsed whole only where its
 // name is one the save claims, and then only when the listing did not parse
 // it, or when it may say otherwise than its entry holds: the line that gave
 // an unchanged entry its description says what the entry holds.
-LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const EntryList& list,
-                      const SaveNames& names, DescriptLine& l, int guess) {
+LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const SaveNames& names,
+                      ClaimIndex& claims, DescriptLine& l, int guess) {
   using Contents = DescriptFileContents;
   const Contents::HeadKind kind = KindOf(file, i);
   if (kind == Contents::HeadBlank) return {LineRole::Blank};
@@ -409,27 +481,19 @@ LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const Ent
   if (kind == Contents::HeadUnparsed && file.ListedAs != 0 && !names.NewNames) return {LineRole::Kept};
   const std::string_view raw = file.Line(i);
   const DescriptEncoding from = file.Detected.Encoding;
-  const EntryNameIndex::NameMatch m = names.Match(ReadLineHead(raw).Name, from, guess);
+  const std::string_view name = ReadLineHead(raw).Name;
+  if (kind == Contents::HeadNamed)
+    if (std::optional<LineRole> tie = ListedTie(file, i, names, name, guess)) return *tie;
+  const EntryNameIndex::NameMatch m = claims.Match(name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
-  const NameClaim& claim = names.Claims[static_cast<std::size_t>(m.Id)];
-  const FileEntry* e = claim.Kind == NameClaim::Listed ? &list.At(claim.Entry) : nullptr;
-  const bool givesEntry =
-      e && file.ListedAs != 0 && e->ReadFrom.File == file.ListedAs && e->ReadFrom.Line == i + 1;
-  const bool parse = kind == Contents::HeadUnparsed || (e && !givesEntry);
+  const bool listed = m.Id < names.List.Count();
+  const bool givesEntry = listed && file.ListedAs != 0 &&
+                          names.List.At(m.Id).ReadFrom.File == file.ListedAs &&
+                          names.List.At(m.Id).ReadFrom.Line == i + 1;
+  const bool parse = kind == Contents::HeadUnparsed || (listed && !givesEntry);
   if (parse) ParseDescriptLine(raw, from, l);
   if (parse && l.Kind != LineNamed) return {LineRole::Kept};
-  switch (claim.Kind) {
-    case NameClaim::Listed: {
-      const bool asListed = givesEntry ? e->Description.str() == e->OriginDescription()
-                                       : l.Text == e->Description.str() && l.Cut == e->ReadFrom.Cut;
-      return {LineRole::Current, claim.Entry, m.ByHost, asListed};
-    }
-    case NameClaim::OldName:
-      return {LineRole::Old, claim.Slot, m.ByHost};
-    case NameClaim::Gone:
-      break;
-  }
-  return {};
+  return RoleOf(file, i, names, m, l);
 }
 
 // Where a blank line goes in the new file: after the line that stood before
@@ -445,81 +509,103 @@ struct BlankPlace {
 // Where the blank lines after a line of that role go; place for a line
 // that goes.
 BlankPlace PlaceAfter(const LineRole& role, LineRef at, const SaveNames& names, BlankPlace place) {
-  const auto entry = static_cast<std::size_t>(role.Entry);
   switch (role.Kind) {
     case LineRole::Kept:
       return {BlankPlace::AfterLine, at.File, at.Line};
     case LineRole::Current:
-      if (!names.Edits[entry].Changed) return {BlankPlace::AfterLine, at.File, at.Line};
+      if (!names.Is(role.Entry, EditChanged)) return {BlankPlace::AfterLine, at.File, at.Line};
       return {BlankPlace::AfterEntry, static_cast<uint32_t>(role.Entry), 0};
     case LineRole::Old:
-      return {BlankPlace::AfterEntry, static_cast<uint32_t>(names.OldNameOf[entry]), 0};
+      return {BlankPlace::AfterEntry,
+              static_cast<uint32_t>(names.OldNameOf[static_cast<std::size_t>(role.Entry)]), 0};
     default:
       return place;
   }
 }
+
+// A line of an entry under its name now (a directory has at most 2^11
+// spellings of the file).
+struct EntryLine {
+  uint32_t Entry = 0, Line = 0;
+  uint16_t File = 0;
+  bool Exact = false, AsListed = false;
+  LineRef At() const { return {File, Line}; }
+};
+
+// What was found of the line that gave an entry its description at the
+// listing (FileEntry::ReadFrom).
+enum TieBits : uint8_t { TieFound = 1, TieExact = 2, TieAsListed = 4 };
 
 // The files' lines by what they are to the save.
 struct LineIndex {
   std::vector<LineRef> Kept;  // in the files' order
   // The blank lines by where they go, and in the files' order there.
   std::vector<std::pair<BlankPlace, LineRef>> Blanks;
-  // Each entry's lines under its name now, in the files' order: entry i's
-  // are EntryLines[FirstLine[i]] up to EntryLines[FirstLine[i + 1]].
-  std::vector<LineRef> EntryLines;
-  std::vector<uint32_t> FirstLine;
-  std::vector<Pick> Current;  // per entry
-  std::vector<Pick> Old;      // per old name, in the order of its entry
+  // Each entry's lines under its name now: the line that gave it its
+  // description at the listing, where it names the entry still (Ties, one
+  // an entry), and the others (by entry, and in the files' order there).
+  std::vector<uint8_t> Ties;
+  std::vector<EntryLine> Others;
+  std::vector<uint32_t> FileOfListed;  // a file's place among the files by its ListedAs
+  std::vector<Pick> Old;               // per old name, in the order of its entry
 };
 
-// Each entry's lines in the files' order, by a counting sort of the lines
-// found (FirstLine holds each entry's count); the blank lines by place.
-void SortIndex(LineIndex& index, const std::vector<std::pair<int, LineRef>>& entryLines) {
-  const std::size_t n = index.FirstLine.size() - 1;
-  for (std::size_t k = 0; k < n; ++k) index.FirstLine[k + 1] += index.FirstLine[k];
-  index.EntryLines.resize(entryLines.size());
-  std::vector<uint32_t> next(index.FirstLine.begin(), index.FirstLine.end() - 1);
-  for (const auto& [entry, at] : entryLines) index.EntryLines[next[static_cast<std::size_t>(entry)]++] = at;
-  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+void NoteEntryLine(LineIndex& index, const DescriptFileContents& file, LineRef at, const LineRole& role,
+                   const EntryList& list) {
+  const auto k = static_cast<std::size_t>(role.Entry);
+  const FileEntry& e = list.At(role.Entry);
+  if (file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == at.Line + 1) {
+    index.Ties[k] = TieFound | (role.Exact ? TieExact : 0) | (role.AsListed ? TieAsListed : 0);
+    return;
+  }
+  index.Others.push_back({static_cast<uint32_t>(role.Entry), at.Line, static_cast<uint16_t>(at.File),
+                          role.Exact, role.AsListed});
 }
 
-LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const EntryList& list,
-                     const SaveNames& names) {
-  LineIndex index;
-  const auto n = static_cast<std::size_t>(list.Count());
-  index.Current.resize(n);
-  index.Old.resize(names.OldNameOf.size());
-  index.FirstLine.assign(n + 1, 0);
-  std::vector<std::pair<int, LineRef>> entryLines;
-  std::size_t lines = 0;
-  for (const DescriptFileContents& file : files) lines += file.Lines.size();
-  // Most entries have one line; a file of many unlisted ones needs no more.
-  entryLines.reserve(std::min(lines, n));
+void IndexFile(const DescriptFileContents& file, uint32_t f, const SaveNames& names, ClaimIndex& claims,
+               LineIndex& index) {
   DescriptLine parsed;  // each line's in turn
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    const DescriptFileContents& file = files[f];
-    int guess = 0;  // the entry after the last one found
-    BlankPlace place;
-    for (std::size_t i = 0; i < file.Lines.size(); ++i) {
-      const LineRef at{static_cast<uint32_t>(f), static_cast<uint32_t>(i)};
-      const LineRole role = ClassifyLine(file, i, list, names, parsed, guess);
-      if (role.Kind == LineRole::Blank) {
-        index.Blanks.emplace_back(place, at);
-        continue;
-      }
-      place = PlaceAfter(role, at, names, place);
-      const auto k = static_cast<std::size_t>(role.Entry);
-      if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
-      if (role.Kind == LineRole::Old) index.Old[k].Offer({true, role.Exact, at});
-      if (role.Kind != LineRole::Current) continue;
-      guess = role.Entry + 1;
-      index.Current[k].Offer({true, role.Exact, at, role.AsListed});
-      entryLines.emplace_back(role.Entry, at);
-      ++index.FirstLine[k + 1];
+  int guess = 0;        // the entry after the last one found
+  BlankPlace place;
+  for (std::size_t i = 0; i < file.Lines.size(); ++i) {
+    const LineRef at{f, static_cast<uint32_t>(i)};
+    const LineRole role = ClassifyLine(file, i, names, claims, parsed, guess);
+    if (role.Kind == LineRole::Blank) {
+      index.Blanks.emplace_back(place, at);
+      continue;
     }
+    place = PlaceAfter(role, at, names, place);
+    if (role.Kind == LineRole::Kept) index.Kept.push_back(at);
+    if (role.Kind == LineRole::Old)
+      index.Old[static_cast<std::size_t>(role.Entry)].Offer({true, role.Exact, at});
+    if (role.Kind != LineRole::Current) continue;
+    guess = role.Entry + 1;
+    NoteEntryLine(index, file, at, role, names.List);
   }
-  SortIndex(index, entryLines);
+}
+
+LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const SaveNames& names) {
+  LineIndex index;
+  const auto n = static_cast<std::size_t>(names.List.Count());
+  index.Ties.assign(n, 0);
+  index.Old.resize(names.OldNameOf.size());
+  // Most entries have one line; a file of many unlisted ones needs no more.
+  // A line that gave its entry the description at the listing takes none.
+  std::size_t lines = 0;
+  for (const DescriptFileContents& file : files) {
+    if (file.ListedAs >= index.FileOfListed.size()) index.FileOfListed.resize(file.ListedAs + std::size_t{1});
+    index.FileOfListed[file.ListedAs] = static_cast<uint32_t>(&file - files.data());
+    if (file.ListedAs == 0 || names.NewNames) lines += file.Lines.size();
+  }
+  index.Others.reserve(std::min(lines, n));
+  ClaimIndex claims(names);
+  for (std::size_t f = 0; f < files.size(); ++f)
+    IndexFile(files[f], static_cast<uint32_t>(f), names, claims, index);
+  const auto byEntry = [](const EntryLine& a, const EntryLine& b) { return a.Entry < b.Entry; };
+  if (!std::is_sorted(index.Others.begin(), index.Others.end(), byEntry))
+    std::stable_sort(index.Others.begin(), index.Others.end(), byEntry);
+  std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return index;
 }
 
@@ -537,11 +623,10 @@ class Composer {
         lineEnd_(format.LineEnd) {}
 
   DescriptMerge Compose() {
-    out_.Lines.reserve(index_.EntryLines.size() + index_.Kept.size() + index_.Blanks.size() + 1);
-    out_.Lines.push_back(DescriptMerge::Line::Of(DescriptHeader, 0));
+    Add(DescriptHeader, {});
     KeepBlanks({});
     for (int i = 0; i < list_.Count(); ++i) {
-      if (names_.Edits[static_cast<std::size_t>(i)].Changed) {
+      if (names_.Is(i, EditChanged)) {
         RewriteEntry(i);
       } else {
         KeepEntry(i);
@@ -555,13 +640,15 @@ class Composer {
   }
 
  private:
+  using Piece = DescriptMerge::Piece;
   const DescriptFileContents& FileOf(LineRef at) const { return files_[at.File]; }
   std::string_view LineOf(LineRef at) const { return FileOf(at).Line(at.Line); }
   // A line keeps its own end in a file whose lines end as the new file's
   // do; the lines of a twin that ends them otherwise take the new file's.
+  bool KeepsOwnEnds(const DescriptFileContents& file) const { return file.FirstLineEnd() == lineEnd_; }
   std::string_view EndOf(LineRef at) const {
     const DescriptFileContents& file = FileOf(at);
-    return file.FirstLineEnd() == lineEnd_ ? file.LineEnd(at.Line) : std::string_view();
+    return KeepsOwnEnds(file) ? file.LineEnd(at.Line) : std::string_view();
   }
 
   // Whether a line's bytes mean the same in the new file: its file's
@@ -571,14 +658,39 @@ class Composer {
     return file.Detected.Encoding == encoding_ || !file.Detected.HighBytes || IsAscii(LineOf(at));
   }
 
-  // A line of a file as it stands, with its end where it keeps it.
-  void Keep(LineRef at) { out_.Lines.push_back(DescriptMerge::Line::Of(LineOf(at), EndOf(at).size())); }
+  // A line of a file as it stands, with its end where it keeps it: the
+  // line after the last one kept of the same file joins its piece.
+  void Keep(LineRef at) {
+    const DescriptFileContents& file = FileOf(at);
+    const bool own = KeepsOwnEnds(file);
+    const TextLineSpan& span = file.Lines[at.Line];
+    out_.Bytes += span.Size + (own && span.EndSize > 0 ? span.EndSize : lineEnd_.size());
+    ++out_.LineCount;
+    if (!out_.Pieces.empty()) {
+      Piece& last = out_.Pieces.back();
+      const TextLineSpan& before = file.Lines[at.Line > 0 ? at.Line - 1 : 0];
+      const bool follows =
+          !own || (before.EndSize > 0 && before.Start + before.Size + before.EndSize == span.Start);
+      if (last.File == at.File && last.First + last.Count == at.Line && follows) {
+        ++last.Count;
+        return;
+      }
+    }
+    out_.Pieces.push_back({at.File, at.Line, 1, 0, own});
+  }
+  // A line made anew, with its own end (none takes the new file's).
   void Add(std::string&& composed, std::string_view end) {
+    out_.Bytes += composed.size() + (end.empty() ? lineEnd_.size() : end.size());
+    ++out_.LineCount;
     composed += end;
+    out_.Pieces.push_back({Piece::Made, static_cast<uint32_t>(out_.Composed.size()), 1,
+                           static_cast<uint16_t>(end.size()), false});
     out_.Composed.push_back(std::move(composed));
+  }
+  // The bytes of the last line made, without its end.
+  std::string_view LastMade() const {
     const std::string& line = out_.Composed.back();
-    out_.Lines.push_back(
-        DescriptMerge::Line::Of(std::string_view(line).substr(0, line.size() - end.size()), end.size()));
+    return std::string_view(line).substr(0, line.size() - out_.Pieces.back().EndSize);
   }
 
   // The blank lines that go at place, each as it is.
@@ -599,13 +711,44 @@ class Composer {
     }
   }
 
+  // Entry i's lines under its name now, in the files' order (in lines_,
+  // which the next call reuses). The entries are asked in list order.
+  const std::vector<EntryLine>& LinesOf(int i) {
+    const auto k = static_cast<uint32_t>(i);
+    const std::vector<EntryLine>& others = index_.Others;
+    lines_.clear();
+    while (next_ < others.size() && others[next_].Entry < k) ++next_;
+    std::optional<EntryLine> tie;
+    if (const uint8_t bits = index_.Ties[k]; bits & TieFound) {
+      const FileEntry::Origin& from = list_.At(i).ReadFrom;
+      tie = EntryLine{k, from.Line - 1, static_cast<uint16_t>(index_.FileOfListed[from.File]),
+                      (bits & TieExact) != 0, (bits & TieAsListed) != 0};
+    }
+    for (; next_ < others.size() && others[next_].Entry == k; ++next_) {
+      const EntryLine& l = others[next_];
+      if (tie && (tie->File < l.File || (tie->File == l.File && tie->Line < l.Line))) {
+        lines_.push_back(*tie);
+        tie.reset();
+      }
+      lines_.push_back(l);
+    }
+    if (tie) lines_.push_back(*tie);
+    return lines_;
+  }
+
+  static Pick PickOf(const std::vector<EntryLine>& lines) {
+    Pick pick;
+    for (const EntryLine& l : lines) pick.Offer({true, l.Exact, l.At(), l.AsListed});
+    return pick;
+  }
+
   EntryLineParts PartsOf(int i, const Pick& previous) const {
     const FileEntry& e = list_.At(i);
     EntryLineParts parts{.DosName = e.Name.str(),
-                         .HostName = names_.Hosts[static_cast<std::size_t>(i)],
+                         .HostName = names_.HostNow(i),
                          .Description = e.Description.str(),
                          .DescriptionChanged = true,
-                         .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
+                         .Renamed = names_.Is(i, EditRenamed),
                          .Previous = std::nullopt,
                          .PreviousEncoding = EncodingCp437};
     if (previous.Found) {
@@ -618,9 +761,8 @@ class Composer {
   // What the entry is after the save, noted where the save changes it.
   void Settle(int i, std::string text, bool cut = false) {
     const FileEntry& e = list_.At(i);
-    const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
     DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
-    if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
+    if (names_.Is(i, EditHostChanged)) after.Host = std::string(names_.HostNow(i));
     if (text != e.Description.str()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
   }
@@ -628,30 +770,30 @@ class Composer {
   // An entry the user did not change: every line the files have for it,
   // byte for byte, and the description the reader takes from them.
   void KeepEntry(int i) {
-    const auto k = static_cast<std::size_t>(i);
-    const Pick& pick = index_.Current[k];
+    const std::vector<EntryLine>& lines = LinesOf(i);
+    const Pick pick = PickOf(lines);
     if (!pick.Found) {
       // No line on disk (any more): no description.
-      if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
+      if (!list_.At(i).Description.str().empty() || names_.Is(i, EditHostChanged)) Settle(i, {});
       return;
     }
     // The winning line moved into the other encoding gives what it gives there.
     std::optional<std::string_view> moved;
-    for (uint32_t n = index_.FirstLine[k]; n < index_.FirstLine[k + 1]; ++n) {
-      const LineRef at = index_.EntryLines[n];
+    for (const EntryLine& l : lines) {
+      const LineRef at = l.At();
       if (SameInNewFile(at)) {
         Keep(at);
       } else {
         EntryLineParts parts = PartsOf(i, Pick{true, false, at});
         parts.DescriptionChanged = false;
         Add(ComposeEntryLine(parts, encoding_), EndOf(at));
-        if (at.File == pick.At.File && at.Line == pick.At.Line) moved = out_.Lines.back().Bytes();
+        if (at == pick.At) moved = LastMade();
       }
       ++out_.EntryLines;
       KeepBlanks({BlankPlace::AfterLine, at.File, at.Line});
     }
     // Most often the line says what the entry holds already.
-    if (pick.AsListed && !names_.Edits[k].HostChanged && !moved) return;
+    if (pick.AsListed && !names_.Is(i, EditHostChanged) && !moved) return;
     DescriptLine winner = moved ? ParseDescriptLine(*moved, encoding_)
                                 : ParseDescriptLine(LineOf(pick.At), FileOf(pick.At).Detected.Encoding);
     Settle(i, std::move(winner.Text), winner.Cut);
@@ -668,9 +810,7 @@ class Composer {
   // it its description (under its old name after a rename), and none else.
   void RewriteEntry(int i) {
     const FileEntry& e = list_.At(i);
-    const Pick pick = names_.Edits[static_cast<std::size_t>(i)].Renamed
-                          ? OldLineOf(i)
-                          : index_.Current[static_cast<std::size_t>(i)];
+    const Pick pick = names_.Is(i, EditRenamed) ? OldLineOf(i) : PickOf(LinesOf(i));
     EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
@@ -694,6 +834,8 @@ class Composer {
   const LineIndex& index_;
   const DescriptEncoding encoding_;
   const std::string_view lineEnd_;
+  std::vector<EntryLine> lines_;  // LinesOf's
+  std::size_t next_ = 0;          // LinesOf's place in index_.Others
   DescriptMerge out_;
 };
 
@@ -701,11 +843,27 @@ class Composer {
 
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
                                  const DescriptFormat& format) {
-  SaveNames names;
+  SaveNames names(list);
   ClaimNames(list, names);
-  const LineIndex index = IndexLines(onDisk, list, names);
-  DescriptMerge merge = Composer(list, onDisk, names, index, format).Compose();
-  return merge;
+  // Each phase's tables go as soon as the next is done with them: the
+  // table of the names with the index of the lines, the index with the
+  // composition.
+  const LineIndex index = IndexLines(onDisk, names);
+  return Composer(list, onDisk, names, index, format).Compose();
+}
+
+void ForEachMergedLine(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
+                       const std::function<void(std::string_view, std::string_view)>& visit) {
+  for (const DescriptMerge::Piece& p : merge.Pieces) {
+    if (p.File == DescriptMerge::Piece::Made) {
+      const std::string_view line = merge.Composed[p.First];
+      visit(line.substr(0, line.size() - p.EndSize), line.substr(line.size() - p.EndSize));
+      continue;
+    }
+    const DescriptFileContents& file = files[p.File];
+    for (uint32_t n = p.First; n < p.First + p.Count; ++n)
+      visit(file.Line(n), p.OwnEnds ? file.LineEnd(n) : std::string_view());
+  }
 }
 
 std::string_view ReadDescriptions(EntryList& list) {
@@ -826,6 +984,31 @@ bool TakesFactsOfWhatWasRead(const TextFile& f, const std::vector<DescriptFileCo
   return !TargetStamp(f).Exists;
 }
 
+// A piece of the merge. Lines that follow each other in a file's buffer,
+// each with its own end, go out as one piece: after one edit, the file is a
+// few writes.
+void WritePiece(TextFile& f, const DescriptMerge& merge, const DescriptMerge::Piece& piece,
+                const std::vector<DescriptFileContents>& files, std::string_view lineEnd) {
+  if (piece.File == DescriptMerge::Piece::Made) {
+    WriteText(f, merge.Composed[piece.First]);
+    if (piece.EndSize == 0) WriteText(f, lineEnd);
+    return;
+  }
+  const DescriptFileContents& file = files[piece.File];
+  if (piece.OwnEnds) {
+    const TextLineSpan& first = file.Lines[piece.First];
+    const TextLineSpan& last = file.Lines[piece.First + piece.Count - 1];
+    WriteText(f, std::string_view(file.Image.Bytes)
+                     .substr(first.Start, last.Start + last.Size + last.EndSize - first.Start));
+    if (last.EndSize == 0) WriteText(f, lineEnd);
+    return;
+  }
+  for (uint32_t n = piece.First; n < piece.First + piece.Count; ++n) {
+    WriteText(f, file.Line(n));
+    WriteText(f, lineEnd);
+  }
+}
+
 SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
                        const std::vector<DescriptFileContents>& files, const DescriptMerge& merge,
                        const DescriptFormat& format) {
@@ -841,25 +1024,7 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
     if (file.Host != plan.Target) LimitModeOnClose(f, file.Image.Mode);
   }
   if (format.ByteOrderMark) WriteText(f, Utf8ByteOrderMark);
-  // Lines that follow each other in a file's buffer, each with its own end,
-  // go out as one piece: after one edit, the file is a few writes.
-  const char* runStart = nullptr;
-  const char* runEnd = nullptr;
-  for (const DescriptMerge::Line& line : merge.Lines) {
-    if (line.EndSize > 0) {
-      if (line.Data != runEnd) {
-        WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
-        runStart = line.Data;
-      }
-      runEnd = line.Data + line.Size + line.EndSize;
-      continue;
-    }
-    WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
-    runStart = runEnd = nullptr;
-    WriteText(f, line.Bytes());
-    WriteText(f, format.LineEnd);
-  }
-  WriteText(f, std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+  for (const DescriptMerge::Piece& piece : merge.Pieces) WritePiece(f, merge, piece, files, format.LineEnd);
   // Bytes after a 0x1A are no lines of TELVO's; they go back as they were.
   for (const DescriptFileContents& file : files) WriteText(f, file.Image.PastEndMark());
   SetAttrOnClose(f, AttrHidden | AttrArchive);
@@ -873,17 +1038,15 @@ SaveResult WriteMerged(const std::string& hostDir, const Replacement& plan,
 // listing.
 bool WithinReadLimits(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files,
                       const DescriptFormat& format) {
-  if (merge.Lines.size() > DescriptLineLimit) return false;
-  std::size_t bytes = format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0;
-  for (const DescriptMerge::Line& line : merge.Lines)
-    bytes += line.Size + (line.EndSize > 0 ? line.EndSize : format.LineEnd.size());
+  if (merge.LineCount > DescriptLineLimit) return false;
+  std::size_t bytes = (format.ByteOrderMark ? sizeof Utf8ByteOrderMark - 1 : 0) + merge.Bytes;
   for (const DescriptFileContents& file : files) bytes += file.Image.PastEndMark().size();
   return bytes <= DescriptSizeLimit;
 }
 
 // Nothing but the header and blank lines: no file is left.
 bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileContents>& files) {
-  if (merge.Lines.size() > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
+  if (merge.LineCount > static_cast<std::size_t>(merge.BlankLines) + 1) return false;
   for (const DescriptFileContents& file : files)
     if (!file.Image.PastEndMark().empty()) return false;
   return true;

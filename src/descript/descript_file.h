@@ -57,6 +57,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,20 +154,22 @@ DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files);
 // file's lines end as the new file's do (else with the new file's); an entry
 // the user changed gets one line, and its other lines go.
 struct DescriptMerge {
-  // One line: its bytes, and its own line end right after them (none takes
-  // the format's). A view into a file's bytes or into Composed.
-  struct Line {
-    const char* Data = nullptr;
-    uint32_t Size = 0, EndSize = 0;
-    // bytes, whose own end of endSize bytes follows them in memory.
-    static Line Of(std::string_view bytes, std::size_t endSize) {
-      return {bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(endSize)};
-    }
-    std::string_view Bytes() const { return {Data, Size}; }
-    std::string_view End() const { return {Data + Size, EndSize}; }
+  // A piece of the new file: Count lines that follow each other in one of
+  // the files the save read (its place among them), from its line First,
+  // each with its own end where OwnEnds (its file's lines end as the new
+  // file's do; a line without one takes the format's), else with the
+  // format's; or, where File is Made, the line made anew Composed[First],
+  // whose last EndSize bytes are its own end (none takes the format's).
+  struct Piece {
+    static constexpr uint32_t Made = 0xFFFFFFFF;
+    uint32_t File = Made, First = 0, Count = 1;
+    uint16_t EndSize = 0;
+    bool OwnEnds = false;
   };
-  std::vector<Line> Lines;           // the header first
-  std::deque<std::string> Composed;  // the lines made anew, each with its end (a deque keeps them in place)
+  std::vector<Piece> Pieces;         // the header first
+  std::deque<std::string> Composed;  // the lines made anew, each with its end
+  std::size_t LineCount = 0;         // the lines of the pieces
+  std::size_t Bytes = 0;             // their bytes, ends included
   int EntryLines = 0;                // lines that describe a listed entry
   int BlankLines = 0;                // empty or blank-only lines, kept where they stood
   // What the save changes in an entry, for the entries it changes, in list
@@ -181,6 +184,10 @@ struct DescriptMerge {
 };
 DescriptMerge MergeDescriptLines(const EntryList& list, const std::vector<DescriptFileContents>& onDisk,
                                  const DescriptFormat& format);
+// Each line of the merge of those files in turn: its bytes, and its own end
+// ("" where it takes the format's).
+void ForEachMergedLine(const DescriptMerge& merge, const std::vector<DescriptFileContents>& onDisk,
+                       const std::function<void(std::string_view line, std::string_view end)>& visit);
 
 // How a save ended.
 struct SaveResult {

@@ -85,12 +85,12 @@ std::string Compose(const EntryList& list, const std::vector<DescriptFileContent
   DescriptMerge merge = MergeDescriptLines(list, onDisk, format);
   std::string out = onDisk[0].Detected.ByteOrderMark ? Utf8ByteOrderMark : "";
   lines.clear();
-  for (const DescriptMerge::Line& l : merge.Lines) {
-    Check(l.Bytes().find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
-    lines.emplace_back(l.Bytes());
-    out.append(l.Bytes());
-    out.append(l.End().empty() ? std::string_view(format.LineEnd) : l.End());
-  }
+  ForEachMergedLine(merge, onDisk, [&](std::string_view bytes, std::string_view end) {
+    Check(bytes.find_first_of("\r\n\x1A") == std::string::npos, "a written line holds CR, LF or 0x1A");
+    lines.emplace_back(bytes);
+    out.append(bytes);
+    out.append(end.empty() ? std::string_view(format.LineEnd) : end);
+  });
   out.append(onDisk[0].Image.PastEndMark());
   return out;
 }
