@@ -19,11 +19,11 @@ constexpr char LowerName[] = "descript.ion";
 // up anew is kept in found.
 std::string_view HostNameNow(const EntryList& list, const FileEntry& e, bool renamed,
                              std::deque<std::string>& found) {
-  if (e.HostName.empty()) return e.Name.str();
-  if (!renamed || e.HostName == e.Name.str()) return e.HostName;
-  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return e.HostName;
-  auto loc = LocateHost(list.Directory + e.Name.str());
-  if (!loc || !loc->Exists) return e.Name.str();
+  if (e.HostName.empty()) return e.Name.view();
+  if (!renamed || e.HostName == e.Name.view()) return e.HostName;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.view())) return e.HostName;
+  auto loc = LocateHost(list.Directory + std::string(e.Name.view()));
+  if (!loc || !loc->Exists) return e.Name.view();
   found.push_back(loc->Name);
   return found.back();
 }
@@ -263,7 +263,7 @@ struct EntryEdit {
 };
 
 // Whether view, which most often looks at s itself, says something else.
-bool Differs(std::string_view view, const std::string& s) {
+bool Differs(std::string_view view, std::string_view s) {
   return (view.data() != s.data() || view.size() != s.size()) && view != s;
 }
 
@@ -305,7 +305,7 @@ class ListedNow {
   bool Has(std::string_view name) {
     if (!built_) {
       table_.Reserve(static_cast<std::size_t>(list_.Count()));
-      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.str(), i);
+      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.view(), i);
       built_ = true;
     }
     return table_.Find(name) >= 0;
@@ -332,7 +332,7 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     const bool renamed = Renamed(e);
     const std::string_view host = HostNameNow(list, e, renamed, names.FoundHosts);
     names.Edits.push_back(
-        {renamed, renamed || e.Description.str() != e.OriginDescription(), Differs(host, e.HostName)});
+        {renamed, renamed || e.Description.view() != e.OriginDescription(), Differs(host, e.HostName)});
     names.NewNames = names.NewNames || renamed || names.Edits.back().HostChanged || !e.ReadFrom.Listed;
     names.Hosts.push_back(host);
     names.UniqueHosts = names.Index.AddHost(host, i) && names.UniqueHosts;
@@ -345,7 +345,7 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     // After a rename that changed only the case, the old line's DOS name is
     // the entry's own still: its old host name tells the line apart.
     if (names.Edits[static_cast<std::size_t>(i)].Renamed &&
-        (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+        (e.Name.view() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
       names.Claim(e.ReadFrom.Name, e.ReadFrom.Host,
                   {NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
       names.OldNameOf.push_back(i);
@@ -420,8 +420,8 @@ LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const Ent
   if (parse && l.Kind != LineNamed) return {LineRole::Kept};
   switch (claim.Kind) {
     case NameClaim::Listed: {
-      const bool asListed = givesEntry ? e->Description.str() == e->OriginDescription()
-                                       : l.Text == e->Description.str() && l.Cut == e->ReadFrom.Cut;
+      const bool asListed = givesEntry ? e->Description.view() == e->OriginDescription()
+                                       : l.Text == e->Description.view() && l.Cut == e->ReadFrom.Cut;
       return {LineRole::Current, claim.Entry, m.ByHost, asListed};
     }
     case NameClaim::OldName:
@@ -601,9 +601,9 @@ class Composer {
 
   EntryLineParts PartsOf(int i, const Pick& previous) const {
     const FileEntry& e = list_.At(i);
-    EntryLineParts parts{.DosName = e.Name.str(),
+    EntryLineParts parts{.DosName = e.Name.view(),
                          .HostName = names_.Hosts[static_cast<std::size_t>(i)],
-                         .Description = e.Description.str(),
+                         .Description = e.Description.view(),
                          .DescriptionChanged = true,
                          .Renamed = names_.Edits[static_cast<std::size_t>(i)].Renamed,
                          .Previous = std::nullopt,
@@ -621,7 +621,7 @@ class Composer {
     const std::string_view host = names_.Hosts[static_cast<std::size_t>(i)];
     DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
     if (names_.Edits[static_cast<std::size_t>(i)].HostChanged) after.Host = std::string(host);
-    if (text != e.Description.str()) after.Description = std::move(text);
+    if (text != e.Description.view()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
   }
 
@@ -632,7 +632,7 @@ class Composer {
     const Pick& pick = index_.Current[k];
     if (!pick.Found) {
       // No line on disk (any more): no description.
-      if (!list_.At(i).Description.str().empty() || names_.Edits[k].HostChanged) Settle(i, {});
+      if (!list_.At(i).Description.view().empty() || names_.Edits[k].HostChanged) Settle(i, {});
       return;
     }
     // The winning line moved into the other encoding gives what it gives there.
@@ -674,7 +674,7 @@ class Composer {
     EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
-    parts.DescriptionChanged = e.Description.str() != e.OriginDescription() || !pick.Found;
+    parts.DescriptionChanged = e.Description.view() != e.OriginDescription() || !pick.Found;
     const bool emptied = parts.DescriptionChanged && e.Description.empty();
     std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
     // The entry shows what the file gives back: a UTF-8 file drops the
@@ -958,7 +958,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
 }  // namespace
 
 bool HoldsOnlyThePlaceholder(const EntryList& list) {
-  return list.Count() > 0 && list.At(0).Name.str() == PlaceholderName;
+  return list.Count() > 0 && list.At(0).Name.view() == PlaceholderName;
 }
 
 SaveResult WriteDescriptionFile(EntryList& list) {

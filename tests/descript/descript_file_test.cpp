@@ -26,7 +26,7 @@ namespace {
 
 class DescriptFile : public testing::TempTree {
  protected:
-  std::string DescriptionOf(const std::string& name) { return Entry(name)->Description.str(); }
+  std::string DescriptionOf(const std::string& name) { return std::string(Entry(name)->Description.view()); }
 };
 
 std::string Repeat(std::string_view s, int n) {
@@ -176,7 +176,8 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
     const EntryList& now = *AppState.EntryList;
     std::string text = std::string(DescriptHeader) + "\n";
     for (int i = 0; i < now.Count(); ++i)
-      if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\n";
+      if (lineOf.count(std::string(now.At(i).Name.view())))
+        text += lineOf[std::string(now.At(i).Name.view())] + "\n";
     return text +
            "; another program's comment\n\"long file name.txt\" A quoted long name\n"
            "GONE.TXT deleted outside\n";
@@ -213,7 +214,7 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
       {"a delete", lines, "",
        [](EntryList& l) {
          for (int i = 0; i < l.Count(); ++i)
-           if (l.At(i).Name.str() == "B.TXT") l.FreeItem(i);
+           if (l.At(i).Name.view() == "B.TXT") l.FreeItem(i);
        }},
       {"a rename onto an unlisted line's name", lines, "",
        [this](EntryList&) {
@@ -243,8 +244,8 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
       written[fresh] =
           Read(std::filesystem::exists(root + "/DESCRIPT.ION") ? "DESCRIPT.ION" : "descript.ion");
       for (int i = 0; i < AppState.EntryList->Count(); ++i)
-        descriptions[fresh][AppState.EntryList->At(i).Name.str()] =
-            AppState.EntryList->At(i).Description.str();
+        descriptions[fresh][std::string(AppState.EntryList->At(i).Name.view())] =
+            AppState.EntryList->At(i).Description.view();
     }
     EXPECT_EQ(written[0], written[1]);
     EXPECT_EQ(descriptions[0], descriptions[1]);
@@ -281,8 +282,8 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
   auto expected = [&] {
     std::string text = std::string(DescriptHeader) + "\r\n";
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
-        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+      if (lineOf.count(std::string(AppState.EntryList->At(i).Name.view())))
+        text += lineOf[std::string(AppState.EntryList->At(i).Name.view())] + "\r\n";
     return text + "; their comment\r\nUNLISTED.TXT appended by them\r\n";
   };
   EXPECT_EQ(Read("descript.ion"), expected());
@@ -321,8 +322,8 @@ TEST_F(DescriptFile, ASpellingThatCameOrWentSinceTheScanIsSaved) {
   auto inListOrder = [&](std::map<std::string, std::string> lineOf) {
     std::string text = std::string(DescriptHeader) + "\r\n";
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
-        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+      if (lineOf.count(std::string(AppState.EntryList->At(i).Name.view())))
+        text += lineOf[std::string(AppState.EntryList->At(i).Name.view())] + "\r\n";
     return text;
   };
   ASSERT_TRUE(WriteDescriptions());
@@ -450,7 +451,7 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   setenv("TELVO_DRIVES", ("E=" + emptyRoot).c_str(), 1);
   ReloadDriveTable();
   ScanDirectory("E:\\");
-  ASSERT_EQ(AppState.EntryList->At(0).Name.str(), PlaceholderName);
+  ASSERT_EQ(AppState.EntryList->At(0).Name.view(), PlaceholderName);
   AppState.Modified = true;
   EXPECT_TRUE(WriteDescriptions());
   EXPECT_TRUE(AppState.Modified);
