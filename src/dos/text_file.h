@@ -170,11 +170,16 @@ enum TextImageResult : uint8_t {
 TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out);
 
 // One line of a text: where its bytes are, and how long its line end is
-// (CR, LF or CR LF; 0 for a last line that has none).
+// (CR, LF or CR LF; 0 for a last line that has none). Eight bytes, as a
+// file's every line keeps one while its list lives: the texts read this
+// way are at most 64 MiB, well within the 4 GiB of Start and the 1 GiB of
+// Size.
 struct TextLineSpan {
-  uint32_t Start = 0, Size = 0;
-  uint8_t EndSize = 0;
+  uint32_t Start = 0;
+  uint32_t Size : 30 = 0;
+  uint32_t EndSize : 2 = 0;
 };
+static_assert(sizeof(TextLineSpan) == 8);
 // The lines of a text one after the other, in time linear in its size
 // whatever its line ends: the next CR and the next LF found are kept until
 // the reading passes them, so that each byte is looked at once for each.
