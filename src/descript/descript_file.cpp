@@ -88,16 +88,16 @@ DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string&
   file.Kind = KindOfAnswer[read];
   if (read == ImageUnreadable || read == ImageReadError) file.Errno = errno;
   if (read != ImageRead) return file;
-  if (IsUtf16(file.Image.Bytes)) {
+  if (IsUtf16(file.Image.All())) {
     file.Kind = DescriptFileContents::Utf16;
-    file.Image.Bytes = std::string();
+    file.Image.Bytes.reset();
     return file;
   }
   file.Detected = DetectTextEncoding(file.Image.Text());
   if (!SplitLines(file)) {
     file.Kind = Kind::TooLarge;
     file.Lines = {};
-    file.Image.Bytes = std::string();
+    file.Image.Bytes.reset();
   }
   return file;
 }
@@ -134,11 +134,11 @@ SaveResult RefusalOf(const std::vector<DescriptFileContents>& files) {
 }  // namespace
 
 std::string_view DescriptFileContents::Line(std::size_t i) const {
-  return std::string_view(Image.Bytes).substr(Lines[i].Start, Lines[i].Size);
+  return Image.All().substr(Lines[i].Start, Lines[i].Size);
 }
 
 std::string_view DescriptFileContents::LineEnd(std::size_t i) const {
-  return std::string_view(Image.Bytes).substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
+  return Image.All().substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
 }
 
 std::string_view DescriptFileContents::FirstLineEnd() const { return Lines.empty() ? "" : LineEnd(0); }
@@ -172,6 +172,23 @@ struct Attacher {
   EntryNameIndex Index;
   std::vector<bool> Exact;
   DescriptLine Parsed;
+  bool Lend = false;  // the file in hand lends its bytes to the descriptions
+
+  // A description that stands in the file as TELVO holds it borrows the
+  // file's bytes, which the list then keeps, instead of a copy on the heap
+  // of its own; unless most of the file describes entries not listed (a
+  // directory past the list's limit), when copies cost less than the file.
+  void StartFile(const DescriptFileContents& file) {
+    Lend = file.Image.Bytes && file.Lines.size() <= 2 * static_cast<std::size_t>(List.Count()) + 64;
+    if (Lend) List.Lenders.push_back(file.Image.Bytes);
+  }
+  void Give(FileEntry& e, std::string_view raw) const {
+    const std::string_view text = Parsed.Text;
+    if (Lend && raw.ends_with(text))
+      e.Description.BorrowLaidOut(raw.substr(raw.size() - text.size()));
+    else
+      e.Description.AssignLaidOut(text);
+  }
 
   // Line n of file: its head noted, and its description given to the entry
   // it names. Only a line whose name names a listed entry is parsed whole.
@@ -193,7 +210,7 @@ struct Attacher {
     if (Exact[k] && !m.ByHost) return;
     Exact[k] = Exact[k] || m.ByHost;
     FileEntry& e = List.At(m.Id);
-    e.Description.AssignLaidOut(Parsed.Text);
+    Give(e, raw);
     e.NoteOrigin(Parsed.Cut);
     e.ReadFrom.File = file.ListedAs;
     e.ReadFrom.Line = static_cast<uint32_t>(n + 1);
@@ -208,6 +225,7 @@ void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& file
     DescriptFileContents& file = files[f];
     file.ListedAs = static_cast<uint16_t>(f < 0xFFFF ? f + 1 : 0);
     file.Heads.resize(file.Lines.size());
+    attacher.StartFile(file);
     for (std::size_t n = 0; n < file.Lines.size(); ++n) attacher.Attach(file, n);
   }
 }

@@ -38,6 +38,7 @@ void EntryList::Insert(std::unique_ptr<FileEntry> item) {
 
 std::unique_ptr<FileEntry> EntryList::AtDelete(int index) {
   std::unique_ptr<FileEntry> item = ObjectList<FileEntry>::AtDelete(index);
+  item->Description.Own();
   totalSize_ -= item->Size;
   return item;
 }

@@ -106,6 +106,11 @@ class EntryList : public ObjectList<FileEntry> {
   void FreeAll();
   // The description files as the listing read them, for the next save.
   std::shared_ptr<DescriptSnapshot> Snapshot;
+  // The bytes of the files read that the entries' descriptions borrow from
+  // (DescriptionText::BorrowLaidOut): kept as long as the list, after the
+  // save has used the snapshot up. An entry taken out of the list
+  // (AtDelete) owns its description first.
+  std::vector<std::shared_ptr<const std::string>> Lenders;
   // The spellings (host names) of the description file as the scan or the
   // last save found them: the files a save reads. Its check just before it
   // replaces them reads the directory, and a save that finds them otherwise

@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,15 +147,18 @@ std::string ReadRawLine(TextFile& f);
 
 // A whole file in memory, as ReadTextImage reads it.
 struct TextImage {
-  std::string Bytes;         // every byte read
+  // Every byte read. Shared: what borrows from them (a list's descriptions)
+  // keeps them when the image goes.
+  std::shared_ptr<const std::string> Bytes;
   std::size_t TextSize = 0;  // the bytes before the 0x1A that ends the text
   mode_t Mode = 0;           // its permission bits
   uid_t Owner = 0;
   gid_t Group = 0;
   FileStamp Stamp;  // the file as it was opened
-  std::string_view Text() const { return std::string_view(Bytes).substr(0, TextSize); }
+  std::string_view All() const { return Bytes ? std::string_view(*Bytes) : std::string_view(); }
+  std::string_view Text() const { return All().substr(0, TextSize); }
   // From the 0x1A on: bytes that no line holds ("" when the file simply ended).
-  std::string_view PastEndMark() const { return std::string_view(Bytes).substr(TextSize); }
+  std::string_view PastEndMark() const { return All().substr(TextSize); }
 };
 enum TextImageResult : uint8_t {
   ImageRead = 0,

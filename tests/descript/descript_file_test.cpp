@@ -190,6 +190,32 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   EXPECT_EQ(Read("descript.ion"), expected());
 }
 
+// A description that stands in the file as TELVO holds it is not copied:
+// it borrows the bytes the scan read. They must outlive every use: the save
+// that uses the kept file up, a snapshot dropped, an entry taken out of the
+// list and kept past the list's end (ASan sees any read of freed bytes).
+TEST_F(DescriptFile, BorrowedDescriptionsOutliveTheFileRead) {
+  const std::string a = "a description longer than fifteen bytes";
+  const std::string b = "b described at some length as well";
+  File("a.txt");
+  File("b.txt");
+  File("DESCRIPT.ION", "A.TXT " + a + "\nB.TXT " + b + "\n");
+  for (bool dropSnapshot : {false, true}) {
+    SCOPED_TRACE(dropSnapshot ? "snapshot dropped" : "snapshot used up by the save");
+    Scan();
+    SetDescription(*Entry("B.TXT"), "b now");
+    if (dropSnapshot) AppState.EntryList->Snapshot.reset();
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(DescriptionOf("A.TXT"), a);
+    EntryList& list = *AppState.EntryList;
+    std::unique_ptr<FileEntry> taken = list.AtDelete(list.IndexOf(Entry("A.TXT")));
+    Scan();  // the old list, and with it the file's bytes, go
+    EXPECT_EQ(taken->Description.view(), a);
+    File("DESCRIPT.ION", "A.TXT " + a + "\nB.TXT " + b + "\n");
+  }
+}
+
 // The first save after the scan takes the files the scan read and parsed
 // as they were kept, while they are as they were: it writes the same bytes,
 // and gives the entries the same descriptions, as a save that reads and
