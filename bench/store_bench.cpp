@@ -116,7 +116,7 @@ void BM_WriteDescriptions(benchmark::State& state, const Tree& tree) {
   telvo::AppState.EntryList.reset();
   telvo::ScanDirectory(tree.Dos);
   telvo::FileEntry& edited = telvo::AppState.EntryList->At(telvo::AppState.EntryList->Count() / 2);
-  const std::string text = edited.Description.str();
+  const std::string text(edited.Description.view());
   int round = 0;
   for (auto _ : state) {
     telvo::SetDescription(edited, text + (++round % 2 ? "!" : ""));
@@ -160,7 +160,7 @@ int FreshSave(const std::string& dir) {
   telvo::ScanDirectory("D:\\");
   telvo::FileEntry& edited = telvo::AppState.EntryList->At(telvo::AppState.EntryList->Count() / 2);
   // Saves take turns adding and taking away the mark.
-  std::string text = edited.Description.str();
+  std::string text(edited.Description.view());
   if (!text.empty() && text.back() == '!') {
     text.pop_back();
   } else {

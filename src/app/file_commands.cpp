@@ -62,7 +62,7 @@ bool AskNewName(std::string& name) {
 }
 
 // An entry's shown name as a message names it: whole, in UTF-8 as it is.
-const std::string& MessageName(const FileEntry& entry) { return ShownNameOf(entry, AppState.DosNames); }
+std::string MessageName(const FileEntry& entry) { return std::string(ShownNameOf(entry, AppState.DosNames)); }
 
 // The delete question on one line where it fits, else with the name on a
 // line of its own, so that a long name is seen whole (or cut with the mark
@@ -125,9 +125,9 @@ void ChangeDrive() {
 void RenameEntry() {
   FileEntry* entry = AppState.CurrentEntry;
   if (!entry) return;
-  const std::string oldName = entry->Name.str();
+  const std::string oldName(entry->Name.view());
   if (oldName == "..") return;
-  const std::string oldHost = HostNameOf(*entry);
+  const std::string oldHost(HostNameOf(*entry));
   // A name that is no UTF-8 cannot be shown as it is, so it cannot be edited
   // without changing bytes the user never saw.
   if (!IsValidUtf8(oldHost)) {
@@ -156,7 +156,7 @@ void DeleteEntry() {
   if (!entry || !AppState.EntryList) return;
   PushCursor();
   SetCursorType(CursorHidden);
-  const std::string name = entry->Name.str();
+  const std::string name(entry->Name.view());
   if (entry->IsDir || IsPlaceholder(*entry) || !ConfirmBox(DeleteQuestion(MessageName(*entry)), true)) {
     PopCursor();
     return;

@@ -35,7 +35,7 @@ RunningPanelScope::RunningPanelScope(FilePanel& panel) { running = &panel; }
 
 RunningPanelScope::~RunningPanelScope() { running = nullptr; }
 
-bool IsPlaceholder(const FileEntry& entry) { return entry.Name.str() == PlaceholderName; }
+bool IsPlaceholder(const FileEntry& entry) { return entry.Name.view() == PlaceholderName; }
 
 // A file's size in the list's 12 columns: in bytes where they fit, else in
 // the smallest unit of 1,024 that fits, rounded down, so that a size is never
@@ -83,11 +83,11 @@ std::string FileItemText(int16_t index) {
   std::string line(1, Blank);
   line += ListName(entry);
   if (entry.IsDir)
-    line += entry.Name.str() == ".." ? "   <UP--DIR>" : "   <SUB-DIR>";
+    line += entry.Name.view() == ".." ? "   <UP--DIR>" : "   <SUB-DIR>";
   else
     line += PadLeft(ListSizeText(entry.Size), ListSizeColumns, Blank);
   line += " ---------> ";
-  line += ListDescription(entry.Description.str());
+  line += ListDescription(entry.Description.view());
   return line;
 }
 
@@ -184,7 +184,7 @@ void FilePanelKey(FilePanel& panel, int16_t index, KeyCode& key) {
 
 bool FilePanel::ItemLine::Shows(int16_t index, const FileEntry& e) const {
   return Index == index && DosNames == AppState.DosNames && IsDir == e.IsDir && Size == e.Size &&
-         Name == e.Name.str() && Host == e.HostName && Description == e.Description.str();
+         Name == e.Name.view() && Host == e.HostName && Description == e.Description.view();
 }
 
 std::string FilePanel::GetItemText(int16_t index) {
@@ -195,9 +195,9 @@ std::string FilePanel::GetItemText(int16_t index) {
             AppState.DosNames,
             e.IsDir,
             e.Size,
-            e.Name.str(),
-            e.HostName,
-            e.Description.str(),
+            std::string(e.Name.view()),
+            e.HostName.str(),
+            std::string(e.Description.view()),
             FileItemText(index)};
   return line.Text;
 }

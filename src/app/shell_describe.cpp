@@ -156,7 +156,7 @@ void RunList(ShellRun& run, const ShellArgs& args) {
     const FileEntry& entry = dir.List().At(i);
     const std::string text = TextOfDescription(entry);
     if (text.empty()) continue;
-    const std::string& name = HostNameOf(entry);
+    const std::string_view name = HostNameOf(entry);
     if (FitsInRecord(name))
       run.Print(FormatRecord(name, text));
     else

@@ -76,7 +76,7 @@ FileEntry* ListedDirectory::Find(std::string_view name) {
   if (i < 0) return nullptr;
   // The placeholder of an empty root stands for no file.
   FileEntry& entry = list_->At(i);
-  return entry.HostName.empty() && entry.Name.str() == PlaceholderName ? nullptr : &entry;
+  return entry.HostName.empty() && entry.Name.view() == PlaceholderName ? nullptr : &entry;
 }
 
 SaveResult ListedDirectory::Save() {

@@ -150,15 +150,16 @@ int RenameFile(Source& src, const ShellPlace& target, Rename& rename, std::strin
   if (target.Host.Exists) {
     rename.Replaced = dir.Find(target.Host.Name);
     if (!rename.Replaced || HostNameOf(*rename.Replaced) != target.Host.Name) return ReasonNotListed;
-    dosName = rename.Replaced->Name.str();
+    dosName = rename.Replaced->Name.view();
     return MoveEntry(src.Place.Host, target.Host, true).Error;
   }
-  return RenameHost(dir.List().Directory + src.Entry->Name.str(), target.Host.Name, &dosName).Error;
+  return RenameHost(dir.List().Directory + std::string(src.Entry->Name.view()), target.Host.Name, &dosName)
+      .Error;
 }
 
 void RenameInPlace(ShellRun& run, Source& src, const ShellPlace& target) {
   FileEntry& entry = *src.Entry;
-  Rename rename{nullptr, entry.Name.str(), entry.HostName};
+  Rename rename{nullptr, std::string(entry.Name.view()), entry.HostName.str()};
   std::string dosName;
   if (int error = RenameFile(src, target, rename, dosName)) {
     run.Refuse(error == ReasonNotListed ? target.Arg : src.Place.Arg, error);
@@ -242,7 +243,7 @@ void RemoveOne(ShellRun& run, Source& src, const ShellArgs& args) {
     removed = args.Recursive ? RemoveEntry(src.Place.Host, true) : FileResult{EISDIR};
   else
     removed = args.Force ? RemoveEntry(src.Place.Host, false)
-                         : EraseFile(src.Dir->List().Directory + entry.Name.str());
+                         : EraseFile(src.Dir->List().Directory + std::string(entry.Name.view()));
   if (!removed) {
     run.Refuse(src.Place.Arg, removed.Error,
                entry.IsDir && !args.Recursive ? "rm removes a directory with -r" : "");

@@ -109,14 +109,14 @@ ShellDescription DescriptionFromText(std::string_view utf8, DescriptEncoding enc
 
 ShellDescription DescriptionOf(const FileEntry& entry, DescriptEncoding encoding) {
   ShellDescription d;
-  d.Text = entry.Description.str();
+  d.Text = entry.Description.view();
   d.Missing = MissingIn(encoding, d.Text);
   if (!d.Missing.empty()) d.Refusal = ReasonNotInCodePage;
   return d;
 }
 
 bool HoldsDescription(const FileEntry& entry, const ShellDescription& description) {
-  return entry.Description.str() == description.Text;
+  return entry.Description.view() == description.Text;
 }
 
 void GiveDescription(FileEntry& entry, const ShellDescription& description) {
@@ -124,7 +124,7 @@ void GiveDescription(FileEntry& entry, const ShellDescription& description) {
 }
 
 std::string TextOfDescription(const FileEntry& entry) {
-  const DescriptionLineTexts lines = SplitLines(entry.Description.str());
+  const DescriptionLineTexts lines = SplitLines(entry.Description.view());
   std::vector<std::string> rows;
   for (const std::string& line : lines) {
     std::string utf8;

@@ -76,16 +76,16 @@ DescriptFileContents ReadSpelling(const std::string& hostDir, const std::string&
   file.Kind = KindOfAnswer[read];
   if (read == ImageUnreadable || read == ImageReadError) file.Errno = errno;
   if (read != ImageRead) return file;
-  if (IsUtf16(file.Image.Bytes)) {
+  if (IsUtf16(file.Image.All())) {
     file.Kind = DescriptFileContents::Utf16;
-    file.Image.Bytes = std::string();
+    file.Image.Bytes.reset();
     return file;
   }
   file.Detected = DetectTextEncoding(file.Image.Text());
   if (!SplitLines(file)) {
     file.Kind = Kind::TooLarge;
     file.Lines = {};
-    file.Image.Bytes = std::string();
+    file.Image.Bytes.reset();
   }
   return file;
 }
@@ -122,11 +122,11 @@ SaveResult RefusalOf(const std::vector<DescriptFileContents>& files) {
 }  // namespace
 
 std::string_view DescriptFileContents::Line(std::size_t i) const {
-  return std::string_view(Image.Bytes).substr(Lines[i].Start, Lines[i].Size);
+  return Image.All().substr(Lines[i].Start, Lines[i].Size);
 }
 
 std::string_view DescriptFileContents::LineEnd(std::size_t i) const {
-  return std::string_view(Image.Bytes).substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
+  return Image.All().substr(Lines[i].Start + Lines[i].Size, Lines[i].EndSize);
 }
 
 std::string_view DescriptFileContents::FirstLineEnd() const { return Lines.empty() ? "" : LineEnd(0); }
@@ -160,6 +160,23 @@ struct Attacher {
   EntryNameIndex Index;
   std::vector<bool> Exact;
   DescriptLine Parsed;
+  bool Lend = false;  // the file in hand lends its bytes to the descriptions
+
+  // A description that stands in the file as TELVO holds it borrows the
+  // file's bytes, which the list then keeps, instead of a copy on the heap
+  // of its own; unless most of the file describes entries not listed (a
+  // directory past the list's limit), when copies cost less than the file.
+  void StartFile(const DescriptFileContents& file) {
+    Lend = file.Image.Bytes && file.Lines.size() <= 2 * static_cast<std::size_t>(List.Count()) + 64;
+    if (Lend) List.Lenders.push_back(file.Image.Bytes);
+  }
+  void Give(FileEntry& e, std::string_view raw) const {
+    const std::string_view text = Parsed.Text;
+    if (Lend && raw.ends_with(text))
+      e.Description.BorrowLaidOut(raw.substr(raw.size() - text.size()));
+    else
+      e.Description.AssignLaidOut(text);
+  }
 
   // Line n of file: its head noted, and its description given to the entry
   // it names. Only a line whose name names a listed entry is parsed whole.
@@ -181,7 +198,7 @@ struct Attacher {
     if (Exact[k] && !m.ByHost) return;
     Exact[k] = Exact[k] || m.ByHost;
     FileEntry& e = List.At(m.Id);
-    e.Description.AssignLaidOut(Parsed.Text);
+    Give(e, raw);
     e.NoteOrigin(Parsed.Cut);
     e.ReadFrom.File = file.ListedAs;
     e.ReadFrom.Line = static_cast<uint32_t>(n + 1);
@@ -196,6 +213,7 @@ void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& file
     DescriptFileContents& file = files[f];
     file.ListedAs = static_cast<uint16_t>(f < 0xFFFF ? f + 1 : 0);
     file.Heads.resize(file.Lines.size());
+    attacher.StartFile(file);
     for (std::size_t n = 0; n < file.Lines.size(); ++n) attacher.Attach(file, n);
   }
 }
@@ -252,7 +270,7 @@ struct NameClaim {
 };
 
 // Whether view, which most often looks at s itself, says something else.
-bool Differs(std::string_view view, const std::string& s) {
+bool Differs(std::string_view view, std::string_view s) {
   return (view.data() != s.data() || view.size() != s.size()) && view != s;
 }
 
@@ -272,7 +290,7 @@ struct SaveNames {
   // Entry i's host name now.
   std::string_view HostNow(int i) const {
     const FileEntry& e = List.At(i);
-    if (Is(i, HostIsDosName)) return e.Name.str();
+    if (Is(i, HostIsDosName)) return e.Name.view();
     if (!Is(i, HostLookedUp)) return e.HostName;
     auto found = std::lower_bound(FoundHosts.begin(), FoundHosts.end(), std::pair{i, std::string()});
     return found->second;
@@ -293,9 +311,9 @@ uint8_t HostNowOf(const EntryList& list, int i, bool renamed,
                   std::vector<std::pair<int, std::string>>& found) {
   const FileEntry& e = list.At(i);
   if (e.HostName.empty()) return HostIsDosName;
-  if (!renamed || e.HostName == e.Name.str()) return 0;
-  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.str())) return 0;
-  auto loc = LocateHost(list.Directory + e.Name.str());
+  if (!renamed || e.HostName == e.Name.view()) return 0;
+  if (IsValidShortName(e.HostName) && UpperAsciiEquals(e.HostName, e.Name.view())) return 0;
+  auto loc = LocateHost(list.Directory + std::string(e.Name.view()));
   if (!loc || !loc->Exists) return HostIsDosName;
   found.emplace_back(i, loc->Name);
   return HostLookedUp;
@@ -309,7 +327,7 @@ class ListedNow {
   bool Has(std::string_view name) {
     if (!built_) {
       table_.Reserve(static_cast<std::size_t>(list_.Count()));
-      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.str(), i);
+      for (int i = 0; i < list_.Count(); ++i) table_.Add(list_.At(i).Name.view(), i);
       built_ = true;
     }
     return table_.Find(name) >= 0;
@@ -329,7 +347,7 @@ void ClaimOldNames(const EntryList& list, SaveNames& names) {
     const FileEntry& e = list.At(i);
     // After a rename that changed only the case, the old line's DOS name is
     // the entry's own still: its old host name tells the line apart.
-    if (names.Is(i, EditRenamed) && (e.Name.str() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
+    if (names.Is(i, EditRenamed) && (e.Name.view() == e.ReadFrom.Name || !listed.Has(e.ReadFrom.Name))) {
       names.Claims.push_back({NameClaim::OldName, i, static_cast<int>(names.OldNameOf.size())});
       names.OldNameOf.push_back(i);
     }
@@ -349,7 +367,7 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     uint8_t& bits = names.Edits[static_cast<std::size_t>(i)];
     bits = HostNowOf(list, i, renamed, names.FoundHosts);
     if (renamed) bits |= EditRenamed | EditChanged;
-    if (!renamed && e.Description.str() != e.OriginDescription()) bits |= EditChanged;
+    if (!renamed && e.Description.view() != e.OriginDescription()) bits |= EditChanged;
     if (Differs(names.HostNow(i), e.HostName)) bits |= EditHostChanged;
     names.NewNames = names.NewNames || (bits & (EditRenamed | EditHostChanged)) != 0 || !e.ReadFrom.Listed;
   }
@@ -447,7 +465,7 @@ std::optional<LineRole> ListedTie(const DescriptFileContents& file, std::size_t 
   const FileEntry& e = names.List.At(guess);
   if (e.ReadFrom.File != file.ListedAs || e.ReadFrom.Line != i + 1) return std::nullopt;
   return LineRole{LineRole::Current, guess, name == names.HostNow(guess),
-                  e.Description.str() == e.OriginDescription()};
+                  e.Description.view() == e.OriginDescription()};
 }
 
 // The role of a line whose name names id m.Id; l holds its parse where the
@@ -462,8 +480,8 @@ LineRole RoleOf(const DescriptFileContents& file, std::size_t i, const SaveNames
   }
   const FileEntry& e = names.List.At(m.Id);
   const bool givesEntry = file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == i + 1;
-  const bool asListed = givesEntry ? e.Description.str() == e.OriginDescription()
-                                   : l.Text == e.Description.str() && l.Cut == e.ReadFrom.Cut;
+  const bool asListed = givesEntry ? e.Description.view() == e.OriginDescription()
+                                   : l.Text == e.Description.view() && l.Cut == e.ReadFrom.Cut;
   return {LineRole::Current, m.Id, m.ByHost, asListed};
 }
 
@@ -744,9 +762,9 @@ class Composer {
 
   EntryLineParts PartsOf(int i, const Pick& previous) const {
     const FileEntry& e = list_.At(i);
-    EntryLineParts parts{.DosName = e.Name.str(),
+    EntryLineParts parts{.DosName = e.Name.view(),
                          .HostName = names_.HostNow(i),
-                         .Description = e.Description.str(),
+                         .Description = e.Description.view(),
                          .DescriptionChanged = true,
                          .Renamed = names_.Is(i, EditRenamed),
                          .Previous = std::nullopt,
@@ -763,7 +781,7 @@ class Composer {
     const FileEntry& e = list_.At(i);
     DescriptMerge::EntryAfter after{.Entry = i, .Host = {}, .Description = {}, .Cut = cut};
     if (names_.Is(i, EditHostChanged)) after.Host = std::string(names_.HostNow(i));
-    if (text != e.Description.str()) after.Description = std::move(text);
+    if (text != e.Description.view()) after.Description = std::move(text);
     out_.Changes.push_back(std::move(after));
   }
 
@@ -774,7 +792,7 @@ class Composer {
     const Pick pick = PickOf(lines);
     if (!pick.Found) {
       // No line on disk (any more): no description.
-      if (!list_.At(i).Description.str().empty() || names_.Is(i, EditHostChanged)) Settle(i, {});
+      if (!list_.At(i).Description.view().empty() || names_.Is(i, EditHostChanged)) Settle(i, {});
       return;
     }
     // The winning line moved into the other encoding gives what it gives there.
@@ -814,7 +832,7 @@ class Composer {
     EntryLineParts parts = PartsOf(i, pick);
     // The user's text wins over whatever the file says now; a renamed entry
     // whose old line is gone from the disk has only its text.
-    parts.DescriptionChanged = e.Description.str() != e.OriginDescription() || !pick.Found;
+    parts.DescriptionChanged = e.Description.view() != e.OriginDescription() || !pick.Found;
     const bool emptied = parts.DescriptionChanged && e.Description.empty();
     std::string line = emptied ? std::string() : ComposeEntryLine(parts, encoding_);
     // The entry shows what the file gives back: a UTF-8 file drops the
@@ -998,8 +1016,7 @@ void WritePiece(TextFile& f, const DescriptMerge& merge, const DescriptMerge::Pi
   if (piece.OwnEnds) {
     const TextLineSpan& first = file.Lines[piece.First];
     const TextLineSpan& last = file.Lines[piece.First + piece.Count - 1];
-    WriteText(f, std::string_view(file.Image.Bytes)
-                     .substr(first.Start, last.Start + last.Size + last.EndSize - first.Start));
+    WriteText(f, file.Image.All().substr(first.Start, last.Start + last.Size + last.EndSize - first.Start));
     if (last.EndSize == 0) WriteText(f, lineEnd);
     return;
   }
@@ -1121,7 +1138,7 @@ Attempt SaveOnce(EntryList& list, const std::string& hostDir) {
 }  // namespace
 
 bool HoldsOnlyThePlaceholder(const EntryList& list) {
-  return list.Count() > 0 && list.At(0).Name.str() == PlaceholderName;
+  return list.Count() > 0 && list.At(0).Name.view() == PlaceholderName;
 }
 
 SaveResult WriteDescriptionFile(EntryList& list) {

@@ -365,7 +365,7 @@ std::string ComposeEntryLine(const EntryLineParts& p, DescriptEncoding encoding)
 }
 
 bool HoldsCutDescription(const FileEntry& entry) {
-  return entry.ReadFrom.Cut && entry.Description.str() == entry.OriginDescription();
+  return entry.ReadFrom.Cut && entry.Description.view() == entry.OriginDescription();
 }
 
 void NameTable::Reserve(std::size_t n) {
@@ -472,7 +472,7 @@ EntryNameIndex::NameMatch EntryNameIndex::Match(std::string_view name) const {
     byDos_ = NameTable();
     byDos_.Reserve((list_ ? static_cast<std::size_t>(list_->Count()) : 0) + dosNames_.size());
     if (list_)
-      for (int i = 0; i < list_->Count(); ++i) byDos_.Add(list_->At(i).Name.str(), i);
+      for (int i = 0; i < list_->Count(); ++i) byDos_.Add(list_->At(i).Name.view(), i);
     for (const auto& [dos, id] : dosNames_) byDos_.Add(dos, id);
     dosBuilt_ = true;
   }

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/compact_text.h"
+
 namespace telvo {
 
 inline constexpr uint8_t DescriptionLineCount = 6;
@@ -76,6 +78,9 @@ std::string PadToColumns(std::string_view text, int columns);
 
 // A description's text: assignment keeps what fits in the six lines, as
 // FitDescription lays it out, so that no caller has to remember the cut.
+// It takes 16 bytes (CompactText) and may borrow a laid-out text from its
+// owner, the bytes of a description file read; readers get a
+// std::string_view (view()).
 class DescriptionText {
  public:
   DescriptionText() = default;
@@ -92,20 +97,30 @@ class DescriptionText {
 
   // A text laid out already (as ParseDescriptLine's Text is), kept as it is.
   void AssignLaidOut(std::string_view laidOut) { text_.assign(laidOut); }
+  // The same without a copy: laidOut's bytes must outlive the text, or Own
+  // must be called before they go.
+  void BorrowLaidOut(std::string_view laidOut) noexcept { text_.Borrow(laidOut); }
+  // A borrowing text takes a copy of its bytes; any other stays as it is.
+  void Own() { text_.Own(); }
+  bool Borrows() const noexcept { return text_.Borrows(); }
 
-  const std::string& str() const { return text_; }
-  operator const std::string&() const { return text_; }  // NOLINT: reads like a plain text
-  operator std::string_view() const { return text_; }    // NOLINT
+  std::string_view view() const noexcept { return text_.view(); }
+  operator std::string_view() const noexcept { return text_.view(); }  // NOLINT: reads like a plain text
 
-  std::size_t size() const { return text_.size(); }  // bytes
-  bool empty() const { return text_.empty(); }
-  void clear() { text_.clear(); }
+  std::size_t size() const noexcept { return text_.size(); }  // bytes
+  bool empty() const noexcept { return text_.empty(); }
+  void clear() noexcept { text_.clear(); }
 
-  friend bool operator==(const DescriptionText& a, const DescriptionText& b) { return a.text_ == b.text_; }
-  friend bool operator==(const DescriptionText& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const DescriptionText& a, const DescriptionText& b) noexcept {
+    return a.text_ == b.text_;
+  }
+  friend bool operator==(const DescriptionText& a, std::string_view b) noexcept { return a.text_ == b; }
+  friend bool operator==(const DescriptionText& a, const char* b) noexcept {
+    return a.text_ == std::string_view(b);
+  }
 
  private:
-  std::string text_;
+  CompactText text_;
 };
 
 }  // namespace telvo

@@ -61,7 +61,7 @@ std::vector<std::string> ScanEntries(EntryList& list, std::string_view path) {
   limits.LowMemory = FreeMemory() < LowMemoryThreshold;
   int unreadable = 0;  // why the directory could not be read
   if (!limits.LowMemory) unreadable = AddEntries(list, limits, dir);
-  const bool parentListed = list.Count() > 0 && list.At(0).Name.str() == "..";
+  const bool parentListed = list.Count() > 0 && list.At(0).Name.view() == "..";
   if (unreadable && dir.size() > 3 && !parentListed) AddParent(list, dir);
   list.Incomplete = limits.LowMemory || limits.Full || unreadable;
   const std::string_view unread = ReadDescriptions(list);

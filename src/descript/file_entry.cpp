@@ -7,7 +7,7 @@
 namespace telvo {
 
 void FileEntry::NoteOrigin(bool cut) {
-  ReadFrom.Name = Name.str();
+  ReadFrom.Name = Name.view();
   ReadFrom.Host = HostName;
   ReadFrom.Cut = cut;
   ReadFrom.File = 0;
@@ -22,7 +22,7 @@ void FileEntry::SetOriginDescription(std::string_view text) {
 std::unique_ptr<FileEntry> CreateEntry(std::string_view name, int64_t size, uint8_t attr, uint32_t time) {
   auto e = std::make_unique<FileEntry>();
   e->Name = name;
-  e->ReadFrom.Name = e->Name.str();
+  e->ReadFrom.Name = e->Name.view();
   e->Size = size;
   e->Attr = attr;
   e->Time = time;
@@ -38,6 +38,7 @@ void EntryList::Insert(std::unique_ptr<FileEntry> item) {
 
 std::unique_ptr<FileEntry> EntryList::AtDelete(int index) {
   std::unique_ptr<FileEntry> item = ObjectList<FileEntry>::AtDelete(index);
+  item->Description.Own();
   totalSize_ -= item->Size;
   return item;
 }
@@ -50,18 +51,18 @@ void EntryList::FreeAll() {
 void EntryList::FreeItem(int index) {
   const FileEntry& e = At(index);
   // The placeholder has no line of its own.
-  if (!(e.Name.str() == PlaceholderName && e.HostName.empty()))
-    Removed.push_back({e.ReadFrom.Name, e.ReadFrom.Host});
+  if (!(e.Name == PlaceholderName && e.HostName.empty()))
+    Removed.push_back({e.ReadFrom.Name.str(), e.ReadFrom.Host.str()});
   totalSize_ -= e.Size;
   ObjectList<FileEntry>::FreeItem(index);
 }
 
 bool Renamed(const FileEntry& entry) {
-  return entry.Name.str() != entry.ReadFrom.Name || entry.HostName != entry.ReadFrom.Host;
+  return entry.Name.view() != entry.ReadFrom.Name.view() || entry.HostName != entry.ReadFrom.Host;
 }
 
 bool ChangedInSession(const FileEntry& entry) {
-  return Renamed(entry) || entry.Description.str() != entry.OriginDescription();
+  return Renamed(entry) || entry.Description.view() != entry.OriginDescription();
 }
 
 const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Description; }
@@ -69,21 +70,21 @@ const DescriptionText& GetDescription(const FileEntry& entry) { return entry.Des
 void SetDescription(FileEntry& entry, std::string_view text) {
   DescriptionText next = text;
   if (next == entry.Description) return;
-  if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.str());
+  if (!entry.originText_) entry.originText_ = std::make_unique<std::string>(entry.Description.view());
   entry.Description = std::move(next);
 }
 
-const std::string& HostNameOf(const FileEntry& entry) {
-  return entry.HostName.empty() ? entry.Name.str() : entry.HostName;
+std::string_view HostNameOf(const FileEntry& entry) {
+  return entry.HostName.empty() ? entry.Name.view() : entry.HostName.view();
 }
 
 bool ShowsDosName(const FileEntry& entry, bool dosView) {
   if (dosView || entry.HostName.empty()) return true;
-  return KnownByDosName(entry.HostName, entry.Name.str());
+  return KnownByDosName(entry.HostName, entry.Name.view());
 }
 
-const std::string& ShownNameOf(const FileEntry& entry, bool dosView) {
-  return ShowsDosName(entry, dosView) ? entry.Name.str() : entry.HostName;
+std::string_view ShownNameOf(const FileEntry& entry, bool dosView) {
+  return ShowsDosName(entry, dosView) ? entry.Name.view() : entry.HostName.view();
 }
 
 std::string DisplayName(std::string_view name) {

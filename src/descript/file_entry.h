@@ -14,7 +14,8 @@
 #include "base/object_list.h"
 #include "descript/descript_encoding.h"
 #include "descript/description_layout.h"
-#include "text/bounded_text.h"
+#include "text/compact_text.h"
+#include "text/short_text.h"
 
 namespace telvo {
 
@@ -22,37 +23,44 @@ inline constexpr char PlaceholderName[] = "No files";
 
 struct DescriptSnapshot;
 
+// An entry weighs 120 bytes on x86-64: five 16-byte texts (CompactText, the
+// short ones inside, the longer exactly on the heap), its size, the origin's
+// marks and the pointer to a changed origin; the fields are in the order
+// that leaves the least padding.
 class FileEntry : public Object {
  public:
-  BoundedText<12> Name;
+  ShortText<12> Name;
   // The name as the file system spells it ("" for the placeholder and for
   // entries made without a scan); Name is its DOS form, or its alias. A
   // rename in TELVO changes both.
-  std::string HostName;
+  CompactText HostName;
   DescriptionText Description;  // UTF-8, its six lines of 40 columns
   int64_t Size = 0;
-  uint8_t Attr = 0;
-  uint32_t Time = 0;
-  bool IsDir = false;
 
   // The entry as the description file last knew it: the name it was listed
   // (or last saved) under and the description the file gave it then. While
   // both still hold, the user has not changed the entry in this session, and
   // a save takes its line from the file as it is on disk at that moment.
   struct Origin {
-    std::string Name;
-    std::string Host;  // the host name it had then
-    bool Cut = false;  // the line's description is longer than the one it gave
+    CompactText Name;
+    CompactText Host;     // the host name it had then
+    bool Cut = false;     // the line's description is longer than the one it gave
+    bool Listed = false;  // the scan that read those files listed the entry
     // The line that gave the description, in the description files the
     // listing read and kept (DescriptSnapshot): the file's place among them
     // and its line number from 1; 0 for none.
     uint16_t File = 0;
     uint32_t Line = 0;
-    bool Listed = false;  // the scan that read those files listed the entry
   } ReadFrom;
+  uint32_t Time = 0;
+  uint8_t Attr = 0;
+  bool IsDir = false;
+
   // The description the file gave. Until the description changes it is
   // Description itself, and takes no room: SetDescription keeps it first.
-  const std::string& OriginDescription() const { return originText_ ? *originText_ : Description.str(); }
+  std::string_view OriginDescription() const {
+    return originText_ ? std::string_view(*originText_) : Description.view();
+  }
   // The entry's names and description are as the file knows them now (its
   // line gave the description, or a save wrote it), with this mark.
   void NoteOrigin(bool cut);
@@ -98,6 +106,11 @@ class EntryList : public ObjectList<FileEntry> {
   void FreeAll();
   // The description files as the listing read them, for the next save.
   std::shared_ptr<DescriptSnapshot> Snapshot;
+  // The bytes of the files read that the entries' descriptions borrow from
+  // (DescriptionText::BorrowLaidOut): kept as long as the list, after the
+  // save has used the snapshot up. An entry taken out of the list
+  // (AtDelete) owns its description first.
+  std::vector<std::shared_ptr<const std::string>> Lenders;
   // The spellings (host names) of the description file as the scan or the
   // last save found them: the files a save reads. Its check just before it
   // replaces them reads the directory, and a save that finds them otherwise
@@ -120,7 +133,7 @@ const DescriptionText& GetDescription(const FileEntry& entry);
 void SetDescription(FileEntry& entry, std::string_view text);
 // The entry's name as the file system has it: its host name, or its Name
 // when it has none of its own.
-const std::string& HostNameOf(const FileEntry& entry);
+std::string_view HostNameOf(const FileEntry& entry);
 // Whether TELVO names the entry by its DOS name: when its host name is a
 // valid 8.3 name (in any case) whose DOS name is its own, not an alias
 // (README.TXT, zz.txt, but not readme.txt beside README.TXT); when it has
@@ -130,7 +143,7 @@ bool ShowsDosName(const FileEntry& entry, bool dosView);
 // The name a user knows the entry by, the one the list, the search, the
 // path line and the messages use: its DOS name where ShowsDosName, else its
 // host name as it is (UTF-8, every byte kept).
-const std::string& ShownNameOf(const FileEntry& entry, bool dosView);
+std::string_view ShownNameOf(const FileEntry& entry, bool dosView);
 // The 12-column form of a name: 8 columns of name, a blank, 3 of extension.
 std::string DisplayName(std::string_view name);
 

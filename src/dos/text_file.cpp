@@ -359,15 +359,16 @@ TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextIm
   struct stat st;
   if (const TextImageResult opened = OpenRegular(HostPath(loc), fd, st); opened != ImageRead) return opened;
   TakeFacts(st, out);
-  const TextImageResult result = ReadBytesUpTo(fd, st.st_size, limit, out.Bytes);
+  std::string bytes;
+  const TextImageResult result = ReadBytesUpTo(fd, st.st_size, limit, bytes);
   const int why = errno;
   close(fd);
   if (result != ImageRead) {
-    out.Bytes = std::string();
     errno = why;
     return result;
   }
-  out.TextSize = std::min(out.Bytes.find(EndOfFile), out.Bytes.size());
+  out.TextSize = std::min(bytes.find(EndOfFile), bytes.size());
+  out.Bytes = std::make_shared<const std::string>(std::move(bytes));
   return ImageRead;
 }
 

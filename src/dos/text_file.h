@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,15 +147,18 @@ std::string ReadRawLine(TextFile& f);
 
 // A whole file in memory, as ReadTextImage reads it.
 struct TextImage {
-  std::string Bytes;         // every byte read
+  // Every byte read. Shared: what borrows from them (a list's descriptions)
+  // keeps them when the image goes.
+  std::shared_ptr<const std::string> Bytes;
   std::size_t TextSize = 0;  // the bytes before the 0x1A that ends the text
   mode_t Mode = 0;           // its permission bits
   uid_t Owner = 0;
   gid_t Group = 0;
   FileStamp Stamp;  // the file as it was opened
-  std::string_view Text() const { return std::string_view(Bytes).substr(0, TextSize); }
+  std::string_view All() const { return Bytes ? std::string_view(*Bytes) : std::string_view(); }
+  std::string_view Text() const { return All().substr(0, TextSize); }
   // From the 0x1A on: bytes that no line holds ("" when the file simply ended).
-  std::string_view PastEndMark() const { return std::string_view(Bytes).substr(TextSize); }
+  std::string_view PastEndMark() const { return All().substr(TextSize); }
 };
 enum TextImageResult : uint8_t {
   ImageRead = 0,
@@ -170,11 +174,16 @@ enum TextImageResult : uint8_t {
 TextImageResult ReadTextImage(const HostLocation& loc, std::size_t limit, TextImage& out);
 
 // One line of a text: where its bytes are, and how long its line end is
-// (CR, LF or CR LF; 0 for a last line that has none).
+// (CR, LF or CR LF; 0 for a last line that has none). Eight bytes, as a
+// file's every line keeps one while its list lives: the texts read this
+// way are at most 64 MiB, well within the 4 GiB of Start and the 1 GiB of
+// Size.
 struct TextLineSpan {
-  uint32_t Start = 0, Size = 0;
-  uint8_t EndSize = 0;
+  uint32_t Start = 0;
+  uint32_t Size : 30 = 0;
+  uint32_t EndSize : 2 = 0;
 };
+static_assert(sizeof(TextLineSpan) == 8);
 // The lines of a text one after the other, in time linear in its size
 // whatever its line ends: the next CR and the next LF found are kept until
 // the reading passes them, so that each byte is looked at once for each.

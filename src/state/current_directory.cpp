@@ -32,7 +32,7 @@ void ReloadDirectory(std::string_view path) {
   int current = 1;
   if (!AppState.ReselectName.empty()) {
     for (int i = 0; i < list.Count(); ++i) {
-      if (list.At(i).Name.str() == AppState.ReselectName.str()) {
+      if (list.At(i).Name.view() == AppState.ReselectName.str()) {
         current = i + 1;
         break;
       }
@@ -44,11 +44,11 @@ void ReloadDirectory(std::string_view path) {
 void EnterSelected() {
   FileEntry* e = AppState.CurrentEntry;
   if (!e || !e->IsDir) return;
-  if (e->Name.str() == "..") {
+  if (e->Name.view() == "..") {
     GoToParent();
     return;
   }
-  std::string path = AddBackslash(AppState.CurrentPath.str()) + e->Name.str();
+  std::string path = AddBackslash(AppState.CurrentPath.str()) + std::string(e->Name.view());
   // Cut to what CurrentPath holds, the path would name another directory.
   if (path.size() > Text::MaxLength) return;
   AppState.ReselectName = "";

@@ -64,7 +64,7 @@ class FileCommandsTest : public testing::WholeProgramTest {
       if (RunningFilePanel() && AppState.EntryList) {
         m.Current = RunningFilePanel()->Current;
         m.Count = AppState.EntryList->Count();
-        m.Entry = AppState.EntryList->At(m.Current - 1).Name.str();
+        m.Entry = AppState.EntryList->At(m.Current - 1).Name.view();
       }
       moments.push_back(m);
     };

@@ -56,11 +56,11 @@ class ProgramTest : public testing::WholeProgramTest {
       Moment m;
       m.Path = AppState.CurrentPath.str();
       m.Modified = AppState.Modified;
-      m.Clipboard = AppState.Clipboard.str();
+      m.Clipboard = AppState.Clipboard.view();
       if (RunningFilePanel() && AppState.EntryList) {
         const FileEntry& e = AppState.EntryList->At(RunningFilePanel()->Current - 1);
-        m.Entry = e.Name.str();
-        m.Description = e.Description.str();
+        m.Entry = e.Name.view();
+        m.Description = e.Description.view();
       }
       moments.push_back(m);
     };

@@ -26,7 +26,7 @@ namespace {
 
 class DescriptFile : public testing::TempTree {
  protected:
-  std::string DescriptionOf(const std::string& name) { return Entry(name)->Description.str(); }
+  std::string DescriptionOf(const std::string& name) { return std::string(Entry(name)->Description.view()); }
 };
 
 std::string Repeat(std::string_view s, int n) {
@@ -176,7 +176,8 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
     const EntryList& now = *AppState.EntryList;
     std::string text = std::string(DescriptHeader) + "\n";
     for (int i = 0; i < now.Count(); ++i)
-      if (lineOf.count(now.At(i).Name.str())) text += lineOf[now.At(i).Name.str()] + "\n";
+      if (lineOf.count(std::string(now.At(i).Name.view())))
+        text += lineOf[std::string(now.At(i).Name.view())] + "\n";
     return text +
            "; another program's comment\n\"long file name.txt\" A quoted long name\n"
            "GONE.TXT deleted outside\n";
@@ -187,6 +188,32 @@ TEST_F(DescriptFile, NothingIsLostButWhatTheUserRemoved) {
   Scan();
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_EQ(Read("descript.ion"), expected());
+}
+
+// A description that stands in the file as TELVO holds it is not copied:
+// it borrows the bytes the scan read. They must outlive every use: the save
+// that uses the kept file up, a snapshot dropped, an entry taken out of the
+// list and kept past the list's end (ASan sees any read of freed bytes).
+TEST_F(DescriptFile, BorrowedDescriptionsOutliveTheFileRead) {
+  const std::string a = "a description longer than fifteen bytes";
+  const std::string b = "b described at some length as well";
+  File("a.txt");
+  File("b.txt");
+  File("DESCRIPT.ION", "A.TXT " + a + "\nB.TXT " + b + "\n");
+  for (bool dropSnapshot : {false, true}) {
+    SCOPED_TRACE(dropSnapshot ? "snapshot dropped" : "snapshot used up by the save");
+    Scan();
+    SetDescription(*Entry("B.TXT"), "b now");
+    if (dropSnapshot) AppState.EntryList->Snapshot.reset();
+    AppState.Modified = true;
+    ASSERT_TRUE(WriteDescriptions());
+    EXPECT_EQ(DescriptionOf("A.TXT"), a);
+    EntryList& list = *AppState.EntryList;
+    std::unique_ptr<FileEntry> taken = list.AtDelete(list.IndexOf(Entry("A.TXT")));
+    Scan();  // the old list, and with it the file's bytes, go
+    EXPECT_EQ(taken->Description.view(), a);
+    File("DESCRIPT.ION", "A.TXT " + a + "\nB.TXT " + b + "\n");
+  }
 }
 
 // The first save after the scan takes the files the scan read and parsed
@@ -213,7 +240,7 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
       {"a delete", lines, "",
        [](EntryList& l) {
          for (int i = 0; i < l.Count(); ++i)
-           if (l.At(i).Name.str() == "B.TXT") l.FreeItem(i);
+           if (l.At(i).Name.view() == "B.TXT") l.FreeItem(i);
        }},
       {"a rename onto an unlisted line's name", lines, "",
        [this](EntryList&) {
@@ -243,8 +270,8 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
       written[fresh] =
           Read(std::filesystem::exists(root + "/DESCRIPT.ION") ? "DESCRIPT.ION" : "descript.ion");
       for (int i = 0; i < AppState.EntryList->Count(); ++i)
-        descriptions[fresh][AppState.EntryList->At(i).Name.str()] =
-            AppState.EntryList->At(i).Description.str();
+        descriptions[fresh][std::string(AppState.EntryList->At(i).Name.view())] =
+            AppState.EntryList->At(i).Description.view();
     }
     EXPECT_EQ(written[0], written[1]);
     EXPECT_EQ(descriptions[0], descriptions[1]);
@@ -281,8 +308,8 @@ TEST_F(DescriptFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
   auto expected = [&] {
     std::string text = std::string(DescriptHeader) + "\r\n";
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
-        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+      if (lineOf.count(std::string(AppState.EntryList->At(i).Name.view())))
+        text += lineOf[std::string(AppState.EntryList->At(i).Name.view())] + "\r\n";
     return text + "; their comment\r\nUNLISTED.TXT appended by them\r\n";
   };
   EXPECT_EQ(Read("descript.ion"), expected());
@@ -321,8 +348,8 @@ TEST_F(DescriptFile, ASpellingThatCameOrWentSinceTheScanIsSaved) {
   auto inListOrder = [&](std::map<std::string, std::string> lineOf) {
     std::string text = std::string(DescriptHeader) + "\r\n";
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (lineOf.count(AppState.EntryList->At(i).Name.str()))
-        text += lineOf[AppState.EntryList->At(i).Name.str()] + "\r\n";
+      if (lineOf.count(std::string(AppState.EntryList->At(i).Name.view())))
+        text += lineOf[std::string(AppState.EntryList->At(i).Name.view())] + "\r\n";
     return text;
   };
   ASSERT_TRUE(WriteDescriptions());
@@ -450,7 +477,7 @@ TEST_F(DescriptFile, WhatASaveLeavesOnDisk) {
   setenv("TELVO_DRIVES", ("E=" + emptyRoot).c_str(), 1);
   ReloadDriveTable();
   ScanDirectory("E:\\");
-  ASSERT_EQ(AppState.EntryList->At(0).Name.str(), PlaceholderName);
+  ASSERT_EQ(AppState.EntryList->At(0).Name.view(), PlaceholderName);
   AppState.Modified = true;
   EXPECT_TRUE(WriteDescriptions());
   EXPECT_TRUE(AppState.Modified);

@@ -24,13 +24,14 @@ namespace {
 
 std::vector<std::string> EntryNames() {
   std::vector<std::string> out;
-  for (int i = 0; i < AppState.EntryList->Count(); ++i) out.push_back(AppState.EntryList->At(i).Name.str());
+  for (int i = 0; i < AppState.EntryList->Count(); ++i)
+    out.emplace_back(AppState.EntryList->At(i).Name.view());
   return out;
 }
 
 FileEntry* FindEntry(const std::string& name) {
   for (int i = 0; i < AppState.EntryList->Count(); ++i)
-    if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
+    if (AppState.EntryList->At(i).Name.view() == name) return &AppState.EntryList->At(i);
   return nullptr;
 }
 
@@ -246,7 +247,7 @@ TEST_F(DirectoryScan, TooManyEntriesListTheFirstOnesAndKeepEveryLine) {
   EXPECT_EQ(told, std::vector<std::string>{TooManyEntriesText});
   EXPECT_FALSE(AppState.Modified);
   FileEntry& first = AppState.EntryList->At(0);
-  EXPECT_EQ(first.Description.str(), "description " + first.Name.str().substr(1));
+  EXPECT_EQ(first.Description.view(), "description " + std::string(first.Name.view().substr(1)));
   SetDescription(first, "changed");
   ASSERT_TRUE(WriteDescriptions());
   std::ifstream in(Host("descript.ion"));
@@ -254,7 +255,7 @@ TEST_F(DirectoryScan, TooManyEntriesListTheFirstOnesAndKeepEveryLine) {
   int lines = 0, changed = 0;
   while (std::getline(in, line)) {
     ++lines;
-    changed += line == first.Name.str() + " changed\r";
+    changed += line == std::string(first.Name.view()) + " changed\r";
   }
   EXPECT_EQ(lines, total + 1);
   EXPECT_EQ(changed, 1);
@@ -273,7 +274,7 @@ TEST_F(DirectoryScan, LowMemoryAtTheStartListsNothingAndKeepsEveryLine) {
   ScanDirectory("T:\\");
   EXPECT_EQ(calls, 1);
   ASSERT_EQ(AppState.EntryList->Count(), 1);
-  EXPECT_EQ(AppState.EntryList->At(0).Name.str(), PlaceholderName);
+  EXPECT_EQ(AppState.EntryList->At(0).Name.view(), PlaceholderName);
   EXPECT_TRUE(AppState.EntryList->Incomplete);
   EXPECT_EQ(told, std::vector<std::string>{LowMemoryText});
   SetFreeMemoryProbe(nullptr);

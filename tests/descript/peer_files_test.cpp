@@ -244,7 +244,7 @@ class PeerFiles : public testing::TempTree {
   }
   FileEntry* ByHost(const std::string& host) {
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (AppState.EntryList->At(i).HostName == host) return &AppState.EntryList->At(i);
+      if (AppState.EntryList->At(i).HostName.view() == host) return &AppState.EntryList->At(i);
     ADD_FAILURE() << "no entry for " << host;
     return nullptr;
   }
@@ -252,7 +252,7 @@ class PeerFiles : public testing::TempTree {
   std::string Expected(const PeerCase& c) {
     std::string text = c.prefix + HeaderLine + c.eol;
     for (int i = 0; i < AppState.EntryList->Count(); ++i) {
-      auto it = c.lines.find(AppState.EntryList->At(i).HostName);
+      auto it = c.lines.find(AppState.EntryList->At(i).HostName.str());
       if (it != c.lines.end()) text += it->second + c.eol;
     }
     for (const std::string& k : c.kept) text += k + c.eol;
@@ -272,7 +272,7 @@ class PeerFiles : public testing::TempTree {
     if (HasFatalFailure()) return;
     const std::string saved = Read(sub + "/" + c.savedAs);
     std::map<std::string, std::string> now;
-    for (const std::string& f : c.files) now[f] = ByHost(f)->Description.str();
+    for (const std::string& f : c.files) now[f] = ByHost(f)->Description.view();
     ReadBackAndSaveAgain(c, sub, dos, saved, now);
     if (HasFatalFailure()) return;
     if (c.exactNames) CheckPeersFindEveryName(saved, now);
@@ -288,7 +288,7 @@ class PeerFiles : public testing::TempTree {
     EXPECT_EQ(listed, static_cast<int>(c.files.size())) << "no description file is an entry";
     for (const std::string& f : c.files) {
       auto it = c.shown.find(f);
-      EXPECT_EQ(ByHost(f)->Description.str(), it == c.shown.end() ? "" : it->second) << f;
+      EXPECT_EQ(ByHost(f)->Description.view(), it == c.shown.end() ? "" : it->second) << f;
     }
   }
   void SaveEdits(const PeerCase& c, const std::string& sub) {
@@ -304,7 +304,7 @@ class PeerFiles : public testing::TempTree {
   void ReadBackAndSaveAgain(const PeerCase& c, const std::string& sub, const std::string& dos,
                             const std::string& saved, const std::map<std::string, std::string>& now) {
     ScanCase(dos);
-    for (const std::string& f : c.files) EXPECT_EQ(ByHost(f)->Description.str(), now.at(f)) << f;
+    for (const std::string& f : c.files) EXPECT_EQ(ByHost(f)->Description.view(), now.at(f)) << f;
     ASSERT_TRUE(WriteDescriptions());
     EXPECT_EQ(Read(sub + "/" + c.savedAs), saved);
   }
@@ -339,21 +339,21 @@ TEST_F(PeerFiles, LinesFindOnlyTheirOwnFile) {
        "document.txt~ editor backup\r\n"
        "document.txt.bak backup of a file that is gone\r\n");
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("document.txt")->Description.str(), "");
-  EXPECT_EQ(ByHost("document.txt~")->Description.str(), "editor backup");
+  EXPECT_EQ(ByHost("document.txt")->Description.view(), "");
+  EXPECT_EQ(ByHost("document.txt~")->Description.view(), "editor backup");
   SetDescription(*ByHost("document.txt"), "the real document");
   ASSERT_TRUE(WriteDescriptions());
   // Another long name arrives; the aliases may move, the lines stay right.
   File("document.txt~~");
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("document.txt")->Description.str(), "the real document");
-  EXPECT_EQ(ByHost("document.txt~")->Description.str(), "editor backup");
-  EXPECT_EQ(ByHost("document.txt~~")->Description.str(), "");
+  EXPECT_EQ(ByHost("document.txt")->Description.view(), "the real document");
+  EXPECT_EQ(ByHost("document.txt~")->Description.view(), "editor backup");
+  EXPECT_EQ(ByHost("document.txt~~")->Description.view(), "");
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\r\ndocument.txt the real document\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("document.txt.bak backup of a file that is gone\r\n"), std::string::npos);
   for (const char* host : {"document.txt~", "document.txt~~"})
-    EXPECT_EQ(saved.find(ByHost(host)->Name.str()), std::string::npos) << "an alias in the file: " << saved;
+    EXPECT_EQ(saved.find(ByHost(host)->Name.view()), std::string::npos) << "an alias in the file: " << saved;
 }
 
 // The last line for an entry wins, whichever form each line has, but a line
@@ -371,8 +371,8 @@ TEST_F(PeerFiles, LastLineWinsAcrossFormsAndClearingRemovesTheLine) {
                            "b.txt plain\x04"
                            "DATA\r\n");
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("readme.txt")->Description.str(), "by host name");
-  EXPECT_EQ(ByHost("b.txt")->Description.str(), "plain");
+  EXPECT_EQ(ByHost("readme.txt")->Description.view(), "by host name");
+  EXPECT_EQ(ByHost("b.txt")->Description.view(), "plain");
   SetDescription(*ByHost("b.txt"), "");
   ASSERT_TRUE(WriteDescriptions());
   EXPECT_EQ(Read("descript.ion"), HeaderLine + "\r\n" + readme);
@@ -388,18 +388,18 @@ TEST_F(PeerFiles, AUtf8FileHoldsEveryCharacter) {
   ScanCase("T:\\");
   FileEntry* a = ByHost("a.txt");
   FileEntry* b = ByHost("b.txt");
-  EXPECT_EQ(a->Description.str(), "5 \xE2\x82\xAC");
+  EXPECT_EQ(a->Description.view(), "5 \xE2\x82\xAC");
   const std::string typed =
       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 e\xCC\x81";
   SetDescription(*a, typed);
-  ASSERT_TRUE(RenameFile(ListedPath(b->Name.str()), "C.TXT"));
+  ASSERT_TRUE(RenameFile(ListedPath(b->Name.view()), "C.TXT"));
   b->Name = "C.TXT";
   ASSERT_TRUE(WriteDescriptions());
   const std::string saved = Read("descript.ion");
   EXPECT_NE(saved.find("\na.txt " + typed + "\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nC.TXT 7 \xE2\x82\xAC\xE2\x80\x8B\n"), std::string::npos) << saved;
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("a.txt")->Description.str(), typed);
+  EXPECT_EQ(ByHost("a.txt")->Description.view(), typed);
 }
 
 // A code-page-437 DESCRIPT.ION beside a UTF-8 descript.ion: a save of one
@@ -411,7 +411,7 @@ TEST_F(PeerFiles, AMergeKeepsWhatAnEightBitLineShowed) {
   File("DESCRIPT.ION", "CAFE.TXT Line one\xFF second\r\n");
   File("descript.ion", Utf8Mark + "other.txt x\n");
   ScanCase("T:\\");
-  const std::string before = ByHost("CAFE.TXT")->Description.str();
+  const std::string before(ByHost("CAFE.TXT")->Description.view());
   EXPECT_EQ(before, "Line one\xC2\xA0 second");
   SetDescription(*ByHost("other.txt"), "edited");
   ASSERT_TRUE(WriteDescriptions());
@@ -419,7 +419,7 @@ TEST_F(PeerFiles, AMergeKeepsWhatAnEightBitLineShowed) {
       testing::LinesInAnyOrder(Read("descript.ion")),
       testing::LinesInAnyOrder(Utf8Mark + HeaderLine + "\nCAFE.TXT Line one  second\nother.txt edited\n"));
   ScanCase("T:\\");
-  EXPECT_EQ(ByHost("CAFE.TXT")->Description.str(), "Line one  second") << "one line, as before";
+  EXPECT_EQ(ByHost("CAFE.TXT")->Description.view(), "Line one  second") << "one line, as before";
 }
 
 // An 8-bit file holds one encoding on every line: a host name is written in
@@ -462,8 +462,8 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     const std::string cafText = TextFromFile("caf\x82", EncodingCp437);
     const std::string centText = TextFromFile("\x9B", EncodingCp437);
     if (!c.old.empty()) {
-      EXPECT_EQ(ByHost(cafe)->Description.str(), "old " + cafText);
-      EXPECT_EQ(ByHost(privet)->Description.str(), "old " + centText);
+      EXPECT_EQ(ByHost(cafe)->Description.view(), "old " + cafText);
+      EXPECT_EQ(ByHost(privet)->Description.view(), "old " + centText);
     }
     SetDescription(*ByHost(cafe), cafText);
     SetDescription(*ByHost(privet), centText);
@@ -475,8 +475,8 @@ TEST_F(PeerFiles, NamesInAnEightBitFileAreInItsCodePage) {
     EXPECT_EQ(testing::LinesInAnyOrder(saved), testing::LinesInAnyOrder(c.saved));
     // Read back by name, or by alias where the code page lacks a character.
     ScanCase("T:\\N" + std::to_string(n - 1));
-    EXPECT_EQ(ByHost(cafe)->Description.str(), cafText);
-    EXPECT_EQ(ByHost(privet)->Description.str(), centText);
+    EXPECT_EQ(ByHost(cafe)->Description.view(), cafText);
+    EXPECT_EQ(ByHost(privet)->Description.view(), centText);
     // The whole file read as its code page's characters names the files
     // as the file system does.
     const std::string asText = Transcode(saved, EncodingCp437, EncodingUtf8);
@@ -542,7 +542,7 @@ TEST_F(PeerFiles, AnUnreadableSpellingBlocksTheSave) {
     FileEntry* a = ByHost("a.txt");
     FileEntry* b = ByHost("b.txt");
     if (!a || !b) return "the directory's files are not listed";
-    if (b->Description.str() != "readable") return "the readable file's line is not shown";
+    if (b->Description.view() != "readable") return "the readable file's line is not shown";
     SetDescription(*a, "mine");
     AppState.Modified = true;
     if (WriteDescriptions()) return "the save went through";

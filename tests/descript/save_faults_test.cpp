@@ -255,8 +255,8 @@ TEST_F(SaveFaults, APlantedLinkGivesNoLinesAway) {
     if (HasFailure() || IsSkipped()) return;
     AppState.CurrentPath = "T:\\SHARED";
     ScanDirectory("T:\\SHARED");
-    ASSERT_EQ(AppState.EntryList->At(1).Name.str(), "A.TXT");
-    EXPECT_EQ(AppState.EntryList->At(1).Description.str(), "") << "read through the link";
+    ASSERT_EQ(AppState.EntryList->At(1).Name.view(), "A.TXT");
+    EXPECT_EQ(AppState.EntryList->At(1).Description.view(), "") << "read through the link";
     SetDescription(AppState.EntryList->At(1), "root's edit");
     AppState.Modified = true;
     const SaveResult r = WriteDescriptionFile();
@@ -304,7 +304,7 @@ TEST_F(SaveFaults, AStickyDirectoryGivesNoLinesAway) {
     AppState.CurrentPath = "T:\\D";
     ScanDirectory("T:\\D");
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (AppState.EntryList->At(i).Name.str() == "B.TXT")
+      if (AppState.EntryList->At(i).Name.view() == "B.TXT")
         SetDescription(AppState.EntryList->At(i), "an edit");
     AppState.Modified = true;
     return WriteDescriptionFile();

@@ -65,7 +65,7 @@ class MomentKeyboard : public testing::ScriptedKeyboard {
     m.Cursor = d.GetCursor(0);
     m.Window = ScreenText(d, 19, r / 2 - 5, 62, r / 2 + 2);
     m.WindowAttrs = ScreenAttrs(d, 19, r / 2 - 5, 62, r / 2 + 2);
-    if (AppState.CurrentEntry) m.Stored = AppState.CurrentEntry->Description.str();
+    if (AppState.CurrentEntry) m.Stored = AppState.CurrentEntry->Description.view();
     Moments.push_back(m);
     return testing::ScriptedKeyboard::WaitKey();
   }
@@ -97,7 +97,7 @@ class EditDescriptionTest : public ::testing::Test {
     EditDescription();
   }
   const Moment& Last() const { return keyboard->Moments.back(); }
-  std::string Stored() const { return GetDescription(*entry).str(); }
+  std::string Stored() const { return std::string(GetDescription(*entry).view()); }
 
   std::unique_ptr<DisplayServices> display;
   std::unique_ptr<MomentKeyboard> keyboard;
@@ -376,14 +376,14 @@ TEST_F(EditDescriptionTest, ClipboardKeysWorkOnTheWholeText) {
   EXPECT_EQ(Last().Status.substr(0, 7), " 40/02 ");
   EXPECT_EQ(Last().Lines, "from the clipboard                      \n" + Blanks(5));
   EXPECT_EQ(Stored(), "from the clipboard");
-  EXPECT_EQ(AppState.Clipboard.str(), "from the clipboard");
+  EXPECT_EQ(AppState.Clipboard.view(), "from the clipboard");
 
   // Cut empties the text and fills the clipboard; Ctrl+D leaves the clipboard.
   Edit("first", {KeyCtrlX});
-  EXPECT_EQ(AppState.Clipboard.str(), "first");
+  EXPECT_EQ(AppState.Clipboard.view(), "first");
   EXPECT_EQ(Stored(), "");
   Edit("second", {KeyCtrlC, KeyCtrlD});
-  EXPECT_EQ(AppState.Clipboard.str(), "second");
+  EXPECT_EQ(AppState.Clipboard.view(), "second");
   EXPECT_EQ(Stored(), "");
 }
 

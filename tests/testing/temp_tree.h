@@ -146,7 +146,7 @@ class TempTree : public ::testing::Test {
   }
   FileEntry* Entry(const std::string& name) {
     for (int i = 0; i < AppState.EntryList->Count(); ++i)
-      if (AppState.EntryList->At(i).Name.str() == name) return &AppState.EntryList->At(i);
+      if (AppState.EntryList->At(i).Name.view() == name) return &AppState.EntryList->At(i);
     ADD_FAILURE() << "no entry " << name;
     return nullptr;
   }

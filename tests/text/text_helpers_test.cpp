@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/bounded_text.h"
+#include "text/short_text.h"
 
 namespace telvo {
 namespace {
@@ -116,6 +117,17 @@ TEST(BoundedText, AssignmentCuts) {
   EXPECT_EQ(name.str(), "LONGFILENAME");
   name = std::string(3, 'x');
   EXPECT_EQ(name.size(), 3u);
+}
+
+TEST(ShortText, AssignmentCutsAsBoundedTextDoes) {
+  for (const char* s : {"", "A.TXT", "LONGFILE.TXT", "LONGFILENAME.TXT"}) {
+    SCOPED_TRACE(s);
+    const BoundedText<12> bounded = s;
+    ShortText<12> name = s;
+    EXPECT_EQ(name.view(), bounded.str());
+    name = std::string(s) + "more";
+    EXPECT_EQ(name.view(), std::string_view(BoundedText<12>(std::string(s) + "more")));
+  }
 }
 
 }  // namespace
