@@ -216,6 +216,7 @@ void AttachDescriptions(EntryList& list, std::vector<DescriptFileContents>& file
     attacher.StartFile(file);
     for (std::size_t n = 0; n < file.Lines.size(); ++n) attacher.Attach(file, n);
   }
+  list.UniqueHosts = attacher.Index.UniqueHosts();
 }
 
 DescriptFormat FormatOf(const std::vector<DescriptFileContents>& files) {
@@ -285,6 +286,8 @@ struct SaveNames {
   // entry made since): only then may a line whose name named no listed
   // entry at the scan name one now.
   bool NewNames = false;
+  // No two entries have the same host name now (known without a table).
+  bool HostsUnique = false;
 
   bool Is(int i, EditBits bit) const { return (Edits[static_cast<std::size_t>(i)] & bit) != 0; }
   // Entry i's host name now.
@@ -371,6 +374,9 @@ void ClaimNames(const EntryList& list, SaveNames& names) {
     if (Differs(names.HostNow(i), e.HostName)) bits |= EditHostChanged;
     names.NewNames = names.NewNames || (bits & (EditRenamed | EditHostChanged)) != 0 || !e.ReadFrom.Listed;
   }
+  // The entries are the listed ones less those taken out, under the names
+  // they were listed with.
+  names.HostsUnique = !names.NewNames && list.UniqueHosts;
   ClaimOldNames(list, names);
 }
 
@@ -386,10 +392,11 @@ class ClaimIndex {
   // list order, so that most lines are found without the table. (An 8-bit
   // file's name beyond ASCII is read in its code page first: the table.)
   EntryNameIndex::NameMatch Match(std::string_view name, DescriptEncoding encoding, int guess) {
+    const bool guessed = guess >= 0 && guess < names_.List.Count() && name == names_.HostNow(guess) &&
+                         (encoding != EncodingCp437 || IsAscii(name));
+    if (guessed && names_.HostsUnique) return {guess, true};
     if (!index_) Build();
-    if (uniqueHosts_ && guess >= 0 && guess < names_.List.Count() && name == names_.HostNow(guess) &&
-        (encoding != EncodingCp437 || IsAscii(name)))
-      return {guess, true};
+    if (guessed && index_->UniqueHosts()) return {guess, true};
     return index_->Match(name, encoding);
   }
 
@@ -400,7 +407,7 @@ class ClaimIndex {
     // The entries under their names now: their DOS names looked up in the
     // list itself.
     index_.emplace(list, static_cast<std::size_t>(count) + names_.Claims.size());
-    for (int i = 0; i < count; ++i) uniqueHosts_ = index_->AddHost(names_.HostNow(i), i) && uniqueHosts_;
+    for (int i = 0; i < count; ++i) index_->AddHost(names_.HostNow(i), i);
     for (std::size_t k = 0; k < names_.Claims.size(); ++k) {
       const NameClaim& c = names_.Claims[k];
       index_->Add(names_.DosNameOf(c), names_.HostNameOf(c), count + static_cast<int>(k));
@@ -409,7 +416,6 @@ class ClaimIndex {
 
   const SaveNames& names_;
   std::optional<EntryNameIndex> index_;
-  bool uniqueHosts_ = true;  // no two entries have the same host name now
 };
 
 // ---- Phase 2: index the files' lines.
@@ -1073,6 +1079,8 @@ bool HoldsNothing(const DescriptMerge& merge, const std::vector<DescriptFileCont
 void TakeMerge(EntryList& list, DescriptMerge& merge) {
   for (DescriptMerge::EntryAfter& after : merge.Changes) {
     FileEntry& e = list.At(after.Entry);
+    // A host name that changes may be another entry's (whose file went).
+    if (after.Host || Renamed(e)) list.UniqueHosts = false;
     if (after.Description) e.Description = *after.Description;
     if (after.Host) e.HostName = std::move(*after.Host);
     e.NoteOrigin(after.Cut);

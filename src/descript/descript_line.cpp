@@ -442,8 +442,7 @@ void EntryNameIndex::Reserve(std::size_t n) {
 
 EntryNameIndex::EntryNameIndex(const EntryList& list) : list_(&list) {
   byHost_.Reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i)
-    if (!list.At(i).HostName.empty()) byHost_.Add(list.At(i).HostName, i);
+  for (int i = 0; i < list.Count(); ++i) AddHost(list.At(i).HostName, i);
 }
 
 EntryNameIndex::EntryNameIndex(const EntryList& list, std::size_t n) : list_(&list) { byHost_.Reserve(n); }

@@ -169,12 +169,19 @@ class EntryNameIndex {
   // Every entry of the list by its HostName and Name, with its index as id;
   // the list must not change while the index is used.
   explicit EntryNameIndex(const EntryList& list);
+  // Whether no two entries given (by the list, or AddHost) had the same
+  // host name.
+  bool UniqueHosts() const { return uniqueHosts_; }
   // The list's DOS names, with room for n host names given one by one
   // (AddHost), for a list whose host names are about to change.
   EntryNameIndex(const EntryList& list, std::size_t n);
   // Entry id's host name now; the name must outlive the index. False when
   // another id has that host name already.
-  bool AddHost(std::string_view hostName, int id) { return hostName.empty() || byHost_.Add(hostName, id); }
+  bool AddHost(std::string_view hostName, int id) {
+    const bool added = hostName.empty() || byHost_.Add(hostName, id);
+    uniqueHosts_ = uniqueHosts_ && added;
+    return added;
+  }
   // Room for n entries without growing.
   void Reserve(std::size_t n);
   // The first id given a name keeps it.
@@ -199,6 +206,7 @@ class EntryNameIndex {
   std::vector<std::pair<std::string_view, int>> dosNames_;  // after the list's
   mutable NameTable byDos_;                                 // made at its first use
   mutable bool dosBuilt_ = false;
+  bool uniqueHosts_ = true;
 };
 
 }  // namespace telvo

@@ -106,6 +106,11 @@ class EntryList : public ObjectList<FileEntry> {
   void FreeAll();
   // The description files as the listing read them, for the next save.
   std::shared_ptr<DescriptSnapshot> Snapshot;
+  // No two entries had the same host name at the listing, nor since: a
+  // save that finds no name new since finds a line's entry by its host
+  // name without a table of them all. A save that changes a host name (a
+  // rename) clears it.
+  bool UniqueHosts = false;
   // The bytes of the files read that the entries' descriptions borrow from
   // (DescriptionText::BorrowLaidOut): kept as long as the list, after the
   // save has used the snapshot up. An entry taken out of the list
