@@ -547,13 +547,26 @@ BlankPlace PlaceAfter(const LineRole& role, LineRef at, const SaveNames& names, 
   }
 }
 
-// A line of an entry under its name now (a directory has at most 2^11
-// spellings of the file).
+// Lines of entries under their names now: Count entries from Entry, each
+// on the line after the one before, from line Line of a file, all saying
+// the same of their entries (a file written by a save is a few such runs).
+// A directory has at most 2^11 spellings of the file.
 struct EntryLine {
-  uint32_t Entry = 0, Line = 0;
+  static_assert(MaxCollectionSize <= 0xFFFF);
+  uint16_t Entry = 0, Count = 1;
+  uint32_t Line = 0;
   uint16_t File = 0;
   bool Exact = false, AsListed = false;
+  uint32_t End() const { return uint32_t{Entry} + Count; }
+  // The line of entry k, one of those of the run.
+  EntryLine Of(uint32_t k) const {
+    return {static_cast<uint16_t>(k), 1, Line + (k - Entry), File, Exact, AsListed};
+  }
   LineRef At() const { return {File, Line}; }
+  bool Extends(const EntryLine& next) const {
+    return next.File == File && next.Exact == Exact && next.AsListed == AsListed && next.Entry == End() &&
+           next.Line == Line + Count;
+  }
 };
 
 // What was found of the line that gave an entry its description at the
@@ -570,6 +583,7 @@ struct LineIndex {
   // an entry), and the others (by entry, and in the files' order there).
   std::vector<uint8_t> Ties;
   std::vector<EntryLine> Others;
+  std::size_t OthersRoom = 0;          // what Others may come to, taken once its runs prove short
   std::vector<uint32_t> FileOfListed;  // a file's place among the files by its ListedAs
   std::vector<Pick> Old;               // per old name, in the order of its entry
 };
@@ -582,8 +596,29 @@ void NoteEntryLine(LineIndex& index, const DescriptFileContents& file, LineRef a
     index.Ties[k] = TieFound | (role.Exact ? TieExact : 0) | (role.AsListed ? TieAsListed : 0);
     return;
   }
-  index.Others.push_back({static_cast<uint32_t>(role.Entry), at.Line, static_cast<uint16_t>(at.File),
-                          role.Exact, role.AsListed});
+  const EntryLine line{static_cast<uint16_t>(role.Entry), 1,          at.Line,
+                       static_cast<uint16_t>(at.File),    role.Exact, role.AsListed};
+  if (!index.Others.empty() && index.Others.back().Extends(line)) {
+    ++index.Others.back().Count;
+  } else {
+    index.Others.push_back(line);
+    // Lines in another order than the list's are a run each.
+    if (index.Others.size() == 64) index.Others.reserve(index.OthersRoom);
+  }
+}
+
+// The runs by entry, each entry in one; else each line a run of its own,
+// by entry and in the files' order there.
+void SortOthers(std::vector<EntryLine>& others) {
+  const auto apart = [](const EntryLine& a, const EntryLine& b) { return a.End() <= b.Entry; };
+  if (std::adjacent_find(others.begin(), others.end(), std::not_fn(apart)) == others.end()) return;
+  std::vector<EntryLine> lines;
+  for (const EntryLine& run : others)
+    for (uint32_t k = run.Entry; k < run.End(); ++k) lines.push_back(run.Of(k));
+  const auto byEntry = [](const EntryLine& a, const EntryLine& b) { return a.Entry < b.Entry; };
+  if (!std::is_sorted(lines.begin(), lines.end(), byEntry))
+    std::stable_sort(lines.begin(), lines.end(), byEntry);
+  others = std::move(lines);
 }
 
 void IndexFile(const DescriptFileContents& file, uint32_t f, const SaveNames& names, ClaimIndex& claims,
@@ -614,20 +649,19 @@ LineIndex IndexLines(const std::vector<DescriptFileContents>& files, const SaveN
   index.Ties.assign(n, 0);
   index.Old.resize(names.OldNameOf.size());
   // Most entries have one line; a file of many unlisted ones needs no more.
-  // A line that gave its entry the description at the listing takes none.
+  // A line that gave its entry the description at the listing takes none,
+  // nor does one that follows the line of the entry before in a run.
   std::size_t lines = 0;
   for (const DescriptFileContents& file : files) {
     if (file.ListedAs >= index.FileOfListed.size()) index.FileOfListed.resize(file.ListedAs + std::size_t{1});
     index.FileOfListed[file.ListedAs] = static_cast<uint32_t>(&file - files.data());
     if (file.ListedAs == 0 || names.NewNames) lines += file.Lines.size();
   }
-  index.Others.reserve(std::min(lines, n));
+  index.OthersRoom = std::min(lines, n);
   ClaimIndex claims(names);
   for (std::size_t f = 0; f < files.size(); ++f)
     IndexFile(files[f], static_cast<uint32_t>(f), names, claims, index);
-  const auto byEntry = [](const EntryLine& a, const EntryLine& b) { return a.Entry < b.Entry; };
-  if (!std::is_sorted(index.Others.begin(), index.Others.end(), byEntry))
-    std::stable_sort(index.Others.begin(), index.Others.end(), byEntry);
+  SortOthers(index.Others);
   std::stable_sort(index.Blanks.begin(), index.Blanks.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   return index;
@@ -741,15 +775,19 @@ class Composer {
     const auto k = static_cast<uint32_t>(i);
     const std::vector<EntryLine>& others = index_.Others;
     lines_.clear();
-    while (next_ < others.size() && others[next_].Entry < k) ++next_;
+    while (next_ < others.size() && others[next_].End() <= k) ++next_;
     std::optional<EntryLine> tie;
     if (const uint8_t bits = index_.Ties[k]; bits & TieFound) {
       const FileEntry::Origin& from = list_.At(i).ReadFrom;
-      tie = EntryLine{k, from.Line - 1, static_cast<uint16_t>(index_.FileOfListed[from.File]),
-                      (bits & TieExact) != 0, (bits & TieAsListed) != 0};
+      tie = EntryLine{static_cast<uint16_t>(k),
+                      1,
+                      from.Line - 1,
+                      static_cast<uint16_t>(index_.FileOfListed[from.File]),
+                      (bits & TieExact) != 0,
+                      (bits & TieAsListed) != 0};
     }
-    for (; next_ < others.size() && others[next_].Entry == k; ++next_) {
-      const EntryLine& l = others[next_];
+    for (std::size_t j = next_; j < others.size() && others[j].Entry <= k; ++j) {
+      const EntryLine l = others[j].Of(k);
       if (tie && (tie->File < l.File || (tie->File == l.File && tie->Line < l.Line))) {
         lines_.push_back(*tie);
         tie.reset();

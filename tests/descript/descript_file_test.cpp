@@ -278,6 +278,50 @@ TEST_F(DescriptFile, TheKeptFilesSaveAsTheFilesOnDisk) {
   }
 }
 
+// A file a save wrote names the entries in the list's order, which a save
+// that reads it anew finds as runs of lines: every line comes back where it
+// stood, as from the lines the listing kept, a duplicate beside its first.
+TEST_F(DescriptFile, LinesInTheListsOrderSaveAsTheyStood) {
+  struct Case {
+    const char* what;
+    int duplicate;  // the entry whose line comes twice (-1: none)
+  };
+  for (const Case& c : {Case{"runs", -1}, Case{"a duplicate in the middle", 7}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(root + "/DESCRIPT.ION");
+    for (int i = 0; i < 12; ++i) File("f" + std::to_string(i) + ".txt");
+    Scan();
+    // The file and what a save of it makes after an edit of the sixth entry.
+    std::string file = std::string(DescriptHeader) + "\r\n", expected = file;
+    for (int i = 0; i < AppState.EntryList->Count(); ++i) {
+      const std::string host(AppState.EntryList->At(i).HostName.view());
+      const std::string line = host + " line " + std::to_string(i) + "\r\n";
+      file += line;
+      expected += i == 5 ? host + " now\r\n" : line;
+      if (i == 3) file += "; a comment\r\n";
+      if (i == c.duplicate) {
+        file += host + " again\r\n";
+        expected += host + " again\r\n";
+      }
+    }
+    expected += "; a comment\r\n";
+    std::string written[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+      File("DESCRIPT.ION", file);
+      Scan();
+      if (fresh) AppState.EntryList->Snapshot.reset();
+      SetDescription(AppState.EntryList->At(5), "now");
+      AppState.Modified = true;
+      ASSERT_TRUE(WriteDescriptions());
+      written[fresh] = Read("DESCRIPT.ION");
+      EXPECT_EQ(DescriptionOf(std::string(AppState.EntryList->At(7).Name.view())),
+                c.duplicate == 7 ? "again" : "line 7");
+    }
+    EXPECT_EQ(written[0], expected);
+    EXPECT_EQ(written[1], expected);
+  }
+}
+
 // Another program writes DESCRIPT.ION while TELVO shows the directory. The
 // save starts from the file as it is then: that program's additions, changes
 // and removals stay, except on the entries the user changed here, whose text
