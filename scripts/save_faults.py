@@ -146,14 +146,21 @@ def swap_race(count):
             err = "" if rc in (0, 10) else "the probe ended with %d" % rc
             for n in os.listdir(shared):
                 path = os.path.join(shared, n)
+                # What the name holds itself, never through a link: the
+                # swapper may plant one between a look and an open, and
+                # root's secret read through it is no leak of the save's.
                 try:
-                    st = os.lstat(path)
+                    fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+                except OSError:
+                    continue  # a link, or swapped away meanwhile
+                try:
+                    st = os.fstat(fd)
                     if not stat.S_ISREG(st.st_mode):
                         continue
-                    with open(path, "rb") as f:
+                    with os.fdopen(os.dup(fd), "rb") as f:
                         leaked = b"root's secret" in f.read()
-                except OSError:
-                    continue  # swapped away meanwhile
+                finally:
+                    os.close(fd)
                 if leaked and (st.st_uid != 0 or st.st_mode & 0o077):
                     err = "%s (uid %d, mode %o) holds root's lines" % (n, st.st_uid, st.st_mode & 0o7777)
             with open(secret, "rb") as f:
