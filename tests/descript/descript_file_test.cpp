@@ -18,6 +18,7 @@
 #include "state/app_state.h"
 #include "state/current_directory.h"
 #include "state/store_hooks.h"
+#include "testing/scoped_locale.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_tree.h"
 
@@ -74,6 +75,8 @@ TEST_F(DescriptFile, WriteThenReadGivesBackTheDescription) {
       {"code page characters", "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0",
        "\xC3\x87\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
   };
+  // The file is made anew, in the 8-bit form of a locale that is not UTF-8.
+  const testing::ScopedLocale locale("C");
   File("target.txt");
   File("after.txt");
   for (const Case& c : cases) {
