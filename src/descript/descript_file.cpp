@@ -160,22 +160,32 @@ struct Attacher {
   EntryNameIndex Index;
   std::vector<bool> Exact;
   DescriptLine Parsed;
-  bool Lend = false;  // the file in hand lends its bytes to the descriptions
+  // The bytes of the file in hand, where they may lend descriptions, and
+  // whether the list holds them already.
+  std::shared_ptr<const std::string> Lender;
+  bool Held = false;
 
   // A description that stands in the file as TELVO holds it borrows the
   // file's bytes, which the list then keeps, instead of a copy on the heap
   // of its own; unless most of the file describes entries not listed (a
   // directory past the list's limit), when copies cost less than the file.
   void StartFile(const DescriptFileContents& file) {
-    Lend = file.Image.Bytes && file.Lines.size() <= 2 * static_cast<std::size_t>(List.Count()) + 64;
-    if (Lend) List.Lenders.push_back(file.Image.Bytes);
+    const bool lends = file.Lines.size() <= 2 * static_cast<std::size_t>(List.Count()) + 64;
+    Lender = lends ? file.Image.Bytes : nullptr;
+    Held = false;
   }
-  void Give(FileEntry& e, std::string_view raw) const {
+  void Give(FileEntry& e, std::string_view raw) {
     const std::string_view text = Parsed.Text;
-    if (Lend && raw.ends_with(text))
-      e.Description.BorrowLaidOut(raw.substr(raw.size() - text.size()));
-    else
+    if (!Lender || !raw.ends_with(text)) {
       e.Description.AssignLaidOut(text);
+      return;
+    }
+    e.Description.BorrowLaidOut(raw.substr(raw.size() - text.size()));
+    // A short text is copied inside: the list keeps only bytes lent.
+    if (e.Description.Borrows() && !Held) {
+      List.Lenders.push_back(Lender);
+      Held = true;
+    }
   }
 
   // Line n of file: its head noted, and its description given to the entry
