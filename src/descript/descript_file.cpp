@@ -469,6 +469,12 @@ DescriptFileContents::HeadKind KindOf(const DescriptFileContents& file, std::siz
   return HeadKindOf(ReadLineHead(file.Line(i)), file.Line(i));
 }
 
+// Whether line i of file is the one that gave e its description at the
+// listing (FileEntry::ReadFrom), in a file the listing read and kept.
+bool GaveAtListing(const FileEntry& e, const DescriptFileContents& file, std::size_t i) {
+  return file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == i + 1;
+}
+
 // The line that gave entry guess its description at the listing, where no
 // entry has a name the listing did not know: the entries are the listed
 // ones less those taken out, in the listed order, so that the line names
@@ -476,10 +482,10 @@ DescriptFileContents::HeadKind KindOf(const DescriptFileContents& file, std::siz
 // what the entry held then. (An 8-bit file's name beyond ASCII: the table.)
 std::optional<LineRole> ListedTie(const DescriptFileContents& file, std::size_t i, const SaveNames& names,
                                   std::string_view name, int guess) {
-  if (names.NewNames || file.ListedAs == 0 || guess < 0 || guess >= names.List.Count()) return std::nullopt;
+  if (names.NewNames || guess < 0 || guess >= names.List.Count()) return std::nullopt;
   if (file.Detected.Encoding == EncodingCp437 && !IsAscii(name)) return std::nullopt;
   const FileEntry& e = names.List.At(guess);
-  if (e.ReadFrom.File != file.ListedAs || e.ReadFrom.Line != i + 1) return std::nullopt;
+  if (!GaveAtListing(e, file, i)) return std::nullopt;
   return LineRole{LineRole::Current, guess, name == names.HostNow(guess),
                   e.Description.view() == e.OriginDescription()};
 }
@@ -495,9 +501,8 @@ LineRole RoleOf(const DescriptFileContents& file, std::size_t i, const SaveNames
     return {};
   }
   const FileEntry& e = names.List.At(m.Id);
-  const bool givesEntry = file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == i + 1;
-  const bool asListed = givesEntry ? e.Description.view() == e.OriginDescription()
-                                   : l.Text == e.Description.view() && l.Cut == e.ReadFrom.Cut;
+  const bool asListed = GaveAtListing(e, file, i) ? e.Description.view() == e.OriginDescription()
+                                                  : l.Text == e.Description.view() && l.Cut == e.ReadFrom.Cut;
   return {LineRole::Current, m.Id, m.ByHost, asListed};
 }
 
@@ -521,9 +526,7 @@ LineRole ClassifyLine(const DescriptFileContents& file, std::size_t i, const Sav
   const EntryNameIndex::NameMatch m = claims.Match(name, from, guess);
   if (m.Id < 0) return {LineRole::Kept};
   const bool listed = m.Id < names.List.Count();
-  const bool givesEntry = listed && file.ListedAs != 0 &&
-                          names.List.At(m.Id).ReadFrom.File == file.ListedAs &&
-                          names.List.At(m.Id).ReadFrom.Line == i + 1;
+  const bool givesEntry = listed && GaveAtListing(names.List.At(m.Id), file, i);
   const bool parse = kind == Contents::HeadUnparsed || (listed && !givesEntry);
   if (parse) ParseDescriptLine(raw, from, l);
   if (parse && l.Kind != LineNamed) return {LineRole::Kept};
@@ -602,7 +605,7 @@ void NoteEntryLine(LineIndex& index, const DescriptFileContents& file, LineRef a
                    const EntryList& list) {
   const auto k = static_cast<std::size_t>(role.Entry);
   const FileEntry& e = list.At(role.Entry);
-  if (file.ListedAs != 0 && e.ReadFrom.File == file.ListedAs && e.ReadFrom.Line == at.Line + 1) {
+  if (GaveAtListing(e, file, at.Line)) {
     index.Ties[k] = TieFound | (role.Exact ? TieExact : 0) | (role.AsListed ? TieAsListed : 0);
     return;
   }
