@@ -28,6 +28,14 @@ namespace {
 class DescriptFile : public testing::TempTree {
  protected:
   std::string DescriptionOf(const std::string& name) { return std::string(Entry(name)->Description.view()); }
+  // F2 after an edit is refused with these words, and the edit stays to be saved.
+  void ExpectRefusedSave(std::string_view words) {
+    AppState.Modified = true;
+    const SaveResult r = WriteDescriptionFile();
+    EXPECT_FALSE(r.Saved);
+    EXPECT_EQ(r.Message, words);
+    EXPECT_TRUE(AppState.Modified);
+  }
 };
 
 std::string Repeat(std::string_view s, int n) {
@@ -651,11 +659,7 @@ TEST_F(DescriptFile, WhatStandsUnderTheNameIsNeverFollowedOrReplaced) {
     EXPECT_EQ(told, std::vector<std::string>{c.words});
     EXPECT_EQ(DescriptionOf("A.TXT"), "") << "read through the link";
     SetDescription(*Entry("A.TXT"), "mine");
-    AppState.Modified = true;
-    const SaveResult r = WriteDescriptionFile();
-    EXPECT_FALSE(r.Saved);
-    EXPECT_EQ(r.Message, c.words);
-    EXPECT_TRUE(AppState.Modified);
+    ExpectRefusedSave(c.words);
     struct stat now;
     ASSERT_EQ(lstat(name.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, was.st_ino);
@@ -808,11 +812,7 @@ TEST_F(DescriptFile, ASaveNeverWritesWhatTelvoWouldNotRead) {
     EXPECT_EQ(told, std::vector<std::string>{}) << "the file is read";
     EXPECT_EQ(DescriptionOf("A.TXT"), "x");
     if (c.edit) SetDescription(*Entry("A.TXT"), c.edit);
-    AppState.Modified = true;
-    const SaveResult r = WriteDescriptionFile();
-    EXPECT_FALSE(r.Saved);
-    EXPECT_EQ(r.Message, TooLargeText);
-    EXPECT_TRUE(AppState.Modified);
+    ExpectRefusedSave(TooLargeText);
     struct stat now;
     ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, was.st_ino);
@@ -866,11 +866,7 @@ TEST_F(DescriptFile, FilesTelvoDoesNotReadAreLeftAsTheyWere) {
     EXPECT_EQ(told, std::vector<std::string>{c.words});
     EXPECT_EQ(DescriptionOf("A.TXT"), "");
     SetDescription(*Entry("A.TXT"), "mine");
-    AppState.Modified = true;
-    const SaveResult r = WriteDescriptionFile();
-    EXPECT_FALSE(r.Saved);
-    EXPECT_EQ(r.Message, c.words);
-    EXPECT_TRUE(AppState.Modified);
+    ExpectRefusedSave(c.words);
     struct stat now;
     ASSERT_EQ(stat(Host("descript.ion").c_str(), &now), 0);
     EXPECT_EQ(now.st_size, was.st_size);
