@@ -712,8 +712,6 @@ TEST_F(DescriptFile, AFifoOrDeviceIsNeverOpened) {
 // with it, so that none comes back on the next read. A line made anew ends
 // as the file's first line does.
 TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
-  const char* before = getenv("LC_ALL");
-  const std::string locale = before ? before : "";
   struct Case {
     const char* what;
     const char* locale;
@@ -750,7 +748,7 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
   File("a.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    setenv("LC_ALL", c.locale, 1);
+    const testing::ScopedLocale locale(c.locale);
     File("descript.ion", c.bytes);
     Scan();
     if (c.edit) {
@@ -764,11 +762,6 @@ TEST_F(DescriptFile, APlainSaveKeepsEveryLineItDidNotTouch) {
     EXPECT_EQ(DescriptionOf("A.TXT"), c.shown);
     Scan();
     EXPECT_EQ(DescriptionOf("A.TXT"), c.shown) << "read back";
-  }
-  if (before) {
-    setenv("LC_ALL", locale.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
   }
   // Blank lines alone hold nothing: without a description left, the file goes.
   File("descript.ion", "A.TXT x\r\n\r\n  \r\n");

@@ -17,6 +17,7 @@
 #include "dos/dos_services.h"
 #include "state/app_state.h"
 #include "state/current_directory.h"
+#include "testing/scoped_locale.h"
 #include "testing/temp_tree.h"
 #include "text/code_page.h"
 
@@ -224,20 +225,8 @@ std::vector<std::string> SplitLines(const std::string& saved) {
 
 class PeerFiles : public testing::TempTree {
  protected:
-  void SetUp() override {
-    TempTree::SetUp();
-    const char* v = getenv("LC_ALL");
-    if (v) locale = v;
-  }
-  void TearDown() override {
-    if (locale) {
-      setenv("LC_ALL", locale->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-    TempTree::TearDown();
-  }
-  std::optional<std::string> locale;
+  // Each case sets its own locale; the test's is back when it ends.
+  const testing::ScopedLocale locale_{"C"};
   void ScanCase(const std::string& dos) {
     AppState.CurrentPath = dos;
     ScanDirectory(dos);
